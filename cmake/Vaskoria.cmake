@@ -1,0 +1,50 @@
+# Build helpers shared by every folder.
+#
+# vaskoria_library(NAME DIR <folder> [QT] [DEPS ...])
+#   One static library from every .cpp in <folder> (not recursive). Files added to the
+#   folder are picked up at the next build without touching any CMakeLists.txt.
+#   QT enables automoc for Qt classes. The project's warnings are errors here.
+
+set(VASKORIA_WARNINGS -Wall -Wextra -Werror)
+
+function(vaskoria_warnings target)
+    target_compile_options(${target} PRIVATE ${VASKORIA_WARNINGS})
+endfunction()
+
+function(vaskoria_library name)
+    cmake_parse_arguments(ARG "QT" "DIR" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+    if(NOT sources)
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
+    add_library(${name} STATIC ${sources} ${headers})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    vaskoria_warnings(${name})
+endfunction()
+
+# vaskoria_tests(DIR <folder> PREFIX <prefix> DEPS ...)
+#   One test executable per <name>_test.cpp in <folder> (recursive), registered with CTest
+#   test by test. Every executable links gtest_main and the test support library.
+function(vaskoria_tests)
+    cmake_parse_arguments(ARG "" "DIR;PREFIX" "DEPS" ${ARGN})
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
+    foreach(test_source ${tests})
+        get_filename_component(test_name ${test_source} NAME_WE)
+        set(target ${ARG_PREFIX}_${test_name})
+        add_executable(${target} ${test_source})
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+        vaskoria_warnings(${target})
+        gtest_discover_tests(${target}
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    endforeach()
+endfunction()
