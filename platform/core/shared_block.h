@@ -1,0 +1,82 @@
+#pragma once
+// A named block of memory shared with other processes of the same user: the mailbox through
+// which other programs drive the oscilloscope and read its captures. The block is an array of
+// signed 32-bit little-endian words; each word is read and written whole, as an aligned atomic,
+// because the peers touch the same words without any lock.
+//
+// Whichever process asks first creates the block (zero-filled, private to the user); later ones
+// receive the existing block. The block outlives the processes that use it, so a server that
+// opens it must clear the words that would otherwise replay a dead client's request.
+
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vaskoria {
+
+// The one error the shared blocks raise: the block could not be created, opened or mapped.
+class SharedBlockError : public std::runtime_error {
+  public:
+    SharedBlockError() : std::runtime_error(kMessage) {}
+    static constexpr const char* kMessage = "Error creating memory mapped file";
+};
+
+class SharedBlock {
+  public:
+    // Creates the block `name` (no leading "/") with `bytes` bytes, or opens it when it exists,
+    // and maps it whole for reading and writing. Throws SharedBlockError when the block cannot
+    // be created or mapped, or when an existing block belongs to another user or is too small
+    // to hold `bytes` and cannot be grown.
+    static std::unique_ptr<SharedBlock> openOrCreate(std::string_view name, std::size_t bytes);
+
+    // Removes the name (tests only: the program leaves its blocks in place for its peers).
+    static void unlink(std::string_view name);
+
+    ~SharedBlock();
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+
+    const std::string& name() const { return name_; }
+    std::size_t sizeBytes() const { return bytes_; }
+    std::size_t wordCount() const { return bytes_ / 4; }
+    // True when this process created the block (it started zero-filled).
+    bool created() const { return created_; }
+
+    // Word `index` (checked: an index beyond the block throws std::out_of_range).
+    int32_t word(std::size_t index) const { return fromLittle(ref(index).load()); }
+    void setWord(std::size_t index, int32_t value) { ref(index).store(toLittle(value)); }
+    // Stores `value` and returns the word it replaced, in one indivisible step.
+    int32_t exchangeWord(std::size_t index, int32_t value) {
+        return fromLittle(ref(index).exchange(toLittle(value)));
+    }
+
+  private:
+    SharedBlock(std::string name, std::size_t bytes, void* view, bool created);
+
+    std::atomic_ref<int32_t> ref(std::size_t index) const;
+
+    static constexpr int32_t swapBytes(int32_t v) {
+        const auto u = static_cast<uint32_t>(v);
+        return static_cast<int32_t>((u >> 24) | ((u >> 8) & 0xff00u) | ((u << 8) & 0xff0000u) |
+                                    (u << 24));
+    }
+    static constexpr int32_t toLittle(int32_t v) {
+        return std::endian::native == std::endian::little ? v : swapBytes(v);
+    }
+    static constexpr int32_t fromLittle(int32_t v) { return toLittle(v); }
+
+    static_assert(std::atomic_ref<int32_t>::is_always_lock_free,
+                  "shared words must be lock-free atomics to work across processes");
+
+    std::string name_;
+    std::size_t bytes_;
+    int32_t* words_;
+    bool created_;
+};
+
+}  // namespace vaskoria

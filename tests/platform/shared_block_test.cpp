@@ -1,0 +1,109 @@
+#include "platform/core/shared_block.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace vaskoria {
+namespace {
+
+// A block name of this test process only, removed again at the end.
+class SharedBlockTest : public ::testing::Test {
+  protected:
+    const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    void TearDown() override { SharedBlock::unlink(name); }
+
+    struct stat statOfBlock() const {
+        struct stat st {};
+        const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+        EXPECT_GE(fd, 0);
+        ::fstat(fd, &st);
+        ::close(fd);
+        return st;
+    }
+};
+
+TEST_F(SharedBlockTest, CreatesAZeroFilledPrivateBlockOfTheExactSize) {
+    auto block = SharedBlock::openOrCreate(name, 400);
+    EXPECT_TRUE(block->created());
+    EXPECT_EQ(block->wordCount(), 100u);
+    for (std::size_t i = 0; i < block->wordCount(); ++i) ASSERT_EQ(block->word(i), 0) << i;
+
+    const struct stat st = statOfBlock();
+    EXPECT_EQ(st.st_size, 400);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+TEST_F(SharedBlockTest, ASecondOpenSharesTheSameWords) {
+    auto first = SharedBlock::openOrCreate(name, 1000);
+    auto second = SharedBlock::openOrCreate(name, 1000);
+    EXPECT_TRUE(first->created());
+    EXPECT_FALSE(second->created());
+    first->setWord(249, -123456);
+    EXPECT_EQ(second->word(249), -123456);
+    EXPECT_EQ(second->exchangeWord(249, 7), -123456);
+    EXPECT_EQ(first->word(249), 7);
+}
+
+TEST_F(SharedBlockTest, WordNIsALittleEndianIntegerAtByteOffset4N) {
+    auto block = SharedBlock::openOrCreate(name, 40000);
+    block->setWord(3, 0x01020304);
+    block->setWord(9999, -2);
+
+    const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    void* raw = ::mmap(nullptr, 40000, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(raw, MAP_FAILED);
+    const auto* bytes = static_cast<const unsigned char*>(raw);
+    EXPECT_EQ(bytes[12], 0x04);
+    EXPECT_EQ(bytes[13], 0x03);
+    EXPECT_EQ(bytes[14], 0x02);
+    EXPECT_EQ(bytes[15], 0x01);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(bytes[39996 + k], k == 0 ? 0xfe : 0xff);
+    ::munmap(raw, 40000);
+}
+
+TEST_F(SharedBlockTest, AnExistingBlockIsMadePrivateAndBroughtToSize) {
+    // As left by a peer that created the block but had not sized it yet, with loose rights.
+    const int fd = ::shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::fchmod(fd, 0666);
+    ::close(fd);
+
+    auto block = SharedBlock::openOrCreate(name, 400);
+    EXPECT_FALSE(block->created());
+    EXPECT_EQ(block->word(99), 0);
+    const struct stat st = statOfBlock();
+    EXPECT_EQ(st.st_size, 400);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(SharedBlockTest, FailuresRaiseTheOneStartUpError) {
+    for (const std::string& bad : {std::string(), std::string("a/b"), std::string(300, 'x')}) {
+        try {
+            SharedBlock::openOrCreate(bad, 400);
+            ADD_FAILURE() << "accepted the name '" << bad << "'";
+        } catch (const SharedBlockError& e) {
+            EXPECT_STREQ(e.what(), "Error creating memory mapped file");
+        }
+    }
+    EXPECT_THROW(SharedBlock::openOrCreate(name, 0), SharedBlockError);
+    EXPECT_THROW(SharedBlock::openOrCreate(name, 6), SharedBlockError);
+}
+
+TEST_F(SharedBlockTest, AWordBeyondTheBlockIsRefused) {
+    auto block = SharedBlock::openOrCreate(name, 400);
+    EXPECT_THROW(block->word(100), std::out_of_range);
+    EXPECT_THROW(block->setWord(100, 1), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace vaskoria
