@@ -4,9 +4,32 @@
 // reference; a test builds a fresh one. Each subsystem keeps its part in its own struct and
 // header; this file only gathers them.
 
+#include "engine/core/acquisition_panel_state.h"
+#include "engine/core/calibration_state.h"
+#include "engine/core/channel_state.h"
+#include "engine/core/display_state.h"
+#include "engine/core/instrument_links_state.h"
+#include "engine/core/lifecycle_state.h"
+#include "engine/core/program_folders.h"
+#include "engine/core/screen_colors.h"
+#include "engine/core/settings_flags.h"
+#include "engine/core/window_places.h"
+
 namespace vaskoria {
 
 struct ScopeState {
+    LifecycleState lifecycle;
+    SettingsFlags flags;
+    ProgramFolders folders;
+    AcquisitionPanelState panel;
+    ChannelState channels;
+    CalibrationState calibration;
+    DisplayState display;
+    ScreenColors colors;
+    WindowPlaces places;
+    MenuChecks menu;
+    GeneratorLinkState generator;
+    RecorderLinkState recorder;
 };
 
 }  // namespace vaskoria

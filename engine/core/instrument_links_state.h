@@ -1,0 +1,32 @@
+#pragma once
+// What the oscilloscope reads and sets of the generator panel, the circuit analyser and the
+// transient recorder (their own state lives with them).
+
+#include <cstdint>
+
+namespace vaskoria {
+
+struct GeneratorLinkState {
+    int32_t HW_Gen = 0;            // generator hardware code; 0 disables all sending
+    uint8_t GenOutputMode = 1;     // 1 idle/off, 2 on
+    uint8_t WaveEditorClosed = 1;  // cleared when the user cancels the wave editor's close
+    uint8_t BodeStop = 0;          // stop request of the circuit analyser's sweep
+    uint8_t BodeRunning = 0;       // the sweep runs
+    uint8_t BodeVRangeLocked = 0;  // the analyser holds the CH1 range
+};
+
+struct RecorderLinkState {
+    // Copy of the scope's eight colours, in the order background, CH1, CH2, math 1, math 2,
+    // dark grid, bright grid, time marker.
+    uint32_t RecColorBackground = 0;
+    uint32_t RecColorCh1 = 0;
+    uint32_t RecColorCh2 = 0;
+    uint32_t RecColorMath1 = 0;
+    uint32_t RecColorMath2 = 0;
+    uint32_t RecColorDarkGrid = 0;
+    uint32_t RecColorBrightGrid = 0;
+    uint32_t RecColorTimeMarker = 0;
+    uint8_t RecScreenDirty = 0;
+};
+
+}  // namespace vaskoria
