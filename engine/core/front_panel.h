@@ -1,0 +1,243 @@
+#pragma once
+// The oscilloscope's front panel: every panel handler of the main window, built once. The main
+// window's controls, the big-screen control panel, the remote-control server, the data-file
+// loader, the settings recall, calibration and autoset all press these handlers exactly as a
+// click would. A handler changes the model state and the panel's control model, applies the
+// settings through the command stream and tells the views; views never call a handler back.
+//
+// Pressing a slider or an edit means: set the control's position or text in controls(), then
+// call its handler (for example controls().setPosition("TrackBar3", 200); TrackBar3Change()).
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/model_tables.h"
+#include "engine/core/panel_controls.h"
+
+namespace vaskoria {
+
+class EventPump;
+class CommandStream;
+struct ScopeState;
+
+// Colours of the screen texts, resolved by the display.
+enum class ScreenColor : uint8_t { Background, Ch1, Ch2, Math1, Math2, TimeMarker };
+
+// Pen of the trigger markers: the source's trace pen (CH1, CH2) or Math1XorPen (EXT).
+enum class TriggerPen : uint8_t { Ch1, Ch2, Ext };
+
+// A screen that shows the oscilloscope (the main screen and, while shown, the big screen). The
+// routines keep their names; each is a drawing step the panel handlers ask for in order.
+class FrontPanelView {
+  public:
+    virtual ~FrontPanelView() = default;
+    virtual void putsataanko() {}                   // clear and redraw the screen when dirty
+    virtual void poisto() {}                        // erase the traces
+    virtual void piirrot() {}                       // draw the traces
+    virtual void piirra(int /*channel 1 or 2*/) {}  // draw or erase one channel's trace
+    virtual void TulostaTeksti(std::string_view /*text*/, int /*x*/, int /*y*/, ScreenColor) {}
+    virtual void t_viiva(TriggerPen) {}  // trigger-level marker (second call erases)
+    virtual void viiva(TriggerPen) {}    // trigger-point marker (second call erases)
+    virtual void y1_viiva() {}           // CH1 ground marker (second call erases)
+    virtual void y2_viiva() {}
+    virtual void y_viivat() {}       // both ground markers
+    virtual void kursorit() {}       // time/volt markers (second call erases)
+    virtual void kursorivoltit() {}  // voltage-marker read-out
+    virtual void kursoriaika() {}    // time-marker read-out
+    virtual void kursoridb() {}      // spectrum level read-out
+    virtual void fft_kursorit() {}
+    virtual void fft_viiva_on() {}
+    virtual void fft_viiva_off() {}
+    virtual void rms_out() {}
+    virtual void f_alue() {}          // spectrum frequency axis for the span
+    virtual void kursoritaajuus() {}  // spectrum frequency read-out
+    virtual void invalidate() {}      // show the image again
+    virtual void wipeRmsReadout() {}  // asetus: the RMS read-out while hidden
+    virtual void wipeDbmReadout() {}
+    virtual void note() {}  // re-place an annotation text on the screen
+};
+
+// Services of the rest of the program that the panel handlers call. Each has a harmless
+// default so that a headless test or a server can run the handlers alone.
+class FrontPanelServices {
+  public:
+    virtual ~FrontPanelServices() = default;
+    virtual void tee_demo() {}  // demo waveforms follow the new settings
+    virtual void setTimer6(bool /*enabled*/, std::chrono::milliseconds /*interval*/) {}
+    virtual void setTriggerWaitTimer(bool /*enabled*/) {}  // Timer2, counter zeroed
+    virtual void showProbeWarning() {}                     // TForm12 "Warnings", not modal
+    virtual void showEquivalentTimeNotice() {}             // TBtnBottomDlg3, modal
+    virtual void averagingOff() {}                         // the Average menu's "Off"
+    virtual void persistOff() {}                           // "Persist" released and its handler run
+    virtual void FFT(int /*channel*/) {}                   // spectrum of one channel
+    virtual void circuitAnalyserRange(int /*index*/, bool /*redraw*/) {}
+    virtual void recorderPosition(int /*channel*/, int /*position*/) {}
+    virtual void recorderRangeCaptions(int /*channel*/, bool /*x10*/) {}
+    virtual bool bigScreenVisible() const { return false; }
+    virtual bool annotationPlaced() const { return false; }
+};
+
+class FrontPanel {
+  public:
+    FrontPanel(ScopeState& state, CommandStream& commands, EventPump& pump);
+
+    ScopeState& state() { return state_; }
+    PanelControls& controls() { return controls_; }
+    const PanelControls& controls() const { return controls_; }
+
+    void addView(FrontPanelView& view);
+    void removeView(FrontPanelView& view);
+    void setServices(FrontPanelServices& services);
+
+    // --- Volts/div, probe and relays -------------------------------------------------------
+    // channel 1 or 2, index into kVoltsDivRanges (the 18 handlers below call this).
+    void rangeClick(int channel, int index);
+    void SpeedButton28Click() { rangeClick(1, 0); }
+    void SpeedButton15v1Click() { rangeClick(1, 1); }
+    void SpeedButton5v1Click() { rangeClick(1, 2); }
+    void SpeedButton1p5v1Click() { rangeClick(1, 3); }
+    void SpeedButton05v1Click() { rangeClick(1, 4); }
+    void SpeedButton015v1Click() { rangeClick(1, 5); }
+    void SpeedButton50mv1Click() { rangeClick(1, 6); }
+    void SpeedButton15mv1Click() { rangeClick(1, 7); }
+    void SpeedButton5mv1Click() { rangeClick(1, 8); }
+    void SpeedButton29Click() { rangeClick(2, 0); }
+    void SpeedButton15v2Click() { rangeClick(2, 1); }
+    void SpeedButton5v2Click() { rangeClick(2, 2); }
+    void SpeedButton1p5v2Click() { rangeClick(2, 3); }
+    void SpeedButton05v2Click() { rangeClick(2, 4); }
+    void SpeedButton015v2Click() { rangeClick(2, 5); }
+    void SpeedButton50mv2Click() { rangeClick(2, 6); }
+    void SpeedButton15mv2Click() { rangeClick(2, 7); }
+    void SpeedButton5mv2Click() { rangeClick(2, 8); }
+
+    // Applies a panel change: text = range text to show, channel 0 (none), 1 or 2.
+    void asetus(std::string_view text, int channel);
+    void Timer6Timer();
+
+    void x11Click() { probeClick(1, false); }
+    void x101Click() { probeClick(1, true); }
+    void x12Click() { probeClick(2, false); }
+    void x102Click() { probeClick(2, true); }
+
+    // --- Time/div ------------------------------------------------------------------------
+    void timeBaseClick(int row);  // index into kTimeBaseRows (the 27 handlers call this)
+    void SpeedButton1sClick() { timeBaseClick(0); }
+    void SpeedButton500msClick() { timeBaseClick(1); }
+    void SpeedButton200msClick() { timeBaseClick(2); }
+    void SpeedButton50usClick() { timeBaseClick(3); }
+    void SpeedButton01sClick() { timeBaseClick(4); }
+    void peedButton50msClick() { timeBaseClick(5); }
+    void SpeedButton20msClick() { timeBaseClick(6); }
+    void SpeedButton10msClick() { timeBaseClick(7); }
+    void SpeedButton5msClick() { timeBaseClick(8); }
+    void SpeedButton2msClick() { timeBaseClick(9); }
+    void SpeedButton1msClick() { timeBaseClick(10); }
+    void SpeedButton05msClick() { timeBaseClick(11); }
+    void SpeedButton02msClick() { timeBaseClick(12); }
+    void SpeedButton01msClick() { timeBaseClick(13); }
+    void SpeedButton20usClick() { timeBaseClick(14); }
+    void SpeedButton55Click() { timeBaseClick(15); }
+    void SpeedButton10usClick() { timeBaseClick(16); }
+    void SpeedButton5usClick() { timeBaseClick(17); }
+    void SpeedButton2usClick() { timeBaseClick(18); }
+    void SpeedButton1usClick() { timeBaseClick(19); }
+    void SpeedButton05usClick() { timeBaseClick(20); }
+    void SpeedButton02usClick() { timeBaseClick(21); }
+    void SpeedButton01usClick() { timeBaseClick(22); }
+    void SpeedButton200nsClick() { timeBaseClick(23); }
+    void SpeedButton100nsClick() { timeBaseClick(24); }
+    void SpeedButton50nsClick() { timeBaseClick(25); }
+    void SpeedButton20nsClick() { timeBaseClick(26); }
+
+    // Re-lays-out the screen for the current time base.
+    void AsetaAika(uint8_t zoom, std::string_view text);
+    void SpeedButton005usClick();  // "S/L"
+    void SpeedButton24Click();     // back to the trigger point
+    void ms730on();                // enter the 1 GS/s equivalent-time mode
+    void ms730off();               // leave it
+
+    // --- Coupling, trigger, positions, channel switches ------------------------------------
+    void SpeedButton_ac1Click() { couplingClick(1, Coupling::Ac); }
+    void SpeedButton_dc1Click() { couplingClick(1, Coupling::Dc); }
+    void SpeedButton_gnd1Click() { couplingClick(1, Coupling::Gnd); }
+    void SpeedButton__ac2Click() { couplingClick(2, Coupling::Ac); }
+    void SpeedButton_dc2Click() { couplingClick(2, Coupling::Dc); }
+    void SpeedButton_gnd2Click() { couplingClick(2, Coupling::Gnd); }
+    void SpeedButton7Click();                                                  // trigger "On"
+    void SpeedButton8Click();                                                  // trigger "Off"
+    void SpeedButton3Click() { triggerSourceClick(16, "SpeedButton3"); }       // "Ch1"
+    void SpeedButton4Click() { triggerSourceClick(0, "SpeedButton4"); }        // "Ch2"
+    void SpeedButton_extClick() { triggerSourceClick(1, "SpeedButton_ext"); }  // "Ext"
+    void SpeedButton5Click();  // edge, TriggerSlope 32
+    void SpeedButton6Click();  // edge, TriggerSlope 0
+    void TrackBar3Change();    // trigger level
+    void set_trig_level();
+    void TrackBar1Change() { positionChange(1); }
+    void TrackBar2Change() { positionChange(2); }
+    void CH1onClick() { channelOnClick(1); }
+    void CH2onClick() { channelOnClick(2); }
+    void SpeedButtonCh1Click() { channelOffButtonClick(1); }
+    void SpeedButtonCh2Click() { channelOffButtonClick(2); }
+    void ch1_dso() { channelDso(1); }
+    void ch2_dso() { channelDso(2); }
+    void ch1_fft() { channelFft(1); }
+    void ch2_fft() { channelFft(2); }
+    void ScrollBar2Change();
+    void HFReject1Click();  // "Noise Reject"
+
+    // --- Logic analyser, holdoff and delay -------------------------------------------------
+    void DigiClick();
+    void TabControl1Change();
+    void Edit1KeyDown(int key) { delayEditKey(key); }
+    void Edit3KeyDown(int key) { delayEditKey(key); }
+    void Edit4KeyDown(int key) { delayEditKey(key); }
+    void CheckBox1Click() { read_holdoff_delay(); }
+    void CheckBox2Click() { read_holdoff_delay(); }
+    void CheckBox3Click() { read_holdoff_delay(); }
+    void read_holdoff_delay();
+    void CheckBox4Click();  // "-X"
+    void CheckBox5Click();  // "-Y"
+
+    // The limit of every relay-settling wait, as a multiple of Timer6's interval: the wait
+    // ends on Timer6 and, should no timer fire, after this long.
+    static constexpr int kSettleLimitIntervals = 10;
+
+  private:
+    enum class Coupling { Ac, Dc, Gnd };
+
+    void probeClick(int channel, bool x10);
+    void couplingClick(int channel, Coupling coupling);
+    void triggerSourceClick(uint8_t source, std::string_view control);
+    void positionChange(int channel);
+    void channelOnClick(int channel);
+    void channelOffButtonClick(int channel);
+    void channelDso(int channel);
+    void channelFft(int channel);
+    void delayEditKey(int key);
+
+    void applyRange(int channel, int index);
+    void waitForRelays();
+    void relabelRanges(int channel);
+    void triggerLabelColour();
+    TriggerPen sourcePen() const;
+    void updateSlButton();
+    void applyTimeBaseRow(int row);
+    void each(void (FrontPanelView::*routine)());
+
+    ScopeState& state_;
+    CommandStream& commands_;
+    EventPump& pump_;
+    PanelControls controls_;
+    std::vector<FrontPanelView*> views_;
+    FrontPanelServices defaultServices_;
+    FrontPanelServices* services_ = &defaultServices_;
+
+    int settlingDepth_ = 0;               // range handlers inside a relay-settling wait
+    int pendingRange_[3] = {-1, -1, -1};  // latest range asked for during settling, by channel
+};
+
+}  // namespace vaskoria

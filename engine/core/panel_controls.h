@@ -1,0 +1,92 @@
+#pragma once
+// The state of the front panel's controls, by control name. The main window and the
+// big-screen control panel carry twin controls of the same names; both are views of this one
+// model, so a handler that sets "the button and its big-screen twin" down sets it here once.
+// Views listen for changes and update their widgets without calling any handler back.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vaskoria {
+
+struct PanelControl {
+    bool down = false;  // speed button down, check box ticked, menu item checked
+    bool enabled = true;
+    bool visible = true;
+    std::string caption;  // button caption, label or edit text
+    int position = 0;     // slider position, tab index
+    int minimum = 0;
+    int maximum = 0;
+    uint32_t color = 0;  // label font colour or panel colour (24-bit BGR as stored); 0 unused
+    int group = 0;       // speed-button group: setting one down releases the others
+};
+
+class PanelControls {
+  public:
+    using Listener = std::function<void(std::string_view name)>;
+
+    // Adds a control (or replaces its defaults). Unknown names are created on first use as
+    // well, so that every handler can address any control.
+    void define(std::string_view name, PanelControl control);
+
+    const PanelControl& get(std::string_view name) const;
+    bool contains(std::string_view name) const;
+    bool down(std::string_view name) const { return get(name).down; }
+    bool enabled(std::string_view name) const { return get(name).enabled; }
+    bool visible(std::string_view name) const { return get(name).visible; }
+    int position(std::string_view name) const { return get(name).position; }
+    const std::string& caption(std::string_view name) const { return get(name).caption; }
+
+    // Setting a grouped button down releases the other buttons of its group.
+    void setDown(std::string_view name, bool down = true);
+    void setEnabled(std::string_view name, bool enabled);
+    void setVisible(std::string_view name, bool visible);
+    void setCaption(std::string_view name, std::string_view caption);
+    void setPosition(std::string_view name, int position);  // kept inside minimum..maximum
+    void setRange(std::string_view name, int minimum, int maximum);
+    void setColor(std::string_view name, uint32_t color);
+
+    // The down button of a group, or "" when none is down.
+    std::string downInGroup(int group) const;
+
+    // Listeners hear the name of every control whose state changed. Returns an id for
+    // removeListener.
+    int addListener(Listener listener);
+    void removeListener(int id);
+
+    const std::map<std::string, PanelControl, std::less<>>& all() const { return controls_; }
+
+  private:
+    PanelControl& slot(std::string_view name);
+    void changed(std::string_view name);
+
+    std::map<std::string, PanelControl, std::less<>> controls_;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextListenerId_ = 1;
+};
+
+// Speed-button groups of the panel.
+namespace panel_group {
+inline constexpr int kCh1Range = 1;
+inline constexpr int kCh2Range = 2;
+inline constexpr int kTrigger = 7;        // "On" / "Off"
+inline constexpr int kTriggerSource = 5;  // "Ch1" / "Ch2" / "Ext"
+inline constexpr int kTriggerEdge = 6;
+inline constexpr int kTimeDiv = 30;
+inline constexpr int kSpan = 31;
+inline constexpr int kCh1Probe = 41;
+inline constexpr int kCh2Probe = 42;
+inline constexpr int kCh1Coupling = 21;
+inline constexpr int kCh2Coupling = 22;
+}  // namespace panel_group
+
+// The front panel's controls with their design-time defaults ("1ms" and "120k" down, DC,
+// trigger "Off", source "Ch1", rising edge, level 128, positions 0, both channels on, x1
+// probes, 1 V/div, "S/L" disabled, the Trigger tab with the delay controls hidden).
+void defineFrontPanelControls(PanelControls& controls);
+
+}  // namespace vaskoria
