@@ -30,9 +30,10 @@ struct AcquisitionPanelState {
     // The control-word bits (TriggerSourceBits, StartBit, ...) live in CommandStreamState.
     uint8_t TriggerDacValue = 0;
 
-    int32_t Holdoff10ns = 0;
-    int32_t HorizontalDelay10ns = 0;
-    int32_t DelayEventCount = 0;
+    // Unsigned: the holdoff reaches 4.2e9 x 10 ns and the event count 4e9.
+    uint32_t Holdoff10ns = 0;
+    uint32_t HorizontalDelay10ns = 0;
+    uint32_t DelayEventCount = 0;
     uint8_t CalibrationReadMode = 0;
     uint8_t EquivalentTimeMode = 0;
     uint8_t LogicAnalyzerMode = 0;
