@@ -7,6 +7,7 @@
 #include "engine/core/acquisition_panel_state.h"
 #include "engine/core/calibration_state.h"
 #include "engine/core/channel_state.h"
+#include "engine/core/command_stream_state.h"
 #include "engine/core/display_state.h"
 #include "engine/core/instrument_links_state.h"
 #include "engine/core/lifecycle_state.h"
@@ -29,6 +30,7 @@ struct ScopeState {
     WindowPlaces places;
     MenuChecks menu;
     GeneratorLinkState generator;
+    CommandStreamState commandStream;
     RecorderLinkState recorder;
 };
 
