@@ -38,22 +38,22 @@ struct TScopeLinkBlock {
     static constexpr std::size_t kLastStatus = kTriggerLevel;
 
     // Command codes (word 0). The argument's meaning is given beside each.
-    enum Command : int32_t {
-        kNone = 0,
-        kCh1VoltsDiv = 1,     // range index 0..8; other values do nothing
-        kCh2VoltsDiv = 2,     // range index 0..8
-        kTimeDiv = 3,         // time-base index 0..18; other values do nothing
-        kRun = 4,             // 1 presses Run down, any other value releases it
-        kSingle = 5,          // 1 presses Single down, any other value releases it
-        kCh1Position = 6,     // clamped to -128..127
-        kCh2Position = 7,     // clamped to -128..127
-        kTriggerOnOff = 8,    // not 0: on; 0: off
-        kTriggerLevel = 9,    // clamped to 0..254
-        kTriggerSource = 10,  // clamped to 0..2
-        kTriggerEdge = 11,    // 0 falling, other rising
-        kCh1Coupling = 12,    // clamped to 0..2
-        kCh2Coupling = 13,    // clamped to 0..2
-        kShow = 14,           // 1 shows the main window, other values hide it
+    struct Cmd {
+        static constexpr int32_t kNone = 0;
+        static constexpr int32_t kCh1VoltsDiv = 1;  // range index 0..8; other values do nothing
+        static constexpr int32_t kCh2VoltsDiv = 2;  // range index 0..8
+        static constexpr int32_t kTimeDiv = 3;  // time-base index 0..18; other values do nothing
+        static constexpr int32_t kRun = 4;      // 1 presses Run down, any other value releases it
+        static constexpr int32_t kSingle = 5;  // 1 presses Single down, any other value releases it
+        static constexpr int32_t kCh1Position = 6;     // clamped to -128..127
+        static constexpr int32_t kCh2Position = 7;     // clamped to -128..127
+        static constexpr int32_t kTriggerOnOff = 8;    // not 0: on; 0: off
+        static constexpr int32_t kTriggerLevel = 9;    // clamped to 0..254
+        static constexpr int32_t kTriggerSource = 10;  // clamped to 0..2
+        static constexpr int32_t kTriggerEdge = 11;    // 0 falling, other rising
+        static constexpr int32_t kCh1Coupling = 12;    // clamped to 0..2
+        static constexpr int32_t kCh2Coupling = 13;    // clamped to 0..2
+        static constexpr int32_t kShow = 14;  // 1 shows the main window, other values hide it
     };
 
     static constexpr int32_t kRangeIndexCount = 9;

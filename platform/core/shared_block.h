@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,6 +54,23 @@ class SharedBlock {
     // Stores `value` and returns the word it replaced, in one indivisible step.
     int32_t exchangeWord(std::size_t index, int32_t value) {
         return fromLittle(ref(index).exchange(toLittle(value)));
+    }
+    // Stores consecutive words from `first` on, each whole but without ordering among them:
+    // for bulk data that a later setWord (a flag) publishes to the peers.
+    void storeWords(std::size_t first, std::span<const int32_t> values) {
+        if (first > wordCount() || values.size() > wordCount() - first)
+            throw std::out_of_range("shared block word range");
+        for (std::size_t i = 0; i < values.size(); ++i)
+            std::atomic_ref<int32_t>(words_[first + i])
+                .store(toLittle(values[i]), std::memory_order_relaxed);
+    }
+    // Stores `desired` only while the word still holds `expected`, in one indivisible step.
+    // On failure `expected` receives the word's present value.
+    bool compareExchangeWord(std::size_t index, int32_t& expected, int32_t desired) {
+        int32_t raw = toLittle(expected);
+        const bool done = ref(index).compare_exchange_strong(raw, toLittle(desired));
+        expected = fromLittle(raw);
+        return done;
     }
 
   private:

@@ -50,6 +50,12 @@ TEST_F(SharedBlockTest, ASecondOpenSharesTheSameWords) {
     EXPECT_EQ(second->word(249), -123456);
     EXPECT_EQ(second->exchangeWord(249, 7), -123456);
     EXPECT_EQ(first->word(249), 7);
+
+    int32_t expected = 6;
+    EXPECT_FALSE(second->compareExchangeWord(249, expected, 0));
+    EXPECT_EQ(expected, 7);
+    EXPECT_TRUE(second->compareExchangeWord(249, expected, 0));
+    EXPECT_EQ(first->word(249), 0);
 }
 
 TEST_F(SharedBlockTest, WordNIsALittleEndianIntegerAtByteOffset4N) {
@@ -103,6 +109,10 @@ TEST_F(SharedBlockTest, AWordBeyondTheBlockIsRefused) {
     auto block = SharedBlock::openOrCreate(name, 400);
     EXPECT_THROW(block->word(100), std::out_of_range);
     EXPECT_THROW(block->setWord(100, 1), std::out_of_range);
+    const int32_t two[2] = {1, 2};
+    EXPECT_THROW(block->storeWords(99, two), std::out_of_range);
+    block->storeWords(98, two);
+    EXPECT_EQ(block->word(99), 2);
 }
 
 }  // namespace
