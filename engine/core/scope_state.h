@@ -9,11 +9,14 @@
 #include "engine/core/channel_state.h"
 #include "engine/core/command_stream_state.h"
 #include "engine/core/display_state.h"
+#include "engine/core/equivalent_time.h"
+#include "engine/core/front_panel_state.h"
 #include "engine/core/instrument_links_state.h"
 #include "engine/core/lifecycle_state.h"
 #include "engine/core/program_folders.h"
 #include "engine/core/screen_colors.h"
 #include "engine/core/settings_flags.h"
+#include "engine/core/spectrum_state.h"
 #include "engine/core/window_places.h"
 
 namespace vaskoria {
@@ -32,6 +35,9 @@ struct ScopeState {
     GeneratorLinkState generator;
     CommandStreamState commandStream;
     RecorderLinkState recorder;
+    SpectrumState spectrum;
+    FrontPanelState frontPanel;
+    EquivalentTimeState equivalentTime;
 };
 
 }  // namespace vaskoria
