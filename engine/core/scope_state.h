@@ -6,6 +6,7 @@
 
 #include "engine/core/acquisition_panel_state.h"
 #include "engine/core/calibration_state.h"
+#include "engine/core/capture_state.h"
 #include "engine/core/channel_state.h"
 #include "engine/core/command_stream_state.h"
 #include "engine/core/display_state.h"
@@ -38,6 +39,7 @@ struct ScopeState {
     SpectrumState spectrum;
     FrontPanelState frontPanel;
     EquivalentTimeState equivalentTime;
+    CaptureState capture;
 };
 
 }  // namespace vaskoria
