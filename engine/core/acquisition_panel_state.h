@@ -7,25 +7,25 @@
 namespace vaskoria {
 
 struct AcquisitionPanelState {
-    uint8_t TimeBaseCode = 82;          // the 1 ms/div code
-    int32_t TimeDiv10ns = 100000;       // 1 ms
+    uint8_t TimeBaseCode = 82;     // the 1 ms/div code
+    int32_t TimeDiv10ns = 100000;  // 1 ms
     int32_t TraceTimeDiv10ns = 100000;
-    int32_t PixelsPerSample = 5;        // the 1 ms/div value
+    int32_t PixelsPerSample = 5;  // the 1 ms/div value
     double SampleStepPx = 5.0;
     int32_t ZoomStep = 2;
     int32_t InterpolationMode = 0;
 
     uint8_t Ch1VoltsDivCode = 27;  // 1 V/div
     uint8_t Ch2VoltsDivCode = 27;
-    uint8_t Ch1AcCoupling = 0;     // DC
+    uint8_t Ch1AcCoupling = 0;  // DC
     uint8_t Ch2AcCoupling = 0;
     uint8_t Ch1NotGnd = 1;
     uint8_t Ch2NotGnd = 1;
 
-    uint8_t TriggerSource = 16;    // CH1
-    uint8_t TriggerSlope = 0x20;   // rising
-    uint8_t TriggerOffCode = 64;   // trigger off
-    uint8_t TriggerLevel = 128;    // trigger-level slider position 0..254
+    uint8_t TriggerSource = 16;   // CH1
+    uint8_t TriggerSlope = 0x20;  // rising
+    uint8_t TriggerOffCode = 64;  // trigger off
+    uint8_t TriggerLevel = 128;   // trigger-level slider position 0..254
     uint8_t InvertedTriggerLevel = 0x80;
     // The control-word bits (TriggerSourceBits, StartBit, ...) live in CommandStreamState.
     uint8_t TriggerDacValue = 0;
@@ -63,7 +63,7 @@ struct AcquisitionPanelState {
     uint8_t HistoryValid = 1;
     uint8_t HistoryReplayAllowed = 1;
     uint8_t TracesShown = 1;
-    uint8_t ClearDisplay = 0;      // "Clear Display on Run/Single Click" (stored)
+    uint8_t ClearDisplay = 0;  // "Clear Display on Run/Single Click" (stored)
     uint8_t ReplayingFile = 0;
     uint8_t AutosetRunning = 0;
 

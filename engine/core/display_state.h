@@ -40,8 +40,8 @@ struct DisplayState {
     uint8_t ShowSampleRate = 0;  // stored
     uint8_t DotJoin = 1;         // stored
     uint8_t BigScreenOn = 0;
-    uint8_t ScreenDirty = 0;     // clear and redraw the whole screen at the next redraw
-    uint8_t CaptureShown = 0;    // a capture is on screen (can be saved)
+    uint8_t ScreenDirty = 0;   // clear and redraw the whole screen at the next redraw
+    uint8_t CaptureShown = 0;  // a capture is on screen (can be saved)
 
     uint8_t PersistenceMode = 1;
     int32_t PersistenceLowColor = 1;
@@ -54,7 +54,7 @@ struct DisplayState {
     // Stored; checked on reading: indexes into the threshold lists of the measurements.
     int32_t Ch1RiseFallThreshold = 0;  // 0 = 10 %/90 %, 1 = 20 %/80 %
     int32_t Ch2RiseFallThreshold = 0;
-    int32_t Ch1WidthThreshold = 5;     // into 5 %, 10 %, 20 % .. 90 %, 95 %
+    int32_t Ch1WidthThreshold = 5;  // into 5 %, 10 %, 20 % .. 90 %, 95 %
     int32_t Ch2WidthThreshold = 5;
 
     uint8_t ShowHistoryHint = 1;         // stored

@@ -1,0 +1,45 @@
+#pragma once
+// The oscilloscope program's context: the model state, the work buffers, the open main
+// settings file and the device link and wait helper every operation uses. It is made before
+// the main window and ends after every window, so a close in the middle of an operation
+// never frees what that operation still uses.
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/scope_state.h"
+#include "engine/core/work_buffers.h"
+#include "platform/core/ini_file.h"
+
+namespace vaskoria {
+
+class EventPump;
+class FtdiLink;
+
+class ScopeEngine {
+  public:
+    ScopeEngine(FtdiLink& link, EventPump& pump);
+    ScopeEngine(const ScopeEngine&) = delete;
+    ScopeEngine& operator=(const ScopeEngine&) = delete;
+    ~ScopeEngine();
+
+    ScopeState& state() { return state_; }
+    const ScopeState& state() const { return state_; }
+    WorkBuffers& workBuffers() { return buffers_; }
+    FtdiLink& link() { return link_; }
+    EventPump& pump() { return pump_; }
+
+    // The main settings file "Oskira.ini", open from creation until the close has written it.
+    void openSettings(const std::filesystem::path& file);
+    void closeSettings() { settings_.reset(); }
+    IniFile* settings() { return settings_.get(); }
+
+  private:
+    FtdiLink& link_;
+    EventPump& pump_;
+    ScopeState state_;
+    WorkBuffers buffers_;
+    std::unique_ptr<IniFile> settings_;
+};
+
+}  // namespace vaskoria
