@@ -78,6 +78,10 @@ class FrontPanelServices {
     virtual void recorderRangeCaptions(int /*channel*/, bool /*x10*/) {}
     virtual bool bigScreenVisible() const { return false; }
     virtual bool annotationPlaced() const { return false; }
+    // State of the capture path and the spectrum analyser that the handlers touch.
+    virtual void refreshReadoutsNextCapture() {}  // the read-out counter := 10
+    virtual bool loadedFileShown() const { return false; }
+    virtual bool spectrumOfCurrentTimeBase() const { return false; }  // acquired = TimeDiv10ns
 };
 
 class FrontPanel {
@@ -202,6 +206,10 @@ class FrontPanel {
     void CheckBox4Click();  // "-X"
     void CheckBox5Click();  // "-Y"
 
+    // Lets the input relays settle: Timer6 runs once and the wait pumps events until it has
+    // fired. Autoset sets Timer6IntervalMs to 500 around its first settle.
+    void waitRelaySettling();
+
     // The limit of every relay-settling wait, as a multiple of Timer6's interval: the wait
     // ends on Timer6 and, should no timer fire, after this long.
     static constexpr int kSettleLimitIntervals = 10;
@@ -220,7 +228,6 @@ class FrontPanel {
     void delayEditKey(int key);
 
     void applyRange(int channel, int index);
-    void waitForRelays();
     void relabelRanges(int channel);
     void triggerLabelColour();
     TriggerPen sourcePen() const;

@@ -21,7 +21,7 @@ struct PanelControl {
     int position = 0;     // slider position, tab index
     int minimum = 0;
     int maximum = 0;
-    uint32_t color = 0;  // label font colour or panel colour (24-bit BGR as stored); 0 unused
+    uint32_t color = 0;  // label font colour or panel colour (24-bit BGR, or kColorButtonFace)
     int group = 0;       // speed-button group: setting one down releases the others
 };
 
@@ -68,6 +68,12 @@ class PanelControls {
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
 };
+
+// Colours a handler gives a label or panel besides the screen colours.
+inline constexpr uint32_t kColorBlack = 0x000000;
+inline constexpr uint32_t kColorGrey = 0x808080;
+inline constexpr uint32_t kColorButtonFace = 0x8000000F;  // the system's button face
+inline constexpr uint32_t kColorTriggerPanel = 0xC0B0B0;
 
 // Speed-button groups of the panel.
 namespace panel_group {

@@ -1,0 +1,882 @@
+#include "engine/core/front_panel.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/command_stream.h"
+#include "engine/core/scope_state.h"
+#include "platform/core/event_pump.h"
+#include "platform/core/numeric.h"
+
+namespace vaskoria {
+
+namespace {
+
+constexpr size_t kMaxTextLength = 50;  // the short strings of the screen texts
+constexpr int kTextRow = 3;
+constexpr int kCh1TextX = 10;  // from ScreenX0
+constexpr int kCh2TextX = 70;
+constexpr int kSampleRateTextX = 492;
+constexpr int kTimeDivTextX = 592;
+constexpr int kCaptureOnScreenBit = 4;  // DisplayStateBits: a scope capture is on screen
+constexpr int kKeyEnter = 13;
+
+constexpr double kMaxDelayMicroseconds = 42000000.0;
+constexpr double kMinDelayMicroseconds = 0.01;
+constexpr double kMaxDelayEvents = 4e9;
+
+std::string limited(std::string_view text) {
+    return std::string(text.substr(0, kMaxTextLength));
+}
+
+// The shortest general decimal form, always with a "." (the edits show corrected values so).
+std::string generalNumber(double value) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 15);
+    return std::string(buffer.data(), result.ptr);
+}
+
+// The text of a delay edit as a number: the first "," becomes "."; a text that is not a finite
+// number gives 0.
+double delayEditValue(std::string text) {
+    if (const auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
+    return parseNumber(text).value_or(0.0);
+}
+
+}  // namespace
+
+FrontPanel::FrontPanel(ScopeState& state, CommandStream& commands, EventPump& pump)
+    : state_(state), commands_(commands), pump_(pump) {
+    defineFrontPanelControls(controls_);
+}
+
+void FrontPanel::addView(FrontPanelView& view) {
+    if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
+}
+
+void FrontPanel::removeView(FrontPanelView& view) {
+    std::erase(views_, &view);
+}
+
+void FrontPanel::setServices(FrontPanelServices& services) {
+    services_ = &services;
+}
+
+void FrontPanel::each(void (FrontPanelView::*routine)()) {
+    const auto views = views_;
+    for (auto* view : views) (view->*routine)();
+}
+
+// ---------------------------------------------------------------------------------------
+// Volts/div, probe and relays
+
+void FrontPanel::rangeClick(int channel, int index) {
+    if (channel != 1 && channel != 2) return;
+    if (index < 0 || index >= static_cast<int>(kVoltsDivRanges.size())) return;
+    const auto& range = kVoltsDivRanges[static_cast<size_t>(index)];
+    controls_.setDown(channel == 1 ? range.ch1Control : range.ch2Control);
+
+    // A click while the relays settle is remembered; the range asked for last is applied when
+    // the settling ends, so that the instrument follows the button that is down.
+    if (settlingDepth_ > 0) {
+        pendingRange_[channel] = index;
+        return;
+    }
+    applyRange(channel, index);
+    for (int again = 0; again < 8; ++again) {
+        const int ch = pendingRange_[1] >= 0 ? 1 : pendingRange_[2] >= 0 ? 2 : 0;
+        if (ch == 0) break;
+        const int next = pendingRange_[ch];
+        pendingRange_[ch] = -1;
+        applyRange(ch, next);
+    }
+}
+
+void FrontPanel::applyRange(int channel, int index) {
+    auto& panel = state_.panel;
+    const auto& range = kVoltsDivRanges[static_cast<size_t>(index)];
+    uint8_t& code = channel == 1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode;
+
+    if (range.relayStepFrom != 0 && code == range.relayStepFrom) {
+        // The relays switch in a safe order: the intermediate range first, control words only
+        // (no DACs, no text, the old range's offset), then time to settle.
+        code = range.relayStepVia;
+        commands_.Set730();
+        waitRelaySettling();
+        if (pendingRange_[channel] >= 0) {
+            const int newer = pendingRange_[channel];
+            pendingRange_[channel] = -1;
+            applyRange(channel, newer);
+            return;
+        }
+    }
+
+    code = range.code;
+    const auto& cal = state_.calibration;
+    int32_t offset = 0;
+    if (range.offsetGroup == RangeOffsetGroup::V5)
+        offset = channel == 1 ? cal.v5_offs1 : cal.v5_offs2;
+    if (range.offsetGroup == RangeOffsetGroup::V15mV)
+        offset = channel == 1 ? cal.v15mv_offs1 : cal.v15mv_offs2;
+    (channel == 1 ? state_.frontPanel.Ch1RangeOffset : state_.frontPanel.Ch2RangeOffset) = offset;
+
+    const bool x10 =
+        (channel == 1 ? state_.channels.Ch1ProbeX10 : state_.channels.Ch2ProbeX10) != 0;
+    asetus(x10 ? range.screenTextX10 : range.screenTextX1, channel);
+    each(&FrontPanelView::kursorivoltit);
+    if (channel == 1)
+        services_->circuitAnalyserRange(index, state_.generator.BodeVRangeLocked == 0);
+}
+
+void FrontPanel::waitRelaySettling() {
+    auto& fp = state_.frontPanel;
+    const std::chrono::milliseconds interval{std::max(fp.Timer6IntervalMs, 1)};
+    fp.RelaySettled = 0;
+    fp.Timer6Enabled = true;
+    services_->setTimer6(true, interval);
+    ++settlingDepth_;
+    const bool settled =
+        pump_.waitUntil([&fp] { return fp.RelaySettled != 0; }, interval * kSettleLimitIntervals);
+    --settlingDepth_;
+    // No tick within the limit (no timer behind this panel): the relays have had longer than
+    // the settling time anyway.
+    if (!settled) Timer6Timer();
+}
+
+void FrontPanel::Timer6Timer() {
+    auto& fp = state_.frontPanel;
+    fp.Timer6Enabled = false;
+    services_->setTimer6(false, std::chrono::milliseconds{fp.Timer6IntervalMs});
+    fp.RelaySettled = 1;
+}
+
+void FrontPanel::asetus(std::string_view text, int channel) {
+    auto& panel = state_.panel;
+    auto& display = state_.display;
+    auto& fp = state_.frontPanel;
+    const auto& colors = state_.colors;
+    (void)colors;
+
+    if (channel == 0) panel.CapturesSinceChange = 0;
+    each(&FrontPanelView::putsataanko);
+    if (display.SpectrumMode) each(&FrontPanelView::kursoridb);
+
+    if (channel == 1 || channel == 2) {
+        const bool ch1 = channel == 1;
+        if (panel.TriggerSource == (ch1 ? kTriggerSourceCh1 : kTriggerSourceCh2))
+            panel.CapturesSinceChange = 0;
+        const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
+        std::string& shown = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
+        for (auto* view : std::vector(views_))
+            view->TulostaTeksti(shown, x, kTextRow, ScreenColor::Background);
+        (ch1 ? fp.Ch1VoltsDivCaption : fp.Ch2VoltsDivCaption) = limited(text);
+        std::string newText(text);
+        if ((ch1 ? panel.Ch1AcCoupling : panel.Ch2AcCoupling) == 1) newText += "~";
+        if (ch1 ? display.Ch1On : display.Ch2On) {
+            for (auto* view : std::vector(views_)) {
+                view->TulostaTeksti(newText, x, kTextRow,
+                                    ch1 ? ScreenColor::Ch1 : ScreenColor::Ch2);
+                if ((ch1 ? display.InvertCh1 : display.InvertCh2) && !display.NoMath)
+                    view->TulostaTeksti(newText, x, kTextRow, ScreenColor::Math2);
+            }
+        }
+        shown = limited(newText);
+    }
+
+    commands_.Set_DACs();
+    state_.spectrum.FftRefresh = 1;
+    state_.equivalentTime.EtSlotAge.fill(0);
+    if (state_.flags.DemoMode) services_->tee_demo();
+    if (!display.ShowRms) each(&FrontPanelView::wipeRmsReadout);
+    if (!display.ShowDbm) each(&FrontPanelView::wipeDbmReadout);
+
+    if (fp.ReArmNormal && !state_.flags.DemoMode) {
+        // Back to real-time sampling after the 1 GS/s mode was left during Run.
+        fp.ReArmNormal = 0;
+        auto& words = state_.commandStream;
+        const bool equivalent =
+            !display.SpectrumMode && panel.EquivalentTimeMode && panel.TimeDiv10ns == 1;
+        words.ControlBit15 = equivalent ? 0 : 1;
+        words.ControlBit14 = equivalent ? 1 : 0;
+        commands_.rearm();
+    }
+    services_->refreshReadoutsNextCapture();
+}
+
+void FrontPanel::probeClick(int channel, bool x10) {
+    auto& ch = state_.channels;
+    const double other = channel == 1 ? ch.Ch2ProbeFactor : ch.Ch1ProbeFactor;
+    if (x10 && other == 1.0 && !ch.ProbeWarningOff) services_->showProbeWarning();
+
+    (channel == 1 ? ch.Ch1ProbeFactor : ch.Ch2ProbeFactor) = x10 ? 10.0 : 1.0;
+    (channel == 1 ? ch.Ch1ProbeDb : ch.Ch2ProbeDb) = x10 ? 20.0 : 0.0;
+    (channel == 1 ? ch.Ch1ProbeX10 : ch.Ch2ProbeX10) = x10 ? 1 : 0;
+    controls_.setDown(channel == 1 ? (x10 ? "x101" : "x11") : (x10 ? "x102" : "x12"));
+    relabelRanges(channel);
+
+    const uint8_t code = channel == 1 ? state_.panel.Ch1VoltsDivCode : state_.panel.Ch2VoltsDivCode;
+    if (const auto index = voltsDivIndex(code)) rangeClick(channel, *index);
+}
+
+void FrontPanel::relabelRanges(int channel) {
+    const bool x10 =
+        (channel == 1 ? state_.channels.Ch1ProbeX10 : state_.channels.Ch2ProbeX10) != 0;
+    for (const auto& range : kVoltsDivRanges)
+        controls_.setCaption(channel == 1 ? range.ch1Control : range.ch2Control,
+                             x10 ? range.captionX10 : range.captionX1);
+    services_->recorderRangeCaptions(channel, x10);
+}
+
+// ---------------------------------------------------------------------------------------
+// Time/div
+
+void FrontPanel::timeBaseClick(int rowIndex) {
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(kTimeBaseRows.size())) return;
+    const auto& row = kTimeBaseRows[static_cast<size_t>(rowIndex)];
+    auto& panel = state_.panel;
+    auto& fp = state_.frontPanel;
+    const auto& cal = state_.calibration;
+    const bool spectrum = state_.display.SpectrumMode != 0;
+    const bool demo = state_.flags.DemoMode != 0;
+
+    switch (row.kind) {
+        case TimeBaseKind::RealTime:
+        case TimeBaseKind::SpanOnly: {
+            const bool spanOnly = row.kind == TimeBaseKind::SpanOnly;
+            if (!spanOnly) controls_.setDown(row.control);
+            ms730off();
+            if (!spanOnly) fp.SampleRateTextNew = std::string(row.sampleRateText);
+            if (spectrum) controls_.setDown(row.spanControl);
+            const bool useSpectrum = spectrum && row.spectrumValues;
+            panel.TimeDiv10ns = useSpectrum ? row.spectrumTimeDiv10ns : row.timeDiv10ns;
+            panel.TimeBaseCode = useSpectrum ? row.spectrumTimeBaseCode : row.timeBaseCode;
+            panel.PixelsPerSample = useSpectrum ? row.spectrumPixelsPerSample : row.pixelsPerSample;
+            fp.Ch1TimeBaseOffset = 0;
+            fp.Ch2TimeBaseOffset = 0;
+            asetus("", 0);
+            AsetaAika(row.zoom, row.screenText);
+            break;
+        }
+        case TimeBaseKind::FastRealTime: {
+            // "0.1us" leaves its button alone in demo mode: the 1 GS/s handlers call it there
+            // and their own button must stay down.
+            const bool ownButton = rowIndex != kTimeBase01us || !demo;
+            if (ownButton) controls_.setDown(row.control);
+            ms730off();
+            fp.SampleRateTextNew = std::string(row.sampleRateText);
+            panel.TimeDiv10ns = row.timeDiv10ns;
+            panel.TimeBaseCode = row.timeBaseCode;
+            panel.PixelsPerSample = row.pixelsPerSample;
+            fp.Ch1TimeBaseOffset = cal.f5us_offs1;
+            fp.Ch2TimeBaseOffset = cal.f5us_offs2;
+            asetus("", 0);
+            AsetaAika(row.zoom, row.screenText);
+            break;
+        }
+        case TimeBaseKind::EquivalentTime: {
+            controls_.setDown(row.control);
+            ms730on();
+            fp.SampleRateTextNew = std::string(row.sampleRateText);
+            panel.TimeBaseCode = row.timeBaseCode;
+            panel.PixelsPerSample = row.pixelsPerSample;
+            fp.Ch1TimeBaseOffset = cal.f5us_offs1;
+            fp.Ch2TimeBaseOffset = cal.f5us_offs2;
+            asetus("", 0);
+            panel.TimeDiv10ns = row.timeDiv10ns;
+            AsetaAika(row.zoom, row.screenText);
+            if (demo && !services_->loadedFileShown()) {
+                // The demo signal is made as at 0.1 us/div in real time.
+                timeBaseClick(kTimeBase01us);
+                panel.EquivalentTimeMode = 1;
+                fp.SampleRateTextNew = std::string(row.sampleRateText);
+                panel.TimeDiv10ns = row.timeDiv10ns;
+                AsetaAika(row.demoZoom, row.screenText);
+            }
+            break;
+        }
+    }
+}
+
+void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
+    auto& panel = state_.panel;
+    auto& display = state_.display;
+    auto& fp = state_.frontPanel;
+    const bool demo = state_.flags.DemoMode != 0;
+
+    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelView::poisto);
+    if (services_->annotationPlaced()) each(&FrontPanelView::note);
+    panel.InterpolationMode = 0;
+
+    if (display.SpectrumMode) {
+        each(&FrontPanelView::f_alue);
+        each(&FrontPanelView::kursoritaajuus);
+        if (services_->spectrumOfCurrentTimeBase()) each(&FrontPanelView::piirrot);
+    } else {
+        const int x0 = display.geometry.ScreenX0;
+        for (auto* view : std::vector(views_)) {
+            view->TulostaTeksti(display.TimeDivText, x0 + kTimeDivTextX, kTextRow,
+                                ScreenColor::Background);
+            view->TulostaTeksti(text, x0 + kTimeDivTextX, kTextRow, ScreenColor::TimeMarker);
+            view->TulostaTeksti(display.SampleRateText, x0 + kSampleRateTextX, kTextRow,
+                                ScreenColor::Background);
+            if (display.ShowSampleRate)
+                view->TulostaTeksti(fp.SampleRateTextNew, x0 + kSampleRateTextX, kTextRow,
+                                    ScreenColor::TimeMarker);
+        }
+        display.TimeDivText = limited(text);
+        display.SampleRateText = fp.SampleRateTextNew;
+
+        panel.ZoomStep = std::max<int>(zoom, 1);
+        // A stopped trace is redrawn stretched by the ratio of the new to the captured time base.
+        const int32_t traced =
+            panel.TraceTimeDiv10ns > 0 ? panel.TraceTimeDiv10ns : panel.TimeDiv10ns;
+        panel.SampleStepPx =
+            static_cast<double>(panel.TimeDiv10ns) / traced * panel.PixelsPerSample;
+        if (panel.SampleStepPx >= 65535.0) panel.SampleStepPx = 100.0;
+        const bool drawable = panel.SampleStepPx > 0.4 && panel.SampleStepPx < 80.0;
+
+        const double step = static_cast<double>(panel.PixelsPerSample) /
+                            (panel.ZoomStep * (panel.LogicAnalyzerMode ? 20.0 : 5.0));
+        int64_t start = roundHalfEven((controls_.position("ScrollBar2") - 32) * step * 32.0) + 1024;
+        if (panel.LogicAnalyzerMode) start = 1024;
+        panel.ViewStartSample = static_cast<int32_t>(std::clamp<int64_t>(start, 1, 4066));
+        if (drawable) each(&FrontPanelView::piirrot);
+
+        controls_.setRange("ScrollBar2",
+                           static_cast<int>(roundHalfEven((step * 1024 - 1024) / (step * 32))),
+                           static_cast<int>(roundHalfEven((step * 1024 + 3072) / (step * 32))));
+        each(&FrontPanelView::kursoriaika);
+        controls_.setEnabled("fft1", true);
+
+        if (panel.TimeDiv10ns == 250 || panel.TimeDiv10ns == 1) {
+            each(&FrontPanelView::poisto);
+            const auto& rows = kTimeBaseRows;
+            if (controls_.down(rows[kTimeBase02us].control)) panel.InterpolationMode = 1;
+            if (controls_.down(rows[kTimeBase01us].control)) panel.InterpolationMode = 2;
+            if (!demo && controls_.down(rows[kTimeBase002usEquivalent].control) &&
+                panel.EquivalentTimeMode)
+                panel.InterpolationMode = 3;
+            if (panel.TimeDiv10ns == 1) controls_.setEnabled("fft1", false);
+            if (drawable) each(&FrontPanelView::piirrot);
+        }
+    }
+
+    state_.spectrum.FftRefresh = 1;
+    if (!display.SpectrumMode && panel.EquivalentTimeMode && panel.TimeDiv10ns == 1) {
+        // No single captures in equivalent time.
+        panel.StopSingle = 1;
+        controls_.setDown("SpeedButtonSingle", false);
+        controls_.setEnabled("SpeedButtonSingle", false);
+    } else if (!controls_.down("SpeedButtonRun")) {
+        controls_.setEnabled("SpeedButtonSingle", true);
+    }
+    if (demo && !services_->loadedFileShown()) services_->tee_demo();
+    updateSlButton();
+}
+
+void FrontPanel::updateSlButton() {
+    const bool fastRange = controls_.down(kTimeBaseRows[kTimeBase02us].control) ||
+                           controls_.down(kTimeBaseRows[kTimeBase01us].control);
+    if (!fastRange)
+        controls_.setEnabled("SpeedButton005us", false);
+    else if (!state_.panel.LogicAnalyzerMode)
+        controls_.setEnabled("SpeedButton005us", true);
+}
+
+void FrontPanel::SpeedButton005usClick() {
+    each(&FrontPanelView::poisto);
+    const bool linear = controls_.down("SpeedButton005us");
+    state_.panel.DigitalDisplay = linear ? 1 : 0;
+    each(&FrontPanelView::piirrot);
+    controls_.setCaption("Label3", linear ? "Linear interpolation" : "Sine interpolation");
+}
+
+void FrontPanel::SpeedButton24Click() {
+    const auto& rows = kTimeBaseRows;
+    int position = 31;
+    if (state_.display.SpectrumMode)
+        position = 0;
+    else if (controls_.down(rows[20].control) ||
+             controls_.down(rows[19].control))  // "0.5us", "1us"
+        position = 30;
+    else if (controls_.down(rows[kTimeBase02us].control))
+        position = 28;
+    else if (controls_.down(rows[kTimeBase01us].control))
+        position = 24;
+    controls_.setPosition("ScrollBar2", position);
+    ScrollBar2Change();
+}
+
+void FrontPanel::ms730on() {
+    auto& panel = state_.panel;
+    if (panel.EquivalentTimeMode != 0) return;
+    controls_.setEnabled("Digi", false);
+    controls_.setDown("SpeedButton7");
+    SpeedButton7Click();
+    panel.EquivalentTimeMode = 1;
+    controls_.setEnabled("Autoset1", false);
+    controls_.setEnabled("Autoset2", false);
+    if (state_.flags.NoNote == 0) services_->showEquivalentTimeNotice();
+}
+
+void FrontPanel::ms730off() {
+    auto& panel = state_.panel;
+    if (panel.EquivalentTimeMode) {
+        panel.EquivalentTimeMode = 0;
+        if (controls_.down("SpeedButtonRun")) state_.frontPanel.ReArmNormal = 1;
+    }
+    controls_.setEnabled("Digi", state_.display.SpectrumMode == 0);
+    controls_.setEnabled("Autoset1", true);
+    controls_.setEnabled("Autoset2", true);
+    controls_.setEnabled("fft1", true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Coupling, trigger, positions, channel switches
+
+void FrontPanel::couplingClick(int channel, Coupling coupling) {
+    auto& panel = state_.panel;
+    auto& fp = state_.frontPanel;
+    const bool ch1 = channel == 1;
+    static constexpr std::array<std::string_view, 3> kCh1{"SpeedButton_ac1", "SpeedButton_dc1",
+                                                          "SpeedButton_gnd1"};
+    static constexpr std::array<std::string_view, 3> kCh2{"SpeedButton__ac2", "SpeedButton_dc2",
+                                                          "SpeedButton_gnd2"};
+    controls_.setDown((ch1 ? kCh1 : kCh2)[static_cast<size_t>(coupling)]);
+    const bool channelSource = panel.TriggerSource != kTriggerSourceExt;
+
+    if (coupling == Coupling::Gnd) {
+        // A grounded channel cannot trigger: the trigger goes off, and comes back on when the
+        // channel leaves GND if the user had it on.
+        if (fp.TriggerWanted && channelSource && !panel.EquivalentTimeMode) {
+            const uint8_t wanted = fp.TriggerWanted;
+            controls_.setDown("SpeedButton8");
+            SpeedButton8Click();
+            fp.TriggerWanted = wanted;
+        }
+        (ch1 ? panel.Ch1NotGnd : panel.Ch2NotGnd) = 0;
+    } else {
+        if (fp.TriggerWanted && channelSource) {
+            controls_.setDown("SpeedButton7");
+            SpeedButton7Click();
+        }
+        (ch1 ? panel.Ch1AcCoupling : panel.Ch2AcCoupling) = coupling == Coupling::Ac ? 1 : 0;
+        (ch1 ? panel.Ch1NotGnd : panel.Ch2NotGnd) = 1;
+    }
+    commands_.Set730();
+    const std::string caption = ch1 ? fp.Ch1VoltsDivCaption : fp.Ch2VoltsDivCaption;
+    asetus(caption, channel);
+}
+
+TriggerPen FrontPanel::sourcePen() const {
+    switch (state_.panel.TriggerSource) {
+        case kTriggerSourceCh1:
+            return TriggerPen::Ch1;
+        case kTriggerSourceCh2:
+            return TriggerPen::Ch2;
+        default:
+            return TriggerPen::Ext;
+    }
+}
+
+void FrontPanel::triggerLabelColour() {
+    const auto& display = state_.display;
+    const auto& colors = state_.colors;
+    uint32_t colour = colors.ColorMath1;
+    if (state_.panel.TriggerSource == kTriggerSourceCh1)
+        colour = display.InvertCh1 && !display.NoMath ? colors.ColorMath2 : colors.ColorCh1;
+    else if (state_.panel.TriggerSource == kTriggerSourceCh2)
+        colour = display.InvertCh2 && !display.NoMath ? colors.ColorMath2 : colors.ColorCh2;
+    controls_.setColor("Label3", colour);
+}
+
+void FrontPanel::SpeedButton7Click() {
+    auto& fp = state_.frontPanel;
+    controls_.setDown("SpeedButton7");
+    state_.panel.TriggerOffCode = kTriggerOn;
+    fp.TriggerWanted = 1;
+    set_trig_level();
+    asetus("", 0);
+    controls_.setCaption("Label3", "Trigger on");
+    controls_.setColor("Panel2", kColorTriggerPanel);
+    triggerLabelColour();
+    if (!fp.TriggerOn)
+        for (auto* view : std::vector(views_)) view->t_viiva(sourcePen());
+    fp.TriggerOn = 1;
+    services_->setTriggerWaitTimer(true);
+}
+
+void FrontPanel::SpeedButton8Click() {
+    auto& fp = state_.frontPanel;
+    controls_.setDown("SpeedButton8");
+    state_.panel.TriggerOffCode = kTriggerOff;
+    fp.TriggerWanted = 0;
+    asetus("", 0);
+    controls_.setColor("Label3", kColorBlack);
+    controls_.setColor("Panel2", kColorButtonFace);
+    controls_.setCaption("Label3", "Trigger off");
+    if (fp.TriggerOn)
+        for (auto* view : std::vector(views_)) view->t_viiva(sourcePen());
+    fp.TriggerOn = 0;
+    services_->setTriggerWaitTimer(false);
+}
+
+void FrontPanel::SpeedButton5Click() {
+    controls_.setDown("SpeedButton5");
+    state_.panel.TriggerSlope = kTriggerSlopeRising;
+    asetus("", 0);
+}
+
+void FrontPanel::SpeedButton6Click() {
+    controls_.setDown("SpeedButton6");
+    state_.panel.TriggerSlope = kTriggerSlopeFalling;
+    asetus("", 0);
+}
+
+void FrontPanel::triggerSourceClick(uint8_t source, std::string_view control) {
+    auto& panel = state_.panel;
+    controls_.setDown(control);
+    each(&FrontPanelView::putsataanko);
+    if (panel.TriggerSource == source) return;
+
+    const auto markers = [this] {
+        const TriggerPen pen = sourcePen();
+        for (auto* view : std::vector(views_)) {
+            if (state_.frontPanel.TriggerOn) view->t_viiva(pen);
+            if (!state_.display.SpectrumMode) view->viiva(pen);
+        }
+    };
+    markers();  // erase with the old source's pen
+    panel.TriggerSource = source;
+    markers();  // draw with the new one
+    set_trig_level();
+    asetus("", 0);
+    if (panel.TriggerOffCode == kTriggerOn) triggerLabelColour();
+    TrackBar3Change();
+}
+
+void FrontPanel::set_trig_level() {
+    const auto& cal = state_.calibration;
+    const auto& panel = state_.panel;
+    const int p = controls_.position("TrackBar3");
+    // The slider's ends reach a third beyond the calibrated minimum and maximum. The factor is
+    // an extended-precision constant; rounding is to nearest, halves to even.
+    constexpr long double k = 4.0L / 3.0L;
+    const auto channelLevel = [p, k](int32_t min, int32_t mid, int32_t max) -> int64_t {
+        if (p >= 128)
+            return mid + static_cast<int64_t>(std::nearbyintl((max - mid) * k * (p - 128) / 128));
+        return mid - static_cast<int64_t>(std::nearbyintl((mid - min) * k * (128 - p) / 128));
+    };
+    const auto& corr = state_.capture;
+    const bool rising = panel.TriggerSlope == kTriggerSlopeRising;
+    int64_t v = 0;
+    if (panel.TriggerSource == kTriggerSourceCh1)
+        v = channelLevel(cal.trg_ch1_min, cal.trg_ch1_mid, cal.trg_ch1_max) +
+            (rising ? corr.TrigCorrCh1Rising : corr.TrigCorrCh1Falling);
+    else if (panel.TriggerSource == kTriggerSourceCh2)
+        v = channelLevel(cal.trg_ch2_min, cal.trg_ch2_mid, cal.trg_ch2_max) +
+            (rising ? corr.TrigCorrCh2Rising : corr.TrigCorrCh2Falling);
+    else
+        v = cal.trg_ext_mid + 2 * (128 - p);  // opposite direction to the channels
+    state_.panel.TriggerDacValue = static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
+}
+
+void FrontPanel::TrackBar3Change() {
+    auto& panel = state_.panel;
+    const auto& fp = state_.frontPanel;
+    panel.CapturesSinceChange = 0;
+    each(&FrontPanelView::putsataanko);
+    const TriggerPen pen = sourcePen();
+    const int position = controls_.position("TrackBar3");
+    if (fp.TriggerOn)
+        for (auto* view : std::vector(views_)) view->t_viiva(pen);
+    panel.TriggerLevel = static_cast<uint8_t>(std::clamp(position, 0, 254));
+    if (fp.TriggerOn)
+        for (auto* view : std::vector(views_)) view->t_viiva(pen);
+    set_trig_level();
+    commands_.Set_DACs();
+    panel.InvertedTriggerLevel = static_cast<uint8_t>(255 - panel.TriggerLevel);
+    state_.capture.TriggerLevelMoved = 1;
+}
+
+void FrontPanel::positionChange(int channel) {
+    auto& panel = state_.panel;
+    auto& fp = state_.frontPanel;
+    auto& ch = state_.channels;
+    const auto& cal = state_.calibration;
+    const bool ch1 = channel == 1;
+    const int position = controls_.position(ch1 ? "TrackBar1" : "TrackBar2");
+    int32_t& slider = ch1 ? ch.Ch1PositionSlider : ch.Ch2PositionSlider;
+    int32_t& offset = ch1 ? ch.Ch1PositionOffset : ch.Ch2PositionOffset;
+
+    if (panel.TriggerSource == (ch1 ? kTriggerSourceCh1 : kTriggerSourceCh2))
+        panel.CapturesSinceChange = 0;
+    if (!panel.AutosetRunning) {
+        // A stopped trace moves with the slider.
+        if (fp.FrozenShiftArmed && !controls_.down("SpeedButton23") &&
+            !controls_.visible("SpeedButton21") && panel.AcquisitionIdle &&
+            (state_.lifecycle.DisplayStateBits & kCaptureOnScreenBit)) {
+            each(&FrontPanelView::poisto);
+            (ch1 ? panel.Ch1FrozenShift : panel.Ch2FrozenShift) += slider - position;
+            each(&FrontPanelView::piirrot);
+        }
+        if (state_.display.ScreenDirty) {
+            each(&FrontPanelView::putsataanko);
+            each(&FrontPanelView::piirrot);
+        }
+        fp.FrozenShiftArmed = 0;
+        services_->recorderPosition(channel, position);
+        fp.FrozenShiftArmed = 1;
+    } else {
+        services_->recorderPosition(channel, position);
+    }
+
+    each(ch1 ? &FrontPanelView::y1_viiva : &FrontPanelView::y2_viiva);
+    slider = position;
+    offset = position;
+    // Keep the offset-DAC sum inside 0..255 by trimming the position term.
+    const int32_t base = ch1 ? cal.offs_1 : cal.offs_2;
+    const int32_t rangeOffset = ch1 ? fp.Ch1RangeOffset : fp.Ch2RangeOffset;
+    const int32_t timeOffset = ch1 ? fp.Ch1TimeBaseOffset : fp.Ch2TimeBaseOffset;
+    const int32_t sum = ((base + rangeOffset + timeOffset) % 256) + offset;
+    if (sum > 255)
+        offset = offset - sum + 255;
+    else if (sum < 0)
+        offset = offset - sum;
+    (ch1 ? ch.Ch1OffsetBase : ch.Ch2OffsetBase) = base + offset;
+
+    commands_.Set_DACs();
+    if (state_.flags.DemoMode) services_->tee_demo();
+    each(ch1 ? &FrontPanelView::y1_viiva : &FrontPanelView::y2_viiva);
+    each(&FrontPanelView::kursorivoltit);
+}
+
+void FrontPanel::channelOnClick(int channel) {
+    const bool ch1 = channel == 1;
+    each(&FrontPanelView::y_viivat);
+    const char* on = ch1 ? "CH1on" : "CH2on";
+    const char* off = ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2";
+    controls_.setDown(off, !controls_.down(on));
+    channelOffButtonClick(channel);
+    controls_.setDown("CH1on", !controls_.down("SpeedButtonCh1"));
+    controls_.setDown("CH2on", !controls_.down("SpeedButtonCh2"));
+    each(&FrontPanelView::y_viivat);
+    state_.spectrum.FftRefresh = 1;
+    if (services_->bigScreenVisible()) ScrollBar2Change();
+}
+
+void FrontPanel::channelOffButtonClick(int channel) {
+    const bool ch1 = channel == 1;
+    const char* off = ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2";
+    const char* otherOff = ch1 ? "SpeedButtonCh2" : "SpeedButtonCh1";
+    if (state_.display.SpectrumMode) {
+        // The spectrum shows one channel: switching one off shows the other.
+        controls_.setDown(otherOff, !controls_.down(off));
+        channelFft(ch1 ? 2 : 1);
+        channelFft(channel);
+    } else {
+        channelDso(channel);
+    }
+    controls_.setDown(ch1 ? "CH1on" : "CH2on", !controls_.down(off));
+}
+
+void FrontPanel::channelDso(int channel) {
+    auto& display = state_.display;
+    const bool ch1 = channel == 1;
+    const bool on = !controls_.down(ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2");
+    uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
+    each(&FrontPanelView::putsataanko);
+    if (!on) {
+        each(&FrontPanelView::invalidate);
+        if (drawn) {
+            for (auto* view : std::vector(views_)) view->piirra(channel);
+            drawn = 0;
+        }
+    } else if (!drawn) {
+        for (auto* view : std::vector(views_)) view->piirra(channel);
+        drawn = 1;
+    }
+    each(&FrontPanelView::invalidate);
+    each(&FrontPanelView::kursorit);
+    (ch1 ? display.Ch1On : display.Ch2On) = on ? 1 : 0;
+    each(&FrontPanelView::kursorit);
+
+    const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
+    const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
+    const char* label = ch1 ? "LabelCh1" : "LabelCh2";
+    if (!on) {
+        for (auto* view : std::vector(views_))
+            view->TulostaTeksti(text, x, kTextRow, ScreenColor::Background);
+        controls_.setColor(label, kColorGrey);
+    } else {
+        const bool inverted = (ch1 ? display.InvertCh1 : display.InvertCh2) && !display.NoMath;
+        const ScreenColor colour = inverted ? ScreenColor::Math2
+                                   : ch1    ? ScreenColor::Ch1
+                                            : ScreenColor::Ch2;
+        for (auto* view : std::vector(views_)) view->TulostaTeksti(text, x, kTextRow, colour);
+        const auto& colors = state_.colors;
+        controls_.setColor(label, inverted ? colors.ColorMath2
+                                  : ch1    ? colors.ColorCh1
+                                           : colors.ColorCh2);
+    }
+    each(&FrontPanelView::rms_out);
+    each(&FrontPanelView::kursorivoltit);
+}
+
+void FrontPanel::channelFft(int channel) {
+    auto& display = state_.display;
+    const bool ch1 = channel == 1;
+    const bool on = !controls_.down(ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2");
+    uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
+    each(&FrontPanelView::putsataanko);
+    if (!on) {
+        each(&FrontPanelView::invalidate);
+        if (drawn) {
+            for (auto* view : std::vector(views_)) view->piirra(channel);
+            drawn = 0;
+        }
+    } else {
+        // The spectrum of this channel alone.
+        const uint8_t savedCh1 = display.Ch1On;
+        const uint8_t savedCh2 = display.Ch2On;
+        display.Ch1On = ch1 ? 1 : 0;
+        display.Ch2On = ch1 ? 0 : 1;
+        services_->FFT(channel);
+        display.Ch1On = savedCh1;
+        display.Ch2On = savedCh2;
+        if (!drawn) {
+            for (auto* view : std::vector(views_)) view->piirra(channel);
+            drawn = 1;
+        }
+    }
+    each(&FrontPanelView::invalidate);
+    each(&FrontPanelView::fft_kursorit);
+    (ch1 ? display.Ch1On : display.Ch2On) = on ? 1 : 0;
+    each(&FrontPanelView::fft_kursorit);
+
+    const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
+    const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
+    const char* label = ch1 ? "LabelCh1" : "LabelCh2";
+    const auto& colors = state_.colors;
+    for (auto* view : std::vector(views_))
+        view->TulostaTeksti(text, x, kTextRow,
+                            !on   ? ScreenColor::Background
+                            : ch1 ? ScreenColor::Ch1
+                                  : ScreenColor::Ch2);
+    controls_.setColor(label, !on ? kColorGrey : ch1 ? colors.ColorCh1 : colors.ColorCh2);
+    each(&FrontPanelView::kursoridb);
+}
+
+void FrontPanel::ScrollBar2Change() {
+    auto& panel = state_.panel;
+    if (controls_.down("SpeedButton23")) {
+        controls_.setDown("SpeedButton23", false);
+        services_->persistOff();
+    }
+    panel.CapturesSinceChange = 0;
+    each(&FrontPanelView::putsataanko);
+    if (panel.SampleStepPx > 0.4) {
+        each(&FrontPanelView::fft_viiva_off);
+        each(&FrontPanelView::poisto);
+        double step = 1.0;
+        if (!state_.display.SpectrumMode)
+            step = static_cast<double>(panel.PixelsPerSample) /
+                   (std::max(panel.ZoomStep, 1) * (panel.LogicAnalyzerMode ? 20.0 : 5.0));
+        const int64_t start = std::max<int64_t>(
+            roundHalfEven((controls_.position("ScrollBar2") - 32) * step * 32.0) + 1024, 1);
+        if (panel.LogicAnalyzerMode) {
+            // The lanes scroll; the window stays.
+            panel.CapturedViewStart = static_cast<int32_t>(std::min<int64_t>(start, 4080));
+            panel.ViewStartSample = 1024;
+        } else {
+            panel.ViewStartSample = static_cast<int32_t>(std::min<int64_t>(start, 4066));
+        }
+        each(&FrontPanelView::piirrot);
+        each(&FrontPanelView::fft_viiva_on);
+    }
+}
+
+void FrontPanel::HFReject1Click() {
+    state_.panel.CapturesSinceChange = 0;
+    const bool ticked = !controls_.down("HFReject1");
+    controls_.setDown("HFReject1", ticked);
+    state_.panel.NoiseReject = ticked ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Logic analyser, holdoff and delay
+
+void FrontPanel::DigiClick() {
+    auto& panel = state_.panel;
+    const bool ticked = controls_.down("Digi");
+    const auto rerunTimeBase = [this] {
+        const auto row = timeBaseIndexByControl(controls_.downInGroup(panel_group::kTimeDiv));
+        if (row && kTimeBaseRows[static_cast<size_t>(*row)].kind != TimeBaseKind::EquivalentTime)
+            timeBaseClick(*row);
+    };
+    each(&FrontPanelView::poisto);
+    panel.LogicAnalyzerMode = ticked ? 1 : 0;
+    if (ticked) panel.DigitalDisplay = 1;
+    rerunTimeBase();
+    each(&FrontPanelView::piirrot);
+    if (ticked) controls_.setDown("SpeedButton005us");
+    for (int row = kTimeBaseFirstEquivalent; row < static_cast<int>(kTimeBaseRows.size()); ++row)
+        controls_.setEnabled(kTimeBaseRows[static_cast<size_t>(row)].control, !ticked);
+    if (ticked && panel.AveragingEnabled) services_->averagingOff();
+}
+
+void FrontPanel::TabControl1Change() {
+    static constexpr std::array<std::string_view, 11> kTriggerTab{
+        "SpeedButton7", "SpeedButton8",    "SpeedButton24", "SpeedButton3",
+        "SpeedButton4", "SpeedButton_ext", "SpeedButton5",  "SpeedButton6",
+        "Label4",       "Label42",         "Label43"};
+    static constexpr std::array<std::string_view, 12> kDelayTab{
+        "Label8", "CheckBox1", "Edit1",   "Label13",   "Label9", "CheckBox2",
+        "Edit3",  "Label18",   "Label12", "CheckBox3", "Edit4",  "Label19"};
+    const bool delayTab = controls_.position("TabControl1") == 1;
+    for (auto name : kTriggerTab) controls_.setVisible(name, !delayTab);
+    for (auto name : kDelayTab) controls_.setVisible(name, delayTab);
+    read_holdoff_delay();
+}
+
+void FrontPanel::delayEditKey(int key) {
+    if (key == kKeyEnter) read_holdoff_delay();
+}
+
+void FrontPanel::read_holdoff_delay() {
+    auto& panel = state_.panel;
+    const auto time = [this](std::string_view edit, std::string_view box) -> uint32_t {
+        double v = delayEditValue(controls_.caption(edit));
+        if (v > kMaxDelayMicroseconds) v = kMaxDelayMicroseconds;
+        if (v < kMinDelayMicroseconds) v = 0.0;
+        controls_.setCaption(edit, generalNumber(v));
+        return controls_.down(box) ? static_cast<uint32_t>(roundHalfEven(v * 100.0)) : 0u;
+    };
+    panel.Holdoff10ns = time("Edit1", "CheckBox1");
+    panel.HorizontalDelay10ns = time("Edit3", "CheckBox2");
+
+    double events = delayEditValue(controls_.caption("Edit4"));
+    if (events > kMaxDelayEvents) events = kMaxDelayEvents;
+    if (events < 1.0) events = 0.0;
+    const int64_t count = roundHalfEven(events);
+    controls_.setCaption("Edit4", std::to_string(count));
+    panel.DelayEventCount = controls_.down("CheckBox3") ? static_cast<uint32_t>(count) : 0u;
+
+    commands_.Set730();
+}
+
+void FrontPanel::CheckBox4Click() {
+    state_.display.ScreenDirty = 1;
+    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelView::piirrot);
+}
+
+void FrontPanel::CheckBox5Click() {
+    CheckBox4Click();
+}
+
+}  // namespace vaskoria
