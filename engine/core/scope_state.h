@@ -16,6 +16,7 @@
 #include "engine/core/lifecycle_state.h"
 #include "engine/core/program_folders.h"
 #include "engine/core/screen_colors.h"
+#include "engine/core/screen_draw_state.h"
 #include "engine/core/settings_flags.h"
 #include "engine/core/spectrum_state.h"
 #include "engine/core/window_places.h"
@@ -31,6 +32,7 @@ struct ScopeState {
     CalibrationState calibration;
     DisplayState display;
     ScreenColors colors;
+    ScreenDrawState screen;
     WindowPlaces places;
     MenuChecks menu;
     GeneratorLinkState generator;
