@@ -111,7 +111,7 @@ std::size_t encodeDacWord(uint8_t value, uint8_t address, std::span<uint8_t> out
 DacValues computeDacValues(const DacInputs& in);
 
 class CommandStream {
-public:
+  public:
     CommandStream(ScopeState& state, UsbLink& link);
 
     // Composes the control words from the panel state and sends them (short form for the
@@ -140,7 +140,7 @@ public:
     ControlInputs controlInputs() const;
     DacInputs dacInputs() const;
 
-private:
+  private:
     bool demo() const;
     bool send(std::size_t count);
 

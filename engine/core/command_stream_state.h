@@ -16,9 +16,9 @@ struct CommandStreamState {
     uint8_t TriggerSourceBits = 1;           // 0 CH1, 1 EXT, 2 CH2
     uint8_t TriggerOffBit = 0;
     uint8_t TriggerSlopeBit = 0;
-    uint8_t StartBit = 0;                    // start / re-arm bit
-    uint8_t ControlBit14 = 0;                // sampling-mode bits: 0,1 real time; 1,0 while an
-    uint8_t ControlBit15 = 1;                // equivalent-time capture is armed
+    uint8_t StartBit = 0;      // start / re-arm bit
+    uint8_t ControlBit14 = 0;  // sampling-mode bits: 0,1 real time; 1,0 while an
+    uint8_t ControlBit15 = 1;  // equivalent-time capture is armed
 };
 
 }  // namespace vaskoria

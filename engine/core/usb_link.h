@@ -23,7 +23,7 @@ namespace vaskoria {
 
 // What the link needs of the program around it.
 class UsbLinkHost {
-public:
+  public:
     virtual ~UsbLinkHost() = default;
     // A modal error box with an OK button.
     virtual void showLinkError(const std::string& message) = 0;
@@ -32,7 +32,7 @@ public:
 };
 
 class UsbLink {
-public:
+  public:
     static constexpr std::size_t kBufferSize = 32768;
     // Longest wait of one read; callers read only what the queue already holds.
     static constexpr std::chrono::milliseconds kReadLimit{500};
@@ -41,19 +41,19 @@ public:
 
     // The wrappers. Each returns the driver status (the read and write: the byte count) and
     // reports a failure under the call name in quotes.
-    FtStatusCode GetFTDeviceCount();                                  // "GetFTDeviceCount"
-    FtStatusCode GetFTSerialNumber(uint32_t index);                   // never reported
+    FtStatusCode GetFTDeviceCount();                 // "GetFTDeviceCount"
+    FtStatusCode GetFTSerialNumber(uint32_t index);  // never reported
     FtStatusCode Open_USB_Device_By_Serial_Number(std::string_view serial);
-    FtStatusCode CloseFTDevice();                                     // "FT_Close"
-    FtStatusCode ResetFTDevice();                                     // "FT_ResetDevice"
-    FtStatusCode PurgeFTTx();                                         // "FT_Purge TX"
-    FtStatusCode GetFTQueueStatus();                                  // "FT_GetQueueStatus"
-    std::size_t WriteFTBuffer(std::size_t count);                     // "FT_Write"
-    std::size_t ReadFTBuffer(std::size_t count);                      // "FT_Read"
-    FtStatusCode SetFTBitMode(uint8_t mask, uint8_t mode);            // "FT_SetBitMode"
-    FtStatusCode GetFTBitMode();                                      // "FT_GetBitMode"
-    FtStatusCode SetFTLatencyTimer(uint8_t milliseconds);             // "FT_SetLatencyTimer"
-    FtStatusCode SetFTResetPipeRetryCount(uint32_t count);            // "FT_SetResetPipeRetryCount"
+    FtStatusCode CloseFTDevice();                           // "FT_Close"
+    FtStatusCode ResetFTDevice();                           // "FT_ResetDevice"
+    FtStatusCode PurgeFTTx();                               // "FT_Purge TX"
+    FtStatusCode GetFTQueueStatus();                        // "FT_GetQueueStatus"
+    std::size_t WriteFTBuffer(std::size_t count);           // "FT_Write"
+    std::size_t ReadFTBuffer(std::size_t count);            // "FT_Read"
+    FtStatusCode SetFTBitMode(uint8_t mask, uint8_t mode);  // "FT_SetBitMode"
+    FtStatusCode GetFTBitMode();                            // "FT_GetBitMode"
+    FtStatusCode SetFTLatencyTimer(uint8_t milliseconds);   // "FT_SetLatencyTimer"
+    FtStatusCode SetFTResetPipeRetryCount(uint32_t count);  // "FT_SetResetPipeRetryCount"
     FtStatusCode SetFTUSBParameters(uint32_t inSize, uint32_t outSize);  // "FT_SetUSBParameters"
 
     // Shows "<call><reason>" and schedules the recovery (see above). Does nothing while
@@ -78,13 +78,13 @@ public:
 
     // While a detection runs, a failure fails the detection instead of scheduling a recovery.
     class DetectionScope {
-    public:
+      public:
         explicit DetectionScope(UsbLink& link);
         ~DetectionScope();
         DetectionScope(const DetectionScope&) = delete;
         DetectionScope& operator=(const DetectionScope&) = delete;
 
-    private:
+      private:
         UsbLink& link_;
     };
     bool detecting() const { return detectionDepth_ > 0; }
@@ -100,7 +100,7 @@ public:
     uint8_t FtPinState = 0;
     uint8_t D2xxReportEnabled = 1;
 
-private:
+  private:
     FtStatusCode checked(std::string_view call, FtStatusCode status);
     void recover();
 

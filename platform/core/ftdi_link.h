@@ -46,7 +46,7 @@ inline constexpr uint8_t kFtBitModeAsyncBitBang = 1;
 inline constexpr std::size_t kFtSerialMaxLength = 49;
 
 class FtdiLink {
-public:
+  public:
     virtual ~FtdiLink() = default;
 
     // Number of FTDI devices attached now.
@@ -71,7 +71,7 @@ public:
     // Reads up to `dest.size()` bytes, waiting at most `limit` for them; `got` is the number
     // actually read (fewer than asked when the limit passes first).
     virtual FtStatusCode read(std::span<uint8_t> dest, std::chrono::milliseconds limit,
-                          std::size_t& got) = 0;
+                              std::size_t& got) = 0;
     // Writes `data`; `written` is the number of bytes the chip took.
     virtual FtStatusCode write(std::span<const uint8_t> data, std::size_t& written) = 0;
 
