@@ -1,0 +1,72 @@
+#pragma once
+// The function-generator panel's operations, controls and variables that the oscilloscope side
+// drives (the generator-block server). The generator panel implements this; the panel's inner
+// working (synthesis, device protocol) belongs to the generator. Operations that need the panel
+// are called only while GeneratorCreated() is true.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vaskoria {
+
+class GeneratorPanelOps {
+  public:
+    // Buttons the server sets up or down (without a click) or clicks.
+    enum class Button : uint8_t {
+        Sine,           // SpeedButton10, click: SpeedButton10Click
+        Square,         // SpeedButton11, click: SpeedButton11Click
+        Triangle,       // SpeedButton12, click: SpeedButton12Click
+        MoreFunctions,  // SpeedButton1 ("More Functions"); the server only sets it up
+        Sweep,          // "Sweep" SpeedButton3 of the "More Functions" dialog,
+                        // click: TBtnBottomDlg1_fgen.SpeedButton3Click
+    };
+    // Frequency-range buttons, by caption; pressing one runs its click handler.
+    enum class FrequencyRange : uint8_t {
+        R2M,    // SpeedButton2Click, "2M" (kHz)
+        R100k,  // SpeedButton3Click, "100k" (kHz)
+        R10k,   // SpeedButton4Click, "10k" (Hz)
+        R1k,    // SpeedButton9Click, "1k" (Hz)
+        R100,   // SpeedButton5Click, "100" (Hz)
+        R10,    // SpeedButton6Click, "10" (Hz)
+        R1,     // SpeedButton7Click, "1" (Hz)
+        R0_1,   // SpeedButton8Click, "0.1" (mHz)
+    };
+    // Controls whose visibility the server sets.
+    enum class Control : uint8_t {
+        FilterOnButton,   // "Filter On", SpeedButton34
+        FrequencySlider,  // TrackBar1
+        DutySlider,       // TrackBar4
+        SweepPanel,       // Panel6
+    };
+
+    virtual ~GeneratorPanelOps() = default;
+
+    virtual bool GeneratorCreated() const = 0;
+    // SequenceLibFile: the library waveform file that file3_count loads.
+    virtual void setSequenceLibFile(const std::string& path) = 0;
+
+    virtual void setButtonDown(Button button, bool down) = 0;
+    virtual void clickButton(Button button) = 0;
+    virtual void pressRange(FrequencyRange range) = 0;
+    virtual void setVisible(Control control, bool visible) = 0;
+    // Writes a text on the waveform preview Image5 at (x, y).
+    virtual void writePreview(int x, int y, std::string_view text) = 0;
+    // The sweep edits Edit3 (start frequency), Edit4 (stop frequency), Edit9 (sweep time).
+    virtual void setSweepEdits(const std::string& start, const std::string& stop,
+                               const std::string& time) = 0;
+
+    virtual void setGenOutputOff(bool off) = 0;
+    virtual void setGenWaveform(int32_t waveform) = 0;  // 1..3, 6 sweep, 7 library file
+    virtual void setGenNoiseOrSweep(bool on) = 0;
+    virtual void setGenFilterOn(bool on) = 0;
+
+    // Frequency in the unit of the selected range, offset in V, amplitude in Vpp; sends nothing.
+    virtual void set_fg(double frequency, double offset, double amplitude) = 0;
+    virtual void Disable() = 0;          // output off
+    virtual void StartSweepClick() = 0;  // "Start Sweep" from the sweep edits
+    virtual void Timer8Timer() = 0;      // applies the present settings
+    virtual bool file3_count() = 0;      // loads SequenceLibFile; false when it cannot be opened
+};
+
+}  // namespace vaskoria

@@ -1,0 +1,111 @@
+#pragma once
+// The remote-control interpreter of "ShareDQUData": on each 10 ms tick it reports the front
+// panel's settings in the status words, takes at most one command from word 0 and presses the
+// matching front-panel control exactly as a click would. The status words of a tick show the
+// panel as it was before that tick's command.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/model_tables.h"
+#include "platform/core/link_blocks.h"
+#include "platform/core/shared_block.h"
+
+namespace vaskoria {
+
+// The handler of each time-base index 0..18 of the block, "100ms" .. "2us" and then the four
+// 1 GS/s ranges "0.2us" .. "0.02us". The real-time ranges below "2us" share its code and report
+// its index; "200ms", "500ms" and "1s" have no index.
+inline constexpr std::array<std::string_view, TScopeLinkBlock::kTimeBaseIndexCount>
+    kScopeLinkTimeBaseHandlers = {
+        "SpeedButton50usClick",  "SpeedButton01sClick",   "peedButton50msClick",
+        "SpeedButton20msClick",  "SpeedButton10msClick",  "SpeedButton5msClick",
+        "SpeedButton2msClick",   "SpeedButton1msClick",   "SpeedButton05msClick",
+        "SpeedButton02msClick",  "SpeedButton01msClick",  "SpeedButton20usClick",
+        "SpeedButton10usClick",  "SpeedButton5usClick",   "SpeedButton2usClick",
+        "SpeedButton200nsClick", "SpeedButton100nsClick", "SpeedButton50nsClick",
+        "SpeedButton20nsClick"};
+inline constexpr int32_t kScopeLinkFirstGigasampleIndex = 15;
+
+// The row of kTimeBaseRows that a time-base index of the block selects.
+int scopeLinkTimeBaseRow(int32_t index);
+
+// Reported in word 12 for a time base that has no index ("200ms", "500ms", "1s", recorder mode)
+// and in words 10 and 11 for a range code outside the table: no command selects these.
+inline constexpr int32_t kScopeLinkNoIndex = -1;
+
+// The panel's present settings, as the status words report them.
+struct ScopeLinkPanelState {
+    uint8_t ch1VoltsDivCode = 1;
+    uint8_t ch2VoltsDivCode = 1;
+    uint8_t timeBaseCode = 0;
+    int32_t gigasampleButton = 0;  // 15..18: the 1 GS/s range whose button is down; 0: none
+    int32_t ch1Position = 0;       // TrackBar1, -128..127
+    int32_t ch2Position = 0;       // TrackBar2
+    int32_t ch1Coupling = 1;       // 0 AC, 1 DC, 2 GND: which of the channel's buttons is down
+    int32_t ch2Coupling = 1;
+    bool triggerOn = true;       // "On" down rather than "Off"
+    int32_t triggerSource = 0;   // 0 "Ch1", 1 "Ch2", 2 "Ext"
+    bool risingEdge = true;      // SpeedButton5 down rather than SpeedButton6
+    int32_t triggerLevel = 127;  // TrackBar3, 0..254
+};
+
+// One press of a front-panel control, decoded from a command. `value` is, by control: the
+// range or time-base index; 1 down / 0 up for Run and Single; the position; 1 "On" / 0 "Off";
+// the trigger level; the source 0..2; 1 rising / 0 falling; the coupling 0..2; 1 show / 0 hide.
+struct ScopePanelPress {
+    enum class Control : uint8_t {
+        Ch1VoltsDiv,
+        Ch2VoltsDiv,
+        TimeDiv,
+        Run,
+        Single,
+        Ch1Position,
+        Ch2Position,
+        Trigger,
+        TriggerLevel,
+        TriggerSource,
+        TriggerEdge,
+        Ch1Coupling,
+        Ch2Coupling,
+        Show,
+    };
+    Control control;
+    int32_t value;
+    bool operator==(const ScopePanelPress&) const = default;
+};
+
+// The front panel as the interpreter sees it. The program's implementation presses the
+// front-panel controller's handlers (setting the control down first where a click would).
+class ScopeLinkPanel {
+  public:
+    virtual ~ScopeLinkPanel() = default;
+    virtual ScopeLinkPanelState state() const = 0;
+    virtual void press(const ScopePanelPress& press) = 0;
+};
+
+// The press a command asks for, with the arguments clamped; nothing for an unknown code or an
+// argument outside the command's set.
+std::optional<ScopePanelPress> decodeScopeCommand(int32_t code, int32_t argument);
+
+// Words 10..20 for a panel state.
+std::array<int32_t, TScopeLinkBlock::kLastStatus - TScopeLinkBlock::kFirstStatus + 1>
+scopeLinkStatus(const ScopeLinkPanelState& state);
+
+class ScopeLinkServer {
+  public:
+    ScopeLinkServer(SharedBlock& block, ScopeLinkPanel& panel) : block_(block), panel_(panel) {}
+
+    // One tick of the interpreter's timer. A press that lets pending events run may start
+    // another tick meanwhile; that inner tick does nothing.
+    void tick();
+
+  private:
+    SharedBlock& block_;
+    ScopeLinkPanel& panel_;
+    bool busy_ = false;
+};
+
+}  // namespace vaskoria

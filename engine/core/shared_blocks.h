@@ -1,0 +1,23 @@
+#pragma once
+// The program's three shared blocks, created or opened before any window exists, in this order:
+// "ShareGenvoData", "ShareDSOData", "ShareDQUData". A block can outlive the program that used it
+// (a crash, or a client still holding it), so the program clears its command and control words
+// when it opens the blocks: nothing left there from before is carried out.
+
+#include <memory>
+
+#include "platform/core/shared_block.h"
+
+namespace vaskoria {
+
+struct SharedBlocks {
+    std::unique_ptr<SharedBlock> GenLinkView;        // "ShareGenvoData", TGenLinkBlock
+    std::unique_ptr<SharedBlock> SharedCaptureView;  // "ShareDSOData", TSharedCapture
+    std::unique_ptr<SharedBlock> ScopeLinkView;      // "ShareDQUData", TScopeLinkBlock
+
+    // Throws SharedBlockError ("Error creating memory mapped file") when a block cannot be
+    // created or mapped; the program then stops before any window exists.
+    static SharedBlocks open();
+};
+
+}  // namespace vaskoria
