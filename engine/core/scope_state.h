@@ -9,6 +9,7 @@
 #include "engine/core/capture_state.h"
 #include "engine/core/channel_state.h"
 #include "engine/core/command_stream_state.h"
+#include "engine/core/demo_state.h"
 #include "engine/core/display_state.h"
 #include "engine/core/equivalent_time.h"
 #include "engine/core/front_panel_state.h"
@@ -42,6 +43,7 @@ struct ScopeState {
     FrontPanelState frontPanel;
     EquivalentTimeState equivalentTime;
     CaptureState capture;
+    DemoState demo;
 };
 
 }  // namespace vaskoria
