@@ -1,0 +1,37 @@
+#pragma once
+// The remote-control interpreter's view of the real front panel: the status is read from the
+// panel's controls and the model state, and every command presses the front-panel handler of
+// its control after setting the control as a click would (button down, slider moved).
+
+#include <functional>
+
+#include "engine/core/scope_link_server.h"
+
+namespace vaskoria {
+
+class FrontPanel;
+
+class FrontPanelScopeLink : public ScopeLinkPanel {
+  public:
+    // Handlers of the main window that are not the front panel's: the Run and Single buttons
+    // (acquisition) and showing or hiding the main window with the big-screen pair.
+    struct WindowHandlers {
+        std::function<void()> SpeedButtonRunClick;
+        std::function<void()> SpeedButtonSingleClick;
+        std::function<void(bool show)> showMainWindow;
+    };
+
+    FrontPanelScopeLink(FrontPanel& panel, WindowHandlers handlers);
+
+    ScopeLinkPanelState state() const override;
+    void press(const ScopePanelPress& press) override;
+
+  private:
+    void clickButton(const char* control, void (FrontPanel::*handler)());
+    void moveSlider(const char* control, int position, void (FrontPanel::*handler)());
+
+    FrontPanel& panel_;
+    WindowHandlers handlers_;
+};
+
+}  // namespace vaskoria
