@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/capture_buffers.h"
+#include "engine/core/scope_state.h"
+#include "engine/core/shared_capture_publisher.h"
 #include "platform/core/link_blocks.h"
 
 namespace vaskoria {
@@ -101,6 +104,34 @@ TEST_F(CapturePublicationTest, AShortFrameIsRefusedAndTheBlockLeftAlone) {
     source.frame = frame;
     EXPECT_THROW(SaveShareData(*block, source), std::invalid_argument);
     EXPECT_EQ(block->word(Block::kNewData), 0);
+}
+
+TEST_F(CapturePublicationTest, ThePublisherReadsTheModelStateAndTheCaptureBuffers) {
+    ScopeState state;
+    CaptureBuffers buffers;
+    state.panel.Ch1VoltsDivCode = 11;  // 0.5 V/div
+    state.panel.Ch2VoltsDivCode = 29;  // 0.2 V/div
+    state.panel.TimeBaseCode = 92;     // 50 us/div
+    state.channels.Ch1GroundLevel = 40;
+    state.channels.Ch2GroundLevel = 250;
+    buffers.frame()[4096] = 201;
+    buffers.spectrumFrame()[4096] = 99;
+    SharedCapturePublisher publisher(*block, state, buffers);
+
+    publisher.SaveShareData();
+    EXPECT_EQ(block->word(0), 2500000);
+    EXPECT_EQ(block->word(1), 1600);
+    EXPECT_EQ(block->word(2), 5);
+    EXPECT_EQ(block->word(4100), 4000);
+    EXPECT_EQ(block->word(4101), 215);
+    EXPECT_EQ(block->word(4102), 201);
+    EXPECT_EQ(block->word(Block::kNewData), 1);
+
+    state.display.SpectrumMode = 1;
+    state.panel.EquivalentTimeMode = 1;
+    publisher.SaveShareData();
+    EXPECT_EQ(block->word(4102), 99);
+    EXPECT_EQ(block->word(4099), 1000000000);
 }
 
 TEST(SharedCaptureTables, FullScaleAndRateByCode) {

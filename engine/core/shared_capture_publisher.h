@@ -1,0 +1,27 @@
+#pragma once
+// Connects the capture publication to acquisition: every capture handed to the views is
+// published in "ShareDSOData" from the model state and the capture buffers, before it is drawn.
+
+#include "engine/core/acquisition.h"
+
+namespace vaskoria {
+
+class CaptureBuffers;
+class SharedBlock;
+struct ScopeState;
+
+class SharedCapturePublisher : public AcquisitionView {
+  public:
+    SharedCapturePublisher(SharedBlock& block, const ScopeState& state,
+                           const CaptureBuffers& buffers)
+        : block_(block), state_(state), buffers_(buffers) {}
+
+    void SaveShareData() override;
+
+  private:
+    SharedBlock& block_;
+    const ScopeState& state_;
+    const CaptureBuffers& buffers_;
+};
+
+}  // namespace vaskoria
