@@ -4,13 +4,16 @@
 
 namespace vaskoria {
 
-SharedBlocks SharedBlocks::open() {
+SharedBlocks::Names SharedBlocks::programNames() {
+    return {TGenLinkBlock::kName, TSharedCapture::kName, TScopeLinkBlock::kName};
+}
+
+SharedBlocks SharedBlocks::open(const Names& names) {
     SharedBlocks blocks;
-    blocks.GenLinkView = SharedBlock::openOrCreate(TGenLinkBlock::kName, TGenLinkBlock::kBytes);
+    blocks.GenLinkView = SharedBlock::openOrCreate(names.genLink, TGenLinkBlock::kBytes);
     blocks.SharedCaptureView =
-        SharedBlock::openOrCreate(TSharedCapture::kName, TSharedCapture::kBytes);
-    blocks.ScopeLinkView =
-        SharedBlock::openOrCreate(TScopeLinkBlock::kName, TScopeLinkBlock::kBytes);
+        SharedBlock::openOrCreate(names.sharedCapture, TSharedCapture::kBytes);
+    blocks.ScopeLinkView = SharedBlock::openOrCreate(names.scopeLink, TScopeLinkBlock::kBytes);
 
     blocks.GenLinkView->setWord(TGenLinkBlock::kControl, 0);
     blocks.ScopeLinkView->setWord(TScopeLinkBlock::kCommand, 0);

@@ -5,6 +5,7 @@
 // when it opens the blocks: nothing left there from before is carried out.
 
 #include <memory>
+#include <string>
 
 #include "platform/core/shared_block.h"
 
@@ -15,9 +16,17 @@ struct SharedBlocks {
     std::unique_ptr<SharedBlock> SharedCaptureView;  // "ShareDSOData", TSharedCapture
     std::unique_ptr<SharedBlock> ScopeLinkView;      // "ShareDQUData", TScopeLinkBlock
 
+    // The names the blocks are opened under; tests give names of their own.
+    struct Names {
+        std::string genLink;
+        std::string sharedCapture;
+        std::string scopeLink;
+    };
+    static Names programNames();
+
     // Throws SharedBlockError ("Error creating memory mapped file") when a block cannot be
     // created or mapped; the program then stops before any window exists.
-    static SharedBlocks open();
+    static SharedBlocks open(const Names& names = programNames());
 };
 
 }  // namespace vaskoria
