@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/command_stream.h"
 #include "engine/core/scope_state.h"
+#include "engine/core/usb_link.h"
 #include "engine/core/work_buffers.h"
 #include "platform/core/ini_file.h"
 
@@ -27,6 +29,10 @@ class ScopeEngine {
     const ScopeState& state() const { return state_; }
     WorkBuffers& workBuffers() { return buffers_; }
     FtdiLink& link() { return link_; }
+    // The USB device link over `link` and the command stream that sends through it. The main
+    // window becomes the link's host (error box, event loop) when it is created.
+    UsbLink& usbLink() { return usbLink_; }
+    CommandStream& commands() { return commands_; }
     EventPump& pump() { return pump_; }
 
     // The main settings file "Oskira.ini", open from creation until the close has written it.
@@ -40,6 +46,8 @@ class ScopeEngine {
     ScopeState state_;
     WorkBuffers buffers_;
     std::unique_ptr<IniFile> settings_;
+    UsbLink usbLink_{link_};
+    CommandStream commands_{state_, usbLink_};
 };
 
 }  // namespace vaskoria

@@ -4,9 +4,12 @@
 
 namespace vaskoria {
 
-UsbLink::UsbLink(FtdiLink& driver, UsbLinkHost& host)
+UsbLink::UsbLink(FtdiLink& driver, UsbLinkHost& host) : UsbLink(driver) {
+    host_ = &host;
+}
+
+UsbLink::UsbLink(FtdiLink& driver)
     : driver_(driver),
-      host_(host),
       readBuffer_(std::make_unique<std::array<uint8_t, kBufferSize>>()),
       writeBuffer_(std::make_unique<std::array<uint8_t, kBufferSize>>()) {}
 
@@ -113,9 +116,10 @@ FtStatusCode UsbLink::SetFTUSBParameters(uint32_t inSize, uint32_t outSize) {
 void UsbLink::ReportD2xxError(std::string_view call, FtStatusCode status) {
     if (D2xxReportEnabled == 0 || status == FtStatusCode::Ok || faulted()) return;
     // Latch first: whatever the error box lets run meanwhile is refused, not reported again.
+    if (!host_) return;
     faultStatus_ = status;
-    host_.showLinkError(std::string(call) + ftStatusText(status));
-    if (!detecting()) host_.postToEventLoop([this] { recover(); });
+    host_->showLinkError(std::string(call) + ftStatusText(status));
+    if (!detecting()) host_->postToEventLoop([this] { recover(); });
 }
 
 void UsbLink::recover() {

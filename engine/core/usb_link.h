@@ -38,6 +38,10 @@ class UsbLink {
     static constexpr std::chrono::milliseconds kReadLimit{500};
 
     UsbLink(FtdiLink& driver, UsbLinkHost& host);
+    // Without a host until the program's windows exist: a failure then shows nothing and
+    // schedules no recovery.
+    explicit UsbLink(FtdiLink& driver);
+    void setHost(UsbLinkHost* host) { host_ = host; }
 
     // The wrappers. Each returns the driver status (the read and write: the byte count) and
     // reports a failure under the call name in quotes.
@@ -105,7 +109,7 @@ class UsbLink {
     void recover();
 
     FtdiLink& driver_;
-    UsbLinkHost& host_;
+    UsbLinkHost* host_ = nullptr;
     std::unique_ptr<std::array<uint8_t, kBufferSize>> readBuffer_;
     std::unique_ptr<std::array<uint8_t, kBufferSize>> writeBuffer_;
     FtStatusCode faultStatus_ = FtStatusCode::Ok;
