@@ -51,6 +51,12 @@ void rebuildStaleSlots(EquivalentTimeState& et) {
 
 }  // namespace
 
+int phaseSlot(int phase, int low, int high) {
+    const int64_t slot =
+        roundHalfEven(static_cast<double>(phase - low) * 19.0 / static_cast<double>(high - low));
+    return slot < 0 || slot >= kEtSlots ? 0 : static_cast<int>(slot);
+}
+
 void c_voltage(EquivalentTimeState& et, uint8_t phase) {
     auto& bins = et.EtPhaseHistogram;
     bins[phase] += 255;
@@ -66,10 +72,8 @@ void c_voltage(EquivalentTimeState& et, uint8_t phase) {
     findEdges(et, sum / count);
 
     if (et.EtHighEdge > et.EtLowEdge) {
-        int64_t slot = roundHalfEven(static_cast<double>(phase - et.EtLowEdge) * 19.0 /
-                                     static_cast<double>(et.EtHighEdge - et.EtLowEdge));
-        if (slot < 0 || slot >= kEtSlots) slot = 0;
-        et.EtSlot = static_cast<int32_t>(2 * slot);
+        const int slot = phaseSlot(phase, et.EtLowEdge, et.EtHighEdge);
+        et.EtSlot = 2 * slot;
         auto& age = et.EtSlotAge[static_cast<size_t>(slot)];
         age = std::max(age, kEtFreshAge);
         for (int i = 0; i < kEtSlots; ++i)

@@ -31,6 +31,10 @@ struct EquivalentTimeState {
 // range and sets EtSlot and the slot ages.
 void c_voltage(EquivalentTimeState& et, uint8_t phase);
 
+// The slot 0..19 of a phase byte inside the phase range low..high (high > low); a phase that
+// falls outside the range gives slot 0.
+int phaseSlot(int phase, int low, int high);
+
 // Files a sweep (the 512 bytes after the phase byte) into the slot of EtSlot, then rebuilds
 // every slot whose age has run out from its neighbours in time.
 void fileSweep(EquivalentTimeState& et, std::span<const uint8_t, kEtSweepBytes> sweep);
