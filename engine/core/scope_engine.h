@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/command_stream.h"
+#include "engine/core/front_panel.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/usb_link.h"
 #include "engine/core/work_buffers.h"
@@ -33,6 +34,8 @@ class ScopeEngine {
     // window becomes the link's host (error box, event loop) when it is created.
     UsbLink& usbLink() { return usbLink_; }
     CommandStream& commands() { return commands_; }
+    // The front panel's handlers, which every window and server presses.
+    FrontPanel& frontPanel() { return frontPanel_; }
     EventPump& pump() { return pump_; }
 
     // The main settings file "Oskira.ini", open from creation until the close has written it.
@@ -48,6 +51,7 @@ class ScopeEngine {
     std::unique_ptr<IniFile> settings_;
     UsbLink usbLink_{link_};
     CommandStream commands_{state_, usbLink_};
+    FrontPanel frontPanel_{state_, commands_, pump_};
 };
 
 }  // namespace vaskoria
