@@ -1,0 +1,88 @@
+#include "engine/core/hardware_setup.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/scope_state.h"
+
+namespace vaskoria {
+
+namespace {
+// The address box takes at most this many characters of its text.
+constexpr std::size_t kAddressTextLimit = 10;
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+}  // namespace
+
+std::optional<int> HexToInt(std::string_view text) {
+    if (text.empty() || text.size() > 7) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (!isHexDigit(c)) return std::nullopt;
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+std::string portAddressText(int32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, address >= 4096 ? "%04X" : "%03X",
+                  static_cast<unsigned>(address) & 0xFFFFu);
+    return text;
+}
+
+PortAddressLabel ComboBox1Change(std::string_view text, SettingsFlags& flags) {
+    flags.LptPortIndex = kCustomLptPortIndex;
+    text = text.substr(0, kAddressTextLimit);
+    if (text.size() < 3) return PortAddressLabel::Unchanged;
+    const bool allHex = std::all_of(text.begin(), text.end(), isHexDigit);
+    if (text.size() > 4 || !allHex) {
+        flags.LptCustomAddress = kDefaultLptAddress;
+        return PortAddressLabel::Error;
+    }
+    const std::size_t highDigits = text.size() - 2;
+    flags.LptCustomAddress =
+        *HexToInt(text.substr(0, highDigits)) * 256 + *HexToInt(text.substr(highDigits));
+    return PortAddressLabel::Cleared;
+}
+
+void chooseHardware(ScopeState& state, bool demo) {
+    state.flags.DemoMode = demo ? 1 : 0;
+    state.panel.StopRun = 1;
+    state.panel.StopSingle = 1;
+}
+
+void Hardware1Click(ScopeState& state, HardwareSetupHooks& hooks) {
+    state.panel.StopRun = 1;
+    state.panel.StopSingle = 1;
+    hooks.stopAcquisition();
+    hooks.showSetupDialog();
+
+    auto& flags = state.flags;
+    if (state.lifecycle.PortDriverError && !flags.DemoMode) {
+        flags.NoGenerator = 1;
+        hooks.disableGeneratorButtons();
+    }
+    if (flags.DemoMode) {
+        hooks.makeDemoSignals();
+        hooks.showInformation(kDemoModeChosenMessage, kDemoModeChosenDx, kMessageDy);
+        state.lifecycle.RecPositionsStale = 1;
+    } else {
+        hooks.detectInstrument();
+        if (state.lifecycle.DeviceMissing == 1) {
+            hooks.showNoHardwareResponse();
+            hooks.showInformation(kDemoModeFallbackMessage, kDemoModeFallbackDx, kMessageDy);
+            flags.DemoMode = 1;
+            hooks.makeDemoSignals();
+        } else if (flags.HWdialog) {
+            hooks.showWarning(kNotCalibratedWarning, kNotCalibratedDx, kMessageDy);
+        }
+    }
+    state.display.ScreenDirty = 1;
+    hooks.redrawScreen();
+}
+
+}  // namespace vaskoria
