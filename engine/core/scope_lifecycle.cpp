@@ -1,0 +1,478 @@
+#include "engine/core/scope_lifecycle.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "engine/core/main_settings.h"
+#include "platform/core/folders.h"
+#include "platform/core/program_start.h"
+
+namespace vaskoria {
+
+namespace {
+
+constexpr MessagePlace kDemoMessagePlace{163, 200};
+constexpr MessagePlace kCalibrationMessagePlace{155, 200};
+constexpr MessagePlace kFailedCalibrationPlace{200, 200};
+constexpr MessagePlace kQuestionPlace{0, 200};
+
+constexpr int kCentreLevel = 128;
+constexpr int kCentringPasses = 5;
+constexpr int32_t kGeneratorHardware = 71;
+constexpr uint8_t kTwoVoltsCode = 1;
+
+// Both channels' position calibration replaced when two stored ADC levels of one channel are
+// equal (the slope between them would divide by zero).
+bool positionCalibrationUsable(const CalibrationState& c) {
+    const auto distinct = [](int32_t a, int32_t b, int32_t d) {
+        return a != b && a != d && b != d;
+    };
+    return distinct(c.Ch1_ad0, c.Ch1_ad1, c.Ch1_ad2) && distinct(c.Ch2_ad0, c.Ch2_ad1, c.Ch2_ad2);
+}
+
+void useDefaultPositionCalibration(CalibrationState& c) {
+    c.Ch1_pos0 = c.Ch2_pos0 = 128;
+    c.Ch1_pos1 = c.Ch2_pos1 = 32;
+    c.Ch1_pos2 = c.Ch2_pos2 = 224;
+    c.Ch1_ad0 = c.Ch2_ad0 = 128;
+    c.Ch1_ad1 = c.Ch2_ad1 = 62;
+    c.Ch1_ad2 = c.Ch2_ad2 = 192;
+}
+
+// The port address as the hardware setup dialog shows it: hexadecimal, four digits from 4096.
+std::string portAddressText(int32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, address >= 4096 ? "%04X" : "%03X",
+                  static_cast<unsigned>(address));
+    return text;
+}
+
+}  // namespace
+
+StartupEnvironment StartupEnvironment::fromSystem(std::vector<std::string> args) {
+    StartupEnvironment env;
+    env.settingsDir = vaskoria::settingsDir();
+    env.localAppData = localAppDataDir();
+    env.documents = documentsDir();
+    env.programDir = vaskoria::programDir();
+    env.args = std::move(args);
+    return env;
+}
+
+FileMenuState fileMenuState(const ScopeState& s) {
+    const bool spectrum = s.display.SpectrumMode != 0;
+    return {spectrum, !spectrum && s.display.CaptureShown != 0};
+}
+
+OptionsMenuState optionsMenuState(const ScopeState& s) {
+    return {s.display.SpectrumMode != 0};
+}
+
+ViewMenuState viewMenuState(const ScopeState& s) {
+    return {s.display.SpectrumMode == 0};
+}
+
+ScopeLifecycle::ScopeLifecycle(ScopeEngine& engine, LifecycleHooks& hooks,
+                               StartupEnvironment environment)
+    : engine_(engine),
+      hooks_(hooks),
+      env_(std::move(environment)),
+      instanceLock_(env_.settingsDir / kInstanceLockFile) {}
+
+void ScopeLifecycle::message(MessageKind kind, const char* text, MessagePlace place) {
+    if (!closePending_) hooks_.showMessage(kind, text, place);
+}
+
+void ScopeLifecycle::formCreate() {
+    auto& s = state();
+    engine_.workBuffers().allocate();
+
+    hooks_.prepareControls();
+    s.panel.DrawSampleCount = 4096;
+
+    s.display.geometry = screenGeometryFor(kScreenImageWidth, kScreenImageHeight);
+    s.display.PrevTimeDivText = s.display.TimeDivText;
+    s.display.PrevCh1VoltsDivText = s.display.Ch1VoltsDivText;
+    s.display.PrevCh2VoltsDivText = s.display.Ch2VoltsDivText;
+
+    s.flags.LptPortIndex = 1;
+    s.folders.SettingsFolder = env_.localAppData / "Orvanta" / "VASKORIA";
+    makeFolders(s.folders.SettingsFolder);
+    s.folders.ProgramDir = env_.programDir;
+
+    makeFolders(env_.settingsDir);
+    engine_.openSettings(env_.settingsDir / kMainSettingsFile);
+    IniFile& ini = *engine_.settings();
+    readCreationSettings(ini, s);
+    hooks_.applyMainWindowBounds();
+
+    derivePens(s.colors, s.menu.BrightGridDso);
+
+    if (positionCalibrationUsable(s.calibration)) {
+        s.lifecycle.CalibrationFailed = 0;
+    } else {
+        s.lifecycle.CalibrationFailed = 1;
+        useDefaultPositionCalibration(s.calibration);
+    }
+
+    // A second copy is known by the lock; the stored flag alone also says "running" after a
+    // crash.
+    s.lifecycle.OtherInstanceRunning =
+        instanceLock_.tryAcquire() == InstanceLock::Result::HeldByOther;
+    if (!markRunning(ini, s))
+        hooks_.showMessage(MessageKind::Error, "Unable to write to " + ini.path().string(),
+                           kQuestionPlace);
+
+    hooks_.applyCreationState();
+    s.channels.Ch1OffsetBase = s.calibration.offs_1 + s.channels.Ch1PositionOffset;
+    s.channels.Ch2OffsetBase = s.calibration.offs_2 + s.channels.Ch2PositionOffset;
+
+    // Every target of this program computes in IEC 559 double precision.
+    s.lifecycle.FpuPresent = std::numeric_limits<double>::is_iec559 ? 1 : 0;
+    if (s.lifecycle.FpuPresent) hooks_.prepareSpectrumTables();
+
+    s.lifecycle.DisplayStateBits = 0;
+    hooks_.startStartupTimer();
+}
+
+void ScopeLifecycle::startupTick() {
+    auto& s = state();
+    if (s.flags.HideScope) hooks_.hideMainWindow();
+    if (s.lifecycle.StartupFinished || inSecondStage_ || ending_) return;
+    if (++s.lifecycle.DisplayStateBits < 2) return;
+
+    inSecondStage_ = true;
+    secondStage();
+    inSecondStage_ = false;
+    if (!ending_) s.lifecycle.StartupFinished = true;
+    if (closePending_) {
+        closePending_ = false;
+        hooks_.closeMainWindow();
+    }
+}
+
+void ScopeLifecycle::secondStage() {
+    auto& s = state();
+    auto& d = s.display;
+    const auto& g = d.geometry;
+    IniFile& ini = *engine_.settings();
+
+    hooks_.stopStartupTimer();
+    s.folders.ProgramDir = env_.programDir;
+    s.folders.UserDataFolder = env_.documents;
+
+    hooks_.drawGrid();
+    hooks_.selectHammingWindow();
+    hooks_.mirrorToBigScreenPanel();
+
+    readProbeSettings(ini, s);
+    const bool x10[2] = {s.channels.Ch1ProbeFactor == 10.0, s.channels.Ch2ProbeFactor == 10.0};
+    if (x10[0] || x10[1]) s.channels.ProbeWarningOff = 1;
+    for (int ch = 1; ch <= 2; ++ch)
+        if (x10[ch - 1]) hooks_.pressProbeX10(ch);
+
+    readThresholdSettings(ini, s);
+    hooks_.applyThresholdOptions();
+    readBigScreenPlace(ini, s);
+    hooks_.placeBigScreen();
+
+    readPersistenceEdits(ini, s);
+    hooks_.applyPersistenceEdits();
+    readPersistenceHighColor(ini, s);
+    hooks_.setPersistenceHighColorEdit();
+    readPersistenceDepths(ini, s);
+    hooks_.selectPersistenceRadios();
+    hooks_.applyPersistenceMenuChecks();
+
+    readBigScreenPanelPlace(ini, s);
+    hooks_.placeBigScreenPanel();
+    readBigScreenVisible(ini, s);
+    if (s.places.bigScreenVisible && !s.flags.HideScope) hooks_.switchToBigScreen();
+
+    const auto& c = s.colors;
+    hooks_.drawScreenText(d.TimeDivText, g.ScreenX0 + 592, 3, c.ColorTimeMarker);
+    if (d.ShowSampleRate)
+        hooks_.drawScreenText(d.SampleRateText, g.ScreenX0 + 492, 3, c.ColorTimeMarker);
+    hooks_.drawScreenText(d.Ch1VoltsDivText, g.ScreenX0 + 10, 3, c.ColorCh1);
+    hooks_.drawScreenText(d.Ch2VoltsDivText, g.ScreenX0 + 70, 3, c.ColorCh2);
+
+    if (!s.lifecycle.FpuPresent) {
+        hooks_.disableSpectrumFunctions();
+        hooks_.drawNotice("No math coprocessor:", g.ScreenX0 + 10, g.ScreenY0 + 70);
+        hooks_.drawNotice("No spectrum analyzer functions.", g.ScreenX0 + 10, g.ScreenY0 + 100);
+        d.ScreenDirty = 1;
+    }
+
+    readDialogPlaces(ini, s);
+    hooks_.applyDialogPlaces();
+
+    if (s.lifecycle.CalibrationFailed)
+        message(MessageKind::Warning, kCalibrationFailedWarning, kFailedCalibrationPlace);
+
+    hooks_.enableGeneratorButtons(!s.flags.NoGenerator);
+    hooks_.placeAnnotationDialogs();
+
+    hooks_.stopStartupTimer();
+    auto& r = s.recorder;
+    r.RecColorBackground = c.ColorBackground;
+    r.RecColorCh1 = c.ColorCh1;
+    r.RecColorCh2 = c.ColorCh2;
+    r.RecColorMath1 = c.ColorMath1;
+    r.RecColorMath2 = c.ColorMath2;
+    r.RecColorDarkGrid = c.ColorDarkGrid;
+    r.RecColorBrightGrid = c.ColorBrightGrid;
+    r.RecColorTimeMarker = c.ColorTimeMarker;
+    r.RecScreenDirty = 1;
+    hooks_.redrawRecorderScreen();
+
+    if (s.lifecycle.PortDriverError && !s.flags.NoGenerator && !s.flags.DemoMode) {
+        s.flags.NoGenerator = 1;
+        hooks_.enableGeneratorButtons(false);
+    }
+
+    hooks_.presetHardwareSetupDialog(s.flags.DemoMode != 0,
+                                     portAddressText(s.flags.LptCustomAddress));
+
+    createDataFolders();
+
+    if (!deviceOrDemo()) return;
+
+    if (s.flags.HWdialog && !s.flags.DemoMode && !s.flags.HideScope) {
+        message(MessageKind::Information, kCalibrationNotice, kCalibrationMessagePlace);
+        hooks_.calibrate();
+        hooks_.positionSliderChanged(1);
+        hooks_.positionSliderChanged(2);
+        s.lifecycle.RecPositionsStale = 1;
+        s.flags.HWdialog = 0;
+        hooks_.pressOneVoltPerDiv(1);
+        hooks_.pressOneVoltPerDiv(2);
+        hooks_.pressOneMillisecondPerDiv();
+    }
+
+    for (int ch = 1; ch <= 2; ++ch) {
+        for (int pass = 0; pass < kCentringPasses; ++pass) {
+            const int level = ch == 1 ? s.channels.Ch1PositionLevel : s.channels.Ch2PositionLevel;
+            if (level < kCentreLevel)
+                hooks_.stepPositionSlider(ch, +1);
+            else if (level > kCentreLevel)
+                hooks_.stepPositionSlider(ch, -1);
+        }
+    }
+
+    if (!env_.args.empty())
+        hooks_.recallSettingsFile(env_.args.front());
+    else if (d.SaveRecallLastSettings)
+        hooks_.recallLastSettings();
+
+    d.ScreenDirty = 1;
+    hooks_.redrawScreen();
+
+    if (s.flags.HideScope && !s.flags.NoGenerator) functionGeneratorButton();
+
+    s.lifecycle.DisplayStateBits = 0;
+}
+
+void ScopeLifecycle::createDataFolders() {
+    auto& s = state();
+    const auto candidate = env_.documents / "My DQU7700";
+    if (!s.flags.FolderCreated) {
+        makeFolders(candidate);
+        // The "data" folder the instrument software keeps beside its settings.
+        makeFolders(env_.settingsDir / "data");
+        s.flags.FolderCreated = 1;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(candidate, ec)) s.folders.UserDataFolder = candidate;
+}
+
+bool ScopeLifecycle::deviceOrDemo() {
+    auto& s = state();
+    if (s.flags.DemoMode || s.flags.HideScope) {
+        hooks_.makeDemoSignals();
+        if (!s.flags.HideScope)
+            message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
+        return true;
+    }
+    if (s.lifecycle.RunningAtStart) {
+        const bool runAnyway =
+            !closePending_ && hooks_.askYesNo(kOtherInstanceQuestion, kQuestionPlace);
+        if (!runAnyway) {
+            // Declining ends the program before any device access, and this run leaves the
+            // settings file, the last settings and the device as the other copy has them.
+            ending_ = true;
+            s.lifecycle.WriteSettingsOnClose = false;
+            s.lifecycle.ShutdownStage = 3;
+            closePending_ = true;
+            return false;
+        }
+    }
+    hooks_.detectDevice(s);
+    if (s.lifecycle.DeviceMissing == 1) enterDemoAfterMissingDevice();
+    return true;
+}
+
+void ScopeLifecycle::enterDemoAfterMissingDevice() {
+    auto& s = state();
+    if (!closePending_) hooks_.showNoHardwareResponse();
+    message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
+    s.flags.DemoMode = 1;
+    hooks_.makeDemoSignals();
+}
+
+bool ScopeLifecycle::formCloseQuery() {
+    auto& s = state();
+    if (inSecondStage_) {
+        // The start-up stage is in the middle of its work (a message box, detection): the
+        // close follows when it has ended.
+        requestClose();
+        return false;
+    }
+    s.panel.StopRun = 1;
+    s.panel.StopSingle = 1;
+    s.generator.BodeStop = 1;
+    hooks_.disableFastTimer();
+    hooks_.releaseRunButton();
+    if (s.display.SaveRecallLastSettings && s.lifecycle.WriteSettingsOnClose)
+        hooks_.saveLastSettings();
+    if (s.panel.AcquisitionIdle && !s.generator.BodeRunning) return true;
+    hooks_.startCloseRetryTimer();
+    return false;
+}
+
+void ScopeLifecycle::closeRetryTick() {
+    if (!state().panel.AcquisitionIdle) return;
+    hooks_.stopCloseRetryTimer();
+    hooks_.closeMainWindow();
+}
+
+bool ScopeLifecycle::formClose() {
+    auto& s = state();
+    if (s.lifecycle.GeneratorCreated) hooks_.closeGeneratorPanel();
+    if (!s.generator.WaveEditorClosed) {
+        hooks_.showGeneratorPanel();
+        return false;
+    }
+    if (s.lifecycle.ShutdownStage == 0) {
+        s.lifecycle.ShutdownStage = 1;
+        hooks_.powerOff();
+        s.lifecycle.ShutdownStage = 2;
+        hooks_.sendPowerDownWord();
+        if (s.lifecycle.UsbConfigured) hooks_.closeDevice();
+    }
+    if (IniFile* ini = engine_.settings(); ini && s.lifecycle.WriteSettingsOnClose) {
+        hooks_.captureWindowPlaces();
+        if (s.lifecycle.OtherInstanceRunning &&
+            instanceLock_.tryAcquire() == InstanceLock::Result::Acquired)
+            s.lifecycle.OtherInstanceRunning = false;  // the other copy has ended meanwhile
+        if (!writeCloseSettings(*ini, s))
+            hooks_.showMessage(MessageKind::Error, "Unable to write to " + ini->path().string(),
+                               kQuestionPlace);
+    }
+    engine_.closeSettings();
+    instanceLock_.release();
+    return true;
+}
+
+void ScopeLifecycle::requestClose() {
+    if (inSecondStage_) {
+        closePending_ = true;
+        hooks_.dismissModalDialogs();
+        return;
+    }
+    hooks_.closeMainWindow();
+}
+
+void ScopeLifecycle::exitToMenu() {
+    const auto launcher = env_.programDir / kLauncherProgram;
+    const auto started = startProgram(launcher, {});
+    if (!started.started)
+        hooks_.showMessage(MessageKind::Error,
+                           "The instrument menu could not be started:\r" + started.error,
+                           kQuestionPlace);
+    hooks_.closeMainWindow();
+}
+
+void ScopeLifecycle::calibrateAndExit() {
+    auto& s = state();
+    if (!s.flags.DemoMode) {
+        hooks_.averagingOff();
+        s.flags.HWdialog = 1;
+        hooks_.detectAndCalibrate(s);
+        if (s.lifecycle.DeviceMissing == 1) hooks_.showNoHardwareResponse();
+    }
+    s.lifecycle.ShutdownStage = 2;
+    hooks_.sendPowerDownWord();
+    s.lifecycle.ShutdownStage = 3;
+    hooks_.closeMainWindow();
+}
+
+void ScopeLifecycle::openGeneratorPanelIfNeeded(bool selectBodeRange) {
+    auto& s = state();
+    if (selectBodeRange) hooks_.pressOneVoltPerDiv(2);
+    hooks_.createGeneratorPanel();
+    if (selectBodeRange && s.panel.Ch1VoltsDivCode != kTwoVoltsCode)
+        hooks_.selectBodeAmplitude(s.panel.Ch1VoltsDivCode);
+}
+
+void ScopeLifecycle::functionGeneratorButton() {
+    auto& s = state();
+    hooks_.setCurrentFolder(s.folders.ProgramDir);
+    const bool create = !s.lifecycle.GeneratorCreated;
+    if (create) hooks_.createGeneratorPanel();
+    s.generator.HW_Gen = s.flags.DemoMode ? 0 : kGeneratorHardware;
+    hooks_.showGeneratorPanel();
+    if (create) {
+        hooks_.startGenerator();
+        s.lifecycle.GeneratorCreated = 1;
+        s.generator.GenOutputMode = 2;
+        hooks_.generatorOutputOff();
+    }
+    hooks_.restoreGeneratorPanel();
+}
+
+void ScopeLifecycle::circuitAnalyzerButton() {
+    auto& s = state();
+    hooks_.clearLogicAnalyzer();
+    if (!s.lifecycle.GeneratorCreated) {
+        openGeneratorPanelIfNeeded(true);
+        hooks_.startGenerator();
+        s.lifecycle.GeneratorCreated = 1;
+        s.generator.GenOutputMode = 2;
+        hooks_.generatorOutputOff();
+    }
+    hooks_.showGeneratorPanel();
+    hooks_.showBodePlot();
+    hooks_.hideScopeAnnotation();
+    hooks_.placeBodeAnnotation();
+}
+
+void ScopeLifecycle::transientRecorderButton() {
+    auto& s = state();
+    hooks_.clearLogicAnalyzer();
+    s.panel.CapturesSinceChange = 0;
+    if (s.lifecycle.RecPositionsStale) {
+        hooks_.applyRecorderPositions();
+        s.recorder.RecScreenDirty = 1;
+        hooks_.redrawRecorderScreen();
+        s.lifecycle.RecPositionsStale = 0;
+    }
+    s.panel.SavedTimeBaseCode = s.panel.TimeBaseCode;
+    s.panel.SavedTriggerOffCode = s.panel.TriggerOffCode;
+    hooks_.pressRecorderSettings();
+    hooks_.giveRecorderMainPlace();
+    hooks_.stopAndHideBodePlot();
+    if (s.lifecycle.GeneratorCreated) hooks_.disableGeneratorMenuItems();
+    s.lifecycle.SwitchingMode = 0;
+    hooks_.setRecorderLabelColours();
+    hooks_.refreshRecorderBrightGrid();
+    hooks_.showRecorder();
+    hooks_.hideMainWindow();
+    hooks_.hideScopeAnnotation();
+    hooks_.setWaveParametersCheck(hooks_.hideWaveParameters());
+    if (s.flags.DemoMode && !s.lifecycle.RecDemoPrepared) {
+        s.lifecycle.RecDemoPrepared = 1;
+        hooks_.makeRecorderDemo();
+    }
+}
+
+}  // namespace vaskoria
