@@ -17,8 +17,7 @@ struct PositionCalibration {
 };
 
 // The calibration the program falls back to when a stored one is unusable.
-inline constexpr PositionCalibration kFallbackPositionCalibration{{128, 32, 224},
-                                                                  {128, 62, 192}};
+inline constexpr PositionCalibration kFallbackPositionCalibration{{128, 32, 224}, {128, 62, 192}};
 
 PositionCalibration ch1PositionCalibration(const CalibrationState& calibration);
 PositionCalibration ch2PositionCalibration(const CalibrationState& calibration);
@@ -28,10 +27,11 @@ bool usable(const PositionCalibration& calibration);
 
 // The level nearest to m x offsetBase + k (halves to even), with the slope m the mean of the
 // three pairwise slopes and k the mean intercept; nothing for an unusable calibration.
-std::optional<int32_t> groundLevelFor(const PositionCalibration& calibration,
-                                      int32_t offsetBase);
+std::optional<int32_t> groundLevelFor(const PositionCalibration& calibration, int32_t offsetBase);
 
 // Demo mode: the level follows the position slider (-128..127) directly.
-constexpr int32_t demoGroundLevel(int32_t positionSlider) { return 2 * positionSlider + 128; }
+constexpr int32_t demoGroundLevel(int32_t positionSlider) {
+    return 2 * positionSlider + 128;
+}
 
 }  // namespace vaskoria

@@ -35,7 +35,9 @@ std::vector<uint32_t> ramp(uint32_t base, uint32_t stop, Step step) {
     return out;
 }
 
-double readNumber(std::string_view text) { return parseNumber(text).value_or(0.0); }
+double readNumber(std::string_view text) {
+    return parseNumber(text).value_or(0.0);
+}
 
 }  // namespace
 

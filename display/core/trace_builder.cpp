@@ -12,22 +12,36 @@ constexpr int kRightLimit = 651;  // loops run while x < X0 + 651
 
 double mvPerDiv(uint8_t code) {
     switch (code) {
-        case 1: return 2000;
-        case 27: return 1000;
-        case 11: return 500;
-        case 29: return 200;
-        case 13: return 100;
-        case 30: return 50;
-        case 14: return 20;
-        case 22: return 10;
-        case 6: return 5;
-        default: return 1000;
+        case 1:
+            return 2000;
+        case 27:
+            return 1000;
+        case 11:
+            return 500;
+        case 29:
+            return 200;
+        case 13:
+            return 100;
+        case 30:
+            return 50;
+        case 14:
+            return 20;
+        case 22:
+            return 10;
+        case 6:
+            return 5;
+        default:
+            return 1000;
     }
 }
 
-int clampSample(int v) { return std::clamp(v, 0, 255); }
+int clampSample(int v) {
+    return std::clamp(v, 0, 255);
+}
 
-int roundToInt(double v) { return static_cast<int>(roundHalfEven(v)); }
+int roundToInt(double v) {
+    return static_cast<int>(roundHalfEven(v));
+}
 
 // The horizontal step after a point of the sum, difference and plain traces: a full step,
 // or a half step that puts one interpolated point between two samples' positions.
@@ -94,9 +108,9 @@ void TraceBuilder::plain(std::span<const int32_t> frame, int base, const Horizon
     }
 }
 
-void TraceBuilder::math(std::span<const int32_t> frame, MathTraceKind kind,
-                        const MathScale& scale, const HorizontalView& view, bool dotJoin,
-                        bool invertX, bool invertY, TracePoints& out) const {
+void TraceBuilder::math(std::span<const int32_t> frame, MathTraceKind kind, const MathScale& scale,
+                        const HorizontalView& view, bool dotJoin, bool invertX, bool invertY,
+                        TracePoints& out) const {
     out.count = 0;
     const int end = kChannelSamples;
     double h = view.viewStartSample;
@@ -160,8 +174,7 @@ int TraceBuilder::countInterpolated(int r, int a, int limit, int samples, int of
 }
 
 void TraceBuilder::sineInterpolated(std::span<const int32_t> frame, int base, int a,
-                                    int viewStartSample, int interpolationMode,
-                                    TracePoints& out) {
+                                    int viewStartSample, int interpolationMode, TracePoints& out) {
     out.count = 0;
     a = std::clamp(a, 1, 2);
     const int vss = std::clamp(viewStartSample, 1, 4066);
@@ -185,7 +198,8 @@ void TraceBuilder::sineInterpolated(std::span<const int32_t> frame, int base, in
         const int i = 4 * vss + m;
         const int32_t* window = &InterpWork[static_cast<size_t>(i + 1)];
         int sum = 0;
-        for (int j = 0; j < kSineKernelTaps; ++j) sum += window[j] * SineKernel[static_cast<size_t>(j)];
+        for (int j = 0; j < kSineKernelTaps; ++j)
+            sum += window[j] * SineKernel[static_cast<size_t>(j)];
         InterpWork[static_cast<size_t>(i)] = clampSample(sum / kSineKernelSum);
     }
 
@@ -244,8 +258,8 @@ void TraceBuilder::linearInterpolated(std::span<const int32_t> frame, int base, 
     out.count = std::clamp(count, 0, kTraceColumns);
 }
 
-void TraceBuilder::smoothed(std::span<const int32_t> frame, int base, int a,
-                            int viewStartSample, TracePoints& out) {
+void TraceBuilder::smoothed(std::span<const int32_t> frame, int base, int a, int viewStartSample,
+                            TracePoints& out) {
     out.count = 0;
     a = std::max(a, 1);
     const int vss = std::clamp(viewStartSample, 1, 4066);
@@ -265,12 +279,12 @@ void TraceBuilder::smoothed(std::span<const int32_t> frame, int base, int a,
     for (int n = 0; n <= 650; ++n) {
         const size_t k = static_cast<size_t>(n * a);
         if (5 + k >= InterpSlots.size()) break;
-        const int v = roundToInt((InterpSlots[3 + k] + 2 * InterpSlots[4 + k] + InterpSlots[5 + k]) / 4.0);
+        const int v =
+            roundToInt((InterpSlots[3 + k] + 2 * InterpSlots[4 + k] + InterpSlots[5 + k]) / 4.0);
         out.points[static_cast<size_t>(n)] = {origin_.x0 + n, origin_.yOf(v)};
     }
     const int r = end - vss;
-    out.count = r > 265 * a ? kTraceColumns
-                            : std::clamp(roundToInt(2.0 * r / a), 0, kTraceColumns);
+    out.count = r > 265 * a ? kTraceColumns : std::clamp(roundToInt(2.0 * r / a), 0, kTraceColumns);
 }
 
 void TraceBuilder::trimLogicTail(TracePoints& points) const {

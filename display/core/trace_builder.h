@@ -22,11 +22,11 @@ inline constexpr int kCh2Base = kCh2Offset;
 inline constexpr int kSineKernelTaps = 95;
 inline constexpr int kSineKernelSum = 1007;
 inline constexpr std::array<int, kSineKernelTaps> SineKernel{
-    -6,  -2,  3,   7,   7,   3,   -3,  -7,  -8,  -4,  2,   7,   9,   6,   -1,  -8,  -10, -7, 0,
-    8,   12,  9,   1,   -8,  -14, -12, -3,  8,   16,  16,  6,   -8,  -20, -21, -10, 9,   26, 31,
-    18,  -9,  -38, -52, -38, 9,   81,  159, 219, 241, 219, 159, 81,  9,   -38, -52, -38, -9, 18,
-    31,  26,  9,   -10, -21, -20, -8,  6,   16,  16,  8,   -3,  -12, -14, -8,  1,   9,   12, 8,
-    0,   -7,  -10, -8,  -1,  6,   9,   7,   2,   -4,  -8,  -7,  -3,  3,   7,   7,   3,   -2, -6};
+    -6, -2, 3,   7,   7,   3,   -3,  -7,  -8,  -4,  2,   7,   9,   6,   -1,  -8,  -10, -7, 0,
+    8,  12, 9,   1,   -8,  -14, -12, -3,  8,   16,  16,  6,   -8,  -20, -21, -10, 9,   26, 31,
+    18, -9, -38, -52, -38, 9,   81,  159, 219, 241, 219, 159, 81,  9,   -38, -52, -38, -9, 18,
+    31, 26, 9,   -10, -21, -20, -8,  6,   16,  16,  8,   -3,  -12, -14, -8,  1,   9,   12, 8,
+    0,  -7, -10, -8,  -1,  6,   9,   7,   2,   -4,  -8,  -7,  -3,  3,   7,   7,   3,   -2, -6};
 
 inline constexpr int kMaxTracePoints = 1000;
 inline constexpr int kTraceColumns = 651;  // one point per pixel across the graticule
@@ -81,12 +81,12 @@ struct TraceFinish {
 };
 
 class TraceBuilder {
-public:
+  public:
     TraceBuilder();
 
     // A plain channel at `base` (kCh1Base or kCh2Base), points every pixel or every step.
-    void plain(std::span<const int32_t> frame, int base, const HorizontalView& view,
-               bool dotJoin, TracePoints& out) const;
+    void plain(std::span<const int32_t> frame, int base, const HorizontalView& view, bool dotJoin,
+               TracePoints& out) const;
 
     // Sum, difference or XY of the two channels. `invertX`/`invertY` are the "-X"/"-Y" boxes.
     void math(std::span<const int32_t> frame, MathTraceKind kind, const MathScale& scale,
@@ -103,9 +103,8 @@ public:
 
     // Linear drawing of the same ranges by a moving average over one sample's pixels.
     // `logicAnalyzer` trims the trailing run of idle lanes.
-    void linearInterpolated(std::span<const int32_t> frame, int base, int a,
-                            int viewStartSample, int interpolationMode, bool logicAnalyzer,
-                            TracePoints& out);
+    void linearInterpolated(std::span<const int32_t> frame, int base, int a, int viewStartSample,
+                            int interpolationMode, bool logicAnalyzer, TracePoints& out);
 
     // Smoothed drawing of the fastest equivalent-time range, 2.5 pixels per sample.
     void smoothed(std::span<const int32_t> frame, int base, int a, int viewStartSample,
@@ -128,7 +127,7 @@ public:
     static constexpr int kInterpWorkSize = 47 + 4 * (4066 + kWorkHoldPad) + 4;
     static constexpr int kInterpSlotsSize = 1350;
 
-private:
+  private:
     // The channel's samples followed by its last sample repeated, so windows that run past
     // the end of the record read the last sample rather than the other channel or nothing.
     void padChannel(std::span<const int32_t> frame, int base);

@@ -1,0 +1,176 @@
+#include "display/render/raster_canvas.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <cstdlib>
+#include <vector>
+
+namespace vaskoria {
+
+namespace {
+constexpr const char* kScreenFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kDefaultFontPixels = 11;
+}  // namespace
+
+QFont RasterCanvas::screenFont(int pixelSize) {
+    static const bool registered = [] {
+        if (QFontDatabase::families().contains(QStringLiteral("DejaVu Sans"))) return true;
+        return QFontDatabase::addApplicationFont(QString::fromLatin1(kScreenFontFile)) >= 0;
+    }();
+    (void)registered;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setKerning(false);
+    return font;
+}
+
+RasterCanvas::RasterCanvas(int width, int height)
+    : image_(width, height, QImage::Format_RGB32), font_(screenFont(kDefaultFontPixels)) {
+    blank();
+}
+
+void RasterCanvas::blank() {
+    image_.fill(QColor(255, 255, 255));
+}
+
+void RasterCanvas::setFontPixelSize(int pixels) {
+    font_.setPixelSize(pixels);
+}
+
+void RasterCanvas::setPixel(int x, int y, Color colour) {
+    if (!inside(x, y)) return;
+    reinterpret_cast<uint32_t*>(image_.scanLine(y))[x] = toPixel(colour);
+}
+
+Color RasterCanvas::pixel(int x, int y) const {
+    if (!inside(x, y)) return 0;
+    return fromPixel(reinterpret_cast<const uint32_t*>(image_.constScanLine(y))[x]);
+}
+
+void RasterCanvas::plotThin(int x, int y) {
+    if (!inside(x, y)) return;
+    uint32_t& p = reinterpret_cast<uint32_t*>(image_.scanLine(y))[x];
+    const uint32_t pen = toPixel(penColor_);
+    if (penMode_ == PenMode::Copy)
+        p = pen;
+    else
+        p = 0xFF000000u | (~(pen ^ p) & 0x00FFFFFFu);  // the same in either byte order
+}
+
+void RasterCanvas::plot(int x, int y) {
+    plotThin(x, y);
+}
+
+// Bresenham over all octants; visits the start pixel and every pixel up to the end pixel,
+// which it leaves out.
+void RasterCanvas::thinLine(int x1, int y1, int x2, int y2) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int e = dx - dy;
+    int x = x1;
+    int y = y1;
+    while (x != x2 || y != y2) {
+        plotThin(x, y);
+        const int t = 2 * e;
+        if (t > -dy) {
+            e -= dy;
+            x += sx;
+        }
+        if (t < dx) {
+            e += dx;
+            y += sy;
+        }
+    }
+}
+
+void RasterCanvas::moveTo(int x, int y) {
+    penX_ = x;
+    penY_ = y;
+}
+
+void RasterCanvas::lineTo(int x, int y) {
+    if (penWidth_ <= 1) {
+        thinLine(penX_, penY_, x, y);
+    } else {
+        // A wide pen is drawn as parallel thin lines across the minor axis, so no pixel is
+        // covered twice: columns x-1, x for width 2 on a steep line, rows for a flat one.
+        const bool steep = std::abs(y - penY_) >= std::abs(x - penX_);
+        const int first = -(penWidth_ / 2);
+        for (int k = first; k < first + penWidth_; ++k) {
+            if (steep)
+                thinLine(penX_ + k, penY_, x + k, y);
+            else
+                thinLine(penX_, penY_ + k, x, y + k);
+        }
+    }
+    penX_ = x;
+    penY_ = y;
+}
+
+void RasterCanvas::polyline(std::span<const TracePoint> points) {
+    if (points.empty()) return;
+    moveTo(points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) lineTo(points[i].x, points[i].y);
+}
+
+void RasterCanvas::floodFillBorder(int x, int y, Color border, Color fill) {
+    if (!inside(x, y)) return;
+    const uint32_t borderPixel = toPixel(border);
+    const uint32_t fillPixel = toPixel(fill);
+    const int w = image_.width();
+    const int h = image_.height();
+    auto at = [&](int px, int py) -> uint32_t& {
+        return reinterpret_cast<uint32_t*>(image_.scanLine(py))[px];
+    };
+    // Once painted, a pixel is either the border colour (stop) or the fill colour; a separate
+    // mark keeps the fill going when the fill colour is not the border colour.
+    std::vector<uint8_t> done(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    auto open = [&](int px, int py) {
+        return !done[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] &&
+               at(px, py) != borderPixel;
+    };
+    std::vector<std::pair<int, int>> stack;
+    stack.emplace_back(x, y);
+    while (!stack.empty()) {
+        auto [sx, sy] = stack.back();
+        stack.pop_back();
+        if (!open(sx, sy)) continue;
+        int left = sx;
+        while (left > 0 && open(left - 1, sy)) --left;
+        int right = sx;
+        while (right + 1 < w && open(right + 1, sy)) ++right;
+        for (int px = left; px <= right; ++px) {
+            at(px, sy) = fillPixel;
+            done[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(px)] = 1;
+        }
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            bool inRun = false;
+            for (int px = left; px <= right; ++px) {
+                const bool o = open(px, ny);
+                if (o && !inRun) stack.emplace_back(px, ny);
+                inRun = o;
+            }
+        }
+    }
+}
+
+void RasterCanvas::drawText(const QString& text, int x, int y, Color colour, Color background) {
+    if (text.isEmpty()) return;
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font_);
+    const QFontMetrics metrics(font_);
+    const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+    painter.fillRect(cell, QColor::fromRgb(toPixel(background)));
+    painter.setPen(QColor::fromRgb(toPixel(colour)));
+    painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+}  // namespace vaskoria

@@ -1,0 +1,92 @@
+#pragma once
+// A bitmap with a pen, drawn pixel by pixel so that every drawing covers exactly the same
+// pixels: lines go from their start point up to but not including their end point, a
+// polyline draws each shared vertex once, and in not-xor mode a second identical drawing
+// restores every pixel. Texts use a fixed font without antialiasing in an opaque cell, so a
+// text written again in the background colour leaves nothing behind.
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <span>
+
+#include "display/core/trace_builder.h"
+
+namespace vaskoria {
+
+// Colours as stored: 24-bit 0x00BBGGRR.
+using Color = uint32_t;
+inline constexpr Color kColorMask = 0xFFFFFF;
+
+enum class PenMode : uint8_t { Copy, NotXor };
+
+class RasterCanvas {
+  public:
+    RasterCanvas(int width, int height);
+
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    const QImage& image() const { return image_; }
+
+    // Replaces the picture by a blank (white) one of the same size.
+    void blank();
+
+    void setPenColor(Color colour) { penColor_ = colour & kColorMask; }
+    Color penColor() const { return penColor_; }
+    void setPenMode(PenMode mode) { penMode_ = mode; }
+    PenMode penMode() const { return penMode_; }
+    void setPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
+    int penWidth() const { return penWidth_; }
+
+    // Canvas-style line drawing: the pen position moves to the end point, which is not drawn.
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+    void line(int x1, int y1, int x2, int y2) {
+        moveTo(x1, y1);
+        lineTo(x2, y2);
+    }
+    void polyline(std::span<const TracePoint> points);
+
+    // One pixel in the pen colour and mode.
+    void plot(int x, int y);
+    // One pixel in the given colour, whatever the pen.
+    void setPixel(int x, int y, Color colour);
+    Color pixel(int x, int y) const;
+
+    // Paints `fill` into every pixel 4-connected to (x, y) that is not of the colour `border`.
+    void floodFillBorder(int x, int y, Color border, Color fill);
+
+    // Writes `text` with its top-left corner at (x, y), the cell filled with `background`.
+    void drawText(const QString& text, int x, int y, Color colour, Color background);
+    void setFontPixelSize(int pixels);
+    int fontPixelSize() const { return font_.pixelSize(); }
+
+    // The screen font: DejaVu Sans, no antialiasing.
+    static QFont screenFont(int pixelSize);
+
+  private:
+    bool inside(int x, int y) const {
+        return x >= 0 && y >= 0 && x < image_.width() && y < image_.height();
+    }
+    void plotThin(int x, int y);
+    void thinLine(int x1, int y1, int x2, int y2);
+
+    QImage image_;
+    Color penColor_ = 0;
+    PenMode penMode_ = PenMode::Copy;
+    int penWidth_ = 1;
+    int penX_ = 0;
+    int penY_ = 0;
+    QFont font_;
+};
+
+// Conversions between the stored 0x00BBGGRR colours and the image's pixels.
+constexpr uint32_t toPixel(Color c) {
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+constexpr Color fromPixel(uint32_t p) {
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+}  // namespace vaskoria

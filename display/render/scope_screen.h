@@ -1,0 +1,146 @@
+#pragma once
+// The main oscilloscope screen `Image1`: a 672 x 299 bitmap on which the graticule, traces,
+// trigger and ground markers and read-out texts are drawn. There is no scene model: the image
+// is the only copy of what is shown. Traces and markers are put on and taken off by drawing
+// them again in not-xor mode, and a "drawn" flag per item keeps erase and draw paired, so a
+// change of what is shown is always: erase, change the state, draw.
+//
+// Every routine that changes the main screen hands the same operation to the big-screen twin
+// while it is visible, through the one seam ScreenTwin.
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "display/core/trace_builder.h"
+#include "display/render/persistence_image.h"
+#include "display/render/raster_canvas.h"
+#include "engine/core/front_panel.h"
+#include "engine/core/panel_controls.h"
+#include "engine/core/scope_state.h"
+
+namespace vaskoria {
+
+class CaptureBuffers;
+class ScreenTwin;
+
+class ScopeScreen : public FrontPanelView {
+  public:
+    static constexpr int kImageWidth = 672;
+    static constexpr int kImageHeight = 299;
+
+    ScopeScreen(ScopeState& state, CaptureBuffers& buffers);
+    ~ScopeScreen() override;
+
+    const QImage& image() const { return canvas_.image(); }
+    RasterCanvas& canvas() { return canvas_; }
+    ScopeState& state() { return state_; }
+
+    // The panel's control model (the "Persist" button, the "-X"/"-Y" boxes, the Autoset
+    // buttons); without one the screen keeps a model of its own.
+    void setControls(PanelControls* controls);
+    PanelControls& controls() { return *controls_; }
+    // The big-screen window; nullptr while there is none.
+    void setTwin(ScreenTwin* twin) { twin_ = twin; }
+    // Called whenever the image changed and should be shown.
+    void setChangedHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+    // Shows a warning to the user (a message box in the program).
+    void setWarningHandler(std::function<void(const QString&)> handler) {
+        warn_ = std::move(handler);
+    }
+
+    // --- Graticule, clear, erase, draw --------------------------------------------------
+    void DoGrid();
+    void putsataanko() override;
+    void poisto() override;
+    void piirrot() override;
+    void invalidate() override { changed(); }
+
+    // --- Texts ---------------------------------------------------------------------------
+    void TulostaTeksti(const QString& text, int x, int y, uint32_t colour);
+    void TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) override;
+    void tekstit();
+    void tekstit_pois();
+    void wipeRmsReadout() override;
+    void wipeDbmReadout() override;
+
+    // --- Markers -------------------------------------------------------------------------
+    void viiva() { viiva(sourcePen()); }
+    void viiva(TriggerPen pen) override;
+    void t_viiva() { t_viiva(sourcePen()); }
+    void t_viiva(TriggerPen pen) override;
+    void y_viivat() override;
+    void y1_viiva() override;
+    void y2_viiva() override;
+    TriggerPen sourcePen() const;
+    uint32_t penColour(TriggerPen pen) const;
+
+    // --- Traces --------------------------------------------------------------------------
+    void piirra(int channel) override;
+    int DrawChannel() const { return drawChannel_; }
+    // The point list last handed to the drawing, after the final corrections.
+    const TracePoints& tracePoints() const { return points_; }
+
+    // --- View menu -----------------------------------------------------------------------
+    void BrightGrid1Click();  // toggles "Bright Grid"
+    void DotJoin1Click();     // toggles "Dot Join"
+
+    // --- Persistence ---------------------------------------------------------------------
+    bool persistOn() const;
+    void SpeedButton23Click();  // "Persist" pressed or released (the control model holds it)
+    void NormalPersistence1Click() { choosePersistence(PersistenceKind::Infinite); }
+    void PersistencewithIntensityGrading1Click() {
+        choosePersistence(PersistenceKind::IntensityGrading);
+    }
+    void VariablePersistence1Click() { choosePersistence(PersistenceKind::Variable); }
+    // If "Persist" is down: release it and run its handler, then press it and run it again.
+    void restartPersistence();
+    PersistenceImage& persistence() { return *persistence_; }
+
+    // Name of the "Persist" button in the control model.
+    static constexpr std::string_view kPersistButton = "SpeedButton23";
+
+  private:
+    class TwinPause;
+    bool twinVisible() const;
+    void changed();
+
+    // Pieces of the routines above, each without the twin.
+    void drawGrid();
+    void drawTriggerLevelMarker();
+    void drawTriggerPointMarker(uint32_t pen);
+    void groundMarker(int channel, bool warnOnBadCalibration);
+    void drawTextLocal(const QString& text, int x, int y, uint32_t colour);
+
+    // The drawing routines of a trace.
+    void piirto(int base);
+    void drawInterpolated(int base);
+    void Kayran_Piirto();
+    void repaintFrameRails();
+    void choosePersistence(PersistenceKind kind);
+    ScreenLook screenLook() const;
+
+    int x0() const { return state_.display.geometry.ScreenX0; }
+    int y0() const { return state_.display.geometry.ScreenY0; }
+
+    ScopeState& state_;
+    CaptureBuffers& buffers_;
+    RasterCanvas canvas_;
+    PanelControls ownControls_;
+    PanelControls* controls_ = &ownControls_;
+    ScreenTwin* twin_ = nullptr;
+    int twinPaused_ = 0;
+    std::function<void()> changed_;
+    std::function<void(const QString&)> warn_;
+
+    TraceBuilder builder_;
+    TracePoints points_;
+    int drawChannel_ = 1;
+    MathScale mathScale_;
+    std::unique_ptr<PersistenceImage> persistence_;
+    bool calibrationWarned_ = false;
+};
+
+}  // namespace vaskoria

@@ -1,0 +1,35 @@
+#pragma once
+// The one seam between the main screen and the big-screen window. Every drawing routine of the
+// main screen, after its own work, hands the same operation to its twin while the twin is
+// visible; the twin draws it with its own geometry. The main screen owns the state; the twin
+// only draws.
+
+#include <QString>
+#include <cstdint>
+
+namespace vaskoria {
+
+class PersistenceImage;
+
+class ScreenTwin {
+  public:
+    virtual ~ScreenTwin() = default;
+
+    virtual bool visible() const = 0;
+
+    virtual void clearScreen() = 0;  // its own clear and graticule
+    virtual void poisto() = 0;
+    virtual void piirrot() = 0;
+    virtual void tekstit_pois() = 0;
+    // A read-out text at the main screen's position; the twin translates it.
+    virtual void TulostaTekstix(const QString& text, int x, int y, uint32_t colour) = 0;
+    virtual void t_viiva(uint32_t pen) = 0;  // with the main screen's pen colour
+    virtual void y_viivat() = 0;
+    virtual void y1_viiva() = 0;
+    virtual void y2_viiva() = 0;
+    // Persistence restarted: the twin clears its own counts and rings and draws its legend
+    // from the shared palettes.
+    virtual void persistenceRestarted(const PersistenceImage& shared) = 0;
+};
+
+}  // namespace vaskoria

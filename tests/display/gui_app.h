@@ -1,0 +1,17 @@
+#pragma once
+// Text drawing needs a GUI application object; headless tests make one on first use
+// (QT_QPA_PLATFORM=offscreen).
+
+#include <QGuiApplication>
+
+namespace vaskoria::testing {
+
+inline void ensureGuiApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "display_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+}  // namespace vaskoria::testing
