@@ -27,7 +27,9 @@ struct ScreenColors {
     uint32_t Ch2TracePen = 0;
 
     uint8_t BrightScreenDefaults = 0;
-    uint8_t DefaultColorsChosen = 1;
+    // Set only by the colour dialog's default-set buttons: starting at 0 keeps the first
+    // "Cancel" from replacing the user's stored colours with a default set.
+    uint8_t DefaultColorsChosen = 0;
 };
 
 // An XOR pen shows `colour` on `background` when drawn in not-xor mode.
