@@ -1,17 +1,22 @@
 #include <QApplication>
+#include <string>
+#include <vector>
 
 #include "engine/core/scope_engine.h"
-#include "engine/ui/tform1.h"
-#include "platform/core/no_device_link.h"
+#include "engine/core/scope_lifecycle.h"
+#include "engine/ui/scope_program.h"
+#include "platform/ftdi/libftdi_link.h"
 #include "platform/ui/qt_event_pump.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    vaskoria::NoDeviceLink link;
+    std::vector<std::string> args;
+    for (const QString& arg : QApplication::arguments().mid(1)) args.push_back(arg.toStdString());
+
+    vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
     vaskoria::ScopeEngine engine(link, pump);
-    auto* form = new vaskoria::TForm1(engine);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
+    vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));
+    program.showMainWindow();
     return app.exec();
 }

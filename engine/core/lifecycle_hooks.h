@@ -44,7 +44,9 @@ class LifecycleHooks {
     virtual void applyCreationState() {}     // check marks, grid colour, trigger slider, labels
     virtual void prepareSpectrumTables() {}  // sine/cosine tables of the FFT
 
-    // Second start-up stage, in its order.
+    // Second start-up stage, in its order. It begins by making the program findable by its
+    // window title.
+    virtual void registerWindowTitle() {}
     virtual void drawGrid() {}
     virtual void selectHammingWindow() {}
     virtual void mirrorToBigScreenPanel() {}

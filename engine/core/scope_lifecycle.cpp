@@ -158,6 +158,7 @@ void ScopeLifecycle::secondStage() {
     IniFile& ini = *engine_.settings();
 
     hooks_.stopStartupTimer();
+    hooks_.registerWindowTitle();
     s.folders.ProgramDir = env_.programDir;
     s.folders.UserDataFolder = env_.documents;
 

@@ -1,27 +1,39 @@
 #pragma once
 // The oscilloscope main window: the screen, the front panel, the Run/Single buttons, the
 // instrument buttons and the menus. It shows the engine's state and turns clicks into calls on
-// engine/core; it owns no model state of its own.
+// engine/core; it owns no model state of its own. As LifecycleHooks it carries out what the
+// start-up and close sequences ask of the windows.
 
 #include <QMainWindow>
+#include <memory>
+
+#include "engine/core/lifecycle_hooks.h"
+#include "engine/core/scope_lifecycle.h"
+#include "platform/core/rendezvous.h"
 
 class QAction;
 class QGridLayout;
 class QMenu;
+class QSocketNotifier;
 class QTimer;
 class QToolButton;
 
 namespace vaskoria {
 
 class ScopeEngine;
+struct ScopeWindows;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public LifecycleHooks {
     Q_OBJECT
   public:
-    explicit TForm1(ScopeEngine& engine, QWidget* parent = nullptr);
+    // Runs the window's creation (FormCreate) before it returns.
+    TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment environment,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     ScopeEngine& engine() { return engine_; }
+    ScopeLifecycle& lifecycle() { return lifecycle_; }
+    ScopeWindows& windows() { return windows_; }
 
     // Layout places. The screen (the 672 x 299 image `Image1`) goes into screenArea, the front
     // panel's controls into panelArea, the Run/Single buttons into runButtonsArea. Each area
@@ -56,6 +68,57 @@ class TForm1 : public QMainWindow {
     QTimer* Timer3 = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // Handlers.
+    void FormCreate();
+    void Timer3Timer();
+    void Timer1Timer();
+    void ExittoMenu1Click();
+    void CalibrateExit1Click();
+    void SpeedButton25Click();
+    void SpeedButton26Click();
+    void SpeedButton27Click();
+    void File1Click();
+    void Options1Click();
+    void View1Click();
+
+    // LifecycleHooks: the parts of the start-up and close that the main window does itself.
+    // Features that own the other steps override them here when they come.
+    void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override;
+    bool askYesNo(std::string_view text, MessagePlace place) override;
+    void showNoHardwareResponse() override;
+    void dismissModalDialogs() override;
+    void hideMainWindow() override;
+    void closeMainWindow() override;
+    void startStartupTimer() override;
+    void stopStartupTimer() override;
+    void startCloseRetryTimer() override;
+    void stopCloseRetryTimer() override;
+    void registerWindowTitle() override;
+    void applyMainWindowBounds() override;
+    void placeBigScreen() override;
+    void placeBigScreenPanel() override;
+    void applyThresholdOptions() override;
+    void applyDialogPlaces() override;
+    void enableGeneratorButtons(bool enabled) override;
+    void placeAnnotationDialogs() override;
+    void captureWindowPlaces() override;
+    void closeGeneratorPanel() override;
+    void showGeneratorPanel() override;
+    void setCurrentFolder(const std::filesystem::path& folder) override;
+    void createGeneratorPanel() override;
+    void restoreGeneratorPanel() override;
+    void showBodePlot() override;
+    void hideScopeAnnotation() override;
+    void placeBodeAnnotation() override;
+    void giveRecorderMainPlace() override;
+    void stopAndHideBodePlot() override;
+    void showRecorder() override;
+    bool hideWaveParameters() override;
+    void setWaveParametersCheck(bool checked) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void buildLayout();
     void buildMenus();
@@ -67,6 +130,10 @@ class TForm1 : public QMainWindow {
     void buildRunButtons();
 
     ScopeEngine& engine_;
+    ScopeWindows& windows_;
+    ScopeLifecycle lifecycle_;
+    WindowRendezvous rendezvous_;
+    QSocketNotifier* rendezvousNotifier_ = nullptr;
     QWidget* screenArea_ = nullptr;
     QWidget* panelArea_ = nullptr;
     QWidget* runButtonsArea_ = nullptr;
