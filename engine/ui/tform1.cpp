@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "display/ui/tform10.h"
 #include "display/ui/tform11.h"
@@ -94,7 +95,9 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    delete rendezvousNotifier_;  // before the socket it watches is closed
+}
 
 void TForm1::buildLayout() {
     auto* central = new QWidget(this);
@@ -211,6 +214,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    delete std::exchange(rendezvousNotifier_, nullptr);
     rendezvous_.unregister();
     event->accept();
 }
