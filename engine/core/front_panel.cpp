@@ -65,6 +65,10 @@ void FrontPanel::setServices(FrontPanelServices& services) {
     services_ = &services;
 }
 
+void FrontPanel::clearServices(const FrontPanelServices* services) {
+    if (services_ == services) services_ = &defaultServices_;
+}
+
 void FrontPanel::each(void (FrontPanelView::*routine)()) {
     const auto views = views_;
     for (auto* view : views) (view->*routine)();

@@ -95,6 +95,8 @@ class FrontPanel {
     void addView(FrontPanelView& view);
     void removeView(FrontPanelView& view);
     void setServices(FrontPanelServices& services);
+    // Back to the harmless defaults, when `services` is the one in use (its owner ends).
+    void clearServices(const FrontPanelServices* services);
 
     // --- Volts/div, probe and relays -------------------------------------------------------
     // channel 1 or 2, index into kVoltsDivRanges (the 18 handlers below call this).

@@ -163,6 +163,10 @@ void defineFrontPanelControls(PanelControls& controls) {
             controls.define(row.spanControl,
                             button(row.spanCaption, kSpan, row.spanControl == "SpeedButton13"));
     }
+    controls.define("Time_div", button("Time/Div."));
+    PanelControl spans = button("Freq. Range");
+    spans.visible = false;  // shown in place of "Time/Div." while the spectrum is shown
+    controls.define("Freq_Range", spans);
     controls.define("SpeedButton005us", button("S/L", 0, false, false));
     controls.define("SpeedButton24", button(""));
 
@@ -182,7 +186,9 @@ void defineFrontPanelControls(PanelControls& controls) {
     controls.define("SpeedButton6", button("", kTriggerEdge));
     controls.define("TrackBar3", slider(0, 254, 128));
     controls.define("Label3", button("Trigger off"));
-    controls.define("Panel2", button(""));
+    PanelControl panel2 = button("");
+    panel2.color = kColorButtonFace;
+    controls.define("Panel2", panel2);
 
     controls.define("TrackBar1", slider(-128, 127, 0));
     controls.define("TrackBar2", slider(-128, 127, 0));

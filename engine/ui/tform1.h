@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace vaskoria {
 
+class FrontPanelHost;
+class FrontPanelWidget;
 class ScopeEngine;
 struct ScopeWindows;
 
@@ -62,6 +64,11 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     QToolButton* SpeedButton25 = nullptr;  // "Function Generator"
     QToolButton* SpeedButton26 = nullptr;  // "Circuit Analyzer"
     QToolButton* SpeedButton27 = nullptr;  // "Transient Recorder"
+
+    // The front panel's controls and the services its handlers use (Timer6, "Warnings", the
+    // 1 GS/s notice, and hooks the other parts of the window set).
+    FrontPanelWidget* frontPanelWidget = nullptr;
+    FrontPanelHost* frontPanelHost = nullptr;
 
     // Start-up and close timers: Timer3 runs the two-tick start-up, Timer1 retries a refused
     // close.

@@ -1,8 +1,35 @@
-// The front panel's controls go into panelArea().
+// The front panel's controls go into panelArea(); the horizontal position slider under the
+// screen, "Noise Reject" into Options > Trigger Options.
+#include <QLayout>
+#include <QMenu>
+#include <QScrollBar>
+
+#include "engine/core/scope_engine.h"
+#include "engine/ui/front_panel_widget.h"
+#include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 
 namespace vaskoria {
 
-void TForm1::buildPanel() {}
+void TForm1::buildPanel() {
+    FrontPanel& panel = engine_.frontPanel();
+    ScopeState& state = engine_.state();
+    frontPanelHost = new FrontPanelHost(panel, state, this);
+    frontPanelHost->warningsSource = [this] { return windows_.Form12; };
+    frontPanelHost->noticeSource = [this] { return windows_.BtnBottomDlg3; };
+    frontPanelWidget = new FrontPanelWidget(panel, panelArea_);
+    panelArea_->layout()->addWidget(frontPanelWidget);
+
+    QScrollBar* slider = frontPanelWidget->ScrollBar2();
+    slider->setParent(screenArea_);
+    screenArea_->layout()->addWidget(slider);
+    slider->setVisible(panel.controls().visible("ScrollBar2"));
+
+    QMenu* triggerOptions = Options1->addMenu(QStringLiteral("Trigger Options"));
+    triggerOptions->addAction(frontPanelWidget->HFReject1());
+
+    panel.controls().setColor("LabelCh1", state.colors.ColorCh1);
+    panel.controls().setColor("LabelCh2", state.colors.ColorCh2);
+}
 
 }  // namespace vaskoria

@@ -1,0 +1,128 @@
+#pragma once
+// The front panel's controls on the main window: " Volts/Div. ", "Time/Div." (or "Freq. Range"
+// in spectrum mode), the Trigger/Delay tabs, the horizontal slider under the screen and the
+// "Noise Reject" menu item. Each widget is named after its control and shows the panel's
+// control model; a click sets the model as the click would and presses the handler. The
+// widget never changes what it shows by itself: it follows the model.
+//
+// FrontPanelHost gives the handlers the program's services: Timer6, the "Warnings" window, the
+// 1 GS/s notice, and the hooks through which the other parts of the window serve the panel.
+
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/front_panel.h"
+#include "engine/ui/tbtnbottomdlg3.h"
+#include "engine/ui/tform12.h"
+
+class QAction;
+class QMenu;
+class QScrollBar;
+class QTimer;
+
+namespace vaskoria {
+
+struct ScopeState;
+
+// Made by the main window as its child; the panel uses it from construction until it ends.
+class FrontPanelHost : public QObject, public FrontPanelServices {
+    Q_OBJECT
+  public:
+    FrontPanelHost(FrontPanel& panel, ScopeState& state, QWidget* window);
+    ~FrontPanelHost() override;
+
+    // The program's windows, asked for at first use; made here when there are none.
+    std::function<TForm12*()> warningsSource;
+    std::function<TBtnBottomDlg3*()> noticeSource;
+    TForm12* warningsWindow();
+    TBtnBottomDlg3* noticeWindow();
+    QTimer* Timer6() const { return timer6_; }
+
+    // Served by the other parts of the window.
+    std::function<void()> teeDemo;
+    std::function<void(bool)> triggerWaitTimer;
+    std::function<void()> averagingOffHook;
+    std::function<void()> persistOffHook;
+    std::function<void(int)> fftHook;
+    std::function<void(int, bool)> circuitAnalyserRangeHook;
+    std::function<void(int, int)> recorderPositionHook;
+    std::function<void(int, bool)> recorderRangeCaptionsHook;
+    std::function<bool()> bigScreenVisibleHook;
+    std::function<bool()> annotationPlacedHook;
+    std::function<void()> readoutsNextCaptureHook;
+    std::function<bool()> loadedFileShownHook;
+    std::function<bool()> spectrumOfCurrentTimeBaseHook;
+
+    void tee_demo() override;
+    void setTimer6(bool enabled, std::chrono::milliseconds interval) override;
+    void setTriggerWaitTimer(bool enabled) override;
+    void showProbeWarning() override;
+    void showEquivalentTimeNotice() override;
+    void averagingOff() override;
+    void persistOff() override;
+    void FFT(int channel) override;
+    void circuitAnalyserRange(int index, bool redraw) override;
+    void recorderPosition(int channel, int position) override;
+    void recorderRangeCaptions(int channel, bool x10) override;
+    bool bigScreenVisible() const override;
+    bool annotationPlaced() const override;
+    void refreshReadoutsNextCapture() override;
+    bool loadedFileShown() const override;
+    bool spectrumOfCurrentTimeBase() const override;
+
+  private:
+    FrontPanel& panel_;
+    ScopeState& state_;
+    QPointer<QWidget> window_;
+    QTimer* timer6_ = nullptr;
+    QPointer<TForm12> warnings_;
+    QPointer<TBtnBottomDlg3> notice_;
+};
+
+class FrontPanelWidget : public QWidget {
+    Q_OBJECT
+  public:
+    explicit FrontPanelWidget(FrontPanel& panel, QWidget* parent = nullptr);
+    ~FrontPanelWidget() override;
+
+    // The horizontal position slider, for its place under the screen.
+    QScrollBar* ScrollBar2() const { return scrollBar2_; }
+    // The "Noise Reject" item, for the Options menu's "Trigger Options".
+    QAction* HFReject1() const { return hfReject1_; }
+    // The widget of a control, by name (nullptr when this panel has none).
+    QWidget* control(std::string_view name) const;
+
+    // Shows every control as the model holds it.
+    void syncAll();
+
+  private:
+    enum class Kind { GroupButton, Toggle, Check, Slider, Edit, Tab, Label, Frame, Box };
+    struct Entry {
+        QWidget* widget;
+        Kind kind;
+    };
+
+    QWidget* addControl(const std::string& name, QWidget* widget, Kind kind);
+    QWidget* speedButton(const std::string& name, QWidget* parent, Kind kind = Kind::GroupButton);
+    QWidget* buildVoltsDiv();
+    QWidget* buildTimeDiv();
+    QWidget* buildFreqRange();
+    QWidget* buildTrigger();
+    void sync(std::string_view name);
+    void clicked(const std::string& name);
+    void press(const std::string& name);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    FrontPanel& panel_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::map<std::string, std::function<void()>, std::less<>> handlers_;
+    QScrollBar* scrollBar2_ = nullptr;
+    QAction* hfReject1_ = nullptr;
+    int listener_ = 0;
+};
+
+}  // namespace vaskoria
