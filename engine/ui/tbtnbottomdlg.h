@@ -1,14 +1,59 @@
 #pragma once
+// "Oscilloscope": the hardware setup dialog. The user chooses the USB oscilloscope or demo
+// mode; the radio buttons act at once and OK closes. The parallel-port generator's address and
+// speed panels exist but are hidden in this build.
 
 #include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 
 namespace vaskoria {
 
-// "Oscilloscope": hardware setup dialog.
+struct ScopeState;
+
 class TBtnBottomDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TBtnBottomDlg(QWidget* parent = nullptr);
+
+    // The state the buttons change, and what releases the main window's Run and Single
+    // buttons when the hardware choice changes.
+    void attach(ScopeState* state, std::function<void()> releaseRunAndSingle);
+    // Presets the controls from the state (before each opening): speed, hardware choice and
+    // the address box; in demo mode the speed buttons are disabled. Fires no handler.
+    void preset(bool slow, bool demo, const QString& addressText);
+    void preset(const ScopeState& state);
+
+    QPushButton* GrSpeedButton1 = nullptr;  // "OK"
+    QFrame* Panel1 = nullptr;               // parallel-port address (hidden)
+    QFrame* Panel2 = nullptr;               // hardware choice
+    QFrame* Panel3 = nullptr;               // communication speed (hidden)
+    QRadioButton* RadioButton1 = nullptr;   // "DQU7700"
+    QRadioButton* RadioButton2 = nullptr;   // "None = Demo mode"
+    QRadioButton* RadioButton3 = nullptr;   // "Normal"
+    QRadioButton* RadioButton4 = nullptr;   // "Slow"
+    QComboBox* ComboBox1 = nullptr;         // "378", "278", "3BC"
+    QLabel* Label4 = nullptr;               // address status
+
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void ComboBox1Change();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void chooseHardware(bool demo);
+
+    ScopeState* state_ = nullptr;
+    std::function<void()> releaseRunAndSingle_;
 };
 
 }  // namespace vaskoria

@@ -91,6 +91,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildPanel();
     buildRunButtons();
     buildInstrumentButtons();
+    buildDevice();
 
     FormCreate();
 }
@@ -286,6 +287,10 @@ void TForm1::registerWindowTitle() {
     rendezvousNotifier_ = new QSocketNotifier(rendezvous_.fd(), QSocketNotifier::Read, this);
     connect(rendezvousNotifier_, &QSocketNotifier::activated, this,
             [this] { rendezvous_.handlePending(); });
+}
+
+void TForm1::applyCreationState() {
+    SampleRate1->setChecked(engine_.state().display.ShowSampleRate != 0);
 }
 
 // Window places.

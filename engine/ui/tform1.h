@@ -23,6 +23,7 @@ namespace vaskoria {
 class FrontPanelHost;
 class FrontPanelWidget;
 class ScopeEngine;
+class UsbDeviceUi;
 struct ScopeWindows;
 
 class TForm1 : public QMainWindow, public LifecycleHooks {
@@ -87,6 +88,14 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void File1Click();
     void Options1Click();
     void View1Click();
+    void Hardware1Click();  // Options "Hardware &Setup..."
+    void About2Click();     // Help "&About..."
+
+    // The USB device link's windows side: error box, loading panel, hardware setup
+    // (tform1_device.cpp).
+    UsbDeviceUi* usbDevice = nullptr;
+    QAction* Hardware1 = nullptr;  // "Hardware &Setup..."
+    QAction* About2 = nullptr;     // "&About..."
 
     // LifecycleHooks: the parts of the start-up and close that the main window does itself.
     // Features that own the other steps override them here when they come.
@@ -102,6 +111,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void stopCloseRetryTimer() override;
     void registerWindowTitle() override;
     void applyMainWindowBounds() override;
+    void applyCreationState() override;
     void placeBigScreen() override;
     void placeBigScreenPanel() override;
     void applyThresholdOptions() override;
@@ -121,6 +131,13 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void stopAndHideBodePlot() override;
     void showRecorder() override;
     bool hideWaveParameters() override;
+    // The device: detection, power-down and close (tform1_device.cpp).
+    void detectDevice(ScopeState& state) override;
+    void detectAndCalibrate(ScopeState& state) override;
+    void presetHardwareSetupDialog(bool demo, std::string_view addressText) override;
+    void powerOff() override;
+    void sendPowerDownWord() override;
+    void closeDevice() override;
     void setWaveParametersCheck(bool checked) override;
 
   protected:
@@ -135,6 +152,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildScreen();
     void buildPanel();
     void buildRunButtons();
+    void buildDevice();
 
     ScopeEngine& engine_;
     ScopeWindows& windows_;

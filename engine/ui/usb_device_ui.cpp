@@ -1,0 +1,185 @@
+#include "engine/ui/usb_device_ui.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "display/ui/tform10.h"
+#include "engine/core/lifecycle_hooks.h"
+#include "engine/core/scope_engine.h"
+#include "engine/core/scope_lifecycle.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/taboutbox.h"
+#include "engine/ui/tbtnbottomdlg.h"
+#include "engine/ui/tbtnbottomdlg1.h"
+
+namespace vaskoria {
+
+namespace {
+
+constexpr MessagePlace kCalibrationNoticePlace{155, 200};
+
+QLabel* makeLoadingPanel(QWidget* window) {
+    auto* panel = new QLabel(QStringLiteral("Loading, please wait..."), window);
+    panel->setObjectName(QStringLiteral("Panel4"));
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    QFont font = panel->font();
+    font.setBold(true);
+    panel->setFont(font);
+    panel->resize(panel->sizeHint() + QSize(60, 30));
+    panel->move((window->width() - panel->width()) / 2, (window->height() - panel->height()) / 2);
+    return panel;
+}
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeEngine& engine,
+                         ScopeWindows& windows)
+    : QObject(&mainWindow),
+      main_(mainWindow),
+      hooks_(hooks),
+      engine_(engine),
+      windows_(windows),
+      detection_(engine.state(), engine.usbLink(), engine.pump(), *this) {
+    engine_.usbLink().setHost(this);
+    engine_.usbLink().onRecovery = [this] { detection_.recoverLink(); };
+    engine_.commands().releaseRunAndSingle = [this] {
+        if (releaseRunAndSingle) releaseRunAndSingle();
+    };
+}
+
+UsbDeviceUi::~UsbDeviceUi() {
+    // The engine outlives the windows: it must not call back into them.
+    engine_.usbLink().setHost(nullptr);
+    engine_.usbLink().onRecovery = nullptr;
+    engine_.commands().releaseRunAndSingle = nullptr;
+    qApp->removeEventFilter(this);
+}
+
+void UsbDeviceUi::showLinkError(const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                    QString::fromStdString(message), QMessageBox::Ok, &main_);
+    box.exec();
+}
+
+void UsbDeviceUi::postToEventLoop(std::function<void()> task) {
+    QTimer::singleShot(0, this, std::move(task));
+}
+
+void UsbDeviceUi::showLoadingPanel(bool shown) {
+    if (shown) {
+        loadingPanels_.clear();
+        loadingPanels_.emplace_back(makeLoadingPanel(&main_));
+        if (windows_.Form10 && windows_.Form10->isVisible())
+            loadingPanels_.emplace_back(makeLoadingPanel(windows_.Form10));
+        // The windows keep painting during the load but take no input until it is over.
+        qApp->installEventFilter(this);
+        for (auto& panel : loadingPanels_) {
+            panel->show();
+            panel->raise();
+            panel->repaint();
+        }
+        return;
+    }
+    qApp->removeEventFilter(this);
+    for (auto& panel : loadingPanels_)
+        if (panel) panel->deleteLater();
+    loadingPanels_.clear();
+}
+
+bool UsbDeviceUi::eventFilter(QObject* watched, QEvent* event) {
+    if (detection_.loading() && isUserInput(event->type())) return true;
+    return QObject::eventFilter(watched, event);
+}
+
+void UsbDeviceUi::calibrateInstrument() {
+    hooks_.showMessage(MessageKind::Information, kCalibrationNotice, kCalibrationNoticePlace);
+    hooks_.calibrate();
+    hooks_.positionSliderChanged(1);
+    hooks_.positionSliderChanged(2);
+}
+
+void UsbDeviceUi::applyDefaults() {
+    hooks_.pressOneVoltPerDiv(1);
+    hooks_.pressOneVoltPerDiv(2);
+    hooks_.pressOneMillisecondPerDiv();
+}
+
+void UsbDeviceUi::closeMainWindow() {
+    hooks_.closeMainWindow();
+}
+
+void UsbDeviceUi::Hardware1Click() {
+    vaskoria::Hardware1Click(engine_.state(), *this);
+}
+
+void UsbDeviceUi::About2Click() {
+    if (windows_.AboutBox) windows_.AboutBox->exec();
+}
+
+void UsbDeviceUi::stopAcquisition() {
+    hooks_.releaseRunButton();
+}
+
+void UsbDeviceUi::showSetupDialog() {
+    TBtnBottomDlg* dialog = windows_.BtnBottomDlg;
+    if (!dialog) return;
+    dialog->attach(&engine_.state(), [this] {
+        if (releaseRunAndSingle) releaseRunAndSingle();
+    });
+    dialog->preset(engine_.state());
+    dialog->exec();
+}
+
+void UsbDeviceUi::disableGeneratorButtons() {
+    hooks_.enableGeneratorButtons(false);
+}
+
+void UsbDeviceUi::makeDemoSignals() {
+    hooks_.makeDemoSignals();
+}
+
+void UsbDeviceUi::showInformation(std::string_view text, int dx, int dy) {
+    hooks_.showMessage(MessageKind::Information, text, MessagePlace{dx, dy});
+}
+
+void UsbDeviceUi::showWarning(std::string_view text, int dx, int dy) {
+    hooks_.showMessage(MessageKind::Warning, text, MessagePlace{dx, dy});
+}
+
+void UsbDeviceUi::showNoHardwareResponse() {
+    hooks_.showNoHardwareResponse();
+}
+
+void UsbDeviceUi::detectInstrument() {
+    detection_.test2();
+}
+
+void UsbDeviceUi::redrawScreen() {
+    hooks_.redrawScreen();
+}
+
+}  // namespace vaskoria

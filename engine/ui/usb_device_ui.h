@@ -1,0 +1,82 @@
+#pragma once
+// The windows' side of the USB device link, the detection and the hardware setup: the error
+// box of a failing call, the event loop the recovery runs from, the "Loading, please wait..."
+// panel, and the main window's handlers of "Hardware &Setup..." and "&About...". What the
+// other features do (panel presses, calibration, demo signals, redraw) is reached through the
+// main window's lifecycle hooks.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/hardware_setup.h"
+#include "engine/core/scope_detection.h"
+#include "engine/core/usb_link.h"
+
+class QLabel;
+class QWidget;
+
+namespace vaskoria {
+
+class LifecycleHooks;
+class ScopeEngine;
+struct ScopeWindows;
+
+class UsbDeviceUi final : public QObject,
+                          public UsbLinkHost,
+                          public DetectionHost,
+                          public HardwareSetupHooks {
+    Q_OBJECT
+  public:
+    // `mainWindow` is the main window, which also provides `hooks`.
+    UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeEngine& engine,
+                ScopeWindows& windows);
+    ~UsbDeviceUi() override;
+
+    ScopeDetection& detection() { return detection_; }
+
+    // Releases the main window's Run and Single buttons (set by the owner of those buttons);
+    // used when the hardware choice changes and at the shut-down power-off.
+    std::function<void()> releaseRunAndSingle;
+
+    // Options "Hardware &Setup..." and Help "&About...".
+    void Hardware1Click();
+    void About2Click();
+
+    // UsbLinkHost
+    void showLinkError(const std::string& message) override;
+    void postToEventLoop(std::function<void()> task) override;
+
+    // DetectionHost
+    void showLoadingPanel(bool shown) override;
+    void calibrateInstrument() override;
+    void applyDefaults() override;
+    void closeMainWindow() override;
+
+    // HardwareSetupHooks
+    void stopAcquisition() override;
+    void showSetupDialog() override;
+    void disableGeneratorButtons() override;
+    void makeDemoSignals() override;
+    void showInformation(std::string_view text, int dx, int dy) override;
+    void showWarning(std::string_view text, int dx, int dy) override;
+    void showNoHardwareResponse() override;
+    void detectInstrument() override;
+    void redrawScreen() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget& main_;
+    LifecycleHooks& hooks_;
+    ScopeEngine& engine_;
+    ScopeWindows& windows_;
+    ScopeDetection detection_;
+    // Panel4 of the main window and of the big-screen window while loading.
+    std::vector<QPointer<QLabel>> loadingPanels_;
+};
+
+}  // namespace vaskoria
