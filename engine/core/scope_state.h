@@ -5,6 +5,7 @@
 // header; this file only gathers them.
 
 #include "engine/core/acquisition_panel_state.h"
+#include "engine/core/acquisition_state.h"
 #include "engine/core/calibration_state.h"
 #include "engine/core/capture_state.h"
 #include "engine/core/channel_state.h"
@@ -44,6 +45,7 @@ struct ScopeState {
     EquivalentTimeState equivalentTime;
     CaptureState capture;
     DemoState demo;
+    AcquisitionState acquisition;
 };
 
 }  // namespace vaskoria

@@ -1,0 +1,644 @@
+#include "engine/core/acquisition.h"
+
+#include <algorithm>
+
+#include "engine/core/average_store.h"
+#include "engine/core/capture_buffers.h"
+#include "engine/core/command_stream.h"
+#include "engine/core/front_panel.h"
+#include "engine/core/scope_state.h"
+#include "engine/core/usb_link.h"
+#include "platform/core/event_pump.h"
+#include "platform/core/numeric.h"
+
+namespace vaskoria {
+
+namespace {
+
+constexpr std::string_view kMainCaption = "Oscilloscope DQU7700";
+constexpr std::string_view kBlockingCaption = "Oscilloscope";
+constexpr int32_t kCaptureShownBit = 4;  // DisplayStateBits: a capture is on screen
+constexpr uint8_t kCaptureReadyFlag = 0x10;
+// Read-outs follow every 6th capture, and every capture slower than 10 ms/div.
+constexpr int kReadoutEvery = 5;
+constexpr int32_t kReadoutEveryCaptureAbove10ns = 1000000;
+// The 1 GS/s display is redrawn on every 5th sweep.
+constexpr int kEtRedrawEvery = 4;
+// The trigger wait shows "Waiting for trigger" after this many seconds.
+constexpr int kTriggerWaitShownAfter = 2;
+// Extended calibration: settings re-applied every 5th step, the window closes at step 150.
+constexpr int kExtendedCalApplyEvery = 5;
+constexpr int kExtendedCalSteps = 150;
+
+constexpr const char* kRunButton = "SpeedButtonRun";
+constexpr const char* kSingleButton = "SpeedButtonSingle";
+constexpr const char* kHistorySlider = "ScrollBar1";
+constexpr const char* kPersistButton = "SpeedButton23";
+constexpr const char* kStatusLabel = "Label3";
+
+}  // namespace
+
+Acquisition::Acquisition(ScopeState& state, CaptureBuffers& buffers, UsbLink& link,
+                         CommandStream& commands, FrontPanel& panel, EventPump& pump)
+    : state_(state),
+      buffers_(buffers),
+      commands_(commands),
+      panel_(panel),
+      pump_(pump),
+      link_(link),
+      reader_(state, buffers, link, commands, panel, pump),
+      demo_(state.demo) {}
+
+void Acquisition::addView(AcquisitionView& view) {
+    if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
+}
+
+void Acquisition::removeView(AcquisitionView& view) {
+    std::erase(views_, &view);
+}
+
+void Acquisition::each(void (AcquisitionView::*routine)()) {
+    const auto views = views_;
+    for (auto* view : views) (view->*routine)();
+}
+
+// ---------------------------------------------------------------------------------------
+// Small helpers
+
+bool Acquisition::demoMode() const {
+    return state_.flags.DemoMode != 0;
+}
+
+bool Acquisition::triggerOn() const {
+    return state_.panel.TriggerOffCode == kTriggerOn;
+}
+
+bool Acquisition::equivalentTimeSampling() const {
+    return !state_.display.SpectrumMode && state_.panel.EquivalentTimeMode &&
+           state_.panel.TimeDiv10ns == 1;
+}
+
+void Acquisition::setStatus(std::string_view text) {
+    panel_.controls().setCaption(kStatusLabel, text);
+}
+
+void Acquisition::timers() {
+    each(&AcquisitionView::timersChanged);
+}
+
+void Acquisition::setTriggerWaitTimer(bool enabled) {
+    state_.acquisition.Timer2Enabled = enabled;
+    state_.acquisition.TriggerWaitSeconds = 0;
+    timers();
+}
+
+void Acquisition::refreshReadoutsNextCapture() {
+    state_.acquisition.ReadoutCounter = 10;
+}
+
+void Acquisition::Timer2Timer() {
+    ++state_.acquisition.TriggerWaitSeconds;
+}
+
+void Acquisition::Timer4Timer() {
+    ++state_.acquisition.DemoPacing;
+}
+
+void Acquisition::releaseRunButtons() {
+    panel_.controls().setDown(kRunButton, false);
+}
+
+void Acquisition::releaseSingleButtons() {
+    panel_.controls().setDown(kSingleButton, false);
+}
+
+void Acquisition::resetHistorySliders() {
+    // Moving the slider must not replay a history record.
+    auto& panel = state_.panel;
+    panel_.controls().setEnabled(kHistorySlider, true);
+    panel.HistoryReplayAllowed = 0;
+    panel_.controls().setPosition(kHistorySlider, panel.HistoryLength);
+    panel.HistoryReplayAllowed = 1;
+}
+
+void Acquisition::captionReset(std::string_view scopeCaption) {
+    auto& acq = state_.acquisition;
+    if (acq.LoadedFileName.empty()) return;
+    acq.LoadedFileName.clear();
+    for (auto* view : std::vector(views_)) view->resetCaption(scopeCaption);
+}
+
+void Acquisition::frozenShiftReset() {
+    auto& panel = state_.panel;
+    if (panel.Ch1FrozenShift == 0 && panel.Ch2FrozenShift == 0) return;
+    each(&AcquisitionView::poisto);
+    panel.Ch1FrozenShift = 0;
+    panel.Ch2FrozenShift = 0;
+    each(&AcquisitionView::piirrot);
+}
+
+void Acquisition::ClearDisplayonRunSingleClick1Click() {
+    state_.panel.ClearDisplay = state_.panel.ClearDisplay ? 0 : 1;
+}
+
+void Acquisition::averageMenuClick(int count) {
+    selectAverage(state_.panel, state_.capture, count);
+}
+
+// ---------------------------------------------------------------------------------------
+// Common sub-steps
+
+void Acquisition::arm() {
+    if (demoMode()) return;
+    auto& words = state_.commandStream;
+    const bool equivalent = equivalentTimeSampling();
+    words.ControlBit15 = equivalent ? 0 : 1;
+    words.ControlBit14 = equivalent ? 1 : 0;
+    commands_.rearm();
+}
+
+bool Acquisition::readinessPoll(bool run) {
+    auto& acq = state_.acquisition;
+    bool ready = false;
+    if (!demoMode()) {
+        const uint32_t needed = equivalentTimeSampling() ? kSweepCaptureBytes : kFullCaptureBytes;
+        link_.GetFTQueueStatus();
+        ready = !link_.faulted() && link_.FtQueueBytes >= needed;
+    } else {
+        demo_.chooseStepAndHold(state_.panel.TimeDiv10ns);
+        demo_.searchTrigger(demoTriggerInputs(state_));
+        if (run) {
+            if (acq.DemoPacing == 0) {
+                // Demo captures come at the time/div in milliseconds + 1.
+                acq.DemoPacing = 1;
+                const auto n = roundHalfEven(state_.panel.TimeDiv10ns / 100000.0);
+                acq.Timer4IntervalMs = static_cast<int32_t>(n + 1);
+                if (n > 0) {
+                    acq.Timer4Enabled = true;
+                } else {
+                    acq.DemoPacing = 2;
+                }
+                timers();
+            }
+            ready = state_.demo.DemoTriggered == 1 && acq.DemoPacing > 1;
+        } else {
+            ready = state_.demo.DemoTriggered == 1;
+        }
+    }
+    acq.CaptureReady = ready ? kCaptureReadyFlag : 0;
+    return ready;
+}
+
+void Acquisition::frameParameters(bool run) {
+    auto& panel = state_.panel;
+    const auto& controls = panel_.controls();
+    panel.InterpolationMode = 0;
+    if (controls.down("SpeedButton02us")) panel.InterpolationMode = 1;
+    if (controls.down("SpeedButton01us")) panel.InterpolationMode = 2;
+    if (controls.down("SpeedButton31") && equivalentTimeSampling() && !(run && demoMode()))
+        panel.InterpolationMode = 3;
+    if (!state_.display.SpectrumMode) {
+        panel.SampleStepPx = panel.PixelsPerSample;
+        panel.TraceTimeDiv10ns = panel.TimeDiv10ns;
+    }
+}
+
+// Single always reads in real time; Run reads 1 GS/s sweeps in equivalent-time sampling.
+bool Acquisition::read(bool run) {
+    if (demoMode()) {
+        luedemo(state_, buffers_, demo_);
+        return true;
+    }
+    if (!run || state_.display.SpectrumMode || state_.panel.TimeDiv10ns > 1)
+        return reader_.LueData_730();
+    return reader_.readSweep(state_.acquisition.EtRedrawDue != 0);
+}
+
+void Acquisition::texts() {
+    auto& acq = state_.acquisition;
+    const auto& display = state_.display;
+    acq.FrameTimeDivText = display.TimeDivText;
+    if (state_.panel.TimeDiv10ns == 250) acq.FrameTimeDivText = "5us";
+    if (state_.panel.TimeDiv10ns == 1) acq.FrameTimeDivText = "0.5us";
+    acq.FrameCh1VoltsDivText = display.Ch1VoltsDivText;
+    acq.FrameCh2VoltsDivText = display.Ch2VoltsDivText;
+}
+
+// ---------------------------------------------------------------------------------------
+// Run
+
+void Acquisition::SpeedButtonRunClick() {
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+    auto& controls = panel_.controls();
+    if (controls.down(kRunButton)) {
+        controls.setEnabled(kSingleButton, false);
+        controls.setEnabled(kHistorySlider, false);
+        panel.HistoryValid = 1;
+        frozenShiftReset();
+        if (panel.ClearDisplay) {
+            each(&AcquisitionView::poisto);
+            panel.TracesShown = 0;
+        }
+        acq.RunState = 0;
+        acq.FastTimer1Enabled = true;
+        timers();
+        return;
+    }
+    panel.TracesShown = 1;
+    if (!panel.EquivalentTimeMode) controls.setEnabled(kSingleButton, true);
+    acq.FastTimer1Enabled = false;
+    acq.RunState = 5;
+    releaseRunButtons();
+    panel.AcquisitionIdle = 1;
+    panel.StopRun = 1;
+    panel.StopSingle = 1;
+    setStatus(kStatusStopped);
+    if (controls.down(kPersistButton) && state_.display.PersistenceMode == 2)
+        each(&AcquisitionView::poisto);
+    if (!state_.display.SpectrumMode) resetHistorySliders();
+    timers();
+}
+
+bool Acquisition::runStart(bool buttonTest, std::string_view scopeCaption) {
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+    acq.LoadedFileShown = 0;
+    panel.LoadedCh1Ground = AcquisitionPanelState::kNoLoadedGround;
+    captionReset(scopeCaption);
+    state_.spectrum.FftRefresh = 1;
+    if (buttonTest && !panel_.controls().down(kRunButton)) return false;
+
+    panel.AcquisitionIdle = 0;
+    panel_.TrackBar1Change();
+    panel_.TrackBar2Change();
+    panel_.asetus("", 0);
+    acq.EtRedrawCounter = 0;
+    acq.EtRedrawDue = 0;
+    acq.DemoPacing = 0;
+    acq.RunTrigCount = 0;
+    acq.RunTrigPasses = 0;
+    panel.StopSingle = 1;
+    releaseSingleButtons();
+    each(&AcquisitionView::putsataanko);
+    panel.StopRun = 0;
+    state_.equivalentTime.EtSlot = 0;
+    arm();
+    acq.RunningShown = 0;
+    setStatus(kStatusRunning);
+    return true;
+}
+
+void Acquisition::waitStart() {
+    if (!triggerOn()) return;
+    state_.acquisition.Timer2Enabled = true;
+    state_.acquisition.TriggerWaitSeconds = 0;
+    timers();
+}
+
+// Step 5 of the Run tick without the messages and the stop test: the trigger-wait text and
+// the readiness poll.
+bool Acquisition::runPollStep() {
+    auto& acq = state_.acquisition;
+    if (triggerOn() && acq.TriggerWaitSeconds > kTriggerWaitShownAfter) {
+        setStatus(kStatusWaiting);
+        acq.RunningShown = 0;
+        acq.TriggerWaitSeconds = 0;
+        acq.Timer2Enabled = false;
+        timers();
+    }
+    return readinessPoll(/*run=*/true);
+}
+
+// Step 6: the capture is complete; end a 1 GS/s capture and stop the demo pacing.
+void Acquisition::runCaptureStep() {
+    auto& words = state_.commandStream;
+    words.ControlBit15 = 1;
+    words.ControlBit14 = 0;
+    commands_.Set730();
+    state_.acquisition.Timer4Enabled = false;
+    state_.acquisition.DemoPacing = 0;
+    timers();
+}
+
+void Acquisition::processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t& trigCount,
+                                    int32_t& trigPasses) {
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+    const bool spectrum = state_.display.SpectrumMode != 0;
+    const bool equivalent = equivalentTimeSampling();
+
+    etCounter += 1;
+    if (etCounter > kEtRedrawEvery) etDue = 1;
+    if (demoMode()) etDue = 1;
+    acq.EtRedrawDue = etDue;
+    if (!acq.RunningShown) {
+        setStatus(kStatusRunning);
+        acq.RunningShown = 1;
+    }
+    if (!equivalent || etDue) each(&AcquisitionView::poisto);
+
+    frameParameters(/*run=*/true);
+    const bool captured = read(/*run=*/true);
+    if (captured) reader_.set_trig_correction(trigCount, trigPasses);
+
+    if (!demoMode()) {
+        if (equivalent) {
+            state_.commandStream.ControlBit15 = 0;
+            state_.commandStream.ControlBit14 = 1;
+        }
+        commands_.rearm();
+    }
+
+    if (captured) {
+        if (acq.ReadoutCounter > kReadoutEvery ||
+            panel.TimeDiv10ns > kReadoutEveryCaptureAbove10ns) {
+            each(&AcquisitionView::rms_out);
+            each(&AcquisitionView::measure);
+            acq.ReadoutCounter = 0;
+            if (state_.flags.ExtendCalTime) {
+                acq.ExtendedCalStep += 1;
+                if (acq.ExtendedCalStep % kExtendedCalApplyEvery == 0) panel_.asetus("", 0);
+                const bool finished = acq.ExtendedCalStep >= kExtendedCalSteps;
+                for (auto* view : std::vector(views_))
+                    view->extendedCalibrationStep(acq.ExtendedCalStep, finished);
+                if (finished) acq.ExtendedCalStep = 0;
+            }
+        }
+        acq.ReadoutCounter += 1;
+
+        if (spectrum) {
+            for (auto* view : std::vector(views_)) view->spectrumCapture(/*continuous=*/true);
+            state_.spectrum.FftRefresh = 0;
+        }
+        texts();
+    }
+    // A capture that was abandoned is neither published nor taken as shown, but the traces
+    // erased above come back.
+    if (!equivalent || etDue) {
+        if (captured) each(&AcquisitionView::SaveShareData);
+        each(&AcquisitionView::piirrot);
+    }
+    if (captured && !spectrum) state_.display.CaptureShown = panel.ReplayingFile ? 0 : 1;
+
+    if (etCounter > kEtRedrawEvery) {
+        etDue = 0;
+        etCounter = 0;
+        acq.EtRedrawDue = 0;
+    }
+}
+
+void Acquisition::FastTimer1Timer() {
+    auto& acq = state_.acquisition;
+    auto& panel = state_.panel;
+    const auto enable = [&] {
+        acq.FastTimer1Enabled = true;
+        timers();
+    };
+    acq.FastTimer1Enabled = false;
+    if (acq.RunState == 5) {
+        timers();
+        return;
+    }
+
+    acq.RunState += 1;
+    if (acq.RunState != 2 && acq.RunState != 3) {
+        if (!runStart(/*buttonTest=*/true, kMainCaption)) return enable();
+    }
+    if (acq.RunState != 3) waitStart();
+
+    // Poll.
+    acq.RunState = 2;
+    pump_.processPending();
+    const bool ready = runPollStep();
+    if (panel.StopRun) return timers();
+    if (!ready) return enable();
+
+    // Capture.
+    acq.RunState = 1;
+    panel.TracesShown = 1;
+    state_.lifecycle.DisplayStateBits |= kCaptureShownBit;
+    runCaptureStep();
+    if (panel.StopRun) return enable();
+
+    // "Persist" with a number of acquisitions: Run stops by itself after the last one, which
+    // is still processed.
+    auto& screen = state_.screen;
+    if (panel_.controls().down(kPersistButton) && screen.PersistenceAcquisitions > 0 &&
+        screen.PersistenceCountdown > 0) {
+        screen.PersistenceCountdown -= 1;
+        if (screen.PersistenceCountdown == 0) {
+            releaseRunButtons();
+            SpeedButtonRunClick();
+        }
+    }
+
+    processRunCapture(acq.EtRedrawCounter, acq.EtRedrawDue, acq.RunTrigCount, acq.RunTrigPasses);
+    if (acq.RunState == 5) return timers();  // stopped by the persistence count
+    enable();
+}
+
+void Acquisition::RunClick() {
+    if (blockingRun_) return;
+    blockingRun_ = true;
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+
+    frozenShiftReset();
+    runStart(/*buttonTest=*/false, kBlockingCaption);
+    if (triggerOn()) setStatus(kStatusWaiting);
+    uint16_t etCounter = 0;
+    uint8_t etDue = 0;
+    int32_t trigCount = 0;
+    int32_t trigPasses = 0;
+
+    while (!panel.StopRun) {
+        waitStart();
+        bool ready = false;
+        while (!ready && !panel.StopRun)
+            pump_.waitUntil([&] { return panel.StopRun || (ready = runPollStep()); },
+                            kRunWaitSlice);
+        runCaptureStep();
+        if (panel.StopRun) break;
+        processRunCapture(etCounter, etDue, trigCount, trigPasses);
+    }
+    acq.EtRedrawDue = 0;
+    releaseRunButtons();
+    panel.AcquisitionIdle = 1;
+    setStatus(kStatusStopped);
+    blockingRun_ = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Single
+
+void Acquisition::SpeedButtonSingleClick() {
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+    auto& controls = panel_.controls();
+    frozenShiftReset();
+    if (panel.ClearDisplay) {
+        each(&AcquisitionView::poisto);
+        panel.TracesShown = 0;
+    }
+    acq.LoadedFileShown = panel.ReplayingFile;
+    if (!panel.ReplayingFile) {
+        panel.LoadedCh1Ground = AcquisitionPanelState::kNoLoadedGround;
+        captionReset(kMainCaption);
+    }
+    state_.spectrum.FftRefresh = 1;
+
+    if (controls.down(kSingleButton)) {
+        controls.setEnabled(kHistorySlider, false);
+        panel.HistoryValid = 1;
+        panel.AcquisitionIdle = 0;
+        if (!acq.CalibrationRunning) {
+            panel_.TrackBar1Change();
+            panel_.TrackBar2Change();
+        }
+        panel_.asetus("", 0);
+        panel.StopRun = 1;
+        releaseRunButtons();
+        each(&AcquisitionView::putsataanko);
+        if (!demoMode()) commands_.rearm();
+        panel.StopSingle = 0;
+        acq.SingleState = 0;
+        acq.FastTimer2Enabled = true;
+        timers();
+        return;
+    }
+    panel.TracesShown = 1;
+    if (!state_.display.SpectrumMode) resetHistorySliders();
+    setStatus(kStatusStopped);
+    panel.StopSingle = 1;
+    panel.StopRun = 1;
+    acq.FastTimer2Enabled = false;
+    acq.SingleState = 5;
+    // A cancelled Single is no longer acquiring: other windows and the close wait for this.
+    panel.AcquisitionIdle = 1;
+    timers();
+}
+
+void Acquisition::processSingleCapture() {
+    auto& panel = state_.panel;
+    const bool spectrum = state_.display.SpectrumMode != 0;
+    setStatus(triggerOn() ? kStatusTrigged : kStatusReady);
+    each(&AcquisitionView::poisto);
+    frameParameters(/*run=*/false);
+    panel.TracesShown = 1;
+    bool captured = true;
+    if (!panel.ReplayingFile) captured = read(/*run=*/false);
+    if (captured) {
+        each(&AcquisitionView::rms_out);
+        each(&AcquisitionView::measure);
+        if (spectrum)
+            for (auto* view : std::vector(views_)) view->spectrumCapture(/*continuous=*/false);
+        texts();
+        each(&AcquisitionView::SaveShareData);
+    }
+    each(&AcquisitionView::piirrot);
+    if (captured && !spectrum) state_.display.CaptureShown = panel.ReplayingFile ? 0 : 1;
+}
+
+void Acquisition::singleEnd() {
+    if (!state_.display.SpectrumMode) resetHistorySliders();
+    releaseSingleButtons();
+    state_.panel.AcquisitionIdle = 1;
+}
+
+void Acquisition::FastTimer2Timer() {
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+    acq.FastTimer2Enabled = false;
+    if (!panel.ReplayingFile) {
+        if (acq.SingleState == 5) return timers();
+        acq.SingleState += 1;
+        if (acq.SingleState != 2) setStatus(triggerOn() ? kStatusWaiting : kStatusAcquiring);
+        pump_.processPending();
+        const bool ready = readinessPoll(/*run=*/false);
+        if (panel.StopSingle) return timers();
+        if (!ready) {
+            acq.SingleState = 1;
+            acq.FastTimer2Enabled = true;
+            return timers();
+        }
+        acq.SingleState = 5;
+        state_.lifecycle.DisplayStateBits |= kCaptureShownBit;
+    }
+    if (!panel.StopSingle) processSingleCapture();
+    singleEnd();
+    timers();
+}
+
+bool Acquisition::SingleClick() {
+    if (blockingSingle_) return false;
+    blockingSingle_ = true;
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+
+    frozenShiftReset();
+    acq.LoadedFileShown = panel.ReplayingFile;
+    if (!panel.ReplayingFile) {
+        panel.LoadedCh1Ground = AcquisitionPanelState::kNoLoadedGround;
+        captionReset(kBlockingCaption);
+    }
+    state_.spectrum.FftRefresh = 1;
+    if (!acq.CalibrationRunning) {
+        panel_.TrackBar1Change();
+        panel_.TrackBar2Change();
+    }
+    panel_.asetus("", 0);
+    panel.StopRun = 1;
+    releaseRunButtons();
+    each(&AcquisitionView::putsataanko);
+    panel.StopSingle = 0;
+    panel.AcquisitionIdle = 0;
+
+    bool ready = true;
+    if (!panel.ReplayingFile) {
+        setStatus(triggerOn() ? kStatusWaiting : kStatusAcquiring);
+        if (!demoMode()) commands_.rearm();
+        // A capture takes about 33 divisions of time; the limit leaves room for the trigger.
+        const auto limit =
+            kSingleWaitBase + std::chrono::milliseconds(int64_t{kSingleWaitDivisions} *
+                                                        std::max(panel.TimeDiv10ns, 1) / 100000);
+        ready = pump_.waitUntil([&] { return panel.StopSingle || readinessPoll(/*run=*/false); },
+                                limit);
+        ready = ready && !panel.StopSingle;
+    }
+    if (ready && !panel.StopSingle) processSingleCapture();
+    releaseSingleButtons();
+    panel.AcquisitionIdle = 1;
+    blockingSingle_ = false;
+    return ready;
+}
+
+// ---------------------------------------------------------------------------------------
+// Demo mode
+
+void Acquisition::tee_demo_taulut() {
+    auto& controls = panel_.controls();
+    state_.display.ScreenDirty = 1;
+    each(&AcquisitionView::putsataanko);
+    controls.setDown("SpeedButton15v1");
+    panel_.SpeedButton15v1Click();
+    controls.setDown("SpeedButton15v2");
+    panel_.SpeedButton15v2Click();
+    controls.setDown("SpeedButton2ms");  // caption "1ms"
+    panel_.SpeedButton2msClick();
+    controls.setPosition("TrackBar1", -20);
+    panel_.TrackBar1Change();
+    controls.setPosition("TrackBar2", 20);
+    panel_.TrackBar2Change();
+    demo_.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    demo_.fillSources();
+}
+
+void Acquisition::tee_demo() {
+    const auto& controls = panel_.controls();
+    const std::string_view name = demo_.buildDisplayTables(
+        demoTableInputs(state_, controls.position("TrackBar1"), controls.position("TrackBar2")));
+    for (auto* view : std::vector(views_)) view->showDemoSetName(name);
+}
+
+}  // namespace vaskoria
