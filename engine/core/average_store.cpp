@@ -1,5 +1,6 @@
 #include "engine/core/average_store.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/core/acquisition_panel_state.h"
@@ -12,21 +13,25 @@ AverageStore::AverageStore()
 
 void AverageStore::store(const CaptureFrame& frame, int words, int slot) {
     if (slot < 0 || slot >= kSlots) return;
-    const bool counted = slot < sumsCount_;
-    for (int k = 0; k < words; ++k) {
-        uint8_t& cell = rows_[index(k, slot)];
-        const auto value = static_cast<uint8_t>(frame[static_cast<size_t>(k)]);
-        if (counted) sums_[static_cast<size_t>(k)] += static_cast<uint32_t>(value) - cell;
-        cell = value;
+    uint8_t* cells = &rows_[index(0, slot)];
+    uint32_t* sums = sums_.data();
+    if (slot < sumsCount_) {
+        for (int k = 0; k < words; ++k) {
+            const auto value = static_cast<uint8_t>(frame[static_cast<size_t>(k)]);
+            sums[k] += static_cast<uint32_t>(value) - cells[k];
+            cells[k] = value;
+        }
+    } else {
+        for (int k = 0; k < words; ++k)
+            cells[k] = static_cast<uint8_t>(frame[static_cast<size_t>(k)]);
     }
 }
 
 void AverageStore::recomputeSums(int count) {
-    for (int k = 0; k < kFrameWords; ++k) {
-        uint32_t sum = 0;
-        const uint8_t* row = &rows_[index(k, 0)];
-        for (int s = 0; s < count; ++s) sum += row[s];
-        sums_[static_cast<size_t>(k)] = sum;
+    std::fill(sums_.begin(), sums_.end(), 0u);
+    for (int s = 0; s < count; ++s) {
+        const uint8_t* cells = &rows_[index(0, s)];
+        for (int k = 0; k < kFrameWords; ++k) sums_[static_cast<size_t>(k)] += cells[k];
     }
     sumsCount_ = count;
 }

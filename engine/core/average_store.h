@@ -3,7 +3,8 @@
 // values. The mean of a row covers the first AverageCount slots whatever they hold: slots are
 // never cleared, so until AverageCount frames have been stored after a change of count the
 // mean includes older values. Each row's sum over the counted slots is kept up to date so that
-// a capture costs one update per word instead of a pass over every slot.
+// a capture costs one update per word instead of a pass over every slot; the slots are stored
+// slot after slot, so that storing a frame writes one contiguous run.
 
 #include <cstdint>
 #include <vector>
@@ -30,11 +31,11 @@ class AverageStore {
 
   private:
     static size_t index(int word, int slot) {
-        return static_cast<size_t>(word) * kSlots + static_cast<size_t>(slot);
+        return static_cast<size_t>(slot) * kFrameWords + static_cast<size_t>(word);
     }
     void recomputeSums(int count);
 
-    std::vector<uint8_t> rows_;   // word-major: the slots of one word are adjacent
+    std::vector<uint8_t> rows_;   // slot-major: one frame's bytes per slot
     std::vector<uint32_t> sums_;  // per word, the sum of slots 0..sumsCount_-1
     int sumsCount_ = 0;           // count the sums were formed for; 0 = none yet
 };
