@@ -94,7 +94,6 @@ TEST_F(LifecycleTest, FromAnEmptyFileTheCloseWritesEveryKeyInOrderWithRunningCle
         {"Persistence/Duration2", "31"},
         {"Hardware/LPT4", "888"},
         {"Hardware/DemoMode", "1"},  // no instrument answered
-        {"Colors_7700/DefaultColors", "1"},
         {"Colors_7700/Background", "16121855"},
         {"Colors_7700/Ch1", "14417920"},
         {"Colors_7700/Time_Marker", "4194432"},
