@@ -177,18 +177,23 @@ FtStatusCode SimulatedScope::purge(uint8_t mask) {
 
 FtStatusCode SimulatedScope::queueStatus(uint32_t& bytes) {
     if (const auto s = enter(SimCall::QueueStatus, true); s != FtStatusCode::Ok) return s;
+    arrive();
+    bytes = static_cast<uint32_t>(rx_.size());
+    return FtStatusCode::Ok;
+}
+
+void SimulatedScope::arrive() {
     const std::size_t move =
         arrivalChunk_ == 0 ? pending_.size() : std::min(arrivalChunk_, pending_.size());
     rx_.insert(rx_.end(), pending_.begin(), pending_.begin() + static_cast<long>(move));
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(move));
-    bytes = static_cast<uint32_t>(rx_.size());
-    return FtStatusCode::Ok;
 }
 
 FtStatusCode SimulatedScope::read(std::span<uint8_t> dest, std::chrono::milliseconds,
                                   std::size_t& got) {
     got = 0;
     if (const auto s = enter(SimCall::Read, true); s != FtStatusCode::Ok) return s;
+    arrive();
     std::size_t n = std::min(dest.size(), rx_.size());
     if (shortRead_) {
         n = std::min(n, *shortRead_);

@@ -149,7 +149,8 @@ class SimulatedScope final : public FtdiLink {
     std::function<SimSignal(const SimAppliedSettings&)> signalFor;
     // While held the instrument is armed but does not trigger; releasing queues the capture.
     void holdTrigger(bool held);
-    // Bytes that reach the queue per queue poll once the capture is there (0: all at once).
+    // Bytes that reach the queue per queue poll or read once the capture is there (0: all at
+    // once).
     void setArrivalChunk(std::size_t bytes) { arrivalChunk_ = bytes; }
 
     const SimAppliedSettings& applied() const { return applied_; }
@@ -202,6 +203,8 @@ class SimulatedScope final : public FtdiLink {
     void apply(const SimMessage& message);
     void arm();
     void deliver();
+    // Hands the chip what the instrument has sent (one chunk per call).
+    void arrive();
 
     std::string instrumentSerial_;
     std::vector<std::string> foreignBefore_;
