@@ -45,6 +45,7 @@ FrontPanelHost::FrontPanelHost(FrontPanel& panel, ScopeState& state, QWidget* wi
     timer6_ = new QTimer(window);
     timer6_->setObjectName(QStringLiteral("Timer6"));
     timer6_->setSingleShot(true);
+    timer6_->setTimerType(Qt::PreciseTimer);
     connect(timer6_, &QTimer::timeout, this, [this] { panel_.Timer6Timer(); });
     panel_.setServices(*this);
 }
@@ -215,8 +216,11 @@ FrontPanelWidget::FrontPanelWidget(FrontPanel& panel, QWidget* parent)
         {"CheckBox4", &FrontPanel::CheckBox4Click},
         {"CheckBox5", &FrontPanel::CheckBox5Click},
     };
-    for (const auto& [name, handler] : simple)
-        handlers_.emplace(name, [this, h = handler] { (panel_.*h)(); });
+    for (const auto& entry : simple) {
+        void (FrontPanel::*handler)() = entry.second;
+        FrontPanel* panelPtr = &panel_;
+        handlers_.emplace(entry.first, [panelPtr, handler] { (panelPtr->*handler)(); });
+    }
 
     listener_ = panel_.controls().addListener([this](std::string_view name) { sync(name); });
     syncAll();
