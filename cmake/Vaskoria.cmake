@@ -6,6 +6,11 @@
 #   QT enables automoc for Qt classes. The project's warnings are errors here.
 
 set(VASKORIA_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 reports std::string concatenation in optimised builds as an overlapping memcpy
+# (-Wrestrict false positive, fixed in g++ 13); it would stop the release build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND VASKORIA_WARNINGS -Wno-restrict)
+endif()
 
 function(vaskoria_warnings target)
     target_compile_options(${target} PRIVATE ${VASKORIA_WARNINGS})
