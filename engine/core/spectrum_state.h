@@ -6,6 +6,7 @@
 // AcquisitionPanelState; the engine's buffers belong to the FFT engine (display/core).
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/display_state.h"
 
@@ -42,6 +43,8 @@ struct SpectrumState {
     int32_t ScopeViewStart = 1024;
     uint8_t SavedCh1On = 1;
     uint8_t SavedCh2On = 1;
+    // The time/div button that was down when the spectrum was entered.
+    std::string ScopeTimeDivButton;
 };
 
 // A capture read while FftRefresh is set restarts the smoothing before its transform. The
