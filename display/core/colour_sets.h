@@ -13,6 +13,9 @@ namespace vaskoria {
 
 using ColourSet = std::array<uint32_t, 8>;
 
+// A channel label shown grey (the channel switched off) keeps its grey through a colour change.
+inline constexpr uint32_t kGreyLabelColour = 0x808080;
+
 inline constexpr ColourSet kBrightScreenSet{0xF5FFFF, 0xDC0000, 0x0000DC, 0xFF0080,
                                             0xFF00FF, 0xC0C0C0, 0x808080, 0x400080};
 inline constexpr ColourSet kBlackScreenSet{0x000000, 0x00FFFF, 0x00FF00, 0xFFFFFF,

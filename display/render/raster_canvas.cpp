@@ -10,7 +10,6 @@ namespace vaskoria {
 
 namespace {
 constexpr const char* kScreenFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kDefaultFontPixels = 11;
 }  // namespace
 
 QFont RasterCanvas::screenFont(int pixelSize) {
@@ -27,8 +26,7 @@ QFont RasterCanvas::screenFont(int pixelSize) {
     return font;
 }
 
-RasterCanvas::RasterCanvas(int width, int height)
-    : image_(width, height, QImage::Format_RGB32), font_(screenFont(kDefaultFontPixels)) {
+RasterCanvas::RasterCanvas(int width, int height) : image_(width, height, QImage::Format_RGB32) {
     blank();
 }
 
@@ -36,8 +34,15 @@ void RasterCanvas::blank() {
     image_.fill(QColor(255, 255, 255));
 }
 
+// The font needs the GUI application; it is made at the first text.
+const QFont& RasterCanvas::font() {
+    if (!font_) font_ = screenFont(fontPixels_);
+    return *font_;
+}
+
 void RasterCanvas::setFontPixelSize(int pixels) {
-    font_.setPixelSize(pixels);
+    fontPixels_ = pixels;
+    font_.reset();
 }
 
 void RasterCanvas::setPixel(int x, int y, Color colour) {
@@ -165,8 +170,8 @@ void RasterCanvas::drawText(const QString& text, int x, int y, Color colour, Col
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font_);
-    const QFontMetrics metrics(font_);
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
     const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
     painter.fillRect(cell, QColor::fromRgb(toPixel(background)));
     painter.setPen(QColor::fromRgb(toPixel(colour)));

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "display/core/trace_builder.h"
@@ -60,7 +61,7 @@ class RasterCanvas {
     // Writes `text` with its top-left corner at (x, y), the cell filled with `background`.
     void drawText(const QString& text, int x, int y, Color colour, Color background);
     void setFontPixelSize(int pixels);
-    int fontPixelSize() const { return font_.pixelSize(); }
+    int fontPixelSize() const { return fontPixels_; }
 
     // The screen font: DejaVu Sans, no antialiasing.
     static QFont screenFont(int pixelSize);
@@ -78,7 +79,9 @@ class RasterCanvas {
     int penWidth_ = 1;
     int penX_ = 0;
     int penY_ = 0;
-    QFont font_;
+    const QFont& font();
+    int fontPixels_ = 11;
+    std::optional<QFont> font_;
 };
 
 // Conversions between the stored 0x00BBGGRR colours and the image's pixels.

@@ -2,7 +2,7 @@
 // Text drawing needs a GUI application object; headless tests make one on first use
 // (QT_QPA_PLATFORM=offscreen).
 
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace vaskoria::testing {
 
@@ -11,7 +11,7 @@ inline void ensureGuiApp() {
     static int argc = 1;
     static char name[] = "display_test";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    static QApplication app(argc, argv);
 }
 
 }  // namespace vaskoria::testing

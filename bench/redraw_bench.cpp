@@ -1,0 +1,75 @@
+// The main screen's redraw: the full one (clear, graticule, markers, read-out texts and two
+// sine-interpolated traces) that a change of layout, colours or mode costs, and the one every
+// capture costs (erase both traces, draw both again). Target: a full redraw under 1 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cmath>
+#include <memory>
+
+#include "display/render/scope_screen.h"
+#include "engine/core/capture_buffers.h"
+#include "engine/core/scope_state.h"
+
+namespace vaskoria {
+namespace {
+
+void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "benchmarks";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+struct Bench {
+    Bench() {
+        ensureApplication();
+        derivePens(state->colors, false);
+        for (int i = 0; i < kChannelSamples; ++i) {
+            buffers->frame()[static_cast<size_t>(kCh1Offset + i)] =
+                128 + static_cast<int>(std::lround(100 * std::sin(i * 0.7)));
+            buffers->frame()[static_cast<size_t>(kCh2Offset + i)] =
+                128 + static_cast<int>(std::lround(60 * std::cos(i * 0.3)));
+        }
+        // 0.2 us/div: both traces band-limited with the windowed-sine kernel.
+        state->panel.InterpolationMode = 1;
+        state->panel.ZoomStep = 5;
+        state->panel.SampleStepPx = 1.0;
+        state->display.ShowSampleRate = 1;
+        state->frontPanel.TriggerOn = 1;
+        screen = std::make_unique<ScopeScreen>(*state, *buffers);
+    }
+    std::unique_ptr<ScopeState> state = std::make_unique<ScopeState>();
+    std::unique_ptr<CaptureBuffers> buffers = std::make_unique<CaptureBuffers>();
+    std::unique_ptr<ScopeScreen> screen;
+};
+
+void BM_FullRedraw(benchmark::State& bench) {
+    Bench b;
+    for (auto _ : bench) {
+        b.state->display.ScreenDirty = 1;
+        b.screen->putsataanko();
+        b.screen->piirrot();
+        benchmark::DoNotOptimize(b.screen->image().constBits());
+    }
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_CaptureRedraw(benchmark::State& bench) {
+    Bench b;
+    b.state->display.ScreenDirty = 1;
+    b.screen->putsataanko();
+    b.screen->piirrot();
+    for (auto _ : bench) {
+        b.screen->poisto();
+        b.screen->piirrot();
+        benchmark::DoNotOptimize(b.screen->image().constBits());
+    }
+}
+BENCHMARK(BM_CaptureRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vaskoria

@@ -1,0 +1,212 @@
+#include "display/render/math_menu.h"
+
+#include "display/core/colour_sets.h"
+#include "display/render/scope_screen.h"
+
+namespace vaskoria {
+
+namespace {
+constexpr uint8_t kSourceCh1 = 16;
+constexpr uint8_t kSourceCh2 = 0;
+const char* const kCouplingButtons[2][3] = {
+    {"SpeedButton_ac1", "SpeedButton_dc1", "SpeedButton_gnd1"},
+    {"SpeedButton__ac2", "SpeedButton_dc2", "SpeedButton_gnd2"}};
+}  // namespace
+
+MathMenu::MathMenu(ScopeScreen& screen) : screen_(screen), state_(screen.state()) {}
+
+PanelControls& MathMenu::controls() {
+    return screen_.controls();
+}
+
+void MathMenu::redraw() {
+    if (redraw_) redraw_();
+}
+
+void MathMenu::untickOthers(const char* keep) {
+    for (const char* item : {kSumItem, kDiffItem, kXyItem, kInvertCh1Item, kInvertCh2Item})
+        if (std::string_view(item) != keep) controls().setDown(item, false);
+}
+
+void MathMenu::plainLabels() {
+    controls().setColor("LabelCh1", state_.colors.ColorCh1);
+    controls().setColor("LabelCh2", state_.colors.ColorCh2);
+}
+
+// The channel "On" buttons follow the "OFF" buttons: enabled alike, down when "OFF" is up.
+void MathMenu::onButtonsFollow() {
+    PanelControls& c = controls();
+    c.setEnabled("CH1on", c.enabled("SpeedButtonCh1"));
+    c.setEnabled("CH2on", c.enabled("SpeedButtonCh2"));
+    c.setDown("CH1on", !c.down("SpeedButtonCh1"));
+    c.setDown("CH2on", !c.down("SpeedButtonCh2"));
+}
+
+void MathMenu::combineClick(Mode mode) {
+    DisplayState& d = state_.display;
+    ScreenColors& colors = state_.colors;
+    PanelControls& c = controls();
+    uint8_t& flag = mode == Mode::Sum ? d.MathSum : (mode == Mode::Diff ? d.MathDiff : d.MathXY);
+    const char* item = mode == Mode::Sum ? kSumItem : (mode == Mode::Diff ? kDiffItem : kXyItem);
+    const char* caption =
+        mode == Mode::Sum ? "CH1+CH2" : (mode == Mode::Diff ? "CH1-CH2" : "XY Plot");
+
+    flag = flag ? 0 : 1;
+    const bool on = flag != 0;
+    c.setDown(item, on);
+    if (mode == Mode::Sum) {
+        d.ScreenDirty = 1;
+        screen_.putsataanko();
+    }
+    colors.Ch1TracePen = colors.Math1XorPen;
+    colors.Ch2TracePen = colors.Ch2XorPen;
+    c.setVisible("SpeedButton21", on);
+    c.setCaption("SpeedButton21", caption);
+    c.setDown("SpeedButton21", true);
+    c.setVisible("CheckBox4", mode == Mode::XY && on);
+    c.setVisible("CheckBox5", mode == Mode::XY && on);
+    c.setEnabled("SpeedButtonCh1", !on);
+    c.setEnabled("SpeedButtonCh2", !on);
+    untickOthers(item);
+    if (mode != Mode::XY) d.MathXY = 0;
+    if (mode != Mode::Diff) d.MathDiff = 0;
+    if (mode != Mode::Sum) d.MathSum = 0;
+    d.InvertCh1 = 0;
+    d.InvertCh2 = 0;
+    d.NoMath = on ? 0 : 1;
+    if (!on) {
+        colors.Ch1TracePen = colors.Ch1XorPen;
+        colors.Ch2TracePen = colors.Ch2XorPen;
+        plainLabels();
+    }
+    d.Ch1On = 1;
+    c.setDown("SpeedButtonCh1", false);
+    if (mode == Mode::XY) {
+        d.DsoMarkersOn = 0;
+        c.setDown(kMarkersItem, false);
+        c.setEnabled(kMarkersItem, !on);
+    }
+    if (mode == Mode::Diff) screen_.kursorivoltit();
+    d.ScreenDirty = 1;
+    screen_.putsataanko();
+    if (state_.frontPanel.TriggerOn && state_.panel.TriggerSource == kSourceCh2)
+        c.setColor("Label3", colors.ColorCh2);
+    onButtonsFollow();
+    if (mode != Mode::XY) c.setEnabled(kMarkersItem, true);
+    if (mode == Mode::Sum) screen_.kursorivoltit();
+    redraw();
+}
+
+void MathMenu::CH1CH21Click() {
+    combineClick(Mode::Sum);
+}
+void MathMenu::CH1CH22Click() {
+    combineClick(Mode::Diff);
+}
+void MathMenu::xyplot1Click() {
+    combineClick(Mode::XY);
+}
+
+void MathMenu::invertClick(int channel) {
+    DisplayState& d = state_.display;
+    ScreenColors& colors = state_.colors;
+    PanelControls& c = controls();
+    uint8_t& flag = channel == 1 ? d.InvertCh1 : d.InvertCh2;
+    const char* item = channel == 1 ? kInvertCh1Item : kInvertCh2Item;
+
+    flag = flag ? 0 : 1;
+    const bool on = flag != 0;
+    c.setDown(item, on);
+    c.setVisible("SpeedButton21", on);
+    c.setCaption("SpeedButton21", channel == 1 ? "Invert CH1" : "Invert CH2");
+    c.setDown("SpeedButton21", true);
+    c.setVisible("CheckBox4", false);
+    c.setVisible("CheckBox5", false);
+    c.setEnabled("SpeedButtonCh1", true);
+    c.setEnabled("SpeedButtonCh2", true);
+    untickOthers(item);
+    d.MathXY = d.MathSum = d.MathDiff = 0;
+    (channel == 1 ? d.InvertCh2 : d.InvertCh1) = 0;
+    d.NoMath = on ? 0 : 1;
+
+    const bool triggerOn = state_.frontPanel.TriggerOn != 0;
+    const uint8_t source = state_.panel.TriggerSource;
+    if (channel == 2) {
+        colors.Ch1TracePen = colors.Ch1XorPen;
+        colors.Ch2TracePen = on ? colors.Math2XorPen : colors.Ch2XorPen;
+        c.setColor("LabelCh1", colors.ColorCh1);
+        c.setColor("LabelCh2", on ? colors.ColorMath2 : colors.ColorCh2);
+        if (triggerOn)
+            c.setColor("Label3", source == kSourceCh2 ? (on ? colors.ColorMath2 : colors.ColorCh2)
+                                                      : colors.ColorCh1);
+    } else {
+        colors.Ch1TracePen = on ? colors.Math2XorPen : colors.Ch1XorPen;
+        colors.Ch2TracePen = colors.Ch2XorPen;
+        c.setColor("LabelCh1", on ? colors.ColorMath2 : colors.ColorCh1);
+        c.setColor("LabelCh2", colors.ColorCh2);
+        if (triggerOn)
+            c.setColor("Label3", source == kSourceCh2 ? colors.ColorCh2
+                                                      : (on ? colors.ColorMath2 : colors.ColorCh1));
+    }
+    if (c.down("SpeedButtonCh1")) d.Ch1On = 0;
+    screen_.kursorivoltit();
+    d.ScreenDirty = 1;
+    screen_.putsataanko();
+    onButtonsFollow();
+    c.setEnabled(kMarkersItem, true);
+    redraw();
+}
+
+void MathMenu::InvertCH11Click() {
+    invertClick(1);
+}
+void MathMenu::InvertCH21Click() {
+    invertClick(2);
+}
+
+void MathMenu::SpeedButton21Click() {
+    DisplayState& d = state_.display;
+    ScreenColors& colors = state_.colors;
+    PanelControls& c = controls();
+    const bool inversion = d.InvertCh1 || d.InvertCh2;
+    const bool triggerOn = state_.frontPanel.TriggerOn != 0;
+    const uint8_t source = state_.panel.TriggerSource;
+
+    if (c.down("SpeedButton21")) {
+        d.NoMath = 0;
+        if (!inversion) {
+            d.Ch1On = 1;
+            c.setDown("SpeedButtonCh1", false);
+        }
+        chooseTracePens(colors, d);
+        if (inversion) {
+            const int channel = d.InvertCh1 ? 1 : 2;
+            c.setColor(channel == 1 ? "LabelCh1" : "LabelCh2", colors.ColorMath2);
+            for (const char* button : kCouplingButtons[channel - 1])
+                if (c.get(button).color != 0) c.setColor(button, colors.ColorMath2);
+            if (triggerOn && source == (channel == 1 ? kSourceCh1 : kSourceCh2))
+                c.setColor("Label3", colors.ColorMath2);
+        }
+        c.setEnabled("SpeedButtonCh1", inversion);
+        c.setEnabled("SpeedButtonCh2", inversion);
+    } else {
+        d.NoMath = 1;
+        colors.Ch1TracePen = colors.Ch1XorPen;
+        colors.Ch2TracePen = colors.Ch2XorPen;
+        c.setEnabled("SpeedButtonCh1", true);
+        c.setEnabled("SpeedButtonCh2", true);
+        if (!inversion) c.setDown("SpeedButtonCh1", false);
+        plainLabels();
+        if (triggerOn && (source == kSourceCh1 || source == kSourceCh2))
+            c.setColor("Label3", source == kSourceCh2 ? colors.ColorCh2 : colors.ColorCh1);
+        c.setEnabled(kMarkersItem, true);
+    }
+    screen_.kursorivoltit();
+    d.ScreenDirty = 1;
+    screen_.putsataanko();
+    onButtonsFollow();
+    redraw();
+    screen_.restartPersistence();
+}
+
+}  // namespace vaskoria

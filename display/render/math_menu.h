@@ -1,0 +1,53 @@
+#pragma once
+// The Math menu: "CH1+CH2", "CH1-CH2", "XY Plot", "Invert CH1" and "Invert CH2", at most one
+// at a time, and the front-panel button `SpeedButton21` that suspends and resumes the chosen
+// mode. A mode changes only how the capture is drawn and labelled: the trace pens, the
+// channel labels, which traces are drawn and the XY grid. The menu ticks and the panel's
+// buttons and labels live in the panel's control model, shared with the big-screen panel.
+
+#include <functional>
+
+namespace vaskoria {
+
+class ScopeScreen;
+class PanelControls;
+struct ScopeState;
+
+class MathMenu {
+  public:
+    explicit MathMenu(ScopeScreen& screen);
+
+    // Redraws the screen at the current horizontal position (the position slider's handler).
+    void setRedrawAtPosition(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+
+    void CH1CH21Click();  // "CH1+CH2"
+    void CH1CH22Click();  // "CH1-CH2"
+    void xyplot1Click();  // "XY Plot"
+    void InvertCH11Click();
+    void InvertCH21Click();
+    void SpeedButton21Click();  // suspend (up) or resume (down) the chosen mode
+
+    // Names of the menu items in the control model (down = ticked).
+    static constexpr const char* kSumItem = "CH1CH21";
+    static constexpr const char* kDiffItem = "CH1CH22";
+    static constexpr const char* kXyItem = "XYplot1";
+    static constexpr const char* kInvertCh1Item = "InvertCH11";
+    static constexpr const char* kInvertCh2Item = "InvertCH21";
+    static constexpr const char* kMarkersItem = "Markers1";
+
+  private:
+    enum class Mode { Sum, Diff, XY };
+    void combineClick(Mode mode);
+    void invertClick(int channel);
+    void onButtonsFollow();
+    void untickOthers(const char* keep);
+    void plainLabels();
+    void redraw();
+    PanelControls& controls();
+
+    ScopeScreen& screen_;
+    ScopeState& state_;
+    std::function<void()> redraw_;
+};
+
+}  // namespace vaskoria
