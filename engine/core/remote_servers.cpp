@@ -8,7 +8,6 @@ RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring)
     : panelLink_(wiring.panel, std::move(wiring.windowHandlers)),
       scopeLink_(*blocks.ScopeLinkView, panelLink_),
       genLink_(*blocks.GenLinkView, wiring.generator, wiring.pump,
-               std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)),
-      publisher_(*blocks.SharedCaptureView, wiring.state, wiring.buffers) {}
+               std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)) {}
 
 }  // namespace vaskoria

@@ -1,8 +1,9 @@
 #pragma once
-// The program's three shared-block servers over the blocks opened at start: the remote-control
-// interpreter of "ShareDQUData" (run by the "DQ-I/O" window's 10 ms timer), the generator-link
-// poll of "ShareGenvoData" (the main window's 50 ms Timer5) and the capture publication in
-// "ShareDSOData" (an acquisition view). The windows hold the timers; this holds the servers.
+// The program's two polled shared-block servers over the blocks opened at start: the
+// remote-control interpreter of "ShareDQUData" (run by the "DQ-I/O" window's 10 ms timer) and
+// the generator-link poll of "ShareGenvoData" (the main window's 50 ms Timer5). The windows
+// hold the timers; this holds the servers. The capture publication in "ShareDSOData" is an
+// acquisition view of its own (SharedCapturePublisher).
 
 #include <filesystem>
 #include <functional>
@@ -11,22 +12,17 @@
 #include "engine/core/gen_link_server.h"
 #include "engine/core/scope_link_server.h"
 #include "engine/core/shared_blocks.h"
-#include "engine/core/shared_capture_publisher.h"
 
 namespace vaskoria {
 
-class CaptureBuffers;
 class EventPump;
 class FrontPanel;
 class GeneratorPanelOps;
-struct ScopeState;
 
 class RemoteServers {
   public:
     struct Wiring {
         FrontPanel& panel;
-        const ScopeState& state;
-        const CaptureBuffers& buffers;
         EventPump& pump;
         GeneratorPanelOps& generator;
         FrontPanelScopeLink::WindowHandlers windowHandlers;
@@ -40,13 +36,11 @@ class RemoteServers {
 
     ScopeLinkServer& scopeLink() { return scopeLink_; }
     GenLinkServer& genLink() { return genLink_; }
-    SharedCapturePublisher& publisher() { return publisher_; }
 
   private:
     FrontPanelScopeLink panelLink_;
     ScopeLinkServer scopeLink_;
     GenLinkServer genLink_;
-    SharedCapturePublisher publisher_;
 };
 
 }  // namespace vaskoria
