@@ -1,6 +1,7 @@
 #include "engine/ui/usb_device_ui.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -111,8 +112,12 @@ void UsbDeviceUi::showLoadingPanel(bool shown) {
 }
 
 bool UsbDeviceUi::eventFilter(QObject* watched, QEvent* event) {
-    if (detection_.loading() && isUserInput(event->type())) return true;
-    return QObject::eventFilter(watched, event);
+    if (!detection_.loading() || !isUserInput(event->type())) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    // A dialog (the error box of a failing call) still takes its input.
+    if (!widget || qobject_cast<const QDialog*>(widget->window())) return false;
+    event->ignore();
+    return true;
 }
 
 void UsbDeviceUi::calibrateInstrument() {
