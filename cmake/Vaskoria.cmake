@@ -48,8 +48,17 @@ function(vaskoria_tests)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
         target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
         vaskoria_warnings(${target})
-        gtest_discover_tests(${target}
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+        # The discovered tests' environment is set after discovery: a list value passed through
+        # gtest_discover_tests keeps only its first entry.
+        set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+        file(WRITE "${environment_file}"
+            "if(DEFINED ${target}_TESTS)\n"
+            "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==["
+            "QT_QPA_PLATFORM=offscreen;"
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;"
+            "VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin]==])\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
     endforeach()
 endfunction()
