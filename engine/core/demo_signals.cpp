@@ -205,14 +205,14 @@ DemoTriggerInputs demoTriggerInputs(const ScopeState& state) {
     return in;
 }
 
-void luedemo(ScopeState& state, CaptureBuffers& buffers, DemoSignals& signals) {
+void luedemo(ScopeState& state, CaptureBuffers& buffers, DemoSignals& generator) {
     if (state.spectrum.FftRefresh)
         restartSpectrumSmoothing(state.spectrum, state.display, /*restartRmsFill=*/false);
     if (state.display.SpectrumMode) {
-        signals.writeFrame(buffers.spectrumFrame(), /*noise=*/true);
+        generator.writeFrame(buffers.spectrumFrame(), /*noise=*/true);
         return;
     }
-    signals.writeFrame(buffers.frame(), /*noise=*/false);
+    generator.writeFrame(buffers.frame(), /*noise=*/false);
     recordHistory(state.panel, buffers.history(), buffers.frame());
 }
 

@@ -76,6 +76,6 @@ DemoTriggerInputs demoTriggerInputs(const ScopeState& state);
 // The demo read: restart the spectrum smoothing when due, write the frame into the spectrum
 // frame (with noise) while the spectrum analyser is shown, else into the capture frame and
 // the history ring.
-void luedemo(ScopeState& state, CaptureBuffers& buffers, DemoSignals& signals);
+void luedemo(ScopeState& state, CaptureBuffers& buffers, DemoSignals& generator);
 
 }  // namespace vaskoria

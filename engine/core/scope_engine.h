@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/acquisition.h"
+#include "engine/core/capture_buffers.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/scope_state.h"
@@ -37,6 +39,10 @@ class ScopeEngine {
     // The front panel's handlers, which every window and server presses.
     FrontPanel& frontPanel() { return frontPanel_; }
     EventPump& pump() { return pump_; }
+    // The capture path's large buffers (frame, spectrum frame, averaging store, history ring),
+    // allocated once here, and Run/Single acquisition, which other windows drive.
+    CaptureBuffers& captureBuffers() { return captureBuffers_; }
+    Acquisition& acquisition() { return acquisition_; }
 
     // The main settings file "Oskira.ini", open from creation until the close has written it.
     void openSettings(const std::filesystem::path& file);
@@ -52,6 +58,8 @@ class ScopeEngine {
     UsbLink usbLink_{link_};
     CommandStream commands_{state_, usbLink_};
     FrontPanel frontPanel_{state_, commands_, pump_};
+    CaptureBuffers captureBuffers_;
+    Acquisition acquisition_{state_, captureBuffers_, usbLink_, commands_, frontPanel_, pump_};
 };
 
 }  // namespace vaskoria

@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace vaskoria {
 
+class AcquisitionHost;
 class FrontPanelHost;
 class FrontPanelWidget;
 class ScopeEngine;
@@ -70,6 +71,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     // 1 GS/s notice, and hooks the other parts of the window set).
     FrontPanelWidget* frontPanelWidget = nullptr;
     FrontPanelHost* frontPanelHost = nullptr;
+    // Run and Single: their buttons, timers and menu items (tform1_acquisition.cpp).
+    AcquisitionHost* acquisitionHost = nullptr;
 
     // Start-up and close timers: Timer3 runs the two-tick start-up, Timer1 retries a refused
     // close.
@@ -139,6 +142,11 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void sendPowerDownWord() override;
     void closeDevice() override;
     void setWaveParametersCheck(bool checked) override;
+    // Acquisition (tform1_acquisition.cpp).
+    void makeDemoSignals() override;
+    void disableFastTimer() override;
+    void releaseRunButton() override;
+    void averagingOff() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

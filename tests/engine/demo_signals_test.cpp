@@ -1,4 +1,4 @@
-// Demo signals: the waveform tables, step and hold, the software trigger and the frame writer.
+// Demo generator: the waveform tables, step and hold, the software trigger and the frame writer.
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,18 @@ namespace {
 
 class DemoSignalsTest : public ::testing::Test {
   protected:
-    DemoSignalsTest() : signals(demo) {
-        signals.seed(7);
-        signals.fillSources();
+    DemoSignalsTest() : generator(demo) {
+        generator.seed(7);
+        generator.fillSources();
     }
     // The display tables as the demo preparation leaves them: 1 V/div, positions -20 and +20,
     // 1 ms/div.
-    std::string_view prepared() { return signals.buildDisplayTables({27, 27, -20, 20, 100000}); }
+    std::string_view prepared() { return generator.buildDisplayTables({27, 27, -20, 20, 100000}); }
     int ch1Entry(int i) const { return demo.DemoTable[static_cast<size_t>(i)]; }
     int ch2Entry(int i) const { return demo.DemoTable[static_cast<size_t>(300 + i)]; }
 
     DemoState demo;
-    DemoSignals signals;
+    DemoSignals generator;
 };
 
 TEST_F(DemoSignalsTest, PreparedTablesFollowRangesAndPositions) {
@@ -44,9 +44,9 @@ TEST_F(DemoSignalsTest, PreparedTablesFollowRangesAndPositions) {
 }
 
 TEST_F(DemoSignalsTest, SetFollowsTheTimeBaseAndSmallRangesClip) {
-    EXPECT_EQ(signals.buildDisplayTables({27, 27, 0, 0, 2000}), "DEMO 1");
-    EXPECT_EQ(signals.buildDisplayTables({27, 27, 0, 0, 1000}), "DEMO 2");
-    signals.buildDisplayTables({27, 6, 0, 0, 100000});  // CH2 at 5 mV/div: divisor 1
+    EXPECT_EQ(generator.buildDisplayTables({27, 27, 0, 0, 2000}), "DEMO 1");
+    EXPECT_EQ(generator.buildDisplayTables({27, 27, 0, 0, 1000}), "DEMO 2");
+    generator.buildDisplayTables({27, 6, 0, 0, 100000});  // CH2 at 5 mV/div: divisor 1
     EXPECT_EQ(*std::min_element(&demo.DemoTable[300], &demo.DemoTable[600]), 0);
     EXPECT_EQ(*std::max_element(&demo.DemoTable[300], &demo.DemoTable[600]), 255);
 }
@@ -65,12 +65,12 @@ TEST_F(DemoSignalsTest, StepAndHoldPerTimeBase) {
                           Case{100000, 2, 1},         // 1 ms/div
                           Case{200000, 4, 1},         // 2 ms/div
                           Case{50000000, 500, 1}}) {  // 500 ms/div
-        signals.chooseStepAndHold(c.timeDiv10ns);
+        generator.chooseStepAndHold(c.timeDiv10ns);
         EXPECT_EQ(demo.DemoStep, c.step) << c.timeDiv10ns;
         EXPECT_EQ(demo.DemoHold, c.hold) << c.timeDiv10ns;
     }
-    signals.chooseStepAndHold(2000);
-    signals.chooseStepAndHold(100000000);  // 1 s/div has no values of its own
+    generator.chooseStepAndHold(2000);
+    generator.chooseStepAndHold(100000000);  // 1 s/div has no values of its own
     EXPECT_EQ(demo.DemoStep, 2);
     EXPECT_EQ(demo.DemoHold, 50);
 }
@@ -94,11 +94,11 @@ TEST_F(DemoSignalsTest, TriggerEntryLandsOnTheTriggerPoint) {
     prepared();
     for (int32_t timeDiv : {2000, 100000, 250}) {
         for (uint8_t slope : {kTriggerSlopeRising, kTriggerSlopeFalling}) {
-            signals.chooseStepAndHold(timeDiv);
-            signals.searchTrigger({kTriggerSourceCh1, kTriggerOn, slope, 200});
+            generator.chooseStepAndHold(timeDiv);
+            generator.searchTrigger({kTriggerSourceCh1, kTriggerOn, slope, 200});
             ASSERT_EQ(demo.DemoTriggered, 1);
             CaptureFrame frame{};
-            signals.writeFrame(frame, false);
+            generator.writeFrame(frame, false);
             const int at = frame[kCh1Offset + 1024];
             const int entryBefore =
                 ch1Entry(((demo.DemoStart + (1024 / demo.DemoHold) * demo.DemoStep) % 600) / 2 - 1);
@@ -115,30 +115,30 @@ TEST_F(DemoSignalsTest, TriggerEntryLandsOnTheTriggerPoint) {
 
 TEST_F(DemoSignalsTest, NoCrossingExtSourceAndFreeRun) {
     prepared();
-    signals.chooseStepAndHold(100000);
-    signals.searchTrigger({kTriggerSourceCh1, kTriggerOn, kTriggerSlopeRising, 250});
+    generator.chooseStepAndHold(100000);
+    generator.searchTrigger({kTriggerSourceCh1, kTriggerOn, kTriggerSlopeRising, 250});
     EXPECT_EQ(demo.DemoTriggered, 0) << "CH1 never reaches 250";
-    signals.searchTrigger({kTriggerSourceExt, kTriggerOn, kTriggerSlopeRising, 88});
+    generator.searchTrigger({kTriggerSourceExt, kTriggerOn, kTriggerSlopeRising, 88});
     EXPECT_EQ(demo.DemoTriggered, 0) << "EXT never triggers";
 
     // Trigger off: the trace rolls by ten entries per frame.
     CaptureFrame frame{};
-    signals.searchTrigger({kTriggerSourceExt, kTriggerOff, kTriggerSlopeRising, 88});
+    generator.searchTrigger({kTriggerSourceExt, kTriggerOff, kTriggerSlopeRising, 88});
     EXPECT_EQ(demo.DemoTriggered, 1);
-    signals.writeFrame(frame, false);
+    generator.writeFrame(frame, false);
     const int firstStart = demo.DemoStart;
-    signals.searchTrigger({kTriggerSourceExt, kTriggerOff, kTriggerSlopeRising, 88});
+    generator.searchTrigger({kTriggerSourceExt, kTriggerOff, kTriggerSlopeRising, 88});
     EXPECT_EQ(demo.DemoStart, firstStart + 20);
     EXPECT_EQ(frame[kCh1Offset + 0], ch1Entry(firstStart / 2));
 }
 
 TEST_F(DemoSignalsTest, HeldEntriesAndTheWordsAHoldLeavesAlone) {
     prepared();
-    signals.chooseStepAndHold(2000);  // hold 50: 81 x 50 = 4050 words written
+    generator.chooseStepAndHold(2000);  // hold 50: 81 x 50 = 4050 words written
     demo.DemoStart = 0;
     CaptureFrame frame;
     frame.fill(250);
-    signals.writeFrame(frame, false);
+    generator.writeFrame(frame, false);
     EXPECT_EQ(frame[kCh1Offset + 49], ch1Entry(0));
     EXPECT_EQ(frame[kCh1Offset + 50], ch1Entry(1));
     EXPECT_EQ(frame[kCh1Offset + 4049], ch1Entry(80));
@@ -146,13 +146,13 @@ TEST_F(DemoSignalsTest, HeldEntriesAndTheWordsAHoldLeavesAlone) {
 }
 
 TEST_F(DemoSignalsTest, SpectrumNoiseNeverClimbsPastTheTop) {
-    signals.buildDisplayTables({27, 6, 0, 0, 2000});  // CH2 clips at 255; hold 50
-    signals.chooseStepAndHold(2000);
+    generator.buildDisplayTables({27, 6, 0, 0, 2000});  // CH2 clips at 255; hold 50
+    generator.chooseStepAndHold(2000);
     CaptureFrame frame;
     frame.fill(255);
     for (int n = 0; n < 50; ++n) {
         demo.DemoStart = 0;
-        signals.writeFrame(frame, true);
+        generator.writeFrame(frame, true);
     }
     EXPECT_EQ(*std::max_element(frame.begin(), frame.end()), 255);
     EXPECT_EQ(frame[kCh2Offset + 4060], 255) << "unwritten words keep their value";
@@ -165,11 +165,11 @@ TEST_F(DemoSignalsTest, SpectrumNoiseNeverClimbsPastTheTop) {
 TEST(DemoRead, CaptureGoesToTheFrameAndHistorySpectrumToItsFrame) {
     ScopeState state;
     auto buffers = std::make_unique<CaptureBuffers>();
-    DemoSignals signals(state.demo);
-    signals.fillSources();
-    signals.buildDisplayTables({27, 27, 0, 0, 100000});
+    DemoSignals generator(state.demo);
+    generator.fillSources();
+    generator.buildDisplayTables({27, 27, 0, 0, 100000});
     state.demo.DemoStart = 0;
-    luedemo(state, *buffers, signals);
+    luedemo(state, *buffers, generator);
     EXPECT_EQ(buffers->frame()[kCh1Offset], state.demo.DemoTable[0]);
     EXPECT_EQ(buffers->history().at(kCh1Offset, 0), state.demo.DemoTable[0]);
     EXPECT_EQ(state.panel.HistoryCount, 1);
@@ -177,7 +177,7 @@ TEST(DemoRead, CaptureGoesToTheFrameAndHistorySpectrumToItsFrame) {
     state.display.SpectrumMode = 1;
     state.spectrum.FftRefresh = 1;
     state.spectrum.FftRmsFill = 3;
-    luedemo(state, *buffers, signals);
+    luedemo(state, *buffers, generator);
     EXPECT_NE(buffers->spectrumFrame()[kCh1Offset], 0);
     EXPECT_EQ(state.panel.HistoryCount, 1);
     EXPECT_EQ(state.display.FftAvgWeight, 0.5);
