@@ -91,6 +91,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildPanel();
     buildRunButtons();
     buildInstrumentButtons();
+    buildSpectrum();
     buildDevice();
 
     FormCreate();

@@ -24,6 +24,7 @@ class AcquisitionHost;
 class FrontPanelHost;
 class FrontPanelWidget;
 class ScopeEngine;
+class SpectrumHost;
 class UsbDeviceUi;
 struct ScopeWindows;
 
@@ -71,6 +72,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     // 1 GS/s notice, and hooks the other parts of the window set).
     FrontPanelWidget* frontPanelWidget = nullptr;
     FrontPanelHost* frontPanelHost = nullptr;
+    // The spectrum analyser: mode, axis and zoom buttons, its menus (tform1_spectrum.cpp).
+    SpectrumHost* spectrumHost = nullptr;
     // Run and Single: their buttons, timers and menu items (tform1_acquisition.cpp).
     AcquisitionHost* acquisitionHost = nullptr;
 
@@ -142,6 +145,9 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void sendPowerDownWord() override;
     void closeDevice() override;
     void setWaveParametersCheck(bool checked) override;
+    // The spectrum analyser (tform1_spectrum.cpp).
+    void selectHammingWindow() override;
+    void disableSpectrumFunctions() override;
     // Acquisition (tform1_acquisition.cpp).
     void makeDemoSignals() override;
     void disableFastTimer() override;
@@ -161,6 +167,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildPanel();
     void buildRunButtons();
     void buildDevice();
+    void buildSpectrum();
 
     ScopeEngine& engine_;
     ScopeWindows& windows_;

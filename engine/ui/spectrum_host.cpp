@@ -1,0 +1,320 @@
+#include "engine/ui/spectrum_host.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include "display/render/scope_screen.h"
+#include "engine/core/scope_engine.h"
+
+namespace vaskoria {
+
+namespace {
+
+namespace sc = spectrum_control;
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Every action of a window's menu bar, submenus included.
+void collectActions(QMenu* menu, QList<QAction*>& out) {
+    for (QAction* action : menu->actions()) {
+        out.push_back(action);
+        if (action->menu()) collectActions(action->menu(), out);
+    }
+}
+
+QList<QAction*> menuActions(QWidget* window) {
+    QList<QAction*> out;
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (!main || !main->menuWidget()) return out;
+    if (auto* bar = qobject_cast<QMenuBar*>(main->menuWidget()))
+        for (QAction* action : bar->actions()) {
+            out.push_back(action);
+            if (action->menu()) collectActions(action->menu(), out);
+        }
+    return out;
+}
+
+// The menu items the two modes enable differently, by caption (the math items are also in the
+// panel's control model, which their menus show).
+constexpr std::array<std::string_view, 8> kScopeItems{"&RMS Value", "&dBm Value",     "XY Plot",
+                                                      "CH1+CH2",    "CH1-CH2",        "Invert CH2",
+                                                      "Invert CH1", "&Markers (DSO) "};
+constexpr std::array<std::string_view, 6> kScopeItemControls{
+    "XYplot1", "CH1CH21", "CH1CH22", "InvertCH21", "InvertCH11", "Markers1"};
+constexpr std::array<std::string_view, 3> kSpectrumItems{
+    "M&arkers (FFT)  f && V", "Ma&rkers (FFT)  f && dV",
+    "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)"};
+
+struct OptionItem {
+    std::string_view caption;
+    FftOption option;
+    void (SpectrumAnalyser::*handler)();
+};
+constexpr std::array<OptionItem, 3> kOptionItems{{
+    {"&Maximum", FftOption::Maximum, &SpectrumAnalyser::Maximum1Click},
+    {"RMS &Average", FftOption::RmsAverage, &SpectrumAnalyser::Average1Click},
+    {"Vector Average", FftOption::VectorAverage, &SpectrumAnalyser::VectorAverage1Click},
+}};
+constexpr std::array<std::string_view, 3> kOptionNames{"Maximum1", "Average1", "VectorAverage1"};
+
+}  // namespace
+
+SpectrumHost::SpectrumHost(ScopeEngine& engine, QMainWindow* window)
+    : QObject(window), engine_(engine), window_(window) {
+    auto& buffers = engine_.captureBuffers();
+    analyser_ = std::make_unique<SpectrumAnalyser>(engine_.state(), engine_.frontPanel(),
+                                                   buffers.frame(), buffers.spectrumFrame());
+    analyser_->setHost(*this);
+    engine_.acquisition().addView(*this);
+    listener_ = engine_.frontPanel().controls().addListener(
+        [this](std::string_view name) { syncButton(name); });
+}
+
+SpectrumHost::~SpectrumHost() {
+    engine_.frontPanel().controls().removeListener(listener_);
+    engine_.acquisition().removeView(*this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Controls
+
+QToolButton* SpectrumHost::modelButton(std::string_view name, QWidget* parent,
+                                       void (SpectrumAnalyser::*handler)()) {
+    auto& controls = engine_.frontPanel().controls();
+    auto* button = new QToolButton(parent);
+    button->setObjectName(qs(name));
+    button->setText(qs(controls.caption(name)));
+    button->setCheckable(true);
+    const std::string key(name);
+    connect(button, &QToolButton::clicked, this, [this, key, handler] {
+        engine_.frontPanel().controls().setDown(key);  // a group button stays down
+        (analyser_.get()->*handler)();
+        syncButton(key);
+    });
+    buttons_[key] = button;
+    syncButton(key);
+    return button;
+}
+
+void SpectrumHost::syncButton(std::string_view name) {
+    const auto it = buttons_.find(name);
+    if (it == buttons_.end()) return;
+    const auto& control = engine_.frontPanel().controls().get(name);
+    it->second->setChecked(control.down);
+    it->second->setEnabled(control.enabled);
+}
+
+void SpectrumHost::buildModeButtons(QWidget* layoutOwner, QWidget* before) {
+    SpeedButton22 =
+        modelButton(sc::kOscilloscope, layoutOwner, &SpectrumAnalyser::SpeedButton22Click);
+    fft1 = modelButton(sc::kSpectrumAnalyzer, layoutOwner, &SpectrumAnalyser::fft1Click);
+    auto* box = layoutOwner ? qobject_cast<QBoxLayout*>(layoutOwner->layout()) : nullptr;
+    if (!box) return;
+    const int at = before ? box->indexOf(before) : -1;
+    box->insertWidget(at < 0 ? box->count() : at, SpeedButton22);
+    box->insertWidget(at < 0 ? box->count() : at + 1, fft1);
+}
+
+void SpectrumHost::buildAxisButtons(QWidget* freqRangeBox) {
+    auto* grid = freqRangeBox ? qobject_cast<QGridLayout*>(freqRangeBox->layout()) : nullptr;
+    if (!grid) return;
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(QStringLiteral("Freq. scale"), freqRangeBox), row, 0, 1, 2);
+    grid->addWidget(modelButton(sc::kLin, freqRangeBox, &SpectrumAnalyser::SpeedButtonLinClick),
+                    row, 2);
+    grid->addWidget(modelButton(sc::kLog, freqRangeBox, &SpectrumAnalyser::SpeedButtonLogClick),
+                    row, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Zoom"), freqRangeBox), row + 1, 0, 1, 2);
+    constexpr std::array<void (SpectrumAnalyser::*)(), 4> zoom{
+        &SpectrumAnalyser::SpeedButtonZoom1Click, &SpectrumAnalyser::SpeedButtonZoom2Click,
+        &SpectrumAnalyser::SpeedButtonZoom4Click, &SpectrumAnalyser::SpeedButtonZoom8Click};
+    for (size_t i = 0; i < zoom.size(); ++i)
+        grid->addWidget(modelButton(sc::kZoom[i], freqRangeBox, zoom[i]), row + 1,
+                        2 + static_cast<int>(i));
+}
+
+void SpectrumHost::buildMenus(QAction* fftWindow, QAction* fftOptions, QAction* saveData) {
+    if (fftWindow) {
+        auto* menu = new QMenu(window_);
+        for (const auto& info : kFftWindows) {
+            QAction* item = menu->addAction(qs(info.caption));
+            item->setObjectName(qs(info.handler.substr(0, info.handler.size() - 5)));  // "...1"
+            item->setCheckable(true);
+            const FftWindowKind kind = info.kind;
+            connect(item, &QAction::triggered, this, [this, kind] {
+                analyser_->selectWindow(kind);
+                syncMenus();
+            });
+            windowItems_[static_cast<size_t>(kind)] = item;
+        }
+        fftWindow->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, &SpectrumHost::syncMenus);
+    }
+    if (fftOptions) {
+        auto* menu = new QMenu(window_);
+        for (size_t i = 0; i < kOptionItems.size(); ++i) {
+            QAction* item = menu->addAction(qs(kOptionItems[i].caption));
+            item->setObjectName(qs(kOptionNames[i]));
+            item->setCheckable(true);
+            const auto handler = kOptionItems[i].handler;
+            connect(item, &QAction::triggered, this, [this, handler] {
+                (analyser_.get()->*handler)();
+                syncMenus();
+            });
+            optionItems_[i] = item;
+        }
+        fftOptions->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, &SpectrumHost::syncMenus);
+    }
+    SaveDataAs1 = saveData;
+    if (saveData) connect(saveData, &QAction::triggered, this, &SpectrumHost::SaveDataAs1Click);
+    syncMenus();
+}
+
+void SpectrumHost::syncMenus() {
+    const auto choice = engine_.state().spectrum.FftWindowChoice;
+    for (size_t i = 0; i < windowItems_.size(); ++i)
+        if (windowItems_[i]) windowItems_[i]->setChecked(static_cast<size_t>(choice) == i);
+    for (size_t i = 0; i < optionItems_.size(); ++i)
+        if (optionItems_[i])
+            optionItems_[i]->setChecked(analyser_->optionChecked(kOptionItems[i].option));
+}
+
+void SpectrumHost::SaveDataAs1Click() {
+    const auto lines = analyser_->BitBtn1Click();
+    if (lines.empty()) return;
+    QFileDialog dialog(window_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setNameFilters({QStringLiteral("Text file (*.txt)"), QStringLiteral("All files (*.*)")});
+    dialog.setDirectory(QString::fromStdString(engine_.state().folders.UserDataFolder.string()));
+    dialog.selectFile(QStringLiteral("*.txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().front();
+    if (!writeSpectrumDataFile(file.toStdString(), lines))
+        QMessageBox::critical(window_, QString(),
+                              QStringLiteral("Cannot create file \"%1\".").arg(file));
+}
+
+// ---------------------------------------------------------------------------------------
+// What the analyser asks of the screens and the window
+
+void SpectrumHost::putsataanko() {
+    if (screen_) screen_->putsataanko();
+}
+void SpectrumHost::poisto() {
+    if (screen_) screen_->poisto();
+}
+void SpectrumHost::piirrot() {
+    if (screen_) screen_->piirrot();
+}
+void SpectrumHost::repaintScreens() {
+    if (screen_) screen_->invalidate();
+}
+void SpectrumHost::y_viivat() {
+    if (screen_) screen_->y_viivat();
+}
+void SpectrumHost::kursorit() {
+    if (screen_) screen_->kursorit();
+}
+void SpectrumHost::tekstit() {
+    if (screen_) screen_->tekstit();
+}
+void SpectrumHost::tekstit_pois() {
+    if (screen_) screen_->tekstit_pois();
+}
+void SpectrumHost::fft_viiva_on() {
+    if (screen_) screen_->fft_viiva_on();
+}
+void SpectrumHost::fft_viiva_off() {
+    if (screen_) screen_->fft_viiva_off();
+}
+void SpectrumHost::fft_kursorit() {
+    if (screen_) screen_->fft_kursorit();
+}
+void SpectrumHost::kursoritaajuus() {
+    if (screen_) screen_->kursoritaajuus();
+}
+void SpectrumHost::kursoridb() {
+    if (screen_) screen_->kursoridb();
+}
+void SpectrumHost::TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) {
+    if (screen_) screen_->TulostaTeksti(text, x, y, colour);
+}
+
+void SpectrumHost::persistOff() {
+    if (screen_) screen_->SpeedButton23Click();  // the analyser has released the button
+}
+
+void SpectrumHost::mathOff() {
+    auto& controls = engine_.frontPanel().controls();
+    controls.setDown("SpeedButton21", false);
+    if (mathOffHook) mathOffHook();
+}
+
+void SpectrumHost::setAverageMenuEnabled(bool enabled) {
+    for (QAction* action : menuActions(window_))
+        if (action->text() == QStringLiteral("Average...")) action->setEnabled(enabled);
+}
+
+void SpectrumHost::setHistorySlidersEnabled(bool enabled) {
+    for (QWidget* window : {static_cast<QWidget*>(window_), bigScreen()})
+        if (window)
+            if (auto* slider = window->findChild<QWidget*>(QStringLiteral("ScrollBar1")))
+                slider->setEnabled(enabled);
+}
+
+void SpectrumHost::setSpectrumItems(bool spectrum) {
+    auto& controls = engine_.frontPanel().controls();
+    for (const auto name : kScopeItemControls)
+        if (controls.contains(name)) controls.setEnabled(name, !spectrum);
+    for (QWidget* window : {static_cast<QWidget*>(window_), controlPanel()}) {
+        for (QAction* action : menuActions(window)) {
+            const std::string text = action->text().toStdString();
+            if (std::find(kScopeItems.begin(), kScopeItems.end(), text) != kScopeItems.end())
+                action->setEnabled(!spectrum);
+            if (std::find(kSpectrumItems.begin(), kSpectrumItems.end(), text) !=
+                kSpectrumItems.end())
+                action->setEnabled(spectrum);
+        }
+    }
+}
+
+void SpectrumHost::setCaptions(std::string_view main, std::string_view twins) {
+    if (window_) window_->setWindowTitle(qs(main));
+    if (QWidget* w = bigScreen()) w->setWindowTitle(qs(twins));
+    if (QWidget* w = controlPanel()) w->setWindowTitle(qs(twins));
+}
+
+bool SpectrumHost::densityMarkersChecked() const {
+    for (QAction* action : menuActions(window_))
+        if (action->text().toStdString() == kSpectrumItems[2]) return action->isChecked();
+    return false;
+}
+
+void SpectrumHost::showVectorAverageNote() {
+    QStringList lines;
+    for (const auto line : kVectorAverageNote) lines << qs(line);
+    const QString text = lines[0] + "\n\n" + lines[1] + "\n\n" + lines[2] + "\n" + lines[3];
+    QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, window_);
+    if (window_) box.move(window_->x() + 111, window_->y() + 160);
+    box.exec();
+}
+
+void SpectrumHost::spectrumCapture(bool continuous) {
+    analyser_->spectrumCapture(continuous);
+}
+
+}  // namespace vaskoria

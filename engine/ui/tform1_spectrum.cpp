@@ -1,0 +1,42 @@
+// The spectrum analyser on the main window: the mode buttons beside the instrument buttons,
+// the axis and zoom buttons in the "Freq. Range" box, the "FFT &Window" and "FFT &Options"
+// menus, "Save FFT &Data...", the spectrum of a channel for the panel's channel switches and
+// the start-up steps that concern the spectrum.
+#include <QToolButton>
+
+#include "display/ui/tform10.h"
+#include "display/ui/tform11.h"
+#include "engine/core/scope_engine.h"
+#include "engine/ui/front_panel_widget.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/spectrum_host.h"
+#include "engine/ui/tform1.h"
+
+namespace vaskoria {
+
+void TForm1::buildSpectrum() {
+    spectrumHost = new SpectrumHost(engine_, this);
+    spectrumHost->bigScreenSource = [this]() -> QWidget* { return windows_.Form10; };
+    spectrumHost->controlPanelSource = [this]() -> QWidget* { return windows_.Form11; };
+    spectrumHost->buildModeButtons(SpeedButton27 ? SpeedButton27->parentWidget() : nullptr,
+                                   SpeedButton27);
+    if (frontPanelWidget) spectrumHost->buildAxisButtons(frontPanelWidget->control("Freq_Range"));
+    spectrumHost->buildMenus(FFTWindow1, FFTOptions1, SaveDataAs1);
+    if (frontPanelHost)
+        frontPanelHost->fftHook = [this](int /*channel: Ch1On tells*/) {
+            spectrumHost->analyser().FFT();
+        };
+}
+
+void TForm1::selectHammingWindow() {
+    spectrumHost->analyser().Hamming1Click();
+    spectrumHost->syncMenus();
+}
+
+void TForm1::disableSpectrumFunctions() {
+    FFTWindow1->setEnabled(false);
+    FFTOptions1->setEnabled(false);
+    engine_.frontPanel().controls().setEnabled("fft1", false);
+}
+
+}  // namespace vaskoria
