@@ -280,14 +280,24 @@ void TForm1::stopCloseRetryTimer() {
 
 void TForm1::registerWindowTitle() {
     if (rendezvous_.registered()) return;
-    const bool ok = rendezvous_.registerTitle(kWindowTitle, [this](WindowRendezvous::Request) {
-        // Runs from the event loop; the close waits for a start-up stage in progress.
-        QTimer::singleShot(0, this, [this] { lifecycle_.requestClose(); });
-    });
+    const bool ok = rendezvous_.registerTitle(
+        kWindowTitle, [this](WindowRendezvous::Request) { closeFromOutside(); });
     if (!ok) return;
     rendezvousNotifier_ = new QSocketNotifier(rendezvous_.fd(), QSocketNotifier::Read, this);
     connect(rendezvousNotifier_, &QSocketNotifier::activated, this,
             [this] { rendezvous_.handlePending(); });
+}
+
+void TForm1::closeFromOutside() {
+    // The start-up stage defers the close itself. Elsewhere an open dialog is answered first
+    // and the close follows once its nested event loop has returned, so that nothing on the
+    // stack of that dialog outlives the window.
+    if (lifecycle_.inSecondStage() || QApplication::activeModalWidget() == nullptr) {
+        QTimer::singleShot(0, this, [this] { lifecycle_.requestClose(); });
+        return;
+    }
+    dismissModalDialogs();
+    QTimer::singleShot(50, this, [this] { closeFromOutside(); });
 }
 
 void TForm1::applyCreationState() {

@@ -158,6 +158,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // A close asked for through the window title.
+    void closeFromOutside();
     void buildLayout();
     void buildMenus();
     void buildInstrumentButtons();
