@@ -26,12 +26,14 @@ QFont RasterCanvas::screenFont(int pixelSize) {
     return font;
 }
 
-RasterCanvas::RasterCanvas(int width, int height) : image_(width, height, QImage::Format_RGB32) {
+RasterCanvas::RasterCanvas(int width, int height)
+    : image_(width, height, QImage::Format_RGB32), width_(width), height_(height) {
     blank();
 }
 
 void RasterCanvas::blank() {
     image_.fill(QColor(255, 255, 255));
+    blankColour_ = 0xFFFFFF;
 }
 
 // The font needs the GUI application; it is made at the first text.
@@ -45,9 +47,22 @@ void RasterCanvas::setFontPixelSize(int pixels) {
     font_.reset();
 }
 
+// The writable buffer, taken again only when the image is shared (a shallow copy was made)
+// or its buffer has changed. Each public drawing operation calls it once; the inner loops
+// then address rows directly.
+uint32_t* RasterCanvas::pixels() {
+    blankColour_.reset();
+    if (!image_.isDetached() || bits_ != reinterpret_cast<const uint32_t*>(image_.constBits())) {
+        bits_ = reinterpret_cast<uint32_t*>(image_.bits());
+        stride_ = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(uint32_t));
+    }
+    return bits_;
+}
+
 void RasterCanvas::setPixel(int x, int y, Color colour) {
     if (!inside(x, y)) return;
-    reinterpret_cast<uint32_t*>(image_.scanLine(y))[x] = toPixel(colour);
+    pixels();
+    row(y)[x] = toPixel(colour);
 }
 
 Color RasterCanvas::pixel(int x, int y) const {
@@ -57,7 +72,7 @@ Color RasterCanvas::pixel(int x, int y) const {
 
 void RasterCanvas::plotThin(int x, int y) {
     if (!inside(x, y)) return;
-    uint32_t& p = reinterpret_cast<uint32_t*>(image_.scanLine(y))[x];
+    uint32_t& p = row(y)[x];
     const uint32_t pen = toPixel(penColor_);
     if (penMode_ == PenMode::Copy)
         p = pen;
@@ -99,6 +114,7 @@ void RasterCanvas::moveTo(int x, int y) {
 }
 
 void RasterCanvas::lineTo(int x, int y) {
+    pixels();
     if (penWidth_ <= 1) {
         thinLine(penX_, penY_, x, y);
     } else {
@@ -125,39 +141,53 @@ void RasterCanvas::polyline(std::span<const TracePoint> points) {
 
 void RasterCanvas::floodFillBorder(int x, int y, Color border, Color fill) {
     if (!inside(x, y)) return;
+    // On a blank image every pixel is connected to every other: the fill paints all of it,
+    // or nothing when the blank is of the border colour.
+    if (blankColour_) {
+        const Color blankColour = *blankColour_;
+        if ((blankColour & kColorMask) != (border & kColorMask)) {
+            image_.fill(QColor::fromRgb(toPixel(fill)));
+            blankColour_ = fill & kColorMask;
+        }
+        return;
+    }
     const uint32_t borderPixel = toPixel(border);
     const uint32_t fillPixel = toPixel(fill);
-    const int w = image_.width();
-    const int h = image_.height();
-    auto at = [&](int px, int py) -> uint32_t& {
-        return reinterpret_cast<uint32_t*>(image_.scanLine(py))[px];
-    };
-    // Once painted, a pixel is either the border colour (stop) or the fill colour; a separate
-    // mark keeps the fill going when the fill colour is not the border colour.
-    std::vector<uint8_t> done(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    auto open = [&](int px, int py) {
-        return !done[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] &&
-               at(px, py) != borderPixel;
+    const int w = width_;
+    const int h = height_;
+    pixels();
+    // A painted pixel of the border colour closes itself; only a fill of another colour needs
+    // a mark to keep the fill from running over it again.
+    const bool mark = fillPixel != borderPixel;
+    std::vector<uint8_t> done(mark ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0, 0);
+    const auto open = [&](const uint32_t* line, int px, int py) {
+        return line[px] != borderPixel &&
+               !(mark &&
+                 done[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)]);
     };
     std::vector<std::pair<int, int>> stack;
     stack.emplace_back(x, y);
     while (!stack.empty()) {
-        auto [sx, sy] = stack.back();
+        const auto [sx, sy] = stack.back();
         stack.pop_back();
-        if (!open(sx, sy)) continue;
+        uint32_t* line = row(sy);
+        if (!open(line, sx, sy)) continue;
         int left = sx;
-        while (left > 0 && open(left - 1, sy)) --left;
+        while (left > 0 && open(line, left - 1, sy)) --left;
         int right = sx;
-        while (right + 1 < w && open(right + 1, sy)) ++right;
+        while (right + 1 < w && open(line, right + 1, sy)) ++right;
         for (int px = left; px <= right; ++px) {
-            at(px, sy) = fillPixel;
-            done[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(px)] = 1;
+            line[px] = fillPixel;
+            if (mark)
+                done[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(px)] =
+                    1;
         }
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
+            const uint32_t* next = row(ny);
             bool inRun = false;
             for (int px = left; px <= right; ++px) {
-                const bool o = open(px, ny);
+                const bool o = open(next, px, ny);
                 if (o && !inRun) stack.emplace_back(px, ny);
                 inRun = o;
             }
@@ -167,6 +197,7 @@ void RasterCanvas::floodFillBorder(int x, int y, Color border, Color fill) {
 
 void RasterCanvas::drawText(const QString& text, int x, int y, Color colour, Color background) {
     if (text.isEmpty()) return;
+    blankColour_.reset();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);

@@ -67,13 +67,18 @@ class RasterCanvas {
     static QFont screenFont(int pixelSize);
 
   private:
-    bool inside(int x, int y) const {
-        return x >= 0 && y >= 0 && x < image_.width() && y < image_.height();
-    }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    uint32_t* pixels();
+    uint32_t* row(int y) { return bits_ + static_cast<qsizetype>(y) * stride_; }
     void plotThin(int x, int y);
     void thinLine(int x1, int y1, int x2, int y2);
 
     QImage image_;
+    int width_ = 0;
+    int height_ = 0;
+    std::optional<Color> blankColour_;  // set while the image is one colour after blank()
+    uint32_t* bits_ = nullptr;
+    qsizetype stride_ = 0;
     Color penColor_ = 0;
     PenMode penMode_ = PenMode::Copy;
     int penWidth_ = 1;

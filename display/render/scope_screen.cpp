@@ -252,6 +252,11 @@ void ScopeScreen::TulostaTeksti(std::string_view text, int x, int y, ScreenColor
     TulostaTeksti(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), x, y, value);
 }
 
+void ScopeScreen::showDemoSetName(std::string_view name) {
+    TulostaTeksti(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), x0() + 307,
+                  3, state_.colors.ColorBrightGrid);
+}
+
 void ScopeScreen::tekstit() {
     const DisplayState& d = state_.display;
     const ScreenColors& c = state_.colors;

@@ -17,6 +17,7 @@
 #include "display/core/trace_builder.h"
 #include "display/render/persistence_image.h"
 #include "display/render/raster_canvas.h"
+#include "engine/core/acquisition.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/panel_controls.h"
 #include "engine/core/scope_state.h"
@@ -26,7 +27,9 @@ namespace vaskoria {
 class CaptureBuffers;
 class ScreenTwin;
 
-class ScopeScreen : public FrontPanelView {
+// The screen is the view of both the front panel and the acquisition: the same routines serve
+// a panel change and a new capture.
+class ScopeScreen : public FrontPanelView, public AcquisitionView {
   public:
     static constexpr int kImageWidth = 672;
     static constexpr int kImageHeight = 299;
@@ -57,6 +60,8 @@ class ScopeScreen : public FrontPanelView {
     void poisto() override;
     void piirrot() override;
     void invalidate() override { changed(); }
+    // Demo mode: the name of the demo set in use, above the graticule.
+    void showDemoSetName(std::string_view name) override;
 
     // --- Texts ---------------------------------------------------------------------------
     void TulostaTeksti(const QString& text, int x, int y, uint32_t colour);
