@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ int main(int argc, char* argv[]) {
     vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
     vaskoria::ScopeEngine engine(link, pump);
+    try {
+        engine.openSharedBlocks();
+    } catch (const vaskoria::SharedBlockError& error) {
+        QMessageBox::critical(nullptr, QString::fromLatin1(vaskoria::kApplicationTitle),
+                              QString::fromLatin1(error.what()));
+        return 1;
+    }
     vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));
     program.showMainWindow();
     return app.exec();

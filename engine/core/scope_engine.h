@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/core/acquisition.h"
 #include "engine/core/capture_buffers.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/scope_state.h"
+#include "engine/core/shared_blocks.h"
+#include "engine/core/shared_capture_publisher.h"
 #include "engine/core/usb_link.h"
 #include "engine/core/work_buffers.h"
 #include "platform/core/ini_file.h"
@@ -44,6 +47,16 @@ class ScopeEngine {
     CaptureBuffers& captureBuffers() { return captureBuffers_; }
     Acquisition& acquisition() { return acquisition_; }
 
+    // The three shared blocks. The program opens them before any window exists (throws
+    // SharedBlockError); a context that opened none (a test) serves no blocks.
+    // Every capture is then published in "ShareDSOData".
+    void openSharedBlocks() {
+        sharedBlocks_ = SharedBlocks::open();
+        capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, state_, captureBuffers_);
+        acquisition_.addView(*capturePublisher_);
+    }
+    SharedBlocks* sharedBlocks() { return sharedBlocks_ ? &*sharedBlocks_ : nullptr; }
+
     // The main settings file "Oskira.ini", open from creation until the close has written it.
     void openSettings(const std::filesystem::path& file);
     void closeSettings() { settings_.reset(); }
@@ -55,11 +68,13 @@ class ScopeEngine {
     ScopeState state_;
     WorkBuffers buffers_;
     std::unique_ptr<IniFile> settings_;
+    std::optional<SharedBlocks> sharedBlocks_;
     UsbLink usbLink_{link_};
     CommandStream commands_{state_, usbLink_};
     FrontPanel frontPanel_{state_, commands_, pump_};
     CaptureBuffers captureBuffers_;
     Acquisition acquisition_{state_, captureBuffers_, usbLink_, commands_, frontPanel_, pump_};
+    std::optional<SharedCapturePublisher> capturePublisher_;
 };
 
 }  // namespace vaskoria

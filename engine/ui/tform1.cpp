@@ -20,6 +20,7 @@
 #include "display/ui/tform_9.h"
 #include "display/ui/tform_99.h"
 #include "display/ui/tokbottomdlg.h"
+#include "engine/core/remote_servers.h"
 #include "engine/core/scope_engine.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg1.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildInstrumentButtons();
     buildSpectrum();
     buildDevice();
+    buildServers();
 
     FormCreate();
 }

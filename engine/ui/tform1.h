@@ -23,6 +23,8 @@ namespace vaskoria {
 class AcquisitionHost;
 class FrontPanelHost;
 class FrontPanelWidget;
+class GeneratorPanelOps;
+class RemoteServers;
 class ScopeEngine;
 class SpectrumHost;
 class UsbDeviceUi;
@@ -81,6 +83,13 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     // close.
     QTimer* Timer3 = nullptr;
     QTimer* Timer1 = nullptr;
+
+    // The shared-block servers (tform1_servers.cpp): Timer5 polls "ShareGenvoData" every 50 ms;
+    // the "DQ-I/O" window runs the remote-control interpreter of remoteServers().
+    QTimer* Timer5 = nullptr;
+    void Timer5Timer();
+    // Null when the program opened no shared blocks.
+    RemoteServers* remoteServers() { return remoteServers_.get(); }
 
     // Handlers.
     void FormCreate();
@@ -170,6 +179,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildRunButtons();
     void buildDevice();
     void buildSpectrum();
+    void buildServers();
 
     ScopeEngine& engine_;
     ScopeWindows& windows_;
@@ -180,6 +190,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     QWidget* panelArea_ = nullptr;
     QWidget* runButtonsArea_ = nullptr;
     QWidget* instrumentButtonsArea_ = nullptr;
+    std::unique_ptr<GeneratorPanelOps> generatorPanelOps_;
+    std::unique_ptr<RemoteServers> remoteServers_;
 };
 
 }  // namespace vaskoria
