@@ -161,9 +161,6 @@ void FrontPanel::asetus(std::string_view text, int channel) {
     auto& panel = state_.panel;
     auto& display = state_.display;
     auto& fp = state_.frontPanel;
-    const auto& colors = state_.colors;
-    (void)colors;
-
     if (channel == 0) panel.CapturesSinceChange = 0;
     each(&FrontPanelView::putsataanko);
     if (display.SpectrumMode) each(&FrontPanelView::kursoridb);
