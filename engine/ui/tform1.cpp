@@ -94,6 +94,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildInstrumentButtons();
     buildSpectrum();
     buildDevice();
+    connectScreen();
     buildServers();
 
     FormCreate();

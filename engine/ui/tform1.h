@@ -26,6 +26,7 @@ class FrontPanelWidget;
 class GeneratorPanelOps;
 class RemoteServers;
 class ScopeEngine;
+class ScreenHost;
 class SpectrumHost;
 class UsbDeviceUi;
 struct ScopeWindows;
@@ -74,6 +75,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     // 1 GS/s notice, and hooks the other parts of the window set).
     FrontPanelWidget* frontPanelWidget = nullptr;
     FrontPanelHost* frontPanelHost = nullptr;
+    // The oscilloscope screen `Image1`, its buttons and menu items (tform1_screen.cpp).
+    ScreenHost* screenHost = nullptr;
     // The spectrum analyser: mode, axis and zoom buttons, its menus (tform1_spectrum.cpp).
     SpectrumHost* spectrumHost = nullptr;
     // Run and Single: their buttons, timers and menu items (tform1_acquisition.cpp).
@@ -154,6 +157,14 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void sendPowerDownWord() override;
     void closeDevice() override;
     void setWaveParametersCheck(bool checked) override;
+    // The screen (tform1_screen.cpp).
+    void drawGrid() override;
+    void drawScreenText(std::string_view text, int x, int y, uint32_t colour) override;
+    void redrawScreen() override;
+    void applyPersistenceEdits() override;
+    void setPersistenceHighColorEdit() override;
+    void selectPersistenceRadios() override;
+    void applyPersistenceMenuChecks() override;
     // The spectrum analyser (tform1_spectrum.cpp).
     void selectHammingWindow() override;
     void disableSpectrumFunctions() override;
@@ -177,6 +188,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildScreen();
     void buildPanel();
     void buildRunButtons();
+    // Connects the screen to the parts built after it (panel services, spectrum analyser).
+    void connectScreen();
     void buildDevice();
     void buildSpectrum();
     void buildServers();

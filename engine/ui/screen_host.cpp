@@ -1,0 +1,252 @@
+#include "engine/ui/screen_host.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+#include "display/render/math_menu.h"
+#include "display/render/scope_screen.h"
+#include "display/ui/colour_menu.h"
+#include "display/ui/screen_widget.h"
+#include "display/ui/tbtnbottomdlg2.h"
+#include "display/ui/tokrightdlg.h"
+#include "engine/core/scope_engine.h"
+#include "engine/ui/scope_windows.h"
+
+namespace vaskoria {
+
+namespace {
+constexpr std::string_view kPersist = ScopeScreen::kPersistButton;
+constexpr std::string_view kMathButton = "SpeedButton21";
+}  // namespace
+
+ScreenHost::ScreenHost(ScopeEngine& engine, ScopeWindows& windows, QWidget* window)
+    : QObject(window), engine_(engine), windows_(windows), window_(window) {
+    screen_ = std::make_unique<ScopeScreen>(engine.state(), engine.captureBuffers());
+    screen_->setControls(&engine.frontPanel().controls());
+    // Shown after the drawing that found it has finished: a modal box must not run the event
+    // loop in the middle of a screen routine.
+    screen_->setWarningHandler([this](const QString& text) {
+        QPointer<QWidget> owner = window_;
+        QTimer::singleShot(0, this, [owner, text] {
+            if (!owner) return;
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Oscilloscope"), text,
+                            QMessageBox::Ok, owner);
+            box.move(owner->x() + 200, owner->y() + 200);
+            box.exec();
+        });
+    });
+    engine.frontPanel().addView(*screen_);
+    engine.acquisition().addView(*screen_);
+
+    math_ = std::make_unique<MathMenu>(*screen_);
+    math_->setRedrawAtPosition([&engine] { engine.frontPanel().ScrollBar2Change(); });
+
+    PanelControls& controls = engine.frontPanel().controls();
+    if (!controls.contains(kPersist)) controls.define(kPersist, PanelControl{});
+    listener_ = controls.addListener([this](std::string_view name) { syncControl(name); });
+}
+
+ScreenHost::~ScreenHost() {
+    engine_.frontPanel().controls().removeListener(listener_);
+    engine_.acquisition().removeView(*screen_);
+    engine_.frontPanel().removeView(*screen_);
+}
+
+void ScreenHost::buildWidgets(QWidget* screenArea) {
+    Image1 = new ScreenWidget(screen_->image(), screenArea);
+    screen_->setChangedHandler([w = QPointer<ScreenWidget>(Image1)] {
+        if (w) w->imageChanged();
+    });
+    screenArea->layout()->addWidget(Image1);
+
+    auto* row = new QWidget(screenArea);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SpeedButton23 = new QToolButton(row);
+    SpeedButton23->setObjectName(QStringLiteral("SpeedButton23"));
+    SpeedButton23->setText(QStringLiteral("Persist"));
+    SpeedButton23->setCheckable(true);
+    SpeedButton21 = new QToolButton(row);
+    SpeedButton21->setObjectName(QStringLiteral("SpeedButton21"));
+    SpeedButton21->setCheckable(true);
+    layout->addWidget(SpeedButton23);
+    layout->addWidget(SpeedButton21);
+    layout->addStretch();
+    screenArea->layout()->addWidget(row);
+
+    connect(SpeedButton23, &QToolButton::clicked, this, [this](bool down) {
+        engine_.frontPanel().controls().setDown(kPersist, down);
+        SpeedButton23Click();
+    });
+    connect(SpeedButton21, &QToolButton::clicked, this, [this](bool down) {
+        engine_.frontPanel().controls().setDown(kMathButton, down);
+        SpeedButton21Click();
+    });
+    syncControl(kPersist);
+    syncControl(kMathButton);
+}
+
+void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
+    const auto item = [this](QMenu* menu, const char* caption, auto handler) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+
+    Colors1 = item(options, "&Colors...", [this] { Colors1Click(); });
+    PersistencewithIntensityGrading2 = item(options, "Persistence Options...",
+                                            [this] { PersistencewithIntensityGrading2Click(); });
+
+    view->addSeparator();
+    BrightGrid1 = item(view, "Bright &Grid", [this] {
+        screen_->BrightGrid1Click();
+        syncMenus();
+    });
+    DotJoin1 = item(view, "Dot &Join", [this] {
+        screen_->DotJoin1Click();
+        syncMenus();
+    });
+    view->addSeparator();
+    NormalPersistence1 = item(view, "Infinite Persistence", [this] {
+        screen_->NormalPersistence1Click();
+        syncMenus();
+    });
+    PersistencewithIntensityGrading1 = item(view, "Persistence with Intensity Grading ", [this] {
+        screen_->PersistencewithIntensityGrading1Click();
+        syncMenus();
+    });
+    VariablePersistence1 = item(view, "Variable Persistence", [this] {
+        screen_->VariablePersistence1Click();
+        syncMenus();
+    });
+    for (QAction* a : {BrightGrid1, DotJoin1, NormalPersistence1, PersistencewithIntensityGrading1,
+                       VariablePersistence1})
+        a->setCheckable(true);
+
+    Math1 = bar->addMenu(QStringLiteral("&Math"));
+    const std::pair<const char*, const char*> items[] = {
+        {MathMenu::kSumItem, "CH1+CH2"},          {MathMenu::kDiffItem, "CH1-CH2"},
+        {MathMenu::kXyItem, "XY Plot"},           {MathMenu::kInvertCh1Item, "Invert CH1"},
+        {MathMenu::kInvertCh2Item, "Invert CH2"},
+    };
+    void (MathMenu::*handlers[])() = {&MathMenu::CH1CH21Click, &MathMenu::CH1CH22Click,
+                                      &MathMenu::xyplot1Click, &MathMenu::InvertCH11Click,
+                                      &MathMenu::InvertCH21Click};
+    for (size_t i = 0; i < mathItems_.size(); ++i) {
+        QAction* a = Math1->addAction(QString::fromLatin1(items[i].second));
+        a->setObjectName(QString::fromLatin1(items[i].first));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, handler = handlers[i]] {
+            ((*math_).*handler)();
+            syncMenus();
+        });
+        mathItems_[i] = a;
+    }
+    syncMenus();
+}
+
+void ScreenHost::syncMenus() {
+    const ScopeState& s = engine_.state();
+    if (BrightGrid1) BrightGrid1->setChecked(s.menu.BrightGridDso);
+    if (DotJoin1) DotJoin1->setChecked(s.display.DotJoin != 0);
+    if (NormalPersistence1) NormalPersistence1->setChecked(s.menu.NormalPersistence);
+    if (PersistencewithIntensityGrading1)
+        PersistencewithIntensityGrading1->setChecked(s.menu.PersistenceWithIntensityGrading);
+    if (VariablePersistence1) VariablePersistence1->setChecked(s.menu.VariablePersistence);
+    const PanelControls& c = engine_.frontPanel().controls();
+    for (QAction* a : mathItems_)
+        if (a) a->setChecked(c.down(a->objectName().toStdString()));
+    if (windows_.OKRightDlg && screen_) windows_.OKRightDlg->enableForMode();
+}
+
+void ScreenHost::syncControl(std::string_view name) {
+    const PanelControls& c = engine_.frontPanel().controls();
+    if (name == kPersist && SpeedButton23) {
+        SpeedButton23->setChecked(c.down(kPersist));
+        SpeedButton23->setEnabled(c.enabled(kPersist));
+    } else if (name == kMathButton && SpeedButton21) {
+        SpeedButton21->setChecked(c.down(kMathButton));
+        SpeedButton21->setText(QString::fromStdString(c.caption(kMathButton)));
+        SpeedButton21->setVisible(c.visible(kMathButton));
+    } else {
+        for (QAction* a : mathItems_)
+            if (a && a->objectName().toStdString() == name) a->setChecked(c.down(name));
+    }
+}
+
+void ScreenHost::SpeedButton23Click() {
+    screen_->SpeedButton23Click();
+}
+
+void ScreenHost::SpeedButton21Click() {
+    math_->SpeedButton21Click();
+    syncMenus();
+}
+
+void ScreenHost::persistOff() {
+    engine_.frontPanel().controls().setDown(kPersist, false);
+    screen_->SpeedButton23Click();
+}
+
+void ScreenHost::Colors1Click() {
+    if (!windows_.BtnBottomDlg2) return;
+    vaskoria::Colors1Click(
+        {*screen_, *windows_.BtnBottomDlg2, [](TBtnBottomDlg2& d) { d.exec(); }, {}});
+}
+
+TOKRightDlg* ScreenHost::optionsDialog() {
+    TOKRightDlg* dialog = windows_.OKRightDlg;
+    if (dialog) dialog->attach(*screen_);
+    return dialog;
+}
+
+void ScreenHost::PersistencewithIntensityGrading2Click() {
+    if (TOKRightDlg* dialog = optionsDialog()) {
+        dialog->show();
+        dialog->raise();
+    }
+}
+
+void ScreenHost::drawGrid() {
+    screen_->DoGrid();
+}
+
+void ScreenHost::drawScreenText(std::string_view text, int x, int y, uint32_t colour) {
+    screen_->TulostaTeksti(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), x,
+                           y, colour);
+}
+
+void ScreenHost::redraw() {
+    screen_->putsataanko();
+}
+
+void ScreenHost::applyPersistenceEdits() {
+    if (TOKRightDlg* dialog = optionsDialog()) dialog->applyStoredEdits();
+}
+
+void ScreenHost::setPersistenceHighColorEdit() {
+    if (TOKRightDlg* dialog = optionsDialog()) dialog->setStoredHighColor();
+}
+
+void ScreenHost::selectPersistenceRadios() {
+    if (TOKRightDlg* dialog = optionsDialog()) dialog->selectStoredRadios();
+}
+
+// The ticked persistence items are pressed in the order Infinite, Intensity Grading, Variable.
+void ScreenHost::applyPersistenceMenuChecks() {
+    const MenuChecks m = engine_.state().menu;
+    if (m.NormalPersistence) screen_->NormalPersistence1Click();
+    if (m.PersistenceWithIntensityGrading) screen_->PersistencewithIntensityGrading1Click();
+    if (m.VariablePersistence) screen_->VariablePersistence1Click();
+    syncMenus();
+}
+
+}  // namespace vaskoria

@@ -1,0 +1,86 @@
+#pragma once
+// The main window's side of the oscilloscope screen: the widget that shows `Image1`, the
+// "Persist" and math-mode buttons under it, the View items "Bright Grid", "Dot Join" and the
+// three persistence modes, Options "Colors..." and "Persistence Options...", and the Math
+// menu. The screen itself (display/render) serves the front panel and the acquisition as
+// their view; this host makes it, registers it and turns clicks into its handlers.
+
+#include <QObject>
+#include <array>
+#include <memory>
+#include <string_view>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolButton;
+class QWidget;
+
+namespace vaskoria {
+
+class MathMenu;
+class ScopeEngine;
+class ScopeScreen;
+class ScreenWidget;
+class TBtnBottomDlg2;
+class TOKRightDlg;
+struct ScopeWindows;
+
+class ScreenHost : public QObject {
+    Q_OBJECT
+  public:
+    // `window` is the main window; the dialogs are taken from `windows` when first needed.
+    ScreenHost(ScopeEngine& engine, ScopeWindows& windows, QWidget* window);
+    ~ScreenHost() override;
+
+    ScopeScreen& screen() { return *screen_; }
+    MathMenu& math() { return *math_; }
+
+    // The image and, under it, "Persist" and the math-mode button.
+    void buildWidgets(QWidget* screenArea);
+    void buildMenus(QMenuBar* bar, QMenu* options, QMenu* view);
+
+    ScreenWidget* Image1 = nullptr;
+    QToolButton* SpeedButton23 = nullptr;  // "Persist"
+    QToolButton* SpeedButton21 = nullptr;  // the chosen math mode
+    QAction* BrightGrid1 = nullptr;
+    QAction* DotJoin1 = nullptr;
+    QAction* NormalPersistence1 = nullptr;
+    QAction* PersistencewithIntensityGrading1 = nullptr;
+    QAction* VariablePersistence1 = nullptr;
+    QAction* Colors1 = nullptr;
+    QAction* PersistencewithIntensityGrading2 = nullptr;  // Options "Persistence Options..."
+    QMenu* Math1 = nullptr;
+
+    // Handlers.
+    void SpeedButton23Click();
+    void SpeedButton21Click();
+    void Colors1Click();
+    void PersistencewithIntensityGrading2Click();  // shows the options dialog
+
+    // Start-up steps served by the screen.
+    void drawGrid();
+    void drawScreenText(std::string_view text, int x, int y, uint32_t colour);
+    void redraw();
+    void applyPersistenceEdits();
+    void setPersistenceHighColorEdit();
+    void selectPersistenceRadios();
+    void applyPersistenceMenuChecks();
+    // "Persist" released and its handler run (a panel handler asks for it).
+    void persistOff();
+
+  private:
+    TOKRightDlg* optionsDialog();
+    void syncControl(std::string_view name);
+    void syncMenus();
+
+    ScopeEngine& engine_;
+    ScopeWindows& windows_;
+    QWidget* window_;
+    std::unique_ptr<ScopeScreen> screen_;
+    std::unique_ptr<MathMenu> math_;
+    std::array<QAction*, 5> mathItems_{};
+    int listener_ = 0;
+};
+
+}  // namespace vaskoria
