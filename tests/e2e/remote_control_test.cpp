@@ -113,8 +113,10 @@ class RemoteControlEndToEnd : public ::testing::Test {
   protected:
     testing::TempDir dir;
 
-    void TearDown() override {
-        // The program leaves its blocks for its peers; this test's run ends here.
+    // The program leaves its blocks for its peers; this test's run starts and ends without any.
+    void SetUp() override { unlinkBlocks(); }
+    void TearDown() override { unlinkBlocks(); }
+    static void unlinkBlocks() {
         for (const char* name : {Link::kName, Capture::kName, TGenLinkBlock::kName})
             SharedBlock::unlink(name);
     }
@@ -137,18 +139,15 @@ TEST_F(RemoteControlEndToEnd, AClientSetsTheRangesStartsRunAndReadsTheCaptures) 
     auto link = SharedBlock::openOrCreate(Link::kName, Link::kBytes);
     auto capture = SharedBlock::openOrCreate(Capture::kName, Capture::kBytes);
 
-    // The program clears a command it finds when it opens the block, so the first command is
-    // repeated until its effect shows: CH1 position 5 reported in word 13.
-    const bool serving = waitFor(
-        [&] {
-            if (!program.running()) return true;
-            return send(*link, Link::Cmd::kCh1Position, 5) &&
-                   waitFor([&] { return link->word(Link::kCh1Position) == 5; }, 100ms);
-        },
-        30s);
+    // The block is served from the start, but the start-up then prepares the demo signals and
+    // sets the panel for them (CH2 position +20 among others): a client's settings count after
+    // that. (The program also clears any command it finds when it first opens the block.)
+    const bool prepared =
+        waitFor([&] { return !program.running() || link->word(Link::kCh2Position) == 20; }, 60s);
     ASSERT_TRUE(program.running()) << program.log();
-    ASSERT_TRUE(serving) << "the program never served ShareDQUData\n" << program.log();
+    ASSERT_TRUE(prepared) << "the program never served ShareDQUData\n" << program.log();
 
+    ASSERT_TRUE(send(*link, Link::Cmd::kCh1Position, 5));
     ASSERT_TRUE(send(*link, Link::Cmd::kCh1VoltsDiv, 2));  // 0.5 V/div
     ASSERT_TRUE(send(*link, Link::Cmd::kTimeDiv, 6));      // 1 ms/div
     ASSERT_TRUE(send(*link, Link::Cmd::kRun, 1));
