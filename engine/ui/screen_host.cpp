@@ -215,8 +215,11 @@ void ScreenHost::PersistencewithIntensityGrading2Click() {
     }
 }
 
+// The first drawing of the start-up: the settings file has been read, so the menu ticks
+// follow it from here on.
 void ScreenHost::drawGrid() {
     screen_->DoGrid();
+    syncMenus();
 }
 
 void ScreenHost::drawScreenText(std::string_view text, int x, int y, uint32_t colour) {
