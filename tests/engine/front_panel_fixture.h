@@ -19,6 +19,7 @@
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/fake_usb_host.h"
 #include "tests/support/simulated_scope.h"
+#include "tests/support/temp_dir.h"
 
 namespace vaskoria::testing {
 
@@ -80,9 +81,7 @@ struct RecordingServices : FrontPanelServices {
 class FrontPanelFixture : public ::testing::Test {
   protected:
     FrontPanelFixture() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vaskoria-front-panel-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path& folder = temp.path();
         const auto file = buildConfigurationFile(syntheticFpgaBody());
         std::ofstream(folder / std::string(kFpgaFileName), std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()),
@@ -104,10 +103,6 @@ class FrontPanelFixture : public ::testing::Test {
         };
         scope.clearMessages();
     }
-    ~FrontPanelFixture() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
 
     // Control words of the long-form messages sent since the last clearMessages.
     std::vector<std::array<uint16_t, 8>> controlMessages() const {
@@ -124,7 +119,7 @@ class FrontPanelFixture : public ::testing::Test {
         return out;
     }
 
-    std::filesystem::path folder;
+    TempDir temp;  // one per test process and test: parallel runs never share it
     ScopeState state;
     SimulatedScope scope;
     FakeUsbLinkHost linkHost;
