@@ -44,10 +44,12 @@ std::vector<uint8_t> buildCaptureRecord(std::span<const uint8_t> ch1,
 }
 
 std::vector<uint8_t> buildConfigurationFile(std::span<const uint8_t> body, std::size_t gap) {
-    std::vector<uint8_t> file(kHeaderBytes, 0x5A);
-    file.insert(file.end(), gap, 0x00);
-    file.insert(file.end(), 3, 0xFF);
-    file.insert(file.end(), body.begin(), body.end());
+    // Header filler, the gap, the sync bytes, then the body.
+    std::vector<uint8_t> file(kHeaderBytes + gap + 3 + body.size(), 0x00);
+    std::fill_n(file.begin(), kHeaderBytes, uint8_t{0x5A});
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + gap), 3, uint8_t{0xFF});
+    std::copy(body.begin(), body.end(),
+              file.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + gap + 3));
     return file;
 }
 
