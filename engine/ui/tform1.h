@@ -173,6 +173,16 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void disableFastTimer() override;
     void releaseRunButton() override;
     void averagingOff() override;
+    // Controls the creation prepares and front-panel presses of the start-up and the
+    // instrument buttons, each done as a click would (tform1_startup_panel.cpp).
+    void prepareControls() override;
+    void pressProbeX10(int channel) override;
+    void positionSliderChanged(int channel) override;
+    void pressOneVoltPerDiv(int channel) override;
+    void pressOneMillisecondPerDiv() override;
+    void stepPositionSlider(int channel, int step) override;
+    void clearLogicAnalyzer() override;
+    void drawNotice(std::string_view text, int x, int y) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
