@@ -47,7 +47,9 @@
 namespace vaskoria {
 
 ScopeProgram::ScopeProgram(ScopeEngine& engine, StartupEnvironment environment) {
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    // The application's name, not its display name: a display name would be appended to every
+    // window title, and other programs rely on the main window's exact caption.
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     // The program ends when its main window has been freed, whichever windows stay open.
     QApplication::setQuitOnLastWindowClosed(false);
     windows_.Form1 = new TForm1(engine, windows_, std::move(environment));
