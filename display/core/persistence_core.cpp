@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "display/core/line_walk.h"
 #include "platform/core/numeric.h"
 
 namespace vaskoria {
@@ -102,25 +103,7 @@ void walkTrace(std::span<const TracePoint> points, bool dotJoin, ZeroXRule rule,
             visit(a.x, a.y);
             continue;
         }
-        const int dx = std::abs(b.x - a.x);
-        const int dy = std::abs(b.y - a.y);
-        const int sx = a.x < b.x ? 1 : -1;
-        const int sy = a.y < b.y ? 1 : -1;
-        int e = dx - dy;
-        int x = a.x;
-        int y = a.y;
-        while (x != b.x || y != b.y) {
-            visit(x, y);
-            const int t = 2 * e;
-            if (t > -dy) {
-                e -= dy;
-                x += sx;
-            }
-            if (t < dx) {
-                e += dx;
-                y += sy;
-            }
-        }
+        walkLine(a.x, a.y, b.x, b.y, visit);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "display/render/raster_canvas.h"
 
+#include "display/core/line_walk.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
@@ -84,28 +86,8 @@ void RasterCanvas::plot(int x, int y) {
     plotThin(x, y);
 }
 
-// Bresenham over all octants; visits the start pixel and every pixel up to the end pixel,
-// which it leaves out.
 void RasterCanvas::thinLine(int x1, int y1, int x2, int y2) {
-    const int dx = std::abs(x2 - x1);
-    const int dy = std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int e = dx - dy;
-    int x = x1;
-    int y = y1;
-    while (x != x2 || y != y2) {
-        plotThin(x, y);
-        const int t = 2 * e;
-        if (t > -dy) {
-            e -= dy;
-            x += sx;
-        }
-        if (t < dx) {
-            e += dx;
-            y += sy;
-        }
-    }
+    walkLine(x1, y1, x2, y2, [this](int x, int y) { plotThin(x, y); });
 }
 
 void RasterCanvas::moveTo(int x, int y) {
