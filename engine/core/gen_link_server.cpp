@@ -1,5 +1,7 @@
 #include "engine/core/gen_link_server.h"
 
+#include "platform/core/reentry_guard.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -87,12 +89,8 @@ GenLinkServer::GenLinkServer(SharedBlock& block, GeneratorPanelOps& panel, Event
       libraryFolder_(std::move(libraryFolder)) {}
 
 void GenLinkServer::poll() {
-    if (busy_) return;
-    busy_ = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{busy_};
+    const ReentryGuard guard(busy_);
+    if (!guard.entered()) return;
 
     const int32_t control = block_.word(Block::kControl);
     const Settings words{block_.word(Block::kFunction),  block_.word(Block::kFrequency),

@@ -1,5 +1,7 @@
 #include "engine/core/scope_link_server.h"
 
+#include "platform/core/reentry_guard.h"
+
 #include <algorithm>
 
 namespace vaskoria {
@@ -97,12 +99,8 @@ std::array<int32_t, Block::kLastStatus - Block::kFirstStatus + 1> scopeLinkStatu
 }
 
 void ScopeLinkServer::tick() {
-    if (busy_) return;
-    busy_ = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{busy_};
+    const ReentryGuard guard(busy_);
+    if (!guard.entered()) return;
 
     // The client writes the argument before the code, so an argument read after seeing the code
     // belongs to it. The code is then taken with one compare-and-exchange of word 0: a code
