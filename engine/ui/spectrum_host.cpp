@@ -77,14 +77,14 @@ SpectrumHost::SpectrumHost(ScopeEngine& engine, QMainWindow* window)
     analyser_ = std::make_unique<SpectrumAnalyser>(engine_.state(), engine_.frontPanel(),
                                                    buffers.frame(), buffers.spectrumFrame());
     analyser_->setHost(*this);
-    engine_.acquisition().addView(*this);
+    engine_.acquisition().addView(captureHook_);
     listener_ = engine_.frontPanel().controls().addListener(
         [this](std::string_view name) { syncButton(name); });
 }
 
 SpectrumHost::~SpectrumHost() {
     engine_.frontPanel().controls().removeListener(listener_);
-    engine_.acquisition().removeView(*this);
+    engine_.acquisition().removeView(captureHook_);
 }
 
 // ---------------------------------------------------------------------------------------

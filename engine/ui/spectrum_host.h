@@ -28,7 +28,7 @@ namespace vaskoria {
 class ScopeEngine;
 class ScopeScreen;
 
-class SpectrumHost : public QObject, public SpectrumModeHost, public AcquisitionView {
+class SpectrumHost : public QObject, public SpectrumModeHost {
     Q_OBJECT
   public:
     // `window` is the main window.
@@ -84,8 +84,8 @@ class SpectrumHost : public QObject, public SpectrumModeHost, public Acquisition
     bool densityMarkersChecked() const override;
     void showVectorAverageNote() override;
 
-    // AcquisitionView: the spectrum chain after each capture.
-    void spectrumCapture(bool continuous) override;
+    // The spectrum chain after each capture.
+    void spectrumCapture(bool continuous);
 
   private:
     QToolButton* modelButton(std::string_view name, QWidget* parent,
@@ -97,6 +97,13 @@ class SpectrumHost : public QObject, public SpectrumModeHost, public Acquisition
     ScopeEngine& engine_;
     QPointer<QMainWindow> window_;
     ScopeScreen* screen_ = nullptr;
+    // The acquisition's view of this host: only the spectrum chain. The screen is a view of
+    // its own, so the drawing routines above must not be called a second time per capture.
+    struct CaptureHook final : AcquisitionView {
+        SpectrumHost* host;
+        explicit CaptureHook(SpectrumHost* h) : host(h) {}
+        void spectrumCapture(bool continuous) override { host->spectrumCapture(continuous); }
+    } captureHook_{this};
     std::unique_ptr<SpectrumAnalyser> analyser_;
     std::map<std::string, QToolButton*, std::less<>> buttons_;
     std::array<QAction*, 6> windowItems_{};
