@@ -172,5 +172,27 @@ TEST_F(EquivalentTimeCapture, SweepsOfARepetitiveSignalBuildTheOneNanosecondGrid
     }
 }
 
+TEST_F(EquivalentTimeCapture, AShortSweepIsAbandonedWithItsPhase) {
+    state.flags.NoNote = 1;
+    panel.SpeedButton20nsClick();
+    ASSERT_EQ(state.panel.EquivalentTimeMode, 1);
+    scope.signalFor = [](const SimAppliedSettings&) {
+        SimSignal signal;
+        signal.sweepPhase = 77;
+        return signal;
+    };
+    ASSERT_TRUE(commands.rearm());
+    link.GetFTQueueStatus();
+    int reads = 0;
+    scope.beforeCall = [&](SimCall call) {
+        if (call == SimCall::Read && ++reads == 2) scope.shortReadOnce(100);  // the sweep read
+    };
+    const EquivalentTimeState before = state.equivalentTime;
+    std::array<int32_t, 8193> frame{};
+    EXPECT_FALSE(LueData_730_f(state, link, frame, true));
+    EXPECT_EQ(state.equivalentTime.EtPhaseHistogram, before.EtPhaseHistogram);
+    EXPECT_EQ(state.equivalentTime.EtSlotAge, before.EtSlotAge);
+}
+
 }  // namespace
 }  // namespace vaskoria::testing
