@@ -685,6 +685,12 @@ void FrontPanel::channelOffButtonClick(int channel) {
     controls_.setDown(ch1 ? "CH1on" : "CH2on", !controls_.down(off));
 }
 
+// The trace is drawn with a not-xor pen, so drawing it again removes it; `drawn` follows.
+void FrontPanel::flipTrace(int channel, uint8_t& drawn) {
+    for (auto* view : std::vector(views_)) view->piirra(channel);
+    drawn = drawn ? 0 : 1;
+}
+
 void FrontPanel::channelDso(int channel) {
     auto& display = state_.display;
     const bool ch1 = channel == 1;
@@ -693,13 +699,9 @@ void FrontPanel::channelDso(int channel) {
     each(&FrontPanelView::putsataanko);
     if (!on) {
         each(&FrontPanelView::invalidate);
-        if (drawn) {
-            for (auto* view : std::vector(views_)) view->piirra(channel);
-            drawn = 0;
-        }
+        if (drawn) flipTrace(channel, drawn);
     } else if (!drawn) {
-        for (auto* view : std::vector(views_)) view->piirra(channel);
-        drawn = 1;
+        flipTrace(channel, drawn);
     }
     each(&FrontPanelView::invalidate);
     each(&FrontPanelView::kursorit);
@@ -736,10 +738,7 @@ void FrontPanel::channelFft(int channel) {
     each(&FrontPanelView::putsataanko);
     if (!on) {
         each(&FrontPanelView::invalidate);
-        if (drawn) {
-            for (auto* view : std::vector(views_)) view->piirra(channel);
-            drawn = 0;
-        }
+        if (drawn) flipTrace(channel, drawn);
     } else {
         // The spectrum of this channel alone.
         const uint8_t savedCh1 = display.Ch1On;
@@ -749,10 +748,7 @@ void FrontPanel::channelFft(int channel) {
         services_->FFT(channel);
         display.Ch1On = savedCh1;
         display.Ch2On = savedCh2;
-        if (!drawn) {
-            for (auto* view : std::vector(views_)) view->piirra(channel);
-            drawn = 1;
-        }
+        if (!drawn) flipTrace(channel, drawn);
     }
     each(&FrontPanelView::invalidate);
     each(&FrontPanelView::fft_kursorit);

@@ -225,6 +225,7 @@ class FrontPanel {
     void positionChange(int channel);
     void channelOnClick(int channel);
     void channelOffButtonClick(int channel);
+    void flipTrace(int channel, uint8_t& drawn);
     void channelDso(int channel);
     void channelFft(int channel);
     void delayEditKey(int key);
