@@ -1,7 +1,7 @@
 #include "platform/core/rendezvous.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace vaskoria {
 
@@ -37,25 +38,17 @@ bool fillAddress(const std::filesystem::path& path, sockaddr_un& addr) {
     return true;
 }
 
-// A private folder of this user: created 0700, refused when someone else owns it or others
-// may write into it.
-bool privateFolderReady(const std::filesystem::path& dir) {
-    ::mkdir(dir.c_str(), 0700);
+// This user's private folder: owned by the user and closed to everyone else, never a symlink.
+bool privateFolder(const std::filesystem::path& dir) {
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     return st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
-int connectTo(std::string_view title) {
-    sockaddr_un addr;
-    if (!fillAddress(socketPath(title), addr)) return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+// The server creates the folder (0700) when it is missing.
+bool privateFolderReady(const std::filesystem::path& dir) {
+    ::mkdir(dir.c_str(), 0700);
+    return privateFolder(dir);
 }
 
 bool peerIsSameUser(int fd) {
@@ -63,6 +56,21 @@ bool peerIsSameUser(int fd) {
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
     return cred.uid == ::getuid();
+}
+
+// A client connects only inside the private folder and only to a server of its own user.
+int connectTo(std::string_view title) {
+    if (!privateFolder(rendezvousDir())) return -1;
+    sockaddr_un addr;
+    if (!fillAddress(socketPath(title), addr)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        !peerIsSameUser(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -96,37 +104,90 @@ bool WindowRendezvous::registerTitle(std::string_view title, Handler handler) {
         ::close(fd);
         return false;
     }
-    fd_ = fd;
+    const int poll = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = fd;
+    if (poll < 0 || ::epoll_ctl(poll, EPOLL_CTL_ADD, fd, &ev) != 0) {
+        if (poll >= 0) ::close(poll);
+        ::close(fd);
+        ::unlink(path.c_str());
+        return false;
+    }
+    listenFd_ = fd;
+    pollFd_ = poll;
     path_ = path;
     handler_ = std::move(handler);
     return true;
 }
 
 void WindowRendezvous::unregister() {
-    if (fd_ < 0) return;
-    ::close(fd_);
+    if (listenFd_ < 0) return;
+    while (!clients_.empty()) drop(clients_.size() - 1);
+    ::close(pollFd_);
+    ::close(listenFd_);
     ::unlink(path_.c_str());
-    fd_ = -1;
+    listenFd_ = -1;
+    pollFd_ = -1;
     path_.clear();
 }
 
-void WindowRendezvous::handlePending() {
-    while (fd_ >= 0) {
-        const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) return;
-        bool close = false;
-        if (peerIsSameUser(client)) {
-            // A client writes its request right after connecting; wait briefly for it.
-            pollfd p{client, POLLIN, 0};
-            char buffer[16] = {};
-            if (::poll(&p, 1, 200) > 0) {
-                const ssize_t n = ::recv(client, buffer, sizeof buffer - 1, 0);
-                close = n > 0 && std::string_view(buffer, static_cast<size_t>(n)) == kCloseRequest;
-            }
+void WindowRendezvous::drop(std::size_t index) {
+    ::epoll_ctl(pollFd_, EPOLL_CTL_DEL, clients_[index].fd, nullptr);
+    ::close(clients_[index].fd);
+    clients_.erase(clients_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void WindowRendezvous::accept() {
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        if (!peerIsSameUser(fd)) {
+            ::close(fd);
+            continue;
         }
-        ::close(client);
-        if (close && handler_) handler_(Request::Close);
+        if (clients_.size() >= kMaxClients) drop(0);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        if (::epoll_ctl(pollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+            ::close(fd);
+            continue;
+        }
+        clients_.push_back({fd, {}});
     }
+}
+
+bool WindowRendezvous::serve(Client& client, bool& closeRequested) {
+    char buffer[16];
+    for (;;) {
+        const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+        if (n == 0) return true;  // the client went away without a whole request
+        if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        client.received.append(buffer, static_cast<std::size_t>(n));
+        const auto end = client.received.find('\n');
+        if (end != std::string::npos) {
+            closeRequested = client.received.compare(0, end + 1, kCloseRequest) == 0;
+            return true;
+        }
+        // No request is longer than this: anything else is not one of ours.
+        if (client.received.size() >= kCloseRequest.size()) return true;
+    }
+}
+
+void WindowRendezvous::handlePending() {
+    if (listenFd_ < 0) return;
+    // Only the wake-up matters: every client is looked at below.
+    epoll_event events[kMaxClients + 1];
+    ::epoll_wait(pollFd_, events, static_cast<int>(std::size(events)), 0);
+    accept();
+    bool closeRequested = false;
+    for (std::size_t i = clients_.size(); i-- > 0;) {
+        bool request = false;
+        if (serve(clients_[i], request)) drop(i);
+        closeRequested = closeRequested || request;
+    }
+    if (closeRequested && handler_) handler_(Request::Close);
 }
 
 bool findWindow(std::string_view title) {

@@ -3,12 +3,14 @@
 // user's runtime folder, and another process of the same user finds it by that title and asks
 // it to close (which runs the program's normal close). Each title is a local socket in a
 // private folder ($XDG_RUNTIME_DIR/vaskoria, else /tmp/vaskoria-<uid>, mode 0700); only
-// processes of the same user are listened to.
+// processes of the same user are listened to, and a client speaks only to a server of its own
+// user in such a folder.
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vaskoria {
 
@@ -16,7 +18,9 @@ namespace vaskoria {
 std::filesystem::path rendezvousDir();
 
 // The server side, owned by the program whose window carries the title. It never blocks: the
-// GUI watches fd() and calls handlePending() when it is readable.
+// GUI watches fd() and calls handlePending() when it is readable. fd() becomes readable for a
+// new client and for bytes from any client already accepted, so a client that connects and
+// stays silent holds nothing up, and a request that arrives in pieces is put together.
 class WindowRendezvous {
   public:
     enum class Request { Close };
@@ -31,14 +35,30 @@ class WindowRendezvous {
     // socket left by a crashed program is replaced).
     bool registerTitle(std::string_view title, Handler handler);
     void unregister();
-    bool registered() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool registered() const { return listenFd_ >= 0; }
+    int fd() const { return pollFd_; }
 
-    // Accepts waiting clients and runs the handler for each request they send.
+    // Accepts waiting clients, reads what they have sent so far and runs the handler for each
+    // complete request.
     void handlePending();
 
+    // At most this many clients are kept waiting for their request; the longest waiting one
+    // is let go for a newer one.
+    static constexpr std::size_t kMaxClients = 8;
+
   private:
-    int fd_ = -1;
+    struct Client {
+        int fd;
+        std::string received;
+    };
+    void accept();
+    // Reads from the client; true when it is done with (request handled, closed or refused).
+    bool serve(Client& client, bool& closeRequested);
+    void drop(std::size_t index);
+
+    int listenFd_ = -1;
+    int pollFd_ = -1;  // epoll set of the listening socket and the accepted clients
+    std::vector<Client> clients_;
     std::filesystem::path path_;
     Handler handler_;
 };

@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <utility>
+#include <cstdlib>
 
 namespace vaskoria {
 namespace {
@@ -22,8 +25,40 @@ struct FdGuard {
 };
 
 bool validName(std::string_view name) {
-    return !name.empty() && name.size() < NAME_MAX && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return !name.empty() && name.size() < NAME_MAX - 16 && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+// Where a block lives: a file in the user's own runtime folder, else a shared-memory object
+// whose name carries the user id.
+struct Place {
+    bool file;
+    std::string path;
+};
+
+Place placeOf(std::string_view name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') {
+        struct stat st {};
+        // The folder must be this user's and closed to everyone else (no planted symlink).
+        if (::lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 077) == 0)
+            return {true, std::string(runtime) + "/" + std::string(name)};
+    }
+    return {false, "/" + std::string(name) + "." + std::to_string(::geteuid())};
+}
+
+int openPlace(const Place& place, int flags, mode_t mode) {
+    if (place.file) return ::open(place.path.c_str(), flags | O_NOFOLLOW, mode);
+    return ::shm_open(place.path.c_str(), flags, mode);
+}
+
+void unlinkPlace(const Place& place) {
+    if (place.file) {
+        ::unlink(place.path.c_str());
+    } else {
+        ::shm_unlink(place.path.c_str());
+    }
 }
 
 // Brings an opened block to a usable state: ours only, private, at least `bytes` long.
@@ -45,47 +80,74 @@ bool checkAndSize(int fd, std::size_t bytes) {
 
 std::unique_ptr<SharedBlock> SharedBlock::openOrCreate(std::string_view name, std::size_t bytes) {
     if (!validName(name) || bytes == 0 || bytes % 4 != 0) throw SharedBlockError();
-    const std::string path = "/" + std::string(name);
+    const Place place = placeOf(name);
 
     FdGuard guard{-1};
     bool created = false;
     // Create or open; the retry covers a block removed between the two calls.
     for (int attempt = 0; attempt < 3 && guard.fd < 0; ++attempt) {
-        guard.fd = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
+        guard.fd = openPlace(place, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
         if (guard.fd >= 0) {
             created = true;
             break;
         }
         if (errno != EEXIST) throw SharedBlockError();
-        guard.fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
+        guard.fd = openPlace(place, O_RDWR | O_CLOEXEC, 0);
         if (guard.fd < 0 && errno != ENOENT) throw SharedBlockError();
     }
     if (guard.fd < 0 || !checkAndSize(guard.fd, bytes)) {
-        if (created) ::shm_unlink(path.c_str());
+        if (created) unlinkPlace(place);
         throw SharedBlockError();
     }
 
     void* view = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, guard.fd, 0);
     if (view == MAP_FAILED) {
-        if (created) ::shm_unlink(path.c_str());
+        if (created) unlinkPlace(place);
         throw SharedBlockError();
     }
-    return std::unique_ptr<SharedBlock>(new SharedBlock(std::string(name), bytes, view, created));
+    const int fd = std::exchange(guard.fd, -1);
+    return std::unique_ptr<SharedBlock>(
+        new SharedBlock(std::string(name), bytes, view, fd, created));
 }
 
 void SharedBlock::unlink(std::string_view name) {
     if (!validName(name)) return;
-    ::shm_unlink(("/" + std::string(name)).c_str());
+    unlinkPlace(placeOf(name));
 }
 
-SharedBlock::SharedBlock(std::string name, std::size_t bytes, void* view, bool created)
+std::string SharedBlock::location(std::string_view name) {
+    return placeOf(name).path;
+}
+
+SharedBlock::SharedBlock(std::string name, std::size_t bytes, void* view, int fd, bool created)
     : name_(std::move(name)),
       bytes_(bytes),
       words_(static_cast<int32_t*>(view)),
+      fd_(fd),
       created_(created) {}
 
 SharedBlock::~SharedBlock() {
     ::munmap(words_, bytes_);
+    ::close(fd_);
+}
+
+bool SharedBlock::holdsSize() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    if (static_cast<std::size_t>(st.st_size) >= bytes_) return true;
+    // Grown back, the mapping is whole again; the words lost meanwhile read 0.
+    return ::ftruncate(fd_, static_cast<off_t>(bytes_)) == 0;
+}
+
+bool SharedBlock::servable() {
+    if (lost_) return false;
+    if (holdsSize()) return true;
+    lost_ = true;
+    std::fprintf(stderr,
+                 "Shared block \"%s\" was cut short by another program and cannot be restored: "
+                 "it is no longer served.\n",
+                 name_.c_str());
+    return false;
 }
 
 std::atomic_ref<int32_t> SharedBlock::ref(std::size_t index) const {

@@ -7,6 +7,16 @@
 // Whichever process asks first creates the block (zero-filled, private to the user); later ones
 // receive the existing block. The block outlives the processes that use it, so a server that
 // opens it must clear the words that would otherwise replay a dead client's request.
+//
+// Where the blocks live: a block is the file of its exact name in the user's runtime folder
+// ($XDG_RUNTIME_DIR, used only when it is an absolute path to a folder of this user that no one
+// else may enter), mapped shared. Without such a folder it is the shared-memory object
+// "/<name>.<uid>". Either way no other user can create, pre-empt or read a block, and a process
+// given a runtime folder of its own (a test, a second checkout) meets only the blocks there.
+//
+// Another process of the same user can still shrink a block under us; touching a word past the
+// new end would end the program with a bus error. Users of a block call holdsSize() before each
+// round of use.
 
 #include <atomic>
 #include <bit>
@@ -38,6 +48,10 @@ class SharedBlock {
     // Removes the name (tests only: the program leaves its blocks in place for its peers).
     static void unlink(std::string_view name);
 
+    // Where the block `name` lives under the rule above: the file in the runtime folder, or
+    // the shared-memory object name "/<name>.<uid>".
+    static std::string location(std::string_view name);
+
     ~SharedBlock();
     SharedBlock(const SharedBlock&) = delete;
     SharedBlock& operator=(const SharedBlock&) = delete;
@@ -47,6 +61,14 @@ class SharedBlock {
     std::size_t wordCount() const { return bytes_ / 4; }
     // True when this process created the block (it started zero-filled).
     bool created() const { return created_; }
+
+    // True when the block still holds all its bytes. A block shrunk by another process is
+    // grown back (the lost words read 0); false when that fails, and then no word may be
+    // touched until it holds again.
+    bool holdsSize();
+    // holdsSize() for a server: on the first failure it reports on the error output that the
+    // block is no longer served, and from then on it stays false.
+    bool servable();
 
     // Word `index` (checked: an index beyond the block throws std::out_of_range).
     int32_t word(std::size_t index) const { return fromLittle(ref(index).load()); }
@@ -74,7 +96,7 @@ class SharedBlock {
     }
 
   private:
-    SharedBlock(std::string name, std::size_t bytes, void* view, bool created);
+    SharedBlock(std::string name, std::size_t bytes, void* view, int fd, bool created);
 
     std::atomic_ref<int32_t> ref(std::size_t index) const;
 
@@ -94,6 +116,8 @@ class SharedBlock {
     std::string name_;
     std::size_t bytes_;
     int32_t* words_;
+    int fd_;  // kept open to watch and restore the block's size
+    bool lost_ = false;
     bool created_;
 };
 

@@ -1,10 +1,17 @@
 // Starting programs, finding them by window title and the single-instance lock.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <string_view>
+#include <vector>
 #include <thread>
 
 #include "platform/core/folders.h"
@@ -135,6 +142,124 @@ TEST(Rendezvous, RefusesAFolderOthersCanWrite) {
     std::filesystem::permissions(rendezvousDir(), std::filesystem::perms::all);
     WindowRendezvous server;
     EXPECT_FALSE(server.registerTitle("Oscilloscope DQU7700", [](auto) {}));
+}
+
+// A raw client that connects and then writes what it likes, when it likes.
+int connectRaw(std::string_view title) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string name = "w-";
+    for (unsigned char c : title) {
+        name += digits[c >> 4];
+        name += digits[c & 15];
+    }
+    const std::string path = (rendezvousDir() / name).string();
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 5000) == 1;
+}
+
+// A client that connects and stays silent is kept aside, never waited for: the requests of
+// other clients are served meanwhile, and its own request counts whenever it comes, even in
+// pieces.
+TEST(Rendezvous, ASilentClientHoldsNothingUpAndARequestInPiecesIsReadWhole) {
+    TempDir dir;
+    EnvVar runtime("XDG_RUNTIME_DIR", dir.path().string());
+    int closes = 0;
+    WindowRendezvous server;
+    ASSERT_TRUE(server.registerTitle("Oscilloscope DQU7700", [&](auto) { ++closes; }));
+
+    const int slow = connectRaw("Oscilloscope DQU7700");
+    ASSERT_GE(slow, 0);
+    ASSERT_TRUE(readable(server.fd()));
+    server.handlePending();
+    EXPECT_EQ(closes, 0);
+    ASSERT_EQ(::send(slow, "clo", 3, MSG_NOSIGNAL), 3);
+    ASSERT_TRUE(readable(server.fd()));  // the window is woken for the bytes of a known client
+    server.handlePending();
+    EXPECT_EQ(closes, 0);
+
+    EXPECT_TRUE(askToClose("Oscilloscope DQU7700"));  // another client meanwhile
+    server.handlePending();
+    EXPECT_EQ(closes, 1);
+
+    ASSERT_EQ(::send(slow, "se\n", 3, MSG_NOSIGNAL), 3);
+    ASSERT_TRUE(readable(server.fd()));
+    server.handlePending();
+    EXPECT_EQ(closes, 2);
+    ::close(slow);
+
+    // Silent clients beyond the limit let the oldest go; none is kept for ever.
+    std::vector<int> silent;
+    for (std::size_t i = 0; i < WindowRendezvous::kMaxClients + 3; ++i) {
+        silent.push_back(connectRaw("Oscilloscope DQU7700"));
+        server.handlePending();
+    }
+    char byte = 0;
+    EXPECT_EQ(::recv(silent.front(), &byte, 1, 0), 0);  // hung up by the server
+    for (const int fd : silent) ::close(fd);
+    EXPECT_TRUE(askToClose("Oscilloscope DQU7700"));
+    server.handlePending();
+    EXPECT_EQ(closes, 3);
+}
+
+// A client speaks only inside a private folder: one that others may enter could hold a
+// socket planted by another user.
+TEST(Rendezvous, AClientIgnoresAFolderOthersCanEnter) {
+    TempDir dir;
+    EnvVar runtime("XDG_RUNTIME_DIR", dir.path().string());
+    int closes = 0;
+    WindowRendezvous server;
+    ASSERT_TRUE(server.registerTitle("Oscilloscope DQU7700", [&](auto) { ++closes; }));
+    std::filesystem::permissions(rendezvousDir(), std::filesystem::perms::all);
+    EXPECT_FALSE(findWindow("Oscilloscope DQU7700"));
+    EXPECT_FALSE(askToClose("Oscilloscope DQU7700"));
+    server.handlePending();
+    EXPECT_EQ(closes, 0);
+}
+
+// A client speaks only to a server of its own user.
+TEST(Rendezvous, AClientIgnoresAServerOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to start a listener as another user";
+    TempDir dir;
+    EnvVar runtime("XDG_RUNTIME_DIR", dir.path().string());
+    WindowRendezvous mine;  // makes the private folder
+    ASSERT_TRUE(mine.registerTitle("Other", [](auto) {}));
+    const std::string path = (rendezvousDir() / "w-4f").string();  // the title "O"
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+                        ::setresuid(65534, 65534, 65534) == 0 && ::listen(fd, 4) == 0;
+        const char c = ok ? '1' : '0';
+        (void)::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, '1');
+    EXPECT_FALSE(findWindow("O"));
+    EXPECT_FALSE(askToClose("O"));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST(InstanceLock, OneHolderAtATimeAndFreedWhenTheHolderEnds) {

@@ -6,25 +6,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include "tests/support/runtime_dir.h"
 
 namespace vaskoria {
 namespace {
 
-// A block name of this test process only, removed again at the end.
+// Each test has a runtime folder of its own, where its blocks live as files.
 class SharedBlockTest : public ::testing::Test {
   protected:
-    const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    void TearDown() override { SharedBlock::unlink(name); }
+    testing::RuntimeDir runtime;
+    const std::string name = "ShareDQUData";
+    std::filesystem::path file() const { return runtime / name; }
 
     struct stat statOfBlock() const {
         struct stat st {};
-        const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
-        EXPECT_GE(fd, 0);
-        ::fstat(fd, &st);
-        ::close(fd);
+        EXPECT_EQ(::lstat(file().c_str(), &st), 0);
         return st;
     }
 };
@@ -39,6 +40,65 @@ TEST_F(SharedBlockTest, CreatesAZeroFilledPrivateBlockOfTheExactSize) {
     EXPECT_EQ(st.st_size, 400);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(SharedBlock::location(name), file().string());
+}
+
+// The blocks of one runtime folder are not those of another: two checkouts or two tests on
+// one machine never meet through a block of the same name.
+TEST_F(SharedBlockTest, ARuntimeFolderOfItsOwnGivesBlocksOfItsOwn) {
+    auto mine = SharedBlock::openOrCreate(name, 400);
+    mine->setWord(0, 5);
+    testing::RuntimeDir other;
+    auto theirs = SharedBlock::openOrCreate(name, 400);
+    EXPECT_TRUE(theirs->created());
+    EXPECT_EQ(theirs->word(0), 0);
+    EXPECT_EQ(SharedBlock::location(name), (other / name).string());
+}
+
+// A runtime folder that others may enter, or none at all, is not used: the block is then a
+// shared-memory object whose name carries the user id, never the bare name anyone could take.
+TEST_F(SharedBlockTest, WithoutAPrivateRuntimeFolderTheNameCarriesTheUserId) {
+    const std::string fallback = "/" + name + "." + std::to_string(::geteuid());
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::all);
+    EXPECT_EQ(SharedBlock::location(name), fallback);
+    {
+        auto block = SharedBlock::openOrCreate(name, 400);
+        block->setWord(1, 77);
+        const int fd = ::shm_open(fallback.c_str(), O_RDONLY, 0);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ::fstat(fd, &st);
+        ::close(fd);
+        EXPECT_EQ(st.st_size, 400);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    SharedBlock::unlink(name);
+    EXPECT_LT(::shm_open(fallback.c_str(), O_RDONLY, 0), 0);
+}
+
+TEST_F(SharedBlockTest, APlantedSymlinkIsNotFollowed) {
+    const auto target = runtime / "elsewhere";
+    testing::writeFile(target, "keep");
+    std::filesystem::create_symlink(target, file());
+    EXPECT_THROW(SharedBlock::openOrCreate(name, 400), SharedBlockError);
+    EXPECT_EQ(testing::readFile(target), "keep");
+}
+
+// Another process of the user cuts the block short: the next holdsSize() grows it back, so
+// the words can be touched again without a bus error (the lost ones read 0).
+TEST_F(SharedBlockTest, ABlockCutShortIsGrownBackBeforeUse) {
+    auto block = SharedBlock::openOrCreate(name, 40000);
+    block->setWord(9999, 42);
+    ASSERT_EQ(::truncate(file().c_str(), 100), 0);
+
+    EXPECT_TRUE(block->holdsSize());
+    EXPECT_EQ(statOfBlock().st_size, 40000);
+    EXPECT_EQ(block->word(9999), 0);
+    block->setWord(9999, 43);
+    EXPECT_EQ(block->word(9999), 43);
+    EXPECT_TRUE(block->servable());
 }
 
 TEST_F(SharedBlockTest, ASecondOpenSharesTheSameWords) {
@@ -63,7 +123,7 @@ TEST_F(SharedBlockTest, WordNIsALittleEndianIntegerAtByteOffset4N) {
     block->setWord(3, 0x01020304);
     block->setWord(9999, -2);
 
-    const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+    const int fd = ::open(file().c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     void* raw = ::mmap(nullptr, 40000, PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
@@ -79,7 +139,7 @@ TEST_F(SharedBlockTest, WordNIsALittleEndianIntegerAtByteOffset4N) {
 
 TEST_F(SharedBlockTest, AnExistingBlockIsMadePrivateAndBroughtToSize) {
     // As left by a peer that created the block but had not sized it yet, with loose rights.
-    const int fd = ::shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    const int fd = ::open(file().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ::fchmod(fd, 0666);
     ::close(fd);
