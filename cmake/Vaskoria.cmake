@@ -51,19 +51,15 @@ function(vaskoria_tests)
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
         # The discovered tests' environment is set after discovery: a list value passed through
         # gtest_discover_tests keeps only its first entry.
-        # End-to-end tests start the real programs, which share the user's named blocks and
-        # window titles: they run one at a time.
-        set(lock "")
-        if(ARG_PREFIX STREQUAL "e2e")
-            set(lock " RESOURCE_LOCK vaskoria_programs")
-        endif()
+        # End-to-end tests give each program a runtime folder of its own (XDG_RUNTIME_DIR), where
+        # its shared blocks and window title live, so they run side by side.
         set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
         file(WRITE "${environment_file}"
             "if(DEFINED ${target}_TESTS)\n"
             "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==["
             "QT_QPA_PLATFORM=offscreen;"
             "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;"
-            "VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin]==]${lock})\n"
+            "VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin]==])\n"
             "endif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
     endforeach()

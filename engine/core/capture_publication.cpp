@@ -41,6 +41,8 @@ void SaveShareData(SharedBlock& block, const SharedCaptureSource& source) {
     if (samples.size() < 2 * n || block.wordCount() < Block::kUsedWords)
         throw std::invalid_argument("capture publication needs two channels of 4096 samples");
 
+    // A block cut short by another process is grown back first; a lost one gets nothing.
+    if (!block.servable()) return;
     const int32_t rate = sharedCaptureSampleRate(source.timeBaseCode, source.equivalentTimeMode);
     writeSection(block, Block::kCh2Section, rate, sharedCaptureFullScale(source.ch2VoltsDivCode),
                  source.ch2GroundLevel, samples.first(n));

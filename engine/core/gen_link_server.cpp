@@ -91,6 +91,8 @@ GenLinkServer::GenLinkServer(SharedBlock& block, GeneratorPanelOps& panel, Event
 void GenLinkServer::poll() {
     const ReentryGuard guard(busy_);
     if (!guard.entered()) return;
+    // A block cut short by another process is grown back before any word is touched.
+    if (!block_.servable()) return;
 
     const int32_t control = block_.word(Block::kControl);
     const Settings words{block_.word(Block::kFunction),  block_.word(Block::kFrequency),
@@ -120,7 +122,8 @@ void GenLinkServer::poll() {
     }
 
     state_.GenLinkLastControl = control;
-    block_.setWord(Block::kHandshake, Block::kHandshakeReady);
+    // The panel's work may have let a long time pass: the size is checked again.
+    if (block_.servable()) block_.setWord(Block::kHandshake, Block::kHandshakeReady);
 }
 
 void GenLinkServer::stop() {

@@ -288,13 +288,10 @@ void ScopeLifecycle::createDataFolders() {
 
 bool ScopeLifecycle::deviceOrDemo() {
     auto& s = state();
-    if (s.flags.DemoMode || s.flags.HideScope) {
-        hooks_.makeDemoSignals();
-        if (!s.flags.HideScope)
-            message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
-        return true;
-    }
-    if (s.lifecycle.RunningAtStart) {
+    const bool demo = s.flags.DemoMode || s.flags.HideScope;
+    // A copy that is running now (it holds the instance lock) is asked about in demo mode
+    // too: two copies must not serve the same shared blocks.
+    if (s.lifecycle.RunningAtStart && (!demo || s.lifecycle.OtherInstanceRunning)) {
         const bool runAnyway =
             !closePending_ && hooks_.askYesNo(kOtherInstanceQuestion, kQuestionPlace);
         if (!runAnyway) {
@@ -306,6 +303,14 @@ bool ScopeLifecycle::deviceOrDemo() {
             closePending_ = true;
             return false;
         }
+    }
+    // This copy is the one that runs: only now does it serve the shared blocks.
+    hooks_.startServing();
+    if (demo) {
+        hooks_.makeDemoSignals();
+        if (!s.flags.HideScope)
+            message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
+        return true;
     }
     hooks_.detectDevice(s);
     if (s.lifecycle.DeviceMissing == 1) enterDemoAfterMissingDevice();

@@ -3,6 +3,7 @@
 #include "platform/core/reentry_guard.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vaskoria {
 namespace {
@@ -101,6 +102,8 @@ std::array<int32_t, Block::kLastStatus - Block::kFirstStatus + 1> scopeLinkStatu
 void ScopeLinkServer::tick() {
     const ReentryGuard guard(busy_);
     if (!guard.entered()) return;
+    // A block cut short by another process is grown back before any word is touched.
+    if (!block_.servable()) return;
 
     // The client writes the argument before the code, so an argument read after seeing the code
     // belongs to it. The code is then taken with one compare-and-exchange of word 0: a code
@@ -116,7 +119,16 @@ void ScopeLinkServer::tick() {
         argument = block_.word(Block::kArgument);
 
     if (code != Block::Cmd::kNone) {
-        if (const auto press = decodeScopeCommand(code, argument)) panel_.press(*press);
+        if (const auto press = decodeScopeCommand(code, argument)) {
+            const bool outer = std::exchange(pressing_, true);
+            try {
+                panel_.press(*press);
+            } catch (...) {
+                pressing_ = outer;
+                throw;
+            }
+            pressing_ = outer;
+        }
     }
 }
 

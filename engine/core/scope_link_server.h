@@ -102,7 +102,12 @@ class ScopeLinkServer {
     // another tick meanwhile; that inner tick does nothing.
     void tick();
 
+    // True while a tick carries out a remote command's press: a press from another program
+    // never opens a window that waits for the user (it would stall the server and the GUI).
+    static bool pressing() { return pressing_; }
+
   private:
+    static inline bool pressing_ = false;  // GUI thread only
     SharedBlock& block_;
     ScopeLinkPanel& panel_;
     bool busy_ = false;

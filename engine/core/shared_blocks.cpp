@@ -14,10 +14,12 @@ SharedBlocks SharedBlocks::open(const Names& names) {
     blocks.SharedCaptureView =
         SharedBlock::openOrCreate(names.sharedCapture, TSharedCapture::kBytes);
     blocks.ScopeLinkView = SharedBlock::openOrCreate(names.scopeLink, TScopeLinkBlock::kBytes);
-
-    blocks.GenLinkView->setWord(TGenLinkBlock::kControl, 0);
-    blocks.ScopeLinkView->setWord(TScopeLinkBlock::kCommand, 0);
     return blocks;
+}
+
+void SharedBlocks::clearRequests() {
+    if (GenLinkView->holdsSize()) GenLinkView->setWord(TGenLinkBlock::kControl, 0);
+    if (ScopeLinkView->holdsSize()) ScopeLinkView->setWord(TScopeLinkBlock::kCommand, 0);
 }
 
 }  // namespace vaskoria

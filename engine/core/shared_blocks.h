@@ -2,7 +2,8 @@
 // The program's three shared blocks, created or opened before any window exists, in this order:
 // "ShareGenvoData", "ShareDSOData", "ShareDQUData". A block can outlive the program that used it
 // (a crash, or a client still holding it), so the program clears its command and control words
-// when it opens the blocks: nothing left there from before is carried out.
+// when it starts serving: nothing left there from before is carried out. Opening alone touches
+// no word, so a copy that finds another one running leaves that copy's requests alone.
 
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ struct SharedBlocks {
     // Throws SharedBlockError ("Error creating memory mapped file") when a block cannot be
     // created or mapped; the program then stops before any window exists.
     static SharedBlocks open(const Names& names = programNames());
+
+    // Clears the command word of "ShareDQUData" and the control word of "ShareGenvoData": done
+    // once, when this copy starts to serve them.
+    void clearRequests();
 };
 
 }  // namespace vaskoria

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "engine/core/scope_link_server.h"
 #include "engine/core/scope_state.h"
 
 namespace vaskoria {
@@ -91,6 +92,14 @@ void FrontPanelHost::showProbeWarning() {
 }
 
 void FrontPanelHost::showEquivalentTimeNotice() {
+    // A press from the remote-control server shows the notice without waiting for the user.
+    if (ScopeLinkServer::pressing()) {
+        TBtnBottomDlg3* notice = noticeWindow();
+        notice->setModal(false);  // a user's click still runs it modally (exec)
+        notice->show();
+        notice->raise();
+        return;
+    }
     noticeWindow()->exec();
 }
 

@@ -10,7 +10,6 @@
 #include "display/ui/tokbottomdlg.h"
 #include "display/ui/tokrightdlg.h"
 #include "display/ui/tpreview_1form.h"
-#include "engine/core/remote_servers.h"
 #include "engine/core/scope_engine.h"
 #include "engine/ui/taboutbox.h"
 #include "engine/ui/tbtnbottomdlg.h"
@@ -93,12 +92,8 @@ ScopeProgram::ScopeProgram(ScopeEngine& engine, StartupEnvironment environment) 
     windows_.Form11 = new TForm11;
     windows_.Form12 = new TForm12;
     windows_.Formx1 = new TFormx1;
-    if (RemoteServers* servers = windows_.Form1->remoteServers()) {
-        // The interpreter belongs to the main window; it stops serving when that goes.
-        windows_.Formx1->setServer(&servers->scopeLink());
-        QObject::connect(windows_.Form1, &QObject::destroyed, windows_.Formx1,
-                         [formx1 = windows_.Formx1] { formx1->setServer(nullptr); });
-    }
+    // The main window hands the "DQ-I/O" window its interpreter once start-up has settled that
+    // this copy is the one that runs (TForm1::startServing).
     windows_.OKBottomDlg = new TOKBottomDlg;
     windows_.OKRightDlg = new TOKRightDlg;
 }

@@ -122,6 +122,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void showNoHardwareResponse() override;
     void dismissModalDialogs() override;
     void hideMainWindow() override;
+    void startServing() override;  // tform1_servers.cpp
     void closeMainWindow() override;
     void startStartupTimer() override;
     void stopStartupTimer() override;

@@ -10,6 +10,7 @@
 #include "engine/core/scope_engine.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
+#include "engine/ui/tformx1.h"
 
 namespace vaskoria {
 
@@ -78,7 +79,18 @@ void TForm1::buildServers() {
     Timer5 = new QTimer(this);
     Timer5->setInterval(kTimer5IntervalMs);
     connect(Timer5, &QTimer::timeout, this, &TForm1::Timer5Timer);
+}
+
+void TForm1::startServing() {
+    SharedBlocks* blocks = engine_.sharedBlocks();
+    if (blocks == nullptr || !remoteServers_ || Timer5->isActive()) return;
+    blocks->clearRequests();
     Timer5->start();
+    // The interpreter belongs to this window; it stops serving when the window goes.
+    if (TFormx1* formx1 = windows_.Formx1) {
+        formx1->setServer(&remoteServers_->scopeLink());
+        connect(this, &QObject::destroyed, formx1, [formx1] { formx1->setServer(nullptr); });
+    }
 }
 
 void TForm1::Timer5Timer() {

@@ -1,5 +1,5 @@
-// Two processes: the real oscilloscope program, headless in demo mode with a settings folder of
-// its own, and this test as a remote-control client that maps "ShareDQUData" and
+// Two processes: the real oscilloscope program, headless in demo mode with a settings and runtime
+// folder of its own, and this test as a remote-control client that maps "ShareDQUData" and
 // "ShareDSOData" as the client libraries do, drives the front panel and watches the captures.
 
 #include <fcntl.h>
@@ -113,14 +113,6 @@ class RemoteControlEndToEnd : public ::testing::Test {
   protected:
     testing::TempDir dir;
 
-    // The program leaves its blocks for its peers; this test's run starts and ends without any.
-    void SetUp() override { unlinkBlocks(); }
-    void TearDown() override { unlinkBlocks(); }
-    static void unlinkBlocks() {
-        for (const char* name : {Link::kName, Capture::kName, TGenLinkBlock::kName})
-            SharedBlock::unlink(name);
-    }
-
     // A client library's command: argument and word 2 first, then the code; then the wait for
     // word 0 to read 0 again. False when the program did not take it in time.
     static bool send(SharedBlock& link, int32_t code, int32_t argument) {
@@ -136,12 +128,16 @@ TEST_F(RemoteControlEndToEnd, AClientSetsTheRangesStartsRunAndReadsTheCaptures) 
     if (!program.missing().empty()) GTEST_SKIP() << "program not built: " << program.missing();
     ASSERT_TRUE(program.started());
 
+    // The program's blocks are the files of their names in its runtime folder, which this test
+    // shares with it and with no one else.
+    ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
     auto link = SharedBlock::openOrCreate(Link::kName, Link::kBytes);
     auto capture = SharedBlock::openOrCreate(Capture::kName, Capture::kBytes);
+    EXPECT_EQ(SharedBlock::location(Link::kName), (dir / "run" / Link::kName).string());
 
-    // The block is served from the start, but the start-up then prepares the demo signals and
-    // sets the panel for them (CH2 position +20 among others): a client's settings count after
-    // that. (The program also clears any command it finds when it first opens the block.)
+    // The block is served once the start-up has prepared the demo signals and set the panel
+    // for them (CH2 position +20 among others): a client's settings count after that. (The
+    // program clears any command it finds when it starts serving.)
     const bool prepared =
         waitFor([&] { return !program.running() || link->word(Link::kCh2Position) == 20; }, 60s);
     ASSERT_TRUE(program.running()) << program.log();

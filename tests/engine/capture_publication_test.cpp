@@ -16,6 +16,7 @@
 #include "engine/core/scope_state.h"
 #include "engine/core/shared_capture_publisher.h"
 #include "platform/core/link_blocks.h"
+#include "tests/support/runtime_dir.h"
 
 namespace vaskoria {
 namespace {
@@ -24,6 +25,7 @@ using Block = TSharedCapture;
 
 class CapturePublicationTest : public ::testing::Test {
   protected:
+    testing::RuntimeDir runtime;  // the blocks of this test only
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_Capture";
     std::unique_ptr<SharedBlock> block = SharedBlock::openOrCreate(name, Block::kBytes);
     std::vector<int32_t> frame = std::vector<int32_t>(8193);
@@ -46,7 +48,7 @@ class CapturePublicationTest : public ::testing::Test {
     void TearDown() override { SharedBlock::unlink(name); }
 
     std::vector<unsigned char> blockBytes() const {
-        const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+        const int fd = ::open(SharedBlock::location(name).c_str(), O_RDONLY);
         void* raw = ::mmap(nullptr, Block::kBytes, PROT_READ, MAP_SHARED, fd, 0);
         ::close(fd);
         const auto* bytes = static_cast<const unsigned char*>(raw);
@@ -104,6 +106,13 @@ TEST_F(CapturePublicationTest, AShortFrameIsRefusedAndTheBlockLeftAlone) {
     source.frame = frame;
     EXPECT_THROW(SaveShareData(*block, source), std::invalid_argument);
     EXPECT_EQ(block->word(Block::kNewData), 0);
+}
+
+TEST_F(CapturePublicationTest, ABlockCutShortByAnotherProcessIsGrownBackAndWritten) {
+    ASSERT_EQ(::truncate(SharedBlock::location(name).c_str(), 0), 0);
+    SaveShareData(*block, source);
+    EXPECT_EQ(block->word(Block::kNewData), 1);
+    EXPECT_EQ(block->word(Block::kCh1Section + Block::kSamples + 4095), frame[8191]);
 }
 
 TEST_F(CapturePublicationTest, ThePublisherReadsTheModelStateAndTheCaptureBuffers) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/link_blocks.h"
 #include "tests/engine/front_panel_fixture.h"
+#include "tests/support/runtime_dir.h"
 
 namespace vaskoria {
 namespace {
@@ -15,6 +16,7 @@ using Block = TScopeLinkBlock;
 
 class FrontPanelScopeLinkTest : public testing::FrontPanelFixture {
   protected:
+    testing::RuntimeDir runtime;  // the blocks of this test only
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_PanelLink";
     std::unique_ptr<SharedBlock> block = SharedBlock::openOrCreate(name, Block::kBytes);
     int runClicks = 0;

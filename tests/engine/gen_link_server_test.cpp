@@ -10,6 +10,7 @@
 
 #include "platform/core/link_blocks.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/runtime_dir.h"
 
 namespace vaskoria {
 namespace {
@@ -105,6 +106,7 @@ class RecordingGenerator : public Ops {
 
 class GenLinkServerTest : public ::testing::Test {
   protected:
+    testing::RuntimeDir runtime;  // the blocks of this test only
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_GenLink";
     std::unique_ptr<SharedBlock> block = SharedBlock::openOrCreate(name, Block::kBytes);
     RecordingGenerator generator;
@@ -149,6 +151,12 @@ TEST_F(GenLinkServerTest, EveryPollEndsWithTheReadyMark) {
     EXPECT_EQ(block->word(Block::kHandshake), Block::kHandshakeReady);
     setGen(1, 1000000, 2000, 0);
     EXPECT_EQ(block->word(Block::kHandshake), Block::kHandshakeNewSettings);
+    server.poll();
+    EXPECT_EQ(block->word(Block::kHandshake), Block::kHandshakeReady);
+}
+
+TEST_F(GenLinkServerTest, ABlockCutShortByAnotherProcessIsGrownBackAndServed) {
+    ASSERT_EQ(::truncate(SharedBlock::location(name).c_str(), 0), 0);
     server.poll();
     EXPECT_EQ(block->word(Block::kHandshake), Block::kHandshakeReady);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/link_blocks.h"
+#include "tests/support/runtime_dir.h"
 
 namespace vaskoria {
 namespace {
@@ -35,6 +36,7 @@ class RecordingPanel : public ScopeLinkPanel {
 
 class ScopeLinkServerTest : public ::testing::Test {
   protected:
+    testing::RuntimeDir runtime;  // the blocks of this test only
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_ScopeLink";
     std::unique_ptr<SharedBlock> block = SharedBlock::openOrCreate(name, Block::kBytes);
     RecordingPanel panel;
@@ -119,6 +121,18 @@ TEST_F(ScopeLinkServerTest, AnIdleTickPressesNothing) {
     server.tick();
     EXPECT_TRUE(panel.presses.empty());
     EXPECT_EQ(block->word(Block::kCommand), 0);
+}
+
+// Another process cuts the block short: the tick grows it back instead of ending the program
+// with a bus error, and serves on.
+TEST_F(ScopeLinkServerTest, ABlockCutShortByAnotherProcessIsGrownBackAndServed) {
+    ASSERT_EQ(::truncate(SharedBlock::location(name).c_str(), 0), 0);
+    server.tick();
+    EXPECT_EQ(block->word(Block::kLastStatus), panel.state().triggerLevel);
+    send(Block::Cmd::kTriggerLevel, 40);
+    server.tick();
+    EXPECT_EQ(block->word(Block::kCommand), 0);
+    EXPECT_EQ(panel.presses.size(), 1u);
 }
 
 struct StatusCase {

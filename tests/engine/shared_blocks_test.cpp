@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include "platform/core/link_blocks.h"
+#include "tests/support/runtime_dir.h"
 
 namespace vaskoria {
 namespace {
 
 class SharedBlocksTest : public ::testing::Test {
   protected:
+    testing::RuntimeDir runtime;  // the blocks of this test only
     const std::string prefix = "VaskoriaTest_" + std::to_string(::getpid()) + "_";
     const SharedBlocks::Names names{prefix + "Gen", prefix + "Dso", prefix + "Dqu"};
     void TearDown() override {
@@ -42,8 +44,12 @@ TEST_F(SharedBlocksTest, ABlockLeftBehindDoesNotReplayItsCommandOrControlCode) {
         before.GenLinkView->setWord(TGenLinkBlock::kControl, TGenLinkBlock::kControlStart);
         before.SharedCaptureView->setWord(TSharedCapture::kNewData, 1);
     }
-    const SharedBlocks after = SharedBlocks::open(names);
+    SharedBlocks after = SharedBlocks::open(names);
     EXPECT_FALSE(after.ScopeLinkView->created());
+    // Opening alone leaves the words as they are: they may belong to a copy that runs now.
+    EXPECT_EQ(after.ScopeLinkView->word(TScopeLinkBlock::kCommand), TScopeLinkBlock::Cmd::kRun);
+    EXPECT_EQ(after.GenLinkView->word(TGenLinkBlock::kControl), TGenLinkBlock::kControlStart);
+    after.clearRequests();  // this copy starts serving
     EXPECT_EQ(after.ScopeLinkView->word(TScopeLinkBlock::kCommand), 0);
     EXPECT_EQ(after.GenLinkView->word(TGenLinkBlock::kControl), 0);
     // Settings and data stay as the peers left them.

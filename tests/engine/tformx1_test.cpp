@@ -10,6 +10,7 @@
 
 #include "engine/core/scope_link_server.h"
 #include "platform/core/link_blocks.h"
+#include "tests/support/runtime_dir.h"
 
 namespace vaskoria {
 namespace {
@@ -43,6 +44,7 @@ class TFormx1Test : public ::testing::Test {
   protected:
     TFormx1Test() { ensureApp(); }
     ~TFormx1Test() override { SharedBlock::unlink(name); }
+    testing::RuntimeDir runtime;  // the blocks of this test only
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_Formx1";
     std::unique_ptr<SharedBlock> block = SharedBlock::openOrCreate(name, Block::kBytes);
     CountingPanel panel;

@@ -1,0 +1,185 @@
+// The shared-block servers on the real main window and "DQ-I/O" window, headless: serving
+// begins only once the start-up has settled that this copy is the one that runs, and a remote
+// press never opens a window that waits for the user.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scope_engine.h"
+#include "engine/core/scope_lifecycle.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/tbtnbottomdlg3.h"
+#include "engine/ui/tform1.h"
+#include "engine/ui/tform12.h"
+#include "engine/ui/tformx1.h"
+#include "platform/core/instance_lock.h"
+#include "platform/core/link_blocks.h"
+#include "platform/core/no_device_link.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/runtime_dir.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+using Link = TScopeLinkBlock;
+using Gen = TGenLinkBlock;
+
+// The main window with its message boxes answered as the test says.
+class ServingForm : public TForm1 {
+  public:
+    using TForm1::TForm1;
+
+    std::vector<std::string> questions;
+    bool runAnyway = true;
+
+    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
+    bool askYesNo(std::string_view text, MessagePlace) override {
+        questions.emplace_back(text);
+        return runAnyway;
+    }
+    void showNoHardwareResponse() override {}
+};
+
+class RemoteServingTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "remote_serving_test";
+            static char* argv[] = {name, nullptr};
+            static QApplication app(argc, argv);
+        }
+    }
+
+    RemoteServingTest() {
+        std::filesystem::create_directories(dir / "config");
+        testing::writeFile(dir / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
+        engine.openSharedBlocks();
+        windows.Form12 = &warnings;
+        windows.Formx1 = &formx1;
+        StartupEnvironment env;
+        env.settingsDir = dir / "config";
+        env.localAppData = dir / "share";
+        env.documents = dir / "Documents";
+        env.programDir = dir / "bin";
+        environment = env;
+    }
+
+    ServingForm& create() {
+        form = std::make_unique<ServingForm>(engine, windows, environment);
+        return *form;
+    }
+    void startUp() {
+        form->Timer3Timer();
+        form->Timer3Timer();
+    }
+
+    SharedBlock& link() { return *engine.sharedBlocks()->ScopeLinkView; }
+    SharedBlock& gen() { return *engine.sharedBlocks()->GenLinkView; }
+    void send(int32_t code, int32_t argument) {
+        link().setWord(Link::kArgument, argument);
+        link().setWord(Link::kCommand, code);
+    }
+    bool serving() { return form->Timer5->isActive(); }
+
+    testing::RuntimeDir runtime;
+    testing::TempDir dir;
+    NoDeviceLink link_;
+    testing::FakeEventPump pump;
+    ScopeEngine engine{link_, pump};
+    TForm12 warnings;
+    TFormx1 formx1;
+    ScopeWindows windows;
+    StartupEnvironment environment;
+    std::unique_ptr<ServingForm> form;
+};
+
+TEST_F(RemoteServingTest, ACopyServesOnlyOnceItsStartUpHasSettledThatItRuns) {
+    // A request left in the blocks is neither carried out nor cleared before that.
+    send(Link::Cmd::kTriggerLevel, 40);
+    gen().setWord(Gen::kControl, Gen::kControlStart);
+    create();
+    formx1.FastTimer1Timer();
+    EXPECT_EQ(link().word(Link::kCommand), Link::Cmd::kTriggerLevel);
+    EXPECT_FALSE(serving());
+
+    startUp();
+    EXPECT_TRUE(form->questions.empty());
+    EXPECT_TRUE(serving());
+    EXPECT_EQ(link().word(Link::kCommand), 0);  // the stale request is dropped, not replayed
+    EXPECT_EQ(gen().word(Gen::kControl), 0);
+    send(Link::Cmd::kTriggerLevel, 40);
+    formx1.FastTimer1Timer();
+    EXPECT_EQ(link().word(Link::kCommand), 0);
+    EXPECT_EQ(engine.frontPanel().controls().position("TrackBar3"), 40);
+}
+
+// Two copies started together in demo mode: the second finds the first holding the instance
+// lock and asks before it serves; declined, it never touches the blocks.
+TEST_F(RemoteServingTest, ASecondCopyAsksFirstInDemoModeToo) {
+    InstanceLock first(dir / "config" / kInstanceLockFile);
+    ASSERT_EQ(first.tryAcquire(), InstanceLock::Result::Acquired);
+    create().runAnyway = false;
+    startUp();
+    ASSERT_EQ(form->questions.size(), 1u);
+    EXPECT_EQ(form->questions.front(), kOtherInstanceQuestion);
+
+    send(Link::Cmd::kTriggerLevel, 40);
+    formx1.FastTimer1Timer();
+    EXPECT_FALSE(serving());
+    EXPECT_EQ(link().word(Link::kCommand), Link::Cmd::kTriggerLevel);
+}
+
+TEST_F(RemoteServingTest, ASecondCopyToldToRunAnywayServes) {
+    InstanceLock first(dir / "config" / kInstanceLockFile);
+    ASSERT_EQ(first.tryAcquire(), InstanceLock::Result::Acquired);
+    create().runAnyway = true;
+    startUp();
+    EXPECT_EQ(form->questions.size(), 1u);
+    EXPECT_TRUE(serving());
+}
+
+TBtnBottomDlg3* visibleNotice() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* notice = qobject_cast<TBtnBottomDlg3*>(w); notice && notice->isVisible())
+            return notice;
+    return nullptr;
+}
+
+// Time index 16 selects 0.1 us at 1 GS/s, whose notice a user's click shows modally. From the
+// server it is shown without waiting: the tick returns at once and serving goes on.
+TEST_F(RemoteServingTest, ARemotePressShowsTheOneGigasampleNoticeWithoutWaiting) {
+    create();
+    startUp();
+    bool waitedForTheUser = false;
+    QTimer watchdog;
+    watchdog.setInterval(100);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            waitedForTheUser = true;
+            modal->close();
+        }
+    });
+    watchdog.start();
+
+    send(Link::Cmd::kTimeDiv, 16);
+    formx1.FastTimer1Timer();
+    EXPECT_FALSE(waitedForTheUser);
+    EXPECT_EQ(link().word(Link::kCommand), 0);
+    EXPECT_EQ(engine.state().panel.EquivalentTimeMode, 1);
+    TBtnBottomDlg3* notice = visibleNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isModal());
+    notice->GrSpeedButton1Click();
+    EXPECT_EQ(visibleNotice(), nullptr);
+}
+
+}  // namespace
+}  // namespace vaskoria
