@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,11 @@ TEST_F(CapturePublicationTest, AFixedFrameGivesTheGoldenByteImage) {
     for (std::size_t i = 0; i < Block::kWords; ++i) block->setWord(i, 0x5A5A5A5A);
     SaveShareData(*block, source);
 
-    const auto golden = std::filesystem::path(__FILE__).parent_path() / "golden/share_dso_data.bin";
+    // A compiler cache may leave the source path relative to the build folder (bin/..).
+    std::filesystem::path source = __FILE__;
+    if (const char* bin = std::getenv("VASKORIA_BIN_DIR"); source.is_relative() && bin)
+        source = std::filesystem::path(bin).parent_path() / source;
+    const auto golden = source.parent_path() / "golden/share_dso_data.bin";
     std::ifstream in(golden, std::ios::binary);
     ASSERT_TRUE(in) << golden;
     const std::vector<unsigned char> expected{std::istreambuf_iterator<char>(in), {}};
