@@ -69,7 +69,7 @@ class LifecycleHooks {
     virtual void redrawRecorderScreen() {}
     virtual void presetHardwareSetupDialog(bool /*demo*/, std::string_view /*addressText*/) {}
     virtual void makeDemoSignals() {}  // demo tables and signals
-    virtual void startServing() {}    // the shared-block servers, once this copy runs on
+    virtual void startServing() {}     // the shared-block servers, once this copy runs on
     // Finds and configures the instrument; sets DeviceMissing and UsbConfigured. Without a
     // detection feature no instrument is found.
     virtual void detectDevice(ScopeState& state) { state.lifecycle.DeviceMissing = 1; }

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <utility>
 #include <cstdlib>
+#include <utility>
 
 namespace vaskoria {
 namespace {

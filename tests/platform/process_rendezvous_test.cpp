@@ -1,8 +1,8 @@
 // Starting programs, finding them by window title and the single-instance lock.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <string_view>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "platform/core/folders.h"
 #include "platform/core/instance_lock.h"
