@@ -218,13 +218,21 @@ void IniFile::Contents::apply(const std::vector<Write>& writes) {
     std::vector<bool> done(writes.size(), false);
 
     // Only the first section of a name takes writes; its end is after its last non-blank line.
+    // Lines of sections that take no write are passed over without a look at their keys.
+    std::unordered_map<std::string, bool> writtenSections;  // lower name -> seen in the file
+    for (const auto& w : writes) writtenSections.emplace(lowerName(w.section), false);
     std::unordered_map<std::string, size_t> sectionEnd;  // lower name -> line index
     std::string active;
     bool inActive = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (auto name = sectionName(lines[i])) {
             const std::string lower = lowerName(*name);
-            inActive = sectionEnd.emplace(lower, i + 1).second;
+            const auto seen = writtenSections.find(lower);
+            inActive = seen != writtenSections.end() && !seen->second;
+            if (inActive) {
+                seen->second = true;
+                sectionEnd.emplace(lower, i + 1);
+            }
             active = lower;
             continue;
         }
@@ -288,7 +296,13 @@ bool IniFile::Contents::store() const {
 // The reading of a pass, indexed, and the writes made in it.
 struct IniFile::PassState {
     Contents file;
-    std::unordered_map<std::string, size_t> index;  // index name -> first line of the key
+    // Each section name's line ranges in file order; its keys are indexed when first read.
+    struct Section {
+        std::vector<std::pair<size_t, size_t>> ranges;
+        bool indexed = false;
+        std::unordered_map<std::string, size_t> keys;  // lower key -> first line of the key
+    };
+    std::unordered_map<std::string, Section> sections;  // lower name -> section
     std::vector<Contents::Write> writes;
     std::unordered_map<std::string, size_t> written;  // index name -> write
     bool refused = false;                             // a write was refused
@@ -303,17 +317,15 @@ void IniFile::beginPass() {
     if (pass_) return;
     auto pass = std::make_unique<PassState>();
     pass->file = Contents::load(path_);
-    std::string section;
-    bool inSection = false;  // keys above the first section belong to none
-    for (size_t i = 0; i < pass->file.lines.size(); ++i) {
-        const auto& line = pass->file.lines[i];
-        if (auto name = sectionName(line)) {
-            section = std::string(*name);
-            inSection = true;
-            continue;
+    // Keys above the first section belong to none.
+    PassState::Section* section = nullptr;
+    const auto& lines = pass->file.lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (auto name = sectionName(lines[i])) {
+            if (section) section->ranges.back().second = i;
+            section = &pass->sections[lowerName(*name)];
+            section->ranges.emplace_back(i + 1, lines.size());
         }
-        if (!inSection) continue;
-        if (auto name = keyName(line)) pass->index.emplace(indexName(section, *name), i);
     }
     pass_ = std::move(pass);
 }
@@ -332,9 +344,18 @@ const std::string* IniFile::find(std::string_view section, std::string_view key)
     const std::string name = indexName(section, key);
     if (const auto it = pass_->written.find(name); it != pass_->written.end())
         return &pass_->writes[it->second].line;
-    if (const auto it = pass_->index.find(name); it != pass_->index.end())
-        return &pass_->file.lines[it->second];
-    return nullptr;
+    const auto found = pass_->sections.find(lowerName(section));
+    if (found == pass_->sections.end()) return nullptr;
+    auto& entry = found->second;
+    const auto& lines = pass_->file.lines;
+    if (!entry.indexed) {
+        entry.indexed = true;
+        for (const auto& [first, end] : entry.ranges)
+            for (size_t i = first; i < end; ++i)
+                if (auto k = keyName(lines[i])) entry.keys.emplace(lowerName(*k), i);
+    }
+    const auto line = entry.keys.find(lowerName(key));
+    return line == entry.keys.end() ? nullptr : &lines[line->second];
 }
 
 bool IniFile::hasKey(std::string_view section, std::string_view key) const {
