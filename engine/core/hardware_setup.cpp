@@ -28,9 +28,9 @@ std::optional<int> HexToInt(std::string_view text) {
 }
 
 std::string portAddressText(int32_t address) {
+    const unsigned port = static_cast<unsigned>(address) & 0xFFFFu;  // an I/O port address
     char text[16];
-    std::snprintf(text, sizeof text, address >= 4096 ? "%04X" : "%03X",
-                  static_cast<unsigned>(address) & 0xFFFFu);
+    std::snprintf(text, sizeof text, port >= 4096 ? "%04X" : "%03X", port);
     return text;
 }
 

@@ -30,7 +30,8 @@ inline constexpr int32_t kCustomLptPortIndex = 4;
 
 // The text of a hexadecimal number (digits 0-9, a-f, A-F); nothing for other text.
 std::optional<int> HexToInt(std::string_view text);
-// The address box's text: upper-case hexadecimal, four digits from 4096 on, else three.
+// The address box's text: upper-case hexadecimal of the address's low 16 bits (an I/O port
+// address), four digits from 4096 on, else three.
 std::string portAddressText(int32_t address);
 
 enum class PortAddressLabel {

@@ -1,8 +1,11 @@
 #include "engine/core/main_settings.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "engine/core/hardware_setup.h"
 #include "platform/core/numeric.h"
 
 namespace vaskoria {
@@ -27,21 +30,111 @@ uint8_t flag(const IniFile& ini, std::string_view section, std::string_view key,
     return ini.readBool(section, key, fallback != 0) ? 1 : 0;
 }
 
-int32_t bounded(const IniFile& ini, std::string_view section, std::string_view key,
-                int32_t fallback, int32_t low, int32_t high) {
+// Every stored number that sizes, places or computes, with the range it is read in: a value
+// outside it (or no number) takes the default of the read, the value in force.
+struct StoredNumber {
+    std::string_view section;
+    std::string_view key;
+    int32_t low;
+    int32_t high;
+    int32_t CalibrationState::*calibration = nullptr;  // the [Calibration_7700] keys
+};
+
+constexpr int32_t kDacHigh = 255;            // DAC values and ADC levels are bytes
+constexpr int32_t kCorrectionLimit = 255;    // offset corrections, added to a DAC value
+constexpr int32_t kPlaceLimit = 16384;       // window places, either side of the desktop origin
+constexpr int32_t kSizeHigh = 16384;         // window sizes (0: the window keeps its own)
+
+using C = CalibrationState;
+constexpr StoredNumber kStoredNumbers[] = {
+    // [Calibration_7700], in the order of the file.
+    {kCalibration, "trg_ch1_min", 0, kDacHigh, &C::trg_ch1_min},
+    {kCalibration, "trg_ch1_mid", 0, kDacHigh, &C::trg_ch1_mid},
+    {kCalibration, "trg_ch1_max", 0, kDacHigh, &C::trg_ch1_max},
+    {kCalibration, "trg_ch2_min", 0, kDacHigh, &C::trg_ch2_min},
+    {kCalibration, "trg_ch2_mid", 0, kDacHigh, &C::trg_ch2_mid},
+    {kCalibration, "trg_ch2_max", 0, kDacHigh, &C::trg_ch2_max},
+    {kCalibration, "trg_ext_mid", 0, kDacHigh, &C::trg_ext_mid},
+    {kCalibration, "offs_1", 0, kDacHigh, &C::offs_1},
+    {kCalibration, "offs_2", 0, kDacHigh, &C::offs_2},
+    {kCalibration, "v5_offs1", -kCorrectionLimit, kCorrectionLimit, &C::v5_offs1},
+    {kCalibration, "v5_offs2", -kCorrectionLimit, kCorrectionLimit, &C::v5_offs2},
+    {kCalibration, "v15mv_offs1", -kCorrectionLimit, kCorrectionLimit, &C::v15mv_offs1},
+    {kCalibration, "v15mv_offs2", -kCorrectionLimit, kCorrectionLimit, &C::v15mv_offs2},
+    {kCalibration, "v5mv_offs1", -kCorrectionLimit, kCorrectionLimit, &C::v5mv_offs1},
+    {kCalibration, "v5mv_offs2", -kCorrectionLimit, kCorrectionLimit, &C::v5mv_offs2},
+    {kCalibration, "f5us_offs1", -kCorrectionLimit, kCorrectionLimit, &C::f5us_offs1},
+    {kCalibration, "f10us_offs1", -kCorrectionLimit, kCorrectionLimit, &C::f10us_offs1},
+    {kCalibration, "f20us_offs1", -kCorrectionLimit, kCorrectionLimit, &C::f20us_offs1},
+    {kCalibration, "f5us_offs2", -kCorrectionLimit, kCorrectionLimit, &C::f5us_offs2},
+    {kCalibration, "f10us_offs2", -kCorrectionLimit, kCorrectionLimit, &C::f10us_offs2},
+    {kCalibration, "f20us_offs2", -kCorrectionLimit, kCorrectionLimit, &C::f20us_offs2},
+    {kCalibration, "Ch1_pos0", 0, kDacHigh, &C::Ch1_pos0},
+    {kCalibration, "Ch1_pos1", 0, kDacHigh, &C::Ch1_pos1},
+    {kCalibration, "Ch1_pos2", 0, kDacHigh, &C::Ch1_pos2},
+    {kCalibration, "Ch2_pos0", 0, kDacHigh, &C::Ch2_pos0},
+    {kCalibration, "Ch2_pos1", 0, kDacHigh, &C::Ch2_pos1},
+    {kCalibration, "Ch2_pos2", 0, kDacHigh, &C::Ch2_pos2},
+    {kCalibration, "Ch1_ad0", 0, kDacHigh, &C::Ch1_ad0},
+    {kCalibration, "Ch1_ad1", 0, kDacHigh, &C::Ch1_ad1},
+    {kCalibration, "Ch1_ad2", 0, kDacHigh, &C::Ch1_ad2},
+    {kCalibration, "Ch2_ad0", 0, kDacHigh, &C::Ch2_ad0},
+    {kCalibration, "Ch2_ad1", 0, kDacHigh, &C::Ch2_ad1},
+    {kCalibration, "Ch2_ad2", 0, kDacHigh, &C::Ch2_ad2},
+    // Window places of every window section.
+    {"", "Top", -kPlaceLimit, kPlaceLimit},
+    {"", "Left", -kPlaceLimit, kPlaceLimit},
+    {"", "Width", 0, kSizeHigh},
+    {"", "Height", 0, kSizeHigh},
+    // The rest.
+    {kMainForm, "Probe_CH1", 1, 10},
+    {kMainForm, "Probe_CH2", 1, 10},
+    {kMenu, "Ch1RiseFallThreshold", 0, kMaxRiseFallThreshold},
+    {kMenu, "Ch2RiseFallThreshold", 0, kMaxRiseFallThreshold},
+    {kMenu, "Ch1WidthThreshold", 0, kMaxWidthThreshold},
+    {kMenu, "Ch2WidthThreshold", 0, kMaxWidthThreshold},
+    {kPersistence, "Duration", 0, kMaxPersistenceDepthMask},
+    {kPersistence, "Duration2", 0, kMaxPersistenceDuration},
+    {kHardware, "LPT_Port", 1, kCustomLptPortIndex},
+    {kHardware, "LPT4", 0, 0xFFFF},  // an I/O port address
+};
+
+bool isWindowSection(std::string_view section) {
+    for (std::string_view s : {kMainForm, kBigScreen, kBigScreenCtrl, kThreshold, kWaveParameters,
+                               kEditForm, kEditFormRec})
+        if (s == section) return true;
+    return false;
+}
+
+const StoredNumber& storedNumber(std::string_view section, std::string_view key) {
+    const std::string_view rowSection =
+        isWindowSection(section) &&
+                (key == "Top" || key == "Left" || key == "Width" || key == "Height")
+            ? std::string_view{}
+            : section;
+    for (const auto& row : kStoredNumbers)
+        if (row.section == rowSection && row.key == key) return row;
+    std::fprintf(stderr, "settings key %.*s/%.*s has no range\n", static_cast<int>(section.size()),
+                 section.data(), static_cast<int>(key.size()), key.data());
+    std::abort();
+}
+
+int32_t readStored(const IniFile& ini, std::string_view section, std::string_view key,
+                   int32_t fallback) {
+    const auto& row = storedNumber(section, key);
     const int32_t value = ini.readInteger(section, key, fallback);
-    return value < low || value > high ? fallback : value;
+    return value < row.low || value > row.high ? fallback : value;
 }
 
 void readBounds(const IniFile& ini, std::string_view section, WindowBounds& b, bool place,
                 bool size) {
     if (place) {
-        b.Top = ini.readInteger(section, "Top", b.Top);
-        b.Left = ini.readInteger(section, "Left", b.Left);
+        b.Top = readStored(ini, section, "Top", b.Top);
+        b.Left = readStored(ini, section, "Left", b.Left);
     }
     if (size) {
-        b.Width = ini.readInteger(section, "Width", b.Width);
-        b.Height = ini.readInteger(section, "Height", b.Height);
+        b.Width = readStored(ini, section, "Width", b.Width);
+        b.Height = readStored(ini, section, "Height", b.Height);
     }
 }
 
@@ -96,8 +189,10 @@ constexpr ColorKey kColorKeys[] = {
 }  // namespace
 
 void readCreationSettings(const IniFile& ini, ScopeState& s) {
-    for (const auto& k : kCalibrationKeys)
-        s.calibration.*k.value = ini.readInteger(kCalibration, k.key, s.calibration.*k.value);
+    for (const auto& row : kStoredNumbers)
+        if (row.calibration)
+            s.calibration.*row.calibration =
+                readStored(ini, kCalibration, row.key, s.calibration.*row.calibration);
 
     readBounds(ini, kMainForm, s.places.mainWindow, true, true);
 
@@ -128,8 +223,8 @@ void readCreationSettings(const IniFile& ini, ScopeState& s) {
         ini.readBool(kPersistence, "VariablePersistence", m.VariablePersistence);
 
     f.DemoMode = flag(ini, kHardware, "DemoMode", f.DemoMode);
-    f.LptPortIndex = ini.readInteger(kHardware, "LPT_Port", f.LptPortIndex);
-    f.LptCustomAddress = ini.readInteger(kHardware, "LPT4", f.LptCustomAddress);
+    f.LptPortIndex = readStored(ini, kHardware, "LPT_Port", f.LptPortIndex);
+    f.LptCustomAddress = readStored(ini, kHardware, "LPT4", f.LptCustomAddress);
     f.ExtendCalTime = flag(ini, kHardware, "ExtendCalTime", f.ExtendCalTime);
 
     for (const auto& c : kColorKeys)
@@ -146,22 +241,20 @@ bool markRunning(IniFile& ini, ScopeState& s) {
 
 void readProbeSettings(const IniFile& ini, ScopeState& s) {
     auto& c = s.channels;
-    c.Ch1ProbeFactor = ini.readInteger(kMainForm, "Probe_CH1",
-                                       static_cast<int32_t>(roundHalfEven(c.Ch1ProbeFactor)));
-    c.Ch2ProbeFactor = ini.readInteger(kMainForm, "Probe_CH2",
-                                       static_cast<int32_t>(roundHalfEven(c.Ch2ProbeFactor)));
+    c.Ch1ProbeFactor = readStored(ini, kMainForm, "Probe_CH1",
+                                  static_cast<int32_t>(roundHalfEven(c.Ch1ProbeFactor)));
+    c.Ch2ProbeFactor = readStored(ini, kMainForm, "Probe_CH2",
+                                  static_cast<int32_t>(roundHalfEven(c.Ch2ProbeFactor)));
 }
 
 void readThresholdSettings(const IniFile& ini, ScopeState& s) {
     auto& d = s.display;
-    d.Ch1RiseFallThreshold = bounded(ini, kMenu, "Ch1RiseFallThreshold", d.Ch1RiseFallThreshold, 0,
-                                     kMaxRiseFallThreshold);
-    d.Ch2RiseFallThreshold = bounded(ini, kMenu, "Ch2RiseFallThreshold", d.Ch2RiseFallThreshold, 0,
-                                     kMaxRiseFallThreshold);
+    d.Ch1RiseFallThreshold = readStored(ini, kMenu, "Ch1RiseFallThreshold", d.Ch1RiseFallThreshold);
+    d.Ch2RiseFallThreshold = readStored(ini, kMenu, "Ch2RiseFallThreshold", d.Ch2RiseFallThreshold);
     d.Ch1WidthThreshold =
-        bounded(ini, kMenu, "Ch1WidthThreshold", d.Ch1WidthThreshold, 0, kMaxWidthThreshold);
+        readStored(ini, kMenu, "Ch1WidthThreshold", d.Ch1WidthThreshold);
     d.Ch2WidthThreshold =
-        bounded(ini, kMenu, "Ch2WidthThreshold", d.Ch2WidthThreshold, 0, kMaxWidthThreshold);
+        readStored(ini, kMenu, "Ch2WidthThreshold", d.Ch2WidthThreshold);
     readBounds(ini, kThreshold, s.places.thresholdOptions, true, false);
 }
 
@@ -182,9 +275,9 @@ void readPersistenceHighColor(const IniFile& ini, ScopeState& s) {
 void readPersistenceDepths(const IniFile& ini, ScopeState& s) {
     auto& d = s.display;
     d.PersistenceDepthMask =
-        bounded(ini, kPersistence, "Duration", d.PersistenceDepthMask, 0, kMaxPersistenceDepthMask);
+        readStored(ini, kPersistence, "Duration", d.PersistenceDepthMask);
     d.PersistenceDuration =
-        bounded(ini, kPersistence, "Duration2", d.PersistenceDuration, 0, kMaxPersistenceDuration);
+        readStored(ini, kPersistence, "Duration2", d.PersistenceDuration);
 }
 
 void readBigScreenPanelPlace(const IniFile& ini, ScopeState& s) {
@@ -202,6 +295,7 @@ void readDialogPlaces(const IniFile& ini, ScopeState& s) {
 }
 
 bool writeCloseSettings(IniFile& ini, ScopeState& s) {
+    IniFile::Pass pass(ini);  // one reading and one replace of the file
     Writer w(ini);
     const auto& p = s.places;
     const bool secondStageRan = s.lifecycle.StartupFinished;
@@ -220,7 +314,8 @@ bool writeCloseSettings(IniFile& ini, ScopeState& s) {
     s.lifecycle.RunningFlag = s.lifecycle.OtherInstanceRunning ? 1 : 0;
     s.flags.NoNote = s.flags.NoNoteSession;
 
-    for (const auto& k : kCalibrationKeys) w.integer(kCalibration, k.key, s.calibration.*k.value);
+    for (const auto& row : kStoredNumbers)
+        if (row.calibration) w.integer(kCalibration, row.key, s.calibration.*row.calibration);
 
     const auto& f = s.flags;
     const auto& d = s.display;
@@ -267,7 +362,8 @@ bool writeCloseSettings(IniFile& ini, ScopeState& s) {
 
     w.boolean(kColors, "DefaultColors", s.colors.DefaultColorsChosen != 0);
     for (const auto& c : kColorKeys) w.color(kColors, c.key, s.colors.*c.value);
-    return w.ok();
+    const bool stored = pass.end();
+    return w.ok() && stored;
 }
 
 }  // namespace vaskoria

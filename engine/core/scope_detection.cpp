@@ -7,6 +7,7 @@
 #include "engine/core/instrument_identity.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/usb_link.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/event_pump.h"
 
 namespace vaskoria {
@@ -24,15 +25,6 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path) 
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return std::nullopt;
     return bytes;
-}
-
-bool writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -131,10 +123,14 @@ bool ScopeDetection::findInstrument() {
 int ScopeDetection::LoadUSB() {
     const auto& folders = state_.folders;
     // The image comes from the program's own file; the copy in the settings folder is
-    // refreshed from it but never read back, so a stale or edited copy cannot be loaded.
+    // refreshed from it but never read back, so a stale or edited copy cannot be loaded. The
+    // copy replaces whatever stands at its place (a symbolic link is not followed), and a copy
+    // that cannot be made leaves the configuration to go on.
     const auto file = readFile(folders.ProgramDir / kFpgaFileName);
     if (!file) return -1;
-    if (!writeFile(folders.SettingsFolder / kFpgaFileName, *file)) return -1;
+    replaceFile(folders.SettingsFolder / kFpgaFileName,
+                std::string_view(reinterpret_cast<const char*>(file->data()), file->size()),
+                0644);
     auto image = fpgaImageFromFile(*file);
     if (!image) return -1;
     image_ = std::move(*image);

@@ -1,8 +1,8 @@
 #include "engine/core/scope_lifecycle.h"
 
-#include <cstdio>
 #include <limits>
 
+#include "engine/core/hardware_setup.h"
 #include "engine/core/main_settings.h"
 #include "platform/core/folders.h"
 #include "platform/core/program_start.h"
@@ -37,14 +37,6 @@ void useDefaultPositionCalibration(CalibrationState& c) {
     c.Ch1_ad0 = c.Ch2_ad0 = 128;
     c.Ch1_ad1 = c.Ch2_ad1 = 62;
     c.Ch1_ad2 = c.Ch2_ad2 = 192;
-}
-
-// The port address as the hardware setup dialog shows it: hexadecimal, four digits from 4096.
-std::string portAddressText(int32_t address) {
-    char text[16];
-    std::snprintf(text, sizeof text, address >= 4096 ? "%04X" : "%03X",
-                  static_cast<unsigned>(address));
-    return text;
 }
 
 }  // namespace
@@ -103,6 +95,8 @@ void ScopeLifecycle::formCreate() {
     makeFolders(env_.settingsDir);
     engine_.openSettings(env_.settingsDir / kMainSettingsFile);
     IniFile& ini = *engine_.settings();
+    // The creation reads and the running flag: one reading of the file, one replace.
+    IniFile::Pass creationPass(ini);
     readCreationSettings(ini, s);
     hooks_.applyMainWindowBounds();
 
@@ -119,7 +113,8 @@ void ScopeLifecycle::formCreate() {
     // crash.
     s.lifecycle.OtherInstanceRunning =
         instanceLock_.tryAcquire() == InstanceLock::Result::HeldByOther;
-    if (!markRunning(ini, s))
+    const bool marked = markRunning(ini, s);
+    if (!creationPass.end() || !marked)
         hooks_.showMessage(MessageKind::Error, "Unable to write to " + ini.path().string(),
                            kQuestionPlace);
 
@@ -166,6 +161,8 @@ void ScopeLifecycle::secondStage() {
     hooks_.selectHammingWindow();
     hooks_.mirrorToBigScreenPanel();
 
+    // The second stage's reads: one reading of the file.
+    IniFile::Pass readPass(ini);
     readProbeSettings(ini, s);
     const bool x10[2] = {s.channels.Ch1ProbeFactor == 10.0, s.channels.Ch2ProbeFactor == 10.0};
     if (x10[0] || x10[1]) s.channels.ProbeWarningOff = 1;
@@ -205,6 +202,7 @@ void ScopeLifecycle::secondStage() {
     }
 
     readDialogPlaces(ini, s);
+    readPass.end();
     hooks_.applyDialogPlaces();
 
     if (s.lifecycle.CalibrationFailed)

@@ -13,7 +13,8 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Result InstanceLock::tryAcquire() {
     if (fd_ >= 0) return Result::Acquired;
-    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A symbolic link planted in its place is never followed.
+    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return Result::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;

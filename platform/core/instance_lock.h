@@ -16,7 +16,7 @@ class InstanceLock {
 
     enum class Result { Acquired, HeldByOther, Unavailable };
     // Takes the lock unless another process holds it. Unavailable: the lock file cannot be
-    // made (then nothing is known about other copies).
+    // made, or a symbolic link stands in its place (then nothing is known about other copies).
     Result tryAcquire();
     bool held() const { return fd_ >= 0; }
     void release();

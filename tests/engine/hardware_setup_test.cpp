@@ -38,6 +38,8 @@ TEST(HardwareSetup, AddressTextAndHexadecimalNumbers) {
     EXPECT_EQ(portAddressText(0x2F8), "2F8");
     EXPECT_EQ(portAddressText(4095), "FFF");
     EXPECT_EQ(portAddressText(4096), "1000");
+    EXPECT_EQ(portAddressText(0x10378), "378");  // an I/O address has 16 bits
+    EXPECT_EQ(portAddressText(-1), "FFFF");
     EXPECT_EQ(HexToInt("3bC"), 0x3BC);
     EXPECT_EQ(HexToInt("x1"), std::nullopt);
 }

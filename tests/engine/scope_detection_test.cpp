@@ -179,8 +179,6 @@ TEST(Detection, ABadConfigurationFileIsAFailedConfiguration) {
              file.resize(file.size() - 1);
              rig.writeProgramFile(file);
          }},
-        {"copy cannot be written",
-         [](ScopeRig& rig) { rig.state.folders.SettingsFolder = rig.root / "missing" / "folder"; }},
     };
     for (const auto& c : cases) {
         ScopeRig rig;
@@ -214,6 +212,40 @@ TEST(Detection, TheProgramsOwnFileIsLoadedAndTheCopyRefreshed) {
     ASSERT_TRUE(rig.connect());
     EXPECT_TRUE(rig.scope.fpgaConfigured());  // the simulator checks the program's body
     EXPECT_EQ(readAll(rig.settingsCopy()), readAll(rig.programFile()));
+}
+
+// The copy in the settings folder never follows a link planted in its place, and a copy that
+// cannot be made does not fail the configuration: the program's own file is loaded.
+TEST(Detection, TheCopyNeitherFollowsALinkNorFailsTheLoad) {
+    enum class Planted { Link, Folder, NoSettingsFolder };
+    const std::pair<Planted, const char*> cases[] = {
+        {Planted::Link, "a link in place of the copy"},
+        {Planted::Folder, "a folder in place of the copy"},
+        {Planted::NoSettingsFolder, "no settings folder"},
+    };
+    for (const auto& [planted, name] : cases) {
+        SCOPED_TRACE(name);
+        ScopeRig rig;
+        const auto victim = rig.root / "victim";
+        {
+            std::ofstream out(victim);
+            out << "keep";
+        }
+        if (planted == Planted::Link)
+            std::filesystem::create_symlink(victim, rig.settingsCopy());
+        else if (planted == Planted::Folder)
+            std::filesystem::create_directory(rig.settingsCopy());
+        else
+            rig.state.folders.SettingsFolder = rig.root / "missing" / "folder";
+        ASSERT_TRUE(rig.connect());
+        EXPECT_TRUE(rig.scope.fpgaConfigured());
+        EXPECT_EQ(rig.state.lifecycle.DeviceMissing, 0);
+        EXPECT_EQ(readAll(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+        if (planted == Planted::Link) {
+            EXPECT_FALSE(std::filesystem::is_symlink(rig.settingsCopy()));
+            EXPECT_EQ(readAll(rig.settingsCopy()), readAll(rig.programFile()));
+        }
+    }
 }
 
 TEST(Detection, WrongNStatusAfterTheConfigPulseFailsAndClosesTheDevice) {

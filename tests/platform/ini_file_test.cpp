@@ -1,6 +1,7 @@
 #include "platform/core/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/temp_dir.h"
 
@@ -10,6 +11,12 @@ namespace {
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
+
+int entriesIn(const std::filesystem::path& folder) {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
 
 TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
     TempDir dir;
@@ -97,6 +104,95 @@ TEST(IniFile, AWriteThatTheSystemRefusesIsReported) {
     writeFile(dir / "plain", "");
     IniFile ini(dir / "plain" / "r.ini");  // its folder is a file
     EXPECT_FALSE(ini.writeInteger("Status", "Running", 1));
+}
+
+// Only a file that does not exist is missing. One that may not be read, or not written, is
+// never replaced and keeps the user's lines; the permission bits are judged as they apply to
+// the file's owner, so the refusal holds also for a process whose rights override them.
+TEST(IniFile, AFileThatMayNotBeReadOrWrittenIsNeverReplaced) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"unreadable", 0200, false},
+        {"read-only", 0444, true},
+        {"no access", 0000, false},
+    };
+    const std::string userLines = "; mine\n[Hardware]\nDemoMode=1\n[Other]\nKeep=me\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "Oskira.ini";
+        writeFile(file, userLines);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        IniFile ini(file);
+        EXPECT_EQ(ini.readInteger("Hardware", "DemoMode", 0), c.readable ? 1 : 0);
+        EXPECT_FALSE(ini.writeInteger("Status", "Running", 1));
+        ini.beginPass();
+        EXPECT_FALSE(ini.writeInteger("Status", "Running", 0));
+        EXPECT_FALSE(ini.endPass());
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        EXPECT_EQ(readFile(file), userLines);
+        EXPECT_EQ(entriesIn(dir.path()), 1) << "a temporary file was left behind";
+    }
+    TempDir dir;
+    std::filesystem::create_directory(dir / "Oskira.ini");  // not a file at all
+    IniFile ini(dir / "Oskira.ini");
+    EXPECT_FALSE(ini.writeInteger("Status", "Running", 1));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Oskira.ini"));
+}
+
+// A pass reads the file once: a change made by another program meanwhile is not seen by its
+// reads, and its writes land together, in order, as single writes would have placed them.
+TEST(IniFile, APassReadsOnceAndWritesOnceAsSingleWritesWould) {
+    const std::string before = "[Menu_7700]\nHide_scope=1\n\n[Status]\nRunning=0\n[Menu_7700]\nX=2\n";
+    TempDir dir;
+    writeFile(dir / "single.ini", before);
+    writeFile(dir / "pass.ini", before);
+    const auto writeAll = [](IniFile& ini) {
+        EXPECT_TRUE(ini.writeBool("menu_7700", "Hide_Scope", false));
+        EXPECT_TRUE(ini.writeInteger("Status", "Running", 1));
+        EXPECT_TRUE(ini.writeInteger("Menu_7700", "NoNote", 1));
+        EXPECT_TRUE(ini.writeInteger("Menu_7700", "X", 3));  // only in the second section
+        EXPECT_TRUE(ini.writeString("Persistence", "LowColor", "1"));
+        EXPECT_TRUE(ini.writeString("Big_Screen", "Top", "4"));
+        EXPECT_TRUE(ini.writeString("Persistence", "HighColor", "32"));
+        EXPECT_TRUE(ini.writeInteger("Status", "Running", 0));
+    };
+    IniFile single(dir / "single.ini");
+    writeAll(single);
+    IniFile ini(dir / "pass.ini");
+    {
+        IniFile::Pass pass(ini);
+        EXPECT_EQ(ini.readInteger("Menu_7700", "X", 0), 2);
+        writeFile(dir / "pass.ini", "[Menu_7700]\nX=9\n");  // not seen by this pass
+        EXPECT_EQ(ini.readInteger("MENU_7700", "x", 0), 2);
+        writeAll(ini);
+        EXPECT_EQ(ini.readInteger("Status", "Running", 5), 0);  // its own writes are seen
+        EXPECT_EQ(ini.readString("Persistence", "LowColor", ""), "1");
+        EXPECT_TRUE(pass.end());
+    }
+    EXPECT_EQ(readFile(dir / "pass.ini"), readFile(dir / "single.ini"));
+    EXPECT_EQ(readFile(dir / "pass.ini"),
+              "[Menu_7700]\nHide_Scope=0\nNoNote=1\nX=3\n\n[Status]\nRunning=0\n[Menu_7700]\nX=2\n"
+              "\n[Persistence]\nLowColor=1\nHighColor=32\n\n[Big_Screen]\nTop=4\n");
+}
+
+// The settings file is replaced through a fresh file of a random name made beside it; a link
+// planted under the name a temporary file used to have is never written through.
+TEST(IniFile, TheTemporaryFileIsFreshAndLeavesNothingBehind) {
+    TempDir dir;
+    const auto victim = dir / "victim";
+    writeFile(victim, "keep");
+    for (int pid : {static_cast<int>(::getpid()), 1, 2})
+        std::filesystem::create_symlink(victim, dir / ("Oskira.ini.tmp-" + std::to_string(pid)));
+    IniFile ini(dir / "Oskira.ini");
+    ASSERT_TRUE(ini.writeInteger("Status", "Running", 1));
+    EXPECT_EQ(readFile(victim), "keep");
+    EXPECT_EQ(readFile(dir / "Oskira.ini"), "[Status]\nRunning=1\n");
+    EXPECT_EQ(entriesIn(dir.path()), 5);  // the file, the victim and the three links
 }
 
 }  // namespace
