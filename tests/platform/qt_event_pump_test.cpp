@@ -30,10 +30,9 @@ TEST_F(QtEventPumpTest, AWaitThatNothingEndsSleepsBetweenLooks) {
     int looks = 0;
     const auto limit = 200ms;
     EXPECT_FALSE(pump.waitUntil([&] { return ++looks < 0; }, limit));
-    // Without events the condition is looked at about once per poll interval; a wait that
-    // spins looks thousands of times.
-    const int bound = static_cast<int>(2 * (limit / QtEventPump::kPollInterval)) + 10;
-    EXPECT_LE(looks, bound);
+    // Without events the condition is looked at once per poll interval (a few milliseconds);
+    // a wait that spins looks thousands of times.
+    EXPECT_LE(looks, 100);
     EXPECT_GE(looks, 2);
 }
 
