@@ -93,7 +93,8 @@ class Acquisition {
     // Blocking continuous acquisition until StopRun is set.
     void RunClick();
     // Blocking single capture. Returns true when a capture was processed (or a loaded file
-    // redrawn); false when StopSingle ended it or no capture came within the wait limit.
+    // redrawn); false when StopSingle ended it, no capture came within the wait limit, or the
+    // read was abandoned (nothing of it is shown as "Ready" or "Trigged").
     bool SingleClick();
 
     // Ends a Run machine that lost its button without its handler (the close, another
