@@ -121,6 +121,59 @@ void Acquisition::resetHistorySliders() {
     panel.HistoryReplayAllowed = 1;
 }
 
+void Acquisition::realTimeSamplingBits() {
+    state_.commandStream.ControlBit15 = 1;
+    state_.commandStream.ControlBit14 = 0;
+}
+
+bool Acquisition::othersIdle() const {
+    const auto& acq = state_.acquisition;
+    return acq.RunState == 5 && acq.SingleState == 5 && !blockingRun_ && !blockingSingle_;
+}
+
+void Acquisition::settleIdle() {
+    if (othersIdle()) state_.panel.AcquisitionIdle = 1;
+}
+
+void Acquisition::finishRun() {
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+    acq.FastTimer1Enabled = false;
+    acq.RunState = 5;
+    releaseRunButtons();
+    if (othersIdle()) {
+        panel.TracesShown = 1;
+        if (!panel.EquivalentTimeMode) panel_.controls().setEnabled(kSingleButton, true);
+        panel.AcquisitionIdle = 1;
+        setStatus(kStatusStopped);
+        if (!state_.display.SpectrumMode) resetHistorySliders();
+    }
+    timers();
+}
+
+void Acquisition::endRunMachine() {
+    if (state_.acquisition.RunState != 5) finishRun();
+}
+
+void Acquisition::finishSingle() {
+    auto& panel = state_.panel;
+    auto& acq = state_.acquisition;
+    acq.FastTimer2Enabled = false;
+    acq.SingleState = 5;
+    releaseSingleButtons();
+    if (othersIdle()) {
+        panel.TracesShown = 1;
+        panel.AcquisitionIdle = 1;
+        setStatus(kStatusStopped);
+        if (!state_.display.SpectrumMode) resetHistorySliders();
+    }
+    timers();
+}
+
+void Acquisition::endSingleMachine() {
+    if (state_.acquisition.SingleState != 5) finishSingle();
+}
+
 void Acquisition::captionReset(std::string_view scopeCaption) {
     auto& acq = state_.acquisition;
     if (acq.LoadedFileName.empty()) return;
@@ -250,7 +303,7 @@ void Acquisition::SpeedButtonRunClick() {
     acq.FastTimer1Enabled = false;
     acq.RunState = 5;
     releaseRunButtons();
-    panel.AcquisitionIdle = 1;
+    settleIdle();
     panel.StopRun = 1;
     panel.StopSingle = 1;
     setStatus(kStatusStopped);
@@ -280,6 +333,7 @@ bool Acquisition::runStart(bool buttonTest, std::string_view scopeCaption) {
     acq.RunTrigPasses = 0;
     panel.StopSingle = 1;
     releaseSingleButtons();
+    endSingleMachine();
     each(&AcquisitionView::putsataanko);
     panel.StopRun = 0;
     state_.equivalentTime.EtSlot = 0;
@@ -411,7 +465,9 @@ void Acquisition::FastTimer1Timer() {
     acq.RunState = 2;
     pump_.processPending();
     const bool ready = runPollStep();
-    if (panel.StopRun) return timers();
+    // Stopped by a request (the close, another window, the other machine starting): the
+    // machine ends here, not merely its timer.
+    if (panel.StopRun) return finishRun();
     if (!ready) return enable();
 
     // Capture.
@@ -464,9 +520,9 @@ void Acquisition::RunClick() {
     }
     acq.EtRedrawDue = 0;
     releaseRunButtons();
-    panel.AcquisitionIdle = 1;
-    setStatus(kStatusStopped);
     blockingRun_ = false;
+    settleIdle();
+    setStatus(kStatusStopped);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -500,9 +556,13 @@ void Acquisition::SpeedButtonSingleClick() {
         panel.StopRun = 1;
         releaseRunButtons();
         each(&AcquisitionView::putsataanko);
-        if (!demoMode()) commands_.rearm();
+        if (!demoMode()) {
+            realTimeSamplingBits();
+            commands_.rearm();
+        }
         panel.StopSingle = 0;
         acq.SingleState = 0;
+        endRunMachine();
         acq.FastTimer2Enabled = true;
         timers();
         return;
@@ -515,19 +575,23 @@ void Acquisition::SpeedButtonSingleClick() {
     acq.FastTimer2Enabled = false;
     acq.SingleState = 5;
     // A cancelled Single is no longer acquiring: other windows and the close wait for this.
-    panel.AcquisitionIdle = 1;
+    settleIdle();
     timers();
 }
 
-void Acquisition::processSingleCapture() {
+bool Acquisition::processSingleCapture() {
     auto& panel = state_.panel;
     const bool spectrum = state_.display.SpectrumMode != 0;
-    setStatus(triggerOn() ? kStatusTrigged : kStatusReady);
     each(&AcquisitionView::poisto);
     frameParameters(/*run=*/false);
     panel.TracesShown = 1;
     bool captured = true;
     if (!panel.ReplayingFile) captured = read(/*run=*/false);
+    // The label names the frame on screen only when one was read.
+    if (captured)
+        setStatus(triggerOn() ? kStatusTrigged : kStatusReady);
+    else
+        setStatus(kStatusStopped);
     if (captured) {
         each(&AcquisitionView::rms_out);
         each(&AcquisitionView::measure);
@@ -538,12 +602,14 @@ void Acquisition::processSingleCapture() {
     }
     each(&AcquisitionView::piirrot);
     if (captured && !spectrum) state_.display.CaptureShown = panel.ReplayingFile ? 0 : 1;
+    return captured;
 }
 
 void Acquisition::singleEnd() {
     if (!state_.display.SpectrumMode) resetHistorySliders();
     releaseSingleButtons();
-    state_.panel.AcquisitionIdle = 1;
+    state_.acquisition.SingleState = 5;
+    settleIdle();
 }
 
 void Acquisition::FastTimer2Timer() {
@@ -556,7 +622,9 @@ void Acquisition::FastTimer2Timer() {
         if (acq.SingleState != 2) setStatus(triggerOn() ? kStatusWaiting : kStatusAcquiring);
         pump_.processPending();
         const bool ready = readinessPoll(/*run=*/false);
-        if (panel.StopSingle) return timers();
+        // Stopped by a request (the close, Run, a 1 GS/s range, the hardware setup): the
+        // machine ends here, not merely its timer.
+        if (panel.StopSingle) return finishSingle();
         if (!ready) {
             acq.SingleState = 1;
             acq.FastTimer2Enabled = true;
@@ -590,6 +658,7 @@ bool Acquisition::SingleClick() {
     panel_.asetus("", 0);
     panel.StopRun = 1;
     releaseRunButtons();
+    endRunMachine();
     each(&AcquisitionView::putsataanko);
     panel.StopSingle = 0;
     panel.AcquisitionIdle = 0;
@@ -597,7 +666,10 @@ bool Acquisition::SingleClick() {
     bool ready = true;
     if (!panel.ReplayingFile) {
         setStatus(triggerOn() ? kStatusWaiting : kStatusAcquiring);
-        if (!demoMode()) commands_.rearm();
+        if (!demoMode()) {
+            realTimeSamplingBits();
+            commands_.rearm();
+        }
         // A capture takes about 33 divisions of time; the limit leaves room for the trigger.
         const auto limit =
             kSingleWaitBase + std::chrono::milliseconds(int64_t{kSingleWaitDivisions} *
@@ -606,11 +678,12 @@ bool Acquisition::SingleClick() {
                                 limit);
         ready = ready && !panel.StopSingle;
     }
-    if (ready && !panel.StopSingle) processSingleCapture();
+    bool captured = false;
+    if (ready && !panel.StopSingle) captured = processSingleCapture();
     releaseSingleButtons();
-    panel.AcquisitionIdle = 1;
     blockingSingle_ = false;
-    return ready;
+    settleIdle();
+    return captured;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -93,8 +93,14 @@ class Acquisition {
     // Blocking continuous acquisition until StopRun is set.
     void RunClick();
     // Blocking single capture. Returns true when a capture was processed (or a loaded file
-    // redrawn); false when StopSingle ended it or no capture came within the wait limit.
+    // redrawn); false when StopSingle ended it, no capture came within the wait limit, or the
+    // read was abandoned (nothing of it is shown as "Ready" or "Trigged").
     bool SingleClick();
+
+    // Ends a Run machine that lost its button without its handler (the close, another
+    // window): the machine stops at once and, when nothing else acquires, AcquisitionIdle
+    // reads 1. Does nothing while Run is not running.
+    void endRunMachine();
 
     // View menu "Clear Display on Run/Single Click".
     void ClearDisplayonRunSingleClick1Click();
@@ -140,6 +146,19 @@ class Acquisition {
     void releaseRunButtons();
     void releaseSingleButtons();
     void resetHistorySliders();
+    // Single always captures in real time: bit 15 set, bit 14 clear (a 1 GS/s Run may have
+    // left the other pair, and the settings' DAC write sets bit 15 again).
+    void realTimeSamplingBits();
+
+    // Ending a machine. Whatever stopped it (its button, a stop request, the other machine
+    // starting, the close), the machine's own button comes up; AcquisitionIdle returns to 1,
+    // the label to "Stopped" and the history slider to the end only when neither the other
+    // machine nor a blocking routine still acquires.
+    bool othersIdle() const;
+    void settleIdle();
+    void finishRun();
+    void finishSingle();
+    void endSingleMachine();
 
     // Run steps.
     bool runStart(bool buttonTest, std::string_view scopeCaption);
@@ -149,7 +168,9 @@ class Acquisition {
     void processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t& trigCount,
                            int32_t& trigPasses);
     // Single steps.
-    void processSingleCapture();
+    // True when the capture was read (or a loaded file redrawn); false when the read was
+    // abandoned.
+    bool processSingleCapture();
     void singleEnd();
 
     void each(void (AcquisitionView::*routine)());

@@ -72,6 +72,9 @@ bool CaptureReader::LueBytes_730() {
 std::optional<uint16_t> CaptureReader::ReadBytes() {
     if (state_.flags.DemoMode) return std::nullopt;
     state_.panel.CalibrationReadMode = 1;
+    // A real-time read, whatever sampling-mode pair a 1 GS/s Run left behind.
+    state_.commandStream.ControlBit15 = 1;
+    state_.commandStream.ControlBit14 = 0;
     std::optional<uint16_t> levels;
     if (commands_.rearm()) {
         // Wait for the whole short record, not merely part of it; a silent device fails the

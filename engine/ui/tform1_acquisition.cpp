@@ -34,11 +34,7 @@ void TForm1::buildRunButtons() {
             return state.acquisition.LoadedFileShown != 0;
         };
     }
-    // The close's power-down releases Run and Single.
-    engine_.commands().releaseRunAndSingle = [&panel] {
-        panel.controls().setDown("SpeedButtonRun", false);
-        panel.controls().setDown("SpeedButtonSingle", false);
-    };
+    // The close's power-down releases Run and Single through the device side (buildDevice).
 }
 
 void TForm1::makeDemoSignals() {
@@ -52,8 +48,13 @@ void TForm1::disableFastTimer() {
 }
 
 void TForm1::releaseRunButton() {
-    if (!engine_.frontPanel().controls().down("SpeedButtonRun")) return;
-    if (acquisitionHost) acquisitionHost->pressRun(false);
+    if (engine_.frontPanel().controls().down("SpeedButtonRun")) {
+        if (acquisitionHost) acquisitionHost->pressRun(false);
+        return;
+    }
+    // A Run whose button went up without its handler still ends, so that the close sees
+    // AcquisitionIdle.
+    engine_.acquisition().endRunMachine();
 }
 
 void TForm1::averagingOff() {

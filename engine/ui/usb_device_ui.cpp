@@ -66,10 +66,11 @@ UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeEngine
       windows_(windows),
       detection_(engine.state(), engine.usbLink(), engine.pump(), *this) {
     engine_.usbLink().setHost(this);
-    engine_.usbLink().onRecovery = [this] { detection_.recoverLink(); };
-    engine_.commands().releaseRunAndSingle = [this] {
-        if (releaseRunAndSingle) releaseRunAndSingle();
+    engine_.usbLink().onRecovery = [this] {
+        releaseRunAndSingle();
+        detection_.recoverLink();
     };
+    engine_.commands().releaseRunAndSingle = [this] { releaseRunAndSingle(); };
 }
 
 UsbDeviceUi::~UsbDeviceUi() {
@@ -78,6 +79,15 @@ UsbDeviceUi::~UsbDeviceUi() {
     engine_.usbLink().onRecovery = nullptr;
     engine_.commands().releaseRunAndSingle = nullptr;
     qApp->removeEventFilter(this);
+}
+
+void UsbDeviceUi::releaseRunAndSingle() {
+    auto& controls = engine_.frontPanel().controls();
+    Acquisition& acquisition = engine_.acquisition();
+    controls.setDown("SpeedButtonRun", false);
+    acquisition.SpeedButtonRunClick();
+    controls.setDown("SpeedButtonSingle", false);
+    acquisition.SpeedButtonSingleClick();
 }
 
 void UsbDeviceUi::showLinkError(const std::string& message) {
@@ -146,15 +156,13 @@ void UsbDeviceUi::About2Click() {
 }
 
 void UsbDeviceUi::stopAcquisition() {
-    hooks_.releaseRunButton();
+    releaseRunAndSingle();
 }
 
 void UsbDeviceUi::showSetupDialog() {
     TBtnBottomDlg* dialog = windows_.BtnBottomDlg;
     if (!dialog) return;
-    dialog->attach(&engine_.state(), [this] {
-        if (releaseRunAndSingle) releaseRunAndSingle();
-    });
+    dialog->attach(&engine_.state(), [this] { releaseRunAndSingle(); });
     dialog->preset(engine_.state());
     dialog->exec();
 }

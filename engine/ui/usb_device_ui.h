@@ -37,10 +37,6 @@ class UsbDeviceUi final : public QObject,
 
     ScopeDetection& detection() { return detection_; }
 
-    // Releases the main window's Run and Single buttons (set by the owner of those buttons);
-    // used when the hardware choice changes and at the shut-down power-off.
-    std::function<void()> releaseRunAndSingle;
-
     // Options "Hardware &Setup..." and Help "&About...".
     void Hardware1Click();
     void About2Click();
@@ -70,6 +66,11 @@ class UsbDeviceUi final : public QObject,
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Releases the Run and Single buttons and presses both handlers, so that both machines
+    // end: the hardware choice, the setup's first step, the shut-down power-off and the
+    // link's recovery, which must not poll or read while the FPGA is reloaded.
+    void releaseRunAndSingle();
+
     QWidget& main_;
     LifecycleHooks& hooks_;
     ScopeEngine& engine_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,6 +320,162 @@ TEST_F(AcquisitionTest, RunReadsSweepsAndDrawsEveryFifthIn1GsMode) {
     const int sweeps = state().panel.HistoryCount;
     EXPECT_GE(sweeps, 10) << "every sweep is recorded";
     EXPECT_EQ(view.count("piirrot"), sweeps / 5);
+}
+
+// --- Every way of stopping ends the machine -------------------------------------------------
+
+// A machine waiting for a trigger, and one way of stopping it. Afterwards the machine is over:
+// its button is up, its timer off, its state 5, and AcquisitionIdle reads 1 (the close and
+// other windows wait for that).
+class AcquisitionStopTest;
+struct StopCase {
+    const char* name;
+    bool single;  // the Single machine waits; else Run
+    std::function<void(AcquisitionStopTest&)> stop;
+    // The history slider comes back (the blocking routines leave it to their caller).
+    bool sliderBack = true;
+};
+
+class AcquisitionStopTest : public AcquisitionTest,
+                            public ::testing::WithParamInterface<StopCase> {
+  public:
+    using AcquisitionTest::acquisition;
+    using AcquisitionTest::panel;
+    using AcquisitionTest::pressRun;
+    using AcquisitionTest::pressSingle;
+    using AcquisitionTest::rig;
+    using AcquisitionTest::state;
+    using AcquisitionTest::view;
+};
+
+TEST_P(AcquisitionStopTest, TheMachineEndsAndAcquisitionIsIdle) {
+    const StopCase& c = GetParam();
+    rig.scope.holdTrigger(true);
+    if (c.single) {
+        pressSingle(true);
+        singleTicks(3);
+        ASSERT_TRUE(state().acquisition.FastTimer2Enabled);
+    } else {
+        pressRun(true);
+        runTicks(3);
+        ASSERT_TRUE(state().acquisition.FastTimer1Enabled);
+    }
+    ASSERT_EQ(state().panel.AcquisitionIdle, 0);
+
+    c.stop(*this);
+    singleTicks(3);
+    runTicks(3);
+
+    const auto& acq = state().acquisition;
+    EXPECT_FALSE(panel.controls().down("SpeedButtonRun"));
+    EXPECT_FALSE(panel.controls().down("SpeedButtonSingle"));
+    EXPECT_EQ(acq.RunState, 5);
+    EXPECT_EQ(acq.SingleState, 5);
+    EXPECT_FALSE(acq.FastTimer1Enabled);
+    EXPECT_FALSE(acq.FastTimer2Enabled);
+    EXPECT_EQ(state().panel.AcquisitionIdle, 1);
+    if (c.sliderBack) {
+        EXPECT_TRUE(panel.controls().enabled("ScrollBar1"));
+    }
+}
+
+const StopCase kStopCases[] = {
+    {"SingleButtonReleased", true, [](AcquisitionStopTest& t) {
+         t.pressSingle(false);
+     }},
+    {"SingleStoppedByTheClose", true, [](AcquisitionStopTest& t) {
+         // What the close query sets; the Run button is not down, so no handler is pressed.
+         auto& s = t.state();
+         s.panel.StopRun = 1;
+         s.panel.StopSingle = 1;
+     }},
+    {"SingleStoppedByTheGigasampleRange", true, [](AcquisitionStopTest& t) {
+         t.panel.SpeedButton20nsClick();
+     }},
+    {"SingleStoppedByABlockingRun", true, [](AcquisitionStopTest& t) {
+         auto& test = t;
+         test.rig.scope.holdTrigger(false);
+         test.view.onPublish = [&test] { test.state().panel.StopRun = 1; };
+         test.acquisition.RunClick();
+     },
+     false},
+    {"RunButtonReleased", false, [](AcquisitionStopTest& t) {
+         t.pressRun(false);
+     }},
+    {"RunStoppedByAnotherWindow", false, [](AcquisitionStopTest& t) {
+         t.state().panel.StopRun = 1;
+     }},
+    {"RunStoppedByABlockingSingle", false, [](AcquisitionStopTest& t) {
+         auto& test = t;
+         test.rig.scope.holdTrigger(false);
+         EXPECT_TRUE(test.acquisition.SingleClick());
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(WaysOfStopping, AcquisitionStopTest, ::testing::ValuesIn(kStopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AcquisitionTest, SingleStartingEndsRunButKeepsAcquisitionBusy) {
+    rig.scope.holdTrigger(true);
+    pressRun(true);
+    runTicks(3);
+    pressSingle(true);
+    EXPECT_EQ(state().acquisition.RunState, 5);
+    EXPECT_FALSE(state().acquisition.FastTimer1Enabled);
+    EXPECT_EQ(state().panel.AcquisitionIdle, 0) << "Single still acquires";
+    EXPECT_FALSE(panel.controls().enabled("ScrollBar1"));
+
+    // The close's own step for Run finds nothing left to end.
+    acquisition.endRunMachine();
+    EXPECT_EQ(state().panel.AcquisitionIdle, 0);
+    rig.scope.holdTrigger(false);
+    singleTicks(3);
+    EXPECT_EQ(state().panel.AcquisitionIdle, 1);
+}
+
+// --- Leaving the 1 GS/s ranges while stopped ------------------------------------------------
+
+TEST_F(AcquisitionTest, SingleAfterLeavingTheGigasampleRangeArmsInRealTime) {
+    panel.SpeedButton20nsClick();
+    pressRun(true);
+    runTicks(6);  // 1 GS/s sweeps; each re-arm leaves the equivalent-time pair
+    pressRun(false);
+    panel.SpeedButton2usClick();  // left while stopped
+
+    rig.scope.clearMessages();
+    pressSingle(true);
+    singleTicks(5);
+    EXPECT_EQ(rig.scope.rejectedArms(), 0);
+    EXPECT_TRUE(rig.scope.applied().controlBit15());
+    EXPECT_FALSE(rig.scope.applied().controlBit14());
+    EXPECT_EQ(view.statuses.back(), "Trigged") << "the real-time capture came";
+
+    // The blocking Single of another window arms the same way.
+    EXPECT_TRUE(acquisition.SingleClick());
+    EXPECT_EQ(rig.scope.rejectedArms(), 0);
+}
+
+// --- An abandoned Single read ----------------------------------------------------------------
+
+TEST_F(AcquisitionTest, AnAbandonedSingleReadIsNeitherReadyNorCaptured) {
+    rig.scope.setSignal(flatSignal(10, 10));
+    rig.scope.shortReadOnce(100);
+    EXPECT_FALSE(acquisition.SingleClick()) << "nothing was read";
+    EXPECT_NE(view.statuses.back(), "Ready");
+    EXPECT_EQ(view.count("SaveShareData"), 0);
+    EXPECT_EQ(state().panel.AcquisitionIdle, 1);
+
+    // The same through the button.
+    triggerOn();
+    view.statuses.clear();
+    pressSingle(true);
+    rig.scope.shortReadOnce(100);
+    singleTicks(3);
+    EXPECT_EQ(std::count(view.statuses.begin(), view.statuses.end(), "Trigged"), 0);
+    EXPECT_EQ(view.statuses.back(), "Stopped");
+    EXPECT_EQ(view.count("SaveShareData"), 0);
+    EXPECT_EQ(state().panel.AcquisitionIdle, 1);
 }
 
 // --- Calibration reads -----------------------------------------------------------------

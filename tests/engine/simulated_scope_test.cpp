@@ -78,5 +78,24 @@ TEST(SimulatedScope, CalibrationAndSweepRecords) {
     EXPECT_EQ(bytes[1 + 5], 80);
 }
 
+TEST(SimulatedScope, AnUndefinedSamplingModePairDoesNotArm) {
+    ScopeRig rig;
+    ASSERT_TRUE(rig.connect());
+    const int sent = rig.scope.capturesSent();
+    for (const uint8_t bit14 : {0, 1}) {
+        rig.state.commandStream.ControlBit14 = bit14;
+        rig.state.commandStream.ControlBit15 = bit14;
+        ASSERT_TRUE(rig.commands.rearm());
+        EXPECT_EQ(rig.scope.queued(), 0u);
+    }
+    EXPECT_EQ(rig.scope.rejectedArms(), 2);
+    EXPECT_EQ(rig.scope.capturesSent(), sent);
+
+    rig.state.commandStream.ControlBit14 = 0;  // real time arms again
+    rig.state.commandStream.ControlBit15 = 1;
+    ASSERT_TRUE(rig.commands.rearm());
+    EXPECT_EQ(rig.scope.capturesSent(), sent + 1);
+}
+
 }  // namespace
 }  // namespace vaskoria::testing

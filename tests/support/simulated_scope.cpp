@@ -179,6 +179,7 @@ FtStatusCode SimulatedScope::purge(uint8_t mask) {
 
 FtStatusCode SimulatedScope::queueStatus(uint32_t& bytes) {
     if (const auto s = enter(SimCall::QueueStatus, true); s != FtStatusCode::Ok) return s;
+    if (bitMode_ == kFtBitModeAsyncBitBang) ++pollsInBitBang_;
     arrive();
     bytes = static_cast<uint32_t>(rx_.size());
     return FtStatusCode::Ok;
@@ -195,6 +196,7 @@ FtStatusCode SimulatedScope::read(std::span<uint8_t> dest, std::chrono::millisec
                                   std::size_t& got) {
     got = 0;
     if (const auto s = enter(SimCall::Read, true); s != FtStatusCode::Ok) return s;
+    if (bitMode_ == kFtBitModeAsyncBitBang) ++pollsInBitBang_;
     arrive();
     std::size_t n = std::min(dest.size(), rx_.size());
     if (shortRead_) {
@@ -421,6 +423,10 @@ void SimulatedScope::apply(const SimMessage& m) {
         armed_ = false;
         pending_.clear();
     } else if (!wasStarted) {
+        if (applied_.controlBit14() == applied_.controlBit15()) {
+            ++rejectedArms_;
+            return;
+        }
         arm();
     }
 }

@@ -158,6 +158,12 @@ class SimulatedScope final : public FtdiLink {
     void clearMessages() { messages_.clear(); }
     int capturesSent() const { return capturesSent_; }
     bool armed() const { return armed_; }
+    // Starts refused because the sampling-mode bits (14, 15) were neither real time (0, 1) nor
+    // equivalent time (1, 0): the instrument does not arm and sends nothing.
+    int rejectedArms() const { return rejectedArms_; }
+    // Queue polls and reads made while the chip was in bit-bang mode (the FPGA is being
+    // loaded and no capture can come).
+    int pollsInBitBang() const { return pollsInBitBang_; }
 
     // --- Link settings seen -----------------------------------------------------------
     int calls(SimCall call) const;
@@ -257,6 +263,8 @@ class SimulatedScope final : public FtdiLink {
     bool armedStartBit_ = false;
     bool triggerHeld_ = false;
     int capturesSent_ = 0;
+    int rejectedArms_ = 0;
+    int pollsInBitBang_ = 0;
 };
 
 }  // namespace vaskoria::testing
