@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "engine/ui/scope_program.h"
 #include "platform/ftdi/libftdi_link.h"
@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
 
     vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
-    vaskoria::ScopeEngine engine(link, pump);
+    vaskoria::ScopeCore engine(link, pump);
     try {
         engine.openSharedBlocks();
     } catch (const vaskoria::SharedBlockError& error) {

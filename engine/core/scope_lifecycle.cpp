@@ -64,7 +64,7 @@ ViewMenuState viewMenuState(const ScopeState& s) {
     return {s.display.SpectrumMode == 0};
 }
 
-ScopeLifecycle::ScopeLifecycle(ScopeEngine& engine, LifecycleHooks& hooks,
+ScopeLifecycle::ScopeLifecycle(ScopeCore& engine, LifecycleHooks& hooks,
                                StartupEnvironment environment)
     : engine_(engine),
       hooks_(hooks),

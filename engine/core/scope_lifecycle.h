@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/lifecycle_hooks.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "platform/core/instance_lock.h"
 
 namespace vaskoria {
@@ -59,7 +59,7 @@ ViewMenuState viewMenuState(const ScopeState& state);
 
 class ScopeLifecycle {
   public:
-    ScopeLifecycle(ScopeEngine& engine, LifecycleHooks& hooks, StartupEnvironment environment);
+    ScopeLifecycle(ScopeCore& engine, LifecycleHooks& hooks, StartupEnvironment environment);
 
     // The main window's creation: buffers, model defaults, settings file, running flag.
     void formCreate();
@@ -98,7 +98,7 @@ class ScopeLifecycle {
     void createDataFolders();
     void openGeneratorPanelIfNeeded(bool selectBodeRange);
 
-    ScopeEngine& engine_;
+    ScopeCore& engine_;
     LifecycleHooks& hooks_;
     StartupEnvironment env_;
     InstanceLock instanceLock_;

@@ -48,12 +48,9 @@ FrontPanelHost::FrontPanelHost(FrontPanel& panel, ScopeState& state, QWidget* wi
     timer6_->setSingleShot(true);
     timer6_->setTimerType(Qt::PreciseTimer);
     connect(timer6_, &QTimer::timeout, this, [this] { panel_.Timer6Timer(); });
-    panel_.setServices(*this);
 }
 
-FrontPanelHost::~FrontPanelHost() {
-    panel_.clearServices(this);
-}
+FrontPanelHost::~FrontPanelHost() = default;
 
 TForm12* FrontPanelHost::warningsWindow() {
     if (!warnings_ && warningsSource) warnings_ = warningsSource();
@@ -69,20 +66,12 @@ TBtnBottomDlg3* FrontPanelHost::noticeWindow() {
     return notice_;
 }
 
-void FrontPanelHost::tee_demo() {
-    if (teeDemo) teeDemo();
-}
-
 void FrontPanelHost::setTimer6(bool enabled, std::chrono::milliseconds interval) {
     if (enabled) {
         timer6_->start(static_cast<int>(interval.count()));
     } else {
         timer6_->stop();
     }
-}
-
-void FrontPanelHost::setTriggerWaitTimer(bool enabled) {
-    if (triggerWaitTimer) triggerWaitTimer(enabled);
 }
 
 void FrontPanelHost::showProbeWarning() {
@@ -101,50 +90,6 @@ void FrontPanelHost::showEquivalentTimeNotice() {
         return;
     }
     noticeWindow()->exec();
-}
-
-void FrontPanelHost::averagingOff() {
-    if (averagingOffHook) averagingOffHook();
-}
-
-void FrontPanelHost::persistOff() {
-    if (persistOffHook) persistOffHook();
-}
-
-void FrontPanelHost::FFT(int channel) {
-    if (fftHook) fftHook(channel);
-}
-
-void FrontPanelHost::circuitAnalyserRange(int index, bool redraw) {
-    if (circuitAnalyserRangeHook) circuitAnalyserRangeHook(index, redraw);
-}
-
-void FrontPanelHost::recorderPosition(int channel, int position) {
-    if (recorderPositionHook) recorderPositionHook(channel, position);
-}
-
-void FrontPanelHost::recorderRangeCaptions(int channel, bool x10) {
-    if (recorderRangeCaptionsHook) recorderRangeCaptionsHook(channel, x10);
-}
-
-bool FrontPanelHost::bigScreenVisible() const {
-    return bigScreenVisibleHook && bigScreenVisibleHook();
-}
-
-bool FrontPanelHost::annotationPlaced() const {
-    return annotationPlacedHook && annotationPlacedHook();
-}
-
-void FrontPanelHost::refreshReadoutsNextCapture() {
-    if (readoutsNextCaptureHook) readoutsNextCaptureHook();
-}
-
-bool FrontPanelHost::loadedFileShown() const {
-    return loadedFileShownHook && loadedFileShownHook();
-}
-
-bool FrontPanelHost::spectrumOfCurrentTimeBase() const {
-    return spectrumOfCurrentTimeBaseHook && spectrumOfCurrentTimeBaseHook();
 }
 
 // ---------------------------------------------------------------------------------------

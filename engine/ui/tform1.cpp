@@ -21,7 +21,7 @@
 #include "display/ui/tform_99.h"
 #include "display/ui/tokbottomdlg.h"
 #include "engine/core/remote_servers.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg1.h"
 #include "generator/ui/tbode_plot.h"
@@ -68,12 +68,13 @@ void placeTopRight(QWidget* dialog, const QWidget* owner) {
 
 }  // namespace
 
-TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment environment,
+TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment environment,
                QWidget* parent)
     : QMainWindow(parent),
       engine_(engine),
       windows_(windows),
       lifecycle_(engine, *this, std::move(environment)) {
+    engine_.connectWindow(*this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     const auto& main = engine_.state().places.mainWindow;
@@ -94,7 +95,6 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildInstrumentButtons();
     buildSpectrum();
     buildDevice();
-    connectScreen();
     buildServers();
 
     FormCreate();
@@ -102,6 +102,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
 
 TForm1::~TForm1() {
     delete rendezvousNotifier_;  // before the socket it watches is closed
+    engine_.disconnectWindow(this);
 }
 
 void TForm1::buildLayout() {

@@ -1,14 +1,16 @@
 #pragma once
 // The oscilloscope main window: the screen, the front panel, the Run/Single buttons, the
-// instrument buttons and the menus. It shows the engine's state and turns clicks into calls on
-// engine/core; it owns no model state of its own. As LifecycleHooks it carries out what the
-// start-up and close sequences ask of the windows.
+// instrument buttons and the menus. It shows the core's state and turns clicks into calls on
+// ScopeCore; it owns no model state of its own. As the core's window port it serves what the
+// core's handlers ask of the windows, and as LifecycleHooks what the start-up and close
+// sequences ask of them.
 
 #include <QMainWindow>
 #include <memory>
 
 #include "engine/core/lifecycle_hooks.h"
 #include "engine/core/scope_lifecycle.h"
+#include "engine/core/scope_ports.h"
 #include "platform/core/rendezvous.h"
 
 class QAction;
@@ -25,21 +27,21 @@ class FrontPanelHost;
 class FrontPanelWidget;
 class GeneratorPanelOps;
 class RemoteServers;
-class ScopeEngine;
+class ScopeCore;
 class ScreenHost;
 class SpectrumHost;
 class UsbDeviceUi;
 struct ScopeWindows;
 
-class TForm1 : public QMainWindow, public LifecycleHooks {
+class TForm1 : public QMainWindow, public LifecycleHooks, public ScopeWindowPort {
     Q_OBJECT
   public:
     // Runs the window's creation (FormCreate) before it returns.
-    TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment environment,
+    TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment environment,
            QWidget* parent = nullptr);
     ~TForm1() override;
 
-    ScopeEngine& engine() { return engine_; }
+    ScopeCore& engine() { return engine_; }
     ScopeLifecycle& lifecycle() { return lifecycle_; }
     ScopeWindows& windows() { return windows_; }
 
@@ -185,6 +187,28 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void clearLogicAnalyzer() override;
     void drawNotice(std::string_view text, int x, int y) override;
 
+    // ScopeWindowPort: the front panel's window requests (tform1_panel.cpp).
+    void setTimer6(bool enabled, std::chrono::milliseconds interval) override;
+    void showProbeWarning() override;
+    void showEquivalentTimeNotice() override;
+    bool bigScreenVisible() const override;
+    bool annotationPlaced() const override;
+    void circuitAnalyserRange(int index, bool redraw) override;
+    void recorderPosition(int channel, int position) override;
+    void recorderRangeCaptions(int channel, bool x10) override;
+    void recorderColours() override;
+    // Remote command 14 (tform1_servers.cpp).
+    void showMainWindow(bool show) override;
+    // The spectrum analyser's window items (tform1_spectrum.cpp).
+    void setAverageMenuEnabled(bool enabled) override;
+    void setHistorySlidersEnabled(bool enabled) override;
+    void setSpectrumItems(bool spectrum) override;
+    void setCaptions(std::string_view main, std::string_view twins) override;
+    std::string loadedFileName() const override;
+    bool densityMarkersChecked() const override;
+    void showVectorAverageNote() override;
+    void bigScreenMarkerToAxis(bool logarithmic) override;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -199,13 +223,11 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildScreen();
     void buildPanel();
     void buildRunButtons();
-    // Connects the screen to the parts built after it (panel services, spectrum analyser).
-    void connectScreen();
     void buildDevice();
     void buildSpectrum();
     void buildServers();
 
-    ScopeEngine& engine_;
+    ScopeCore& engine_;
     ScopeWindows& windows_;
     ScopeLifecycle lifecycle_;
     WindowRendezvous rendezvous_;

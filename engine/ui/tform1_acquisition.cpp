@@ -3,37 +3,18 @@
 // steps that concern acquisition are served here.
 #include <QToolButton>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
-#include "engine/ui/front_panel_widget.h"
 #include "engine/ui/tform1.h"
 
 namespace vaskoria {
 
 void TForm1::buildRunButtons() {
-    Acquisition& acquisition = engine_.acquisition();
-    FrontPanel& panel = engine_.frontPanel();
-    ScopeState& state = engine_.state();
-    acquisitionHost = new AcquisitionHost(acquisition, state, panel.controls(), this);
+    acquisitionHost = new AcquisitionHost(engine_.acquisition(), engine_.state(),
+                                          engine_.controls(), this);
     acquisitionHost->buildButtons(runButtonsArea_);
     acquisitionHost->buildMenus(Options1, View1);
 
-    if (frontPanelHost) {
-        frontPanelHost->teeDemo = [&acquisition] { acquisition.tee_demo(); };
-        frontPanelHost->triggerWaitTimer = [&acquisition](bool on) {
-            acquisition.setTriggerWaitTimer(on);
-        };
-        frontPanelHost->averagingOffHook = [this, &acquisition] {
-            acquisition.Off1Click();
-            acquisitionHost->syncAverageMenu();
-        };
-        frontPanelHost->readoutsNextCaptureHook = [&acquisition] {
-            acquisition.refreshReadoutsNextCapture();
-        };
-        frontPanelHost->loadedFileShownHook = [&state] {
-            return state.acquisition.LoadedFileShown != 0;
-        };
-    }
     // The close's power-down releases Run and Single through the device side (buildDevice).
 }
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg.h"
 #include "engine/ui/tform1.h"

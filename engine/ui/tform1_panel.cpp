@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
@@ -31,5 +31,31 @@ void TForm1::buildPanel() {
     panel.controls().setColor("LabelCh1", state.colors.ColorCh1);
     panel.controls().setColor("LabelCh2", state.colors.ColorCh2);
 }
+
+}  // namespace vaskoria
+
+namespace vaskoria {
+
+void TForm1::setTimer6(bool enabled, std::chrono::milliseconds interval) {
+    frontPanelHost->setTimer6(enabled, interval);
+}
+void TForm1::showProbeWarning() {
+    frontPanelHost->showProbeWarning();
+}
+void TForm1::showEquivalentTimeNotice() {
+    frontPanelHost->showEquivalentTimeNotice();
+}
+// The big screen and the annotation text are not part of this program: the big screen is never
+// shown and no annotation is placed.
+bool TForm1::bigScreenVisible() const {
+    return false;
+}
+bool TForm1::annotationPlaced() const {
+    return false;
+}
+// The circuit analyser and the transient recorder keep no twins of the panel's controls here.
+void TForm1::circuitAnalyserRange(int, bool) {}
+void TForm1::recorderPosition(int, int) {}
+void TForm1::recorderRangeCaptions(int, bool) {}
 
 }  // namespace vaskoria

@@ -11,7 +11,7 @@
 
 #include "display/render/scope_screen.h"
 #include "engine/core/model_tables.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/screen_host.h"
 #include "engine/ui/tform1.h"

@@ -9,7 +9,7 @@
 
 #include "display/ui/tform10.h"
 #include "engine/core/lifecycle_hooks.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/taboutbox.h"
@@ -57,7 +57,7 @@ bool isUserInput(QEvent::Type type) {
 
 }  // namespace
 
-UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeEngine& engine,
+UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeCore& engine,
                          ScopeWindows& windows)
     : QObject(&mainWindow),
       main_(mainWindow),

@@ -21,7 +21,7 @@ class QWidget;
 namespace vaskoria {
 
 class LifecycleHooks;
-class ScopeEngine;
+class ScopeCore;
 struct ScopeWindows;
 
 class UsbDeviceUi final : public QObject,
@@ -31,7 +31,7 @@ class UsbDeviceUi final : public QObject,
     Q_OBJECT
   public:
     // `mainWindow` is the main window, which also provides `hooks`.
-    UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeEngine& engine,
+    UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeCore& engine,
                 ScopeWindows& windows);
     ~UsbDeviceUi() override;
 
@@ -73,7 +73,7 @@ class UsbDeviceUi final : public QObject,
 
     QWidget& main_;
     LifecycleHooks& hooks_;
-    ScopeEngine& engine_;
+    ScopeCore& engine_;
     ScopeWindows& windows_;
     ScopeDetection detection_;
     // Panel4 of the main window and of the big-screen window while loading.

@@ -40,6 +40,21 @@ QApplication& application() {
 }
 
 // Made before any widget of a fixture.
+// The window's Timer6 and notices serve the panel, as the main window hands them on.
+struct HostServices : FrontPanelServices {
+    HostServices(FrontPanelHost& host, FrontPanel& panel) : host(host), panel(panel) {
+        panel.setServices(*this);
+    }
+    ~HostServices() override { panel.clearServices(this); }
+    void setTimer6(bool enabled, std::chrono::milliseconds interval) override {
+        host.setTimer6(enabled, interval);
+    }
+    void showProbeWarning() override { host.showProbeWarning(); }
+    void showEquivalentTimeNotice() override { host.showEquivalentTimeNotice(); }
+    FrontPanelHost& host;
+    FrontPanel& panel;
+};
+
 struct WithApplication {
     WithApplication() { application(); }
 };
@@ -67,6 +82,7 @@ class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
     FrontPanel panel{state, commands, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
+    HostServices services{host, panel};
     FrontPanelWidget panelWidget{panel, &window};
 };
 
@@ -187,6 +203,7 @@ TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     FrontPanel panel{state, commands, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
+    HostServices services{host, panel};
 
     panel.SpeedButton5mv1Click();
     const auto start = std::chrono::steady_clock::now();

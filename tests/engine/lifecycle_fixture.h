@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/lifecycle_hooks.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
@@ -141,7 +141,7 @@ class LifecycleTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     FakeEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
     RecordingHooks hooks;
     std::vector<std::string> args;
 

@@ -271,7 +271,7 @@ TEST_F(LifecycleTest, AnUnreadableOrReadOnlySettingsFileKeepsTheUsersLines) {
         TempDir d;
         NoDeviceLink noDevice;
         FakeEventPump events;
-        ScopeEngine scope{noDevice, events};
+        ScopeCore scope{noDevice, events};
         RecordingHooks recorded;
         auto env = environment();
         env.settingsDir = d.path();

@@ -327,7 +327,7 @@ TEST_F(LifecycleTest, TheCircuitAnalyserSelectsTheAmplitudeOfTheCh1Range) {
     };
     for (const Case c : {Case{27, true}, Case{6, true}, Case{1, false}}) {
         RecordingHooks h;
-        ScopeEngine e(link, pump);
+        ScopeCore e(link, pump);
         ScopeLifecycle l(e, h, environment());
         e.state().panel.Ch1VoltsDivCode = c.code;
         l.circuitAnalyzerButton();
