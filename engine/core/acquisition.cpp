@@ -86,6 +86,11 @@ void Acquisition::timers() {
     each(&AcquisitionView::timersChanged);
 }
 
+void Acquisition::disableFastTimer() {
+    state_.acquisition.FastTimer1Enabled = false;
+    timers();
+}
+
 void Acquisition::setTriggerWaitTimer(bool enabled) {
     state_.acquisition.Timer2Enabled = enabled;
     state_.acquisition.TriggerWaitSeconds = 0;

@@ -120,6 +120,8 @@ class Acquisition {
     void tee_demo_taulut();
     void tee_demo();
 
+    // The close turns the Run timer off first; the machine ends when its button is released.
+    void disableFastTimer();
     // Timer2 on or off, its count zeroed (the trigger buttons).
     void setTriggerWaitTimer(bool enabled);
     // A panel change: the next capture refreshes the read-outs.

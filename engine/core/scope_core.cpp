@@ -273,4 +273,67 @@ void ScopeCore::Colors1Chosen() {
                        [this] { window("Colors1Chosen").recorderColours(); });
 }
 
+// ---------------------------------------------------------------------------------------
+// Presses of the start-up, the close and the instrument buttons
+
+void ScopeCore::pressProbeX10(int channel) {
+    if (channel == 1) {
+        controls().setDown("x101");
+        frontPanel_.x101Click();
+    } else if (channel == 2) {
+        controls().setDown("x102");
+        frontPanel_.x102Click();
+    }
+}
+
+void ScopeCore::positionSliderChanged(int channel) {
+    if (channel == 1) frontPanel_.TrackBar1Change();
+    if (channel == 2) frontPanel_.TrackBar2Change();
+}
+
+void ScopeCore::stepPositionSlider(int channel, int step) {
+    if (channel != 1 && channel != 2) return;
+    const char* slider = channel == 1 ? "TrackBar1" : "TrackBar2";
+    controls().setPosition(slider, controls().position(slider) + step);
+    positionSliderChanged(channel);
+}
+
+void ScopeCore::pressOneVoltPerDiv(int channel) {
+    if (channel == 1) {
+        controls().setDown("SpeedButton15v1");
+        frontPanel_.SpeedButton15v1Click();
+    } else if (channel == 2) {
+        controls().setDown("SpeedButton15v2");
+        frontPanel_.SpeedButton15v2Click();
+    }
+}
+
+void ScopeCore::pressOneMillisecondPerDiv() {
+    controls().setDown(kTimeBaseRows[kTimeBase1ms].control);
+    frontPanel_.SpeedButton2msClick();
+}
+
+void ScopeCore::clearLogicAnalyzer() {
+    controls().setDown("Digi", false);
+    frontPanel_.DigiClick();
+}
+
+void ScopeCore::disableFastTimer() {
+    acquisition_.disableFastTimer();
+}
+
+void ScopeCore::releaseRunButton() {
+    if (controls().down("SpeedButtonRun")) {
+        SpeedButtonRunClick(false);
+        return;
+    }
+    // A Run whose button went up without its handler still ends, so that the close sees
+    // AcquisitionIdle.
+    acquisition_.endRunMachine();
+}
+
+void ScopeCore::averagingOff() {
+    acquisition_.Off1Click();
+}
+
 }  // namespace vaskoria

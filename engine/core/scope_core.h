@@ -24,6 +24,7 @@
 #include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/front_panel_scope_link.h"
+#include "engine/core/lifecycle_ports.h"
 #include "engine/core/scope_ports.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/shared_blocks.h"
@@ -37,12 +38,12 @@ namespace vaskoria {
 class EventPump;
 class FtdiLink;
 
-class ScopeCore {
+class ScopeCore : public LifecyclePanelPort {
   public:
     ScopeCore(FtdiLink& link, EventPump& pump);
     ScopeCore(const ScopeCore&) = delete;
     ScopeCore& operator=(const ScopeCore&) = delete;
-    ~ScopeCore();
+    ~ScopeCore() override;
 
     // --- Ports -----------------------------------------------------------------------------
     void connectScreen(ScopeScreenPort& screen) { screen_ = &screen; }
@@ -103,6 +104,17 @@ class ScopeCore {
     void Colors1Chosen();
     // "Persist" released and its handler run (a panel handler or a colour change asks).
     void persistOff();
+
+    // --- Presses of the start-up, the close and the instrument buttons (LifecyclePanelPort) --
+    void pressProbeX10(int channel) override;
+    void positionSliderChanged(int channel) override;
+    void pressOneVoltPerDiv(int channel) override;
+    void pressOneMillisecondPerDiv() override;
+    void stepPositionSlider(int channel, int step) override;
+    void clearLogicAnalyzer() override;
+    void disableFastTimer() override;
+    void releaseRunButton() override;
+    void averagingOff() override;
 
   private:
     class PanelServices;

@@ -73,7 +73,7 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
     : QMainWindow(parent),
       engine_(engine),
       windows_(windows),
-      lifecycle_(engine, *this, std::move(environment)) {
+      lifecycle_(engine, lifecyclePorts(), std::move(environment)) {
     engine_.connectWindow(*this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
@@ -169,6 +169,10 @@ void TForm1::buildInstrumentButtons() {
     connect(SpeedButton25, &QToolButton::clicked, this, &TForm1::SpeedButton25Click);
     connect(SpeedButton26, &QToolButton::clicked, this, &TForm1::SpeedButton26Click);
     connect(SpeedButton27, &QToolButton::clicked, this, &TForm1::SpeedButton27Click);
+}
+
+LifecyclePorts TForm1::lifecyclePorts() {
+    return {*this, *this, *this, *this, *this, engine_};
 }
 
 // Handlers.
@@ -411,5 +415,24 @@ bool TForm1::hideWaveParameters() {
 void TForm1::setWaveParametersCheck(bool checked) {
     MoreData1->setChecked(checked);
 }
+
+// Steps of features this program does not have: the big-screen pair is never shown, there are
+// no settings snapshots of the last run, the generator panel is an empty window without a
+// device, and the circuit analyser and transient recorder keep no settings of their own.
+void TForm1::mirrorToBigScreenPanel() {}
+void TForm1::switchToBigScreen() {}
+void TForm1::recallLastSettings() {}
+void TForm1::saveLastSettings() {}
+void TForm1::recallSettingsFile(std::string_view) {}
+void TForm1::startGenerator() {}
+void TForm1::generatorOutputOff() {}
+void TForm1::disableGeneratorMenuItems() {}
+void TForm1::selectBodeAmplitude(uint8_t) {}
+void TForm1::redrawRecorderScreen() {}
+void TForm1::applyRecorderPositions() {}
+void TForm1::pressRecorderSettings() {}
+void TForm1::setRecorderLabelColours() {}
+void TForm1::refreshRecorderBrightGrid() {}
+void TForm1::makeRecorderDemo() {}
 
 }  // namespace vaskoria

@@ -2,13 +2,13 @@
 // The oscilloscope main window: the screen, the front panel, the Run/Single buttons, the
 // instrument buttons and the menus. It shows the core's state and turns clicks into calls on
 // ScopeCore; it owns no model state of its own. As the core's window port it serves what the
-// core's handlers ask of the windows, and as LifecycleHooks what the start-up and close
-// sequences ask of them.
+// core's handlers ask of the windows, and through the life cycle's ports what the start-up and
+// close sequences ask of them.
 
 #include <QMainWindow>
 #include <memory>
 
-#include "engine/core/lifecycle_hooks.h"
+#include "engine/core/lifecycle_ports.h"
 #include "engine/core/scope_lifecycle.h"
 #include "engine/core/scope_ports.h"
 #include "platform/core/rendezvous.h"
@@ -33,7 +33,13 @@ class SpectrumHost;
 class UsbDeviceUi;
 struct ScopeWindows;
 
-class TForm1 : public QMainWindow, public LifecycleHooks, public ScopeWindowPort {
+class TForm1 : public QMainWindow,
+               public LifecycleWindowPort,
+               public LifecycleScreenPort,
+               public LifecycleDialogPort,
+               public LifecycleDevicePort,
+               public LifecycleInstrumentPort,
+               public ScopeWindowPort {
     Q_OBJECT
   public:
     // Runs the window's creation (FormCreate) before it returns.
@@ -117,75 +123,83 @@ class TForm1 : public QMainWindow, public LifecycleHooks, public ScopeWindowPort
     QAction* Hardware1 = nullptr;  // "Hardware &Setup..."
     QAction* About2 = nullptr;     // "&About..."
 
-    // LifecycleHooks: the parts of the start-up and close that the main window does itself.
-    // Features that own the other steps override them here when they come.
-    void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override;
-    bool askYesNo(std::string_view text, MessagePlace place) override;
-    void showNoHardwareResponse() override;
-    void dismissModalDialogs() override;
+    // The life cycle's ports served by this window (the panel port is the core's).
+    LifecyclePorts lifecyclePorts();
+
+    // LifecycleWindowPort (tform1.cpp; startServing in tform1_servers.cpp).
     void hideMainWindow() override;
-    void startServing() override;  // tform1_servers.cpp
     void closeMainWindow() override;
     void startStartupTimer() override;
     void stopStartupTimer() override;
     void startCloseRetryTimer() override;
     void stopCloseRetryTimer() override;
-    void registerWindowTitle() override;
+    void prepareControls() override;  // tform1_startup_panel.cpp
     void applyMainWindowBounds() override;
     void applyCreationState() override;
+    void registerWindowTitle() override;
+    void mirrorToBigScreenPanel() override;
     void placeBigScreen() override;
     void placeBigScreenPanel() override;
-    void applyThresholdOptions() override;
-    void applyDialogPlaces() override;
-    void enableGeneratorButtons(bool enabled) override;
-    void placeAnnotationDialogs() override;
-    void captureWindowPlaces() override;
-    void closeGeneratorPanel() override;
-    void showGeneratorPanel() override;
+    void switchToBigScreen() override;
+    void startServing() override;
     void setCurrentFolder(const std::filesystem::path& folder) override;
-    void createGeneratorPanel() override;
-    void restoreGeneratorPanel() override;
-    void showBodePlot() override;
-    void hideScopeAnnotation() override;
-    void placeBodeAnnotation() override;
-    void giveRecorderMainPlace() override;
-    void stopAndHideBodePlot() override;
-    void showRecorder() override;
+    void captureWindowPlaces() override;
     bool hideWaveParameters() override;
-    // The device: detection, power-down and close (tform1_device.cpp).
-    void detectDevice(ScopeState& state) override;
-    void detectAndCalibrate(ScopeState& state) override;
-    void presetHardwareSetupDialog(bool demo, std::string_view addressText) override;
-    void powerOff() override;
-    void sendPowerDownWord() override;
-    void closeDevice() override;
     void setWaveParametersCheck(bool checked) override;
-    // The screen (tform1_screen.cpp).
+    void recallLastSettings() override;
+    void saveLastSettings() override;
+    // LifecycleScreenPort (tform1_screen.cpp; the spectrum steps in tform1_spectrum.cpp).
+    void prepareSpectrumTables() override;
     void drawGrid() override;
-    void drawScreenText(std::string_view text, int x, int y, uint32_t colour) override;
-    void redrawScreen() override;
+    void selectHammingWindow() override;
     void applyPersistenceEdits() override;
     void setPersistenceHighColorEdit() override;
     void selectPersistenceRadios() override;
     void applyPersistenceMenuChecks() override;
-    // The spectrum analyser (tform1_spectrum.cpp).
-    void selectHammingWindow() override;
+    void drawScreenText(std::string_view text, int x, int y, uint32_t colour) override;
     void disableSpectrumFunctions() override;
-    // Acquisition (tform1_acquisition.cpp).
-    void makeDemoSignals() override;
-    void disableFastTimer() override;
-    void releaseRunButton() override;
-    void averagingOff() override;
-    // Controls the creation prepares and front-panel presses of the start-up and the
-    // instrument buttons, each done as a click would (tform1_startup_panel.cpp).
-    void prepareControls() override;
-    void pressProbeX10(int channel) override;
-    void positionSliderChanged(int channel) override;
-    void pressOneVoltPerDiv(int channel) override;
-    void pressOneMillisecondPerDiv() override;
-    void stepPositionSlider(int channel, int step) override;
-    void clearLogicAnalyzer() override;
     void drawNotice(std::string_view text, int x, int y) override;
+    void redrawScreen() override;
+    // LifecycleDialogPort (tform1.cpp).
+    void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override;
+    bool askYesNo(std::string_view text, MessagePlace place) override;
+    void showNoHardwareResponse() override;
+    void dismissModalDialogs() override;
+    void applyThresholdOptions() override;
+    void applyDialogPlaces() override;
+    void placeAnnotationDialogs() override;
+    void presetHardwareSetupDialog(bool demo, std::string_view addressText) override;
+    void recallSettingsFile(std::string_view file) override;
+    // LifecycleDevicePort (tform1_device.cpp).
+    void detectDevice(ScopeState& state) override;
+    void detectAndCalibrate(ScopeState& state) override;
+    void calibrate() override;
+    void makeDemoSignals() override;
+    void powerOff() override;
+    void sendPowerDownWord() override;
+    void closeDevice() override;
+    // LifecycleInstrumentPort (tform1.cpp).
+    void enableGeneratorButtons(bool enabled) override;
+    void createGeneratorPanel() override;
+    void showGeneratorPanel() override;
+    void closeGeneratorPanel() override;
+    void startGenerator() override;
+    void generatorOutputOff() override;
+    void restoreGeneratorPanel() override;
+    void disableGeneratorMenuItems() override;
+    void selectBodeAmplitude(uint8_t voltsDivCode) override;
+    void showBodePlot() override;
+    void stopAndHideBodePlot() override;
+    void hideScopeAnnotation() override;
+    void placeBodeAnnotation() override;
+    void redrawRecorderScreen() override;
+    void applyRecorderPositions() override;
+    void pressRecorderSettings() override;
+    void giveRecorderMainPlace() override;
+    void setRecorderLabelColours() override;
+    void refreshRecorderBrightGrid() override;
+    void showRecorder() override;
+    void makeRecorderDemo() override;
 
     // ScopeWindowPort: the front panel's window requests (tform1_panel.cpp).
     void setTimer6(bool enabled, std::chrono::milliseconds interval) override;

@@ -29,6 +29,9 @@ void TForm1::selectHammingWindow() {
     spectrumHost->syncMenus();
 }
 
+// The FFT's sine and cosine tables are made with the analyser.
+void TForm1::prepareSpectrumTables() {}
+
 void TForm1::disableSpectrumFunctions() {
     FFTWindow1->setEnabled(false);
     FFTOptions1->setEnabled(false);

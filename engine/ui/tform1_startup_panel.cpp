@@ -1,7 +1,6 @@
-// What the creation and the start-up ask of the front panel and the screen: the controls the
-// creation prepares, the x10 probe buttons of a stored probe, the first-run ranges, the trace
-// centring and the "Logic Analyzer" box of the instrument buttons. Each press sets its control
-// in the panel's control model first and then runs the handler, exactly as a click would.
+// What the creation and the start-up ask of the window's controls and the screen: the controls
+// the creation prepares and the notices drawn on the screen. The front-panel presses of the
+// start-up are the core's.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,7 +9,6 @@
 #include <array>
 
 #include "display/render/scope_screen.h"
-#include "engine/core/model_tables.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/screen_host.h"
@@ -35,10 +33,6 @@ void collectActions(const QMenu* menu, QList<QAction*>& out) {
         out.push_back(action);
         if (action->menu()) collectActions(action->menu(), out);
     }
-}
-
-const char* positionSlider(int channel) {
-    return channel == 1 ? "TrackBar1" : "TrackBar2";
 }
 
 }  // namespace
@@ -67,54 +61,6 @@ void TForm1::prepareControls() {
             kFftMarkersCaptions.end())
             item->setEnabled(false);
     }
-}
-
-void TForm1::pressProbeX10(int channel) {
-    FrontPanel& panel = engine_.frontPanel();
-    if (channel == 1) {
-        panel.controls().setDown("x101");
-        panel.x101Click();
-    } else if (channel == 2) {
-        panel.controls().setDown("x102");
-        panel.x102Click();
-    }
-}
-
-void TForm1::positionSliderChanged(int channel) {
-    FrontPanel& panel = engine_.frontPanel();
-    if (channel == 1) panel.TrackBar1Change();
-    if (channel == 2) panel.TrackBar2Change();
-}
-
-void TForm1::stepPositionSlider(int channel, int step) {
-    if (channel != 1 && channel != 2) return;
-    PanelControls& controls = engine_.frontPanel().controls();
-    const char* slider = positionSlider(channel);
-    controls.setPosition(slider, controls.position(slider) + step);
-    positionSliderChanged(channel);
-}
-
-void TForm1::pressOneVoltPerDiv(int channel) {
-    FrontPanel& panel = engine_.frontPanel();
-    if (channel == 1) {
-        panel.controls().setDown("SpeedButton15v1");
-        panel.SpeedButton15v1Click();
-    } else if (channel == 2) {
-        panel.controls().setDown("SpeedButton15v2");
-        panel.SpeedButton15v2Click();
-    }
-}
-
-void TForm1::pressOneMillisecondPerDiv() {
-    FrontPanel& panel = engine_.frontPanel();
-    panel.controls().setDown(kTimeBaseRows[kTimeBase1ms].control);
-    panel.SpeedButton2msClick();
-}
-
-void TForm1::clearLogicAnalyzer() {
-    FrontPanel& panel = engine_.frontPanel();
-    panel.controls().setDown("Digi", false);
-    panel.DigiClick();
 }
 
 void TForm1::drawNotice(std::string_view text, int x, int y) {

@@ -3,7 +3,7 @@
 // box of a failing call, the event loop the recovery runs from, the "Loading, please wait..."
 // panel, and the main window's handlers of "Hardware &Setup..." and "&About...". What the
 // other features do (panel presses, calibration, demo signals, redraw) is reached through the
-// main window's lifecycle hooks.
+// life cycle's ports.
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/hardware_setup.h"
+#include "engine/core/lifecycle_ports.h"
 #include "engine/core/scope_detection.h"
 #include "engine/core/usb_link.h"
 
@@ -20,7 +21,6 @@ class QWidget;
 
 namespace vaskoria {
 
-class LifecycleHooks;
 class ScopeCore;
 struct ScopeWindows;
 
@@ -30,8 +30,8 @@ class UsbDeviceUi final : public QObject,
                           public HardwareSetupHooks {
     Q_OBJECT
   public:
-    // `mainWindow` is the main window, which also provides `hooks`.
-    UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeCore& engine,
+    // `mainWindow` is the main window, which also serves most of `ports`.
+    UsbDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& engine,
                 ScopeWindows& windows);
     ~UsbDeviceUi() override;
 
@@ -72,7 +72,7 @@ class UsbDeviceUi final : public QObject,
     void releaseRunAndSingle();
 
     QWidget& main_;
-    LifecycleHooks& hooks_;
+    LifecyclePorts ports_;
     ScopeCore& engine_;
     ScopeWindows& windows_;
     ScopeDetection detection_;

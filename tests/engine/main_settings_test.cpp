@@ -277,7 +277,7 @@ TEST_F(LifecycleTest, AnUnreadableOrReadOnlySettingsFileKeepsTheUsersLines) {
         env.settingsDir = d.path();
         writeFile(d / "Oskira.ini", text);
         ASSERT_EQ(::chmod((d / "Oskira.ini").c_str(), mode), 0);
-        ScopeLifecycle life(scope, recorded, env);
+        ScopeLifecycle life(scope, recorded.ports(), env);
         life.formCreate();
         life.startupTick();
         life.startupTick();
