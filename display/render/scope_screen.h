@@ -30,7 +30,7 @@ class ScreenTwin;
 
 // The screen is the view of both the front panel and the acquisition: the same routines serve
 // a panel change and a new capture. It is also the core's screen port (ScopeScreenPort).
-class ScopeScreen : public FrontPanelView, public AcquisitionView, public ScopeScreenPort {
+class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public ScopeScreenPort {
   public:
     static constexpr int kImageWidth = 672;
     static constexpr int kImageHeight = 299;

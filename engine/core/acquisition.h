@@ -38,10 +38,10 @@ inline constexpr std::string_view kStatusReady = "Ready";
 // What acquisition asks of the windows after each capture, in the order of the calls. A view
 // overrides what it serves; the screen, the spectrum analyser, the capture publication and the
 // main window each connect here. The screen routines keep the names of the front panel's view
-// (FrontPanelView), so one screen class can serve both.
-class AcquisitionView {
+// (FrontPanelScreenPort), so one screen class can serve both.
+class AcquisitionPort {
   public:
-    virtual ~AcquisitionView() = default;
+    virtual ~AcquisitionPort() = default;
     virtual void putsataanko() {}  // clear and redraw the screen when dirty
     virtual void poisto() {}       // erase the traces
     virtual void piirrot() {}      // draw the capture
@@ -75,8 +75,8 @@ class Acquisition {
     Acquisition(ScopeState& state, CaptureBuffers& buffers, UsbLink& link, CommandStream& commands,
                 FrontPanel& panel, EventPump& pump);
 
-    void addView(AcquisitionView& view);
-    void removeView(AcquisitionView& view);
+    void addView(AcquisitionPort& view);
+    void removeView(AcquisitionPort& view);
 
     // The Run and Single buttons (SpeedButtonRun, SpeedButtonSingle in the panel's controls,
     // shared with the big-screen panel). Pressing means setting the control down or up and
@@ -175,7 +175,7 @@ class Acquisition {
     bool processSingleCapture();
     void singleEnd();
 
-    void each(void (AcquisitionView::*routine)());
+    void each(void (AcquisitionPort::*routine)());
 
     ScopeState& state_;
     CaptureBuffers& buffers_;
@@ -185,7 +185,7 @@ class Acquisition {
     UsbLink& link_;
     CaptureReader reader_;
     DemoSignals demo_;
-    std::vector<AcquisitionView*> views_;
+    std::vector<AcquisitionPort*> views_;
     bool blockingRun_ = false;
     bool blockingSingle_ = false;
 };

@@ -53,23 +53,23 @@ FrontPanel::FrontPanel(ScopeState& state, CommandStream& commands, EventPump& pu
     defineFrontPanelControls(controls_);
 }
 
-void FrontPanel::addView(FrontPanelView& view) {
+void FrontPanel::addView(FrontPanelScreenPort& view) {
     if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
 }
 
-void FrontPanel::removeView(FrontPanelView& view) {
+void FrontPanel::removeView(FrontPanelScreenPort& view) {
     std::erase(views_, &view);
 }
 
-void FrontPanel::setServices(FrontPanelServices& services) {
+void FrontPanel::setServices(FrontPanelServicePort& services) {
     services_ = &services;
 }
 
-void FrontPanel::clearServices(const FrontPanelServices* services) {
+void FrontPanel::clearServices(const FrontPanelServicePort* services) {
     if (services_ == services) services_ = &defaultServices_;
 }
 
-void FrontPanel::each(void (FrontPanelView::*routine)()) {
+void FrontPanel::each(void (FrontPanelScreenPort::*routine)()) {
     const auto views = views_;
     for (auto* view : views) (view->*routine)();
 }
@@ -130,7 +130,7 @@ void FrontPanel::applyRange(int channel, int index) {
     const bool x10 =
         (channel == 1 ? state_.channels.Ch1ProbeX10 : state_.channels.Ch2ProbeX10) != 0;
     asetus(x10 ? range.screenTextX10 : range.screenTextX1, channel);
-    each(&FrontPanelView::kursorivoltit);
+    each(&FrontPanelScreenPort::kursorivoltit);
     if (channel == 1)
         services_->circuitAnalyserRange(index, state_.generator.BodeVRangeLocked == 0);
 }
@@ -162,8 +162,8 @@ void FrontPanel::asetus(std::string_view text, int channel) {
     auto& display = state_.display;
     auto& fp = state_.frontPanel;
     if (channel == 0) panel.CapturesSinceChange = 0;
-    each(&FrontPanelView::putsataanko);
-    if (display.SpectrumMode) each(&FrontPanelView::kursoridb);
+    each(&FrontPanelScreenPort::putsataanko);
+    if (display.SpectrumMode) each(&FrontPanelScreenPort::kursoridb);
 
     if (channel == 1 || channel == 2) {
         const bool ch1 = channel == 1;
@@ -191,8 +191,8 @@ void FrontPanel::asetus(std::string_view text, int channel) {
     state_.spectrum.FftRefresh = 1;
     state_.equivalentTime.EtSlotAge.fill(0);
     if (state_.flags.DemoMode) services_->tee_demo();
-    if (!display.ShowRms) each(&FrontPanelView::wipeRmsReadout);
-    if (!display.ShowDbm) each(&FrontPanelView::wipeDbmReadout);
+    if (!display.ShowRms) each(&FrontPanelScreenPort::wipeRmsReadout);
+    if (!display.ShowDbm) each(&FrontPanelScreenPort::wipeDbmReadout);
 
     if (fp.ReArmNormal && !state_.flags.DemoMode) {
         // Back to real-time sampling after the 1 GS/s mode was left during Run.
@@ -307,15 +307,15 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
     auto& fp = state_.frontPanel;
     const bool demo = state_.flags.DemoMode != 0;
 
-    each(&FrontPanelView::putsataanko);
-    each(&FrontPanelView::poisto);
-    if (services_->annotationPlaced()) each(&FrontPanelView::note);
+    each(&FrontPanelScreenPort::putsataanko);
+    each(&FrontPanelScreenPort::poisto);
+    if (services_->annotationPlaced()) each(&FrontPanelScreenPort::note);
     panel.InterpolationMode = 0;
 
     if (display.SpectrumMode) {
-        each(&FrontPanelView::f_alue);
-        each(&FrontPanelView::kursoritaajuus);
-        if (services_->spectrumOfCurrentTimeBase()) each(&FrontPanelView::piirrot);
+        each(&FrontPanelScreenPort::f_alue);
+        each(&FrontPanelScreenPort::kursoritaajuus);
+        if (services_->spectrumOfCurrentTimeBase()) each(&FrontPanelScreenPort::piirrot);
     } else {
         const int x0 = display.geometry.ScreenX0;
         for (auto* view : std::vector(views_)) {
@@ -345,16 +345,16 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
         int64_t start = roundHalfEven((controls_.position("ScrollBar2") - 32) * step * 32.0) + 1024;
         if (panel.LogicAnalyzerMode) start = 1024;
         panel.ViewStartSample = static_cast<int32_t>(std::clamp<int64_t>(start, 1, 4066));
-        if (drawable) each(&FrontPanelView::piirrot);
+        if (drawable) each(&FrontPanelScreenPort::piirrot);
 
         controls_.setRange("ScrollBar2",
                            static_cast<int>(roundHalfEven((step * 1024 - 1024) / (step * 32))),
                            static_cast<int>(roundHalfEven((step * 1024 + 3072) / (step * 32))));
-        each(&FrontPanelView::kursoriaika);
+        each(&FrontPanelScreenPort::kursoriaika);
         controls_.setEnabled("fft1", true);
 
         if (panel.TimeDiv10ns == 250 || panel.TimeDiv10ns == 1) {
-            each(&FrontPanelView::poisto);
+            each(&FrontPanelScreenPort::poisto);
             const auto& rows = kTimeBaseRows;
             if (controls_.down(rows[kTimeBase02us].control)) panel.InterpolationMode = 1;
             if (controls_.down(rows[kTimeBase01us].control)) panel.InterpolationMode = 2;
@@ -362,7 +362,7 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
                 panel.EquivalentTimeMode)
                 panel.InterpolationMode = 3;
             if (panel.TimeDiv10ns == 1) controls_.setEnabled("fft1", false);
-            if (drawable) each(&FrontPanelView::piirrot);
+            if (drawable) each(&FrontPanelScreenPort::piirrot);
         }
     }
 
@@ -389,10 +389,10 @@ void FrontPanel::updateSlButton() {
 }
 
 void FrontPanel::SpeedButton005usClick() {
-    each(&FrontPanelView::poisto);
+    each(&FrontPanelScreenPort::poisto);
     const bool linear = controls_.down("SpeedButton005us");
     state_.panel.DigitalDisplay = linear ? 1 : 0;
-    each(&FrontPanelView::piirrot);
+    each(&FrontPanelScreenPort::piirrot);
     controls_.setCaption("Label3", linear ? "Linear interpolation" : "Sine interpolation");
 }
 
@@ -541,7 +541,7 @@ void FrontPanel::SpeedButton6Click() {
 void FrontPanel::triggerSourceClick(uint8_t source, std::string_view control) {
     auto& panel = state_.panel;
     controls_.setDown(control);
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     if (panel.TriggerSource == source) return;
 
     const auto markers = [this] {
@@ -590,7 +590,7 @@ void FrontPanel::TrackBar3Change() {
     auto& panel = state_.panel;
     const auto& fp = state_.frontPanel;
     panel.CapturesSinceChange = 0;
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     const TriggerPen pen = sourcePen();
     const int position = controls_.position("TrackBar3");
     if (fp.TriggerOn)
@@ -621,13 +621,13 @@ void FrontPanel::positionChange(int channel) {
         if (fp.FrozenShiftArmed && !controls_.down("SpeedButton23") &&
             !controls_.visible("SpeedButton21") && panel.AcquisitionIdle &&
             (state_.lifecycle.DisplayStateBits & kCaptureOnScreenBit)) {
-            each(&FrontPanelView::poisto);
+            each(&FrontPanelScreenPort::poisto);
             (ch1 ? panel.Ch1FrozenShift : panel.Ch2FrozenShift) += slider - position;
-            each(&FrontPanelView::piirrot);
+            each(&FrontPanelScreenPort::piirrot);
         }
         if (state_.display.ScreenDirty) {
-            each(&FrontPanelView::putsataanko);
-            each(&FrontPanelView::piirrot);
+            each(&FrontPanelScreenPort::putsataanko);
+            each(&FrontPanelScreenPort::piirrot);
         }
         fp.FrozenShiftArmed = 0;
         services_->recorderPosition(channel, position);
@@ -636,7 +636,7 @@ void FrontPanel::positionChange(int channel) {
         services_->recorderPosition(channel, position);
     }
 
-    each(ch1 ? &FrontPanelView::y1_viiva : &FrontPanelView::y2_viiva);
+    each(ch1 ? &FrontPanelScreenPort::y1_viiva : &FrontPanelScreenPort::y2_viiva);
     slider = position;
     offset = position;
     // Keep the offset-DAC sum inside 0..255 by trimming the position term.
@@ -652,20 +652,20 @@ void FrontPanel::positionChange(int channel) {
 
     commands_.Set_DACs();
     if (state_.flags.DemoMode) services_->tee_demo();
-    each(ch1 ? &FrontPanelView::y1_viiva : &FrontPanelView::y2_viiva);
-    each(&FrontPanelView::kursorivoltit);
+    each(ch1 ? &FrontPanelScreenPort::y1_viiva : &FrontPanelScreenPort::y2_viiva);
+    each(&FrontPanelScreenPort::kursorivoltit);
 }
 
 void FrontPanel::channelOnClick(int channel) {
     const bool ch1 = channel == 1;
-    each(&FrontPanelView::y_viivat);
+    each(&FrontPanelScreenPort::y_viivat);
     const char* on = ch1 ? "CH1on" : "CH2on";
     const char* off = ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2";
     controls_.setDown(off, !controls_.down(on));
     channelOffButtonClick(channel);
     controls_.setDown("CH1on", !controls_.down("SpeedButtonCh1"));
     controls_.setDown("CH2on", !controls_.down("SpeedButtonCh2"));
-    each(&FrontPanelView::y_viivat);
+    each(&FrontPanelScreenPort::y_viivat);
     state_.spectrum.FftRefresh = 1;
     if (services_->bigScreenVisible()) ScrollBar2Change();
 }
@@ -696,17 +696,17 @@ void FrontPanel::channelDso(int channel) {
     const bool ch1 = channel == 1;
     const bool on = !controls_.down(ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2");
     uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     if (!on) {
-        each(&FrontPanelView::invalidate);
+        each(&FrontPanelScreenPort::invalidate);
         if (drawn) flipTrace(channel, drawn);
     } else if (!drawn) {
         flipTrace(channel, drawn);
     }
-    each(&FrontPanelView::invalidate);
-    each(&FrontPanelView::kursorit);
+    each(&FrontPanelScreenPort::invalidate);
+    each(&FrontPanelScreenPort::kursorit);
     (ch1 ? display.Ch1On : display.Ch2On) = on ? 1 : 0;
-    each(&FrontPanelView::kursorit);
+    each(&FrontPanelScreenPort::kursorit);
 
     const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
     const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
@@ -726,8 +726,8 @@ void FrontPanel::channelDso(int channel) {
                                   : ch1    ? colors.ColorCh1
                                            : colors.ColorCh2);
     }
-    each(&FrontPanelView::rms_out);
-    each(&FrontPanelView::kursorivoltit);
+    each(&FrontPanelScreenPort::rms_out);
+    each(&FrontPanelScreenPort::kursorivoltit);
 }
 
 void FrontPanel::channelFft(int channel) {
@@ -735,9 +735,9 @@ void FrontPanel::channelFft(int channel) {
     const bool ch1 = channel == 1;
     const bool on = !controls_.down(ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2");
     uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     if (!on) {
-        each(&FrontPanelView::invalidate);
+        each(&FrontPanelScreenPort::invalidate);
         if (drawn) flipTrace(channel, drawn);
     } else {
         // The spectrum of this channel alone.
@@ -750,10 +750,10 @@ void FrontPanel::channelFft(int channel) {
         display.Ch2On = savedCh2;
         if (!drawn) flipTrace(channel, drawn);
     }
-    each(&FrontPanelView::invalidate);
-    each(&FrontPanelView::fft_kursorit);
+    each(&FrontPanelScreenPort::invalidate);
+    each(&FrontPanelScreenPort::fft_kursorit);
     (ch1 ? display.Ch1On : display.Ch2On) = on ? 1 : 0;
-    each(&FrontPanelView::fft_kursorit);
+    each(&FrontPanelScreenPort::fft_kursorit);
 
     const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
     const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
@@ -765,7 +765,7 @@ void FrontPanel::channelFft(int channel) {
                             : ch1 ? ScreenColor::Ch1
                                   : ScreenColor::Ch2);
     controls_.setColor(label, !on ? kColorGrey : ch1 ? colors.ColorCh1 : colors.ColorCh2);
-    each(&FrontPanelView::kursoridb);
+    each(&FrontPanelScreenPort::kursoridb);
 }
 
 void FrontPanel::ScrollBar2Change() {
@@ -775,10 +775,10 @@ void FrontPanel::ScrollBar2Change() {
         services_->persistOff();
     }
     panel.CapturesSinceChange = 0;
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     if (panel.SampleStepPx > 0.4) {
-        each(&FrontPanelView::fft_viiva_off);
-        each(&FrontPanelView::poisto);
+        each(&FrontPanelScreenPort::fft_viiva_off);
+        each(&FrontPanelScreenPort::poisto);
         double step = 1.0;
         if (!state_.display.SpectrumMode)
             step = static_cast<double>(panel.PixelsPerSample) /
@@ -792,8 +792,8 @@ void FrontPanel::ScrollBar2Change() {
         } else {
             panel.ViewStartSample = static_cast<int32_t>(std::min<int64_t>(start, 4066));
         }
-        each(&FrontPanelView::piirrot);
-        each(&FrontPanelView::fft_viiva_on);
+        each(&FrontPanelScreenPort::piirrot);
+        each(&FrontPanelScreenPort::fft_viiva_on);
     }
 }
 
@@ -815,11 +815,11 @@ void FrontPanel::DigiClick() {
         if (row && kTimeBaseRows[static_cast<size_t>(*row)].kind != TimeBaseKind::EquivalentTime)
             timeBaseClick(*row);
     };
-    each(&FrontPanelView::poisto);
+    each(&FrontPanelScreenPort::poisto);
     panel.LogicAnalyzerMode = ticked ? 1 : 0;
     if (ticked) panel.DigitalDisplay = 1;
     rerunTimeBase();
-    each(&FrontPanelView::piirrot);
+    each(&FrontPanelScreenPort::piirrot);
     if (ticked) controls_.setDown("SpeedButton005us");
     for (int row = kTimeBaseFirstEquivalent; row < static_cast<int>(kTimeBaseRows.size()); ++row)
         controls_.setEnabled(kTimeBaseRows[static_cast<size_t>(row)].control, !ticked);
@@ -868,8 +868,8 @@ void FrontPanel::read_holdoff_delay() {
 
 void FrontPanel::CheckBox4Click() {
     state_.display.ScreenDirty = 1;
-    each(&FrontPanelView::putsataanko);
-    each(&FrontPanelView::piirrot);
+    each(&FrontPanelScreenPort::putsataanko);
+    each(&FrontPanelScreenPort::piirrot);
 }
 
 void FrontPanel::CheckBox5Click() {

@@ -31,9 +31,9 @@ enum class TriggerPen : uint8_t { Ch1, Ch2, Ext };
 
 // A screen that shows the oscilloscope (the main screen and, while shown, the big screen). The
 // routines keep their names; each is a drawing step the panel handlers ask for in order.
-class FrontPanelView {
+class FrontPanelScreenPort {
   public:
-    virtual ~FrontPanelView() = default;
+    virtual ~FrontPanelScreenPort() = default;
     virtual void putsataanko() {}                   // clear and redraw the screen when dirty
     virtual void poisto() {}                        // erase the traces
     virtual void piirrot() {}                       // draw the traces
@@ -62,9 +62,9 @@ class FrontPanelView {
 
 // Services of the rest of the program that the panel handlers call. Each has a harmless
 // default so that a headless test or a server can run the handlers alone.
-class FrontPanelServices {
+class FrontPanelServicePort {
   public:
-    virtual ~FrontPanelServices() = default;
+    virtual ~FrontPanelServicePort() = default;
     virtual void tee_demo() {}  // demo waveforms follow the new settings
     virtual void setTimer6(bool /*enabled*/, std::chrono::milliseconds /*interval*/) {}
     virtual void setTriggerWaitTimer(bool /*enabled*/) {}  // Timer2, counter zeroed
@@ -92,11 +92,11 @@ class FrontPanel {
     PanelControls& controls() { return controls_; }
     const PanelControls& controls() const { return controls_; }
 
-    void addView(FrontPanelView& view);
-    void removeView(FrontPanelView& view);
-    void setServices(FrontPanelServices& services);
+    void addView(FrontPanelScreenPort& view);
+    void removeView(FrontPanelScreenPort& view);
+    void setServices(FrontPanelServicePort& services);
     // Back to the harmless defaults, when `services` is the one in use (its owner ends).
-    void clearServices(const FrontPanelServices* services);
+    void clearServices(const FrontPanelServicePort* services);
 
     // --- Volts/div, probe and relays -------------------------------------------------------
     // channel 1 or 2, index into kVoltsDivRanges (the 18 handlers below call this).
@@ -236,15 +236,15 @@ class FrontPanel {
     TriggerPen sourcePen() const;
     void updateSlButton();
     void applyTimeBaseRow(int row);
-    void each(void (FrontPanelView::*routine)());
+    void each(void (FrontPanelScreenPort::*routine)());
 
     ScopeState& state_;
     CommandStream& commands_;
     EventPump& pump_;
     PanelControls controls_;
-    std::vector<FrontPanelView*> views_;
-    FrontPanelServices defaultServices_;
-    FrontPanelServices* services_ = &defaultServices_;
+    std::vector<FrontPanelScreenPort*> views_;
+    FrontPanelServicePort defaultServices_;
+    FrontPanelServicePort* services_ = &defaultServices_;
 
     int settlingDepth_ = 0;               // range handlers inside a relay-settling wait
     int pendingRange_[3] = {-1, -1, -1};  // latest range asked for during settling, by channel

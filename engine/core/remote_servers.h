@@ -15,14 +15,14 @@
 namespace vaskoria {
 
 class EventPump;
-class GeneratorPanelOps;
+class GeneratorPanelPort;
 
 class RemoteServers {
   public:
     struct Wiring {
-        ScopeLinkPanel& panel;  // the core's remote-control panel
+        ScopeLinkPanelPort& panel;  // the core's remote-control panel
         EventPump& pump;
-        GeneratorPanelOps& generator;
+        GeneratorPanelPort& generator;
         std::function<void()> pressFunctionGenerator;  // the main window's SpeedButton25Click
         std::filesystem::path libraryFolder;           // the library waveform files
     };

@@ -61,7 +61,7 @@ class ScopeCore::ScreenPortGuard final : public ScopeScreenPort {
 };
 
 // The front panel's services: the other core objects, and the windows through the port.
-class ScopeCore::PanelServices final : public FrontPanelServices {
+class ScopeCore::PanelServices final : public FrontPanelServicePort {
   public:
     explicit PanelServices(ScopeCore& core) : core_(core) {}
     void tee_demo() override { core_.acquisition_.tee_demo(); }
@@ -105,7 +105,7 @@ class ScopeCore::PanelServices final : public FrontPanelServices {
 };
 
 // What the spectrum analyser's switches ask of the screen, the math modes and the windows.
-class ScopeCore::SpectrumWindow final : public SpectrumModeHost {
+class ScopeCore::SpectrumWindow final : public SpectrumPort {
   public:
     explicit SpectrumWindow(ScopeCore& core) : core_(core) {}
     void putsataanko() override { screen().putsataanko(); }
@@ -153,7 +153,7 @@ class ScopeCore::SpectrumWindow final : public SpectrumModeHost {
 };
 
 // The acquisition's view of the analyser: only the spectrum chain after each capture.
-class ScopeCore::SpectrumCaptures final : public AcquisitionView {
+class ScopeCore::SpectrumCaptures final : public AcquisitionPort {
   public:
     explicit SpectrumCaptures(SpectrumAnalyser& analyser) : analyser_(analyser) {}
     void spectrumCapture(bool continuous) override { analyser_.spectrumCapture(continuous); }

@@ -74,7 +74,7 @@ class ScopeCore : public LifecyclePanelPort {
     // The Math menu and the math-mode button under the screen.
     MathMenu& math() { return math_; }
     // What the remote-control interpreter reads and presses.
-    ScopeLinkPanel& remotePanel() { return remotePanel_; }
+    ScopeLinkPanelPort& remotePanel() { return remotePanel_; }
 
     // The three shared blocks. The program opens them before any window exists (throws
     // SharedBlockError); a core that opened none (a test) serves no blocks. Every capture is

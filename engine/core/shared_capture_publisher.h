@@ -10,7 +10,7 @@ class CaptureBuffers;
 class SharedBlock;
 struct ScopeState;
 
-class SharedCapturePublisher : public AcquisitionView {
+class SharedCapturePublisher : public AcquisitionPort {
   public:
     SharedCapturePublisher(SharedBlock& block, const ScopeState& state,
                            const CaptureBuffers& buffers)

@@ -25,7 +25,7 @@ namespace vaskoria {
 class AcquisitionHost;
 class FrontPanelHost;
 class FrontPanelWidget;
-class GeneratorPanelOps;
+class GeneratorPanelPort;
 class RemoteServers;
 class ScopeCore;
 class ScreenHost;
@@ -250,7 +250,7 @@ class TForm1 : public QMainWindow,
     QWidget* panelArea_ = nullptr;
     QWidget* runButtonsArea_ = nullptr;
     QWidget* instrumentButtonsArea_ = nullptr;
-    std::unique_ptr<GeneratorPanelOps> generatorPanelOps_;
+    std::unique_ptr<GeneratorPanelPort> generatorPanel_;
     std::unique_ptr<RemoteServers> remoteServers_;
 };
 

@@ -20,7 +20,7 @@ constexpr int kTimer5IntervalMs = 50;
 
 // Stands in for the generator panel's operations until the panel offers its own: the server
 // sees whether the panel exists and every operation on it does nothing.
-class GeneratorPanelStandIn : public GeneratorPanelOps {
+class GeneratorPanelStandIn : public GeneratorPanelPort {
   public:
     explicit GeneratorPanelStandIn(const ScopeState& state) : state_(state) {}
     bool GeneratorCreated() const override { return state_.lifecycle.GeneratorCreated != 0; }
@@ -51,11 +51,11 @@ void TForm1::buildServers() {
     SharedBlocks* blocks = engine_.sharedBlocks();
     if (blocks == nullptr) return;
 
-    generatorPanelOps_ = std::make_unique<GeneratorPanelStandIn>(engine_.state());
+    generatorPanel_ = std::make_unique<GeneratorPanelStandIn>(engine_.state());
     remoteServers_ = std::make_unique<RemoteServers>(
         *blocks,
         RemoteServers::Wiring{
-            engine_.remotePanel(), engine_.pump(), *generatorPanelOps_,
+            engine_.remotePanel(), engine_.pump(), *generatorPanel_,
             [this] { SpeedButton25Click(); },
             (QCoreApplication::applicationDirPath() + QStringLiteral("/lib")).toStdString()});
 

@@ -25,9 +25,9 @@ class ScopeCore;
 struct ScopeWindows;
 
 class UsbDeviceUi final : public QObject,
-                          public UsbLinkHost,
-                          public DetectionHost,
-                          public HardwareSetupHooks {
+                          public UsbLinkPort,
+                          public DetectionPort,
+                          public HardwareSetupPort {
     Q_OBJECT
   public:
     // `mainWindow` is the main window, which also serves most of `ports`.
@@ -41,17 +41,17 @@ class UsbDeviceUi final : public QObject,
     void Hardware1Click();
     void About2Click();
 
-    // UsbLinkHost
+    // UsbLinkPort
     void showLinkError(const std::string& message) override;
     void postToEventLoop(std::function<void()> task) override;
 
-    // DetectionHost
+    // DetectionPort
     void showLoadingPanel(bool shown) override;
     void calibrateInstrument() override;
     void applyDefaults() override;
     void closeMainWindow() override;
 
-    // HardwareSetupHooks
+    // HardwareSetupPort
     void stopAcquisition() override;
     void showSetupDialog() override;
     void disableGeneratorButtons() override;

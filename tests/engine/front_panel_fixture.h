@@ -24,7 +24,7 @@
 namespace vaskoria::testing {
 
 // Records what the handlers ask of the screens and the rest of the program.
-struct RecordingView : FrontPanelView {
+struct RecordingView : FrontPanelScreenPort {
     std::vector<std::string> calls;
     struct Text {
         std::string text;
@@ -54,7 +54,7 @@ struct RecordingView : FrontPanelView {
     }
 };
 
-struct RecordingServices : FrontPanelServices {
+struct RecordingServices : FrontPanelServicePort {
     std::vector<std::string> calls;
     int probeWarnings = 0;
     int notices = 0;
@@ -122,10 +122,10 @@ class FrontPanelFixture : public ::testing::Test {
     TempDir temp;  // one per test process and test: parallel runs never share it
     ScopeState state;
     SimulatedScope scope;
-    FakeUsbLinkHost linkHost;
+    FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    FakeDetectionHost detectionHost;
+    FakeDetectionPort detectionHost;
     CommandStream commands{state, link};
     FrontPanel panel{state, commands, pump};
     RecordingView view;

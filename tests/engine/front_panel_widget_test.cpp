@@ -41,7 +41,7 @@ QApplication& application() {
 
 // Made before any widget of a fixture.
 // The window's Timer6 and notices serve the panel, as the main window hands them on.
-struct HostServices : FrontPanelServices {
+struct HostServices : FrontPanelServicePort {
     HostServices(FrontPanelHost& host, FrontPanel& panel) : host(host), panel(panel) {
         panel.setServices(*this);
     }
@@ -75,7 +75,7 @@ class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
 
     ScopeState state;
     SimulatedScope scope;
-    FakeUsbLinkHost linkHost;
+    FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
     CommandStream commands{state, link};
@@ -196,7 +196,7 @@ TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     ScopeState state;
     state.flags.DemoMode = 1;
     SimulatedScope scope;
-    FakeUsbLinkHost linkHost;
+    FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     QtEventPump pump;
     CommandStream commands{state, link};

@@ -89,7 +89,7 @@ class HeadlessScope {
     TempDir temp;
     SimulatedScope scope;
     FakeEventPump pump;
-    FakeDetectionHost detectionHost;
+    FakeDetectionPort detectionHost;
     ScopeCore core{scope, pump};
     ScopeScreen screen{core.state(), core.captureBuffers()};
     RecordingWindowPort window;

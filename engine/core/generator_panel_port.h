@@ -10,7 +10,7 @@
 
 namespace vaskoria {
 
-class GeneratorPanelOps {
+class GeneratorPanelPort {
   public:
     // Buttons the server sets up or down (without a click) or clicks.
     enum class Button : uint8_t {
@@ -40,7 +40,7 @@ class GeneratorPanelOps {
         SweepPanel,       // Panel6
     };
 
-    virtual ~GeneratorPanelOps() = default;
+    virtual ~GeneratorPanelPort() = default;
 
     virtual bool GeneratorCreated() const = 0;
     // SequenceLibFile: the library waveform file that file3_count loads.
