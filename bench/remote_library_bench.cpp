@@ -99,14 +99,18 @@ void commandThroughTheLibrary(benchmark::State& state, std::chrono::microseconds
     if (seconds.empty()) return;
     std::sort(seconds.begin(), seconds.end());
     state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
-    state.counters["p99_ms"] = seconds[std::min(seconds.size() - 1, seconds.size() * 99 / 100)] * 1e3;
+    state.counters["p99_ms"] =
+        seconds[std::min(seconds.size() - 1, seconds.size() * 99 / 100)] * 1e3;
 }
 
-// The program's tick: a command waits for the next tick, about 5 ms on the median.
+// The program's tick: commands sent back to back each wait for the next tick (about 10 ms).
 void BM_LibraryCommandRoundTrip(benchmark::State& state) {
     commandThroughTheLibrary(state, std::chrono::milliseconds(10));
 }
-BENCHMARK(BM_LibraryCommandRoundTrip)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryCommandRoundTrip)
+    ->UseManualTime()
+    ->Iterations(500)
+    ->Unit(benchmark::kMillisecond);
 
 // A server that ticks every 100 us: what the library's own polling adds.
 void BM_LibraryCommandRoundTripFastServer(benchmark::State& state) {

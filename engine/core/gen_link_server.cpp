@@ -113,13 +113,13 @@ void GenLinkServer::poll() {
             state_.GenLinkLastControl != Block::kControlStop)
             stop();
 
-        const bool changed = words.function != state_.GenLinkLastFunction ||
-                             words.frequency != state_.GenLinkLastFrequency ||
-                             words.amplitude != state_.GenLinkLastAmplitude ||
-                             words.offset != state_.GenLinkLastOffset ||
-                             // A new library file with the same values is a new waveform too.
-                             (words.function == Block::kLibraryFile &&
-                              libraryFile != lastLibraryFile_);
+        const bool changed =
+            words.function != state_.GenLinkLastFunction ||
+            words.frequency != state_.GenLinkLastFrequency ||
+            words.amplitude != state_.GenLinkLastAmplitude ||
+            words.offset != state_.GenLinkLastOffset ||
+            // A new library file with the same values is a new waveform too.
+            (words.function == Block::kLibraryFile && libraryFile != lastLibraryFile_);
         if (words.function != 0 && control != Block::kControlStop && panel_.GeneratorCreated() &&
             changed) {
             apply(words);

@@ -54,8 +54,7 @@ bool GenRemote::SetGen(int32_t waveform, float frequency, float amplitude, float
 bool GenRemote::SetSweep(float start, float stop, float amplitude, float offset, float time,
                          int32_t passThrough) {
     if (!writable()) return false;
-    writeGroup(kSweepGroup,
-               {milliWord(stop), milliWord(time), external() ? passThrough : 0, 0, 0});
+    writeGroup(kSweepGroup, {milliWord(stop), milliWord(time), external() ? passThrough : 0, 0, 0});
     writeSettings(Block::kSweep, start, amplitude, offset);
     return true;
 }
@@ -138,10 +137,9 @@ bool GenRemote::AttOn(int32_t on) {
 }
 
 bool GenRemote::LogSweep(int32_t logarithmic) {
-    return external() &&
-           control(booleanArgument(logarithmic) ? Block::kControlLogSweep
-                                                : Block::kControlLinearSweep,
-                   false);
+    return external() && control(booleanArgument(logarithmic) ? Block::kControlLogSweep
+                                                              : Block::kControlLinearSweep,
+                                 false);
 }
 
 }  // namespace vaskoria

@@ -33,8 +33,7 @@ class ScopeRemote {
     static constexpr std::chrono::milliseconds kCommandLimit{2000};
 
     // `words` is null when the block could not be opened: every call then answers false.
-    ScopeRemote(LinkWords* words, ProgramPresence& presence, EventPump& pump,
-                LibraryReport report);
+    ScopeRemote(LinkWords* words, ProgramPresence& presence, EventPump& pump, LibraryReport report);
 
     // Finds the running program, or starts it (without waiting for it). True when it runs or
     // was started; only then do commands wait and GetSettings answer.

@@ -14,7 +14,8 @@ using vaskoria::GenRemote;
 int anchor;  // an address inside this library, to find its folder
 
 GenLibrary library(vaskoria::TGenLinkBlock::kName, GenRemote::Partner::SuitePanel,
-                   vaskoria::folderOfObjectAt(&anchor), vaskoria::standardErrorReport("DGU7700Link"));
+                   vaskoria::folderOfObjectAt(&anchor),
+                   vaskoria::standardErrorReport("DGU7700Link"));
 
 // No exception may cross into a C caller.
 template <typename F>
@@ -37,7 +38,8 @@ bool GenReady(void) {
 }
 
 bool SetLibWave(float frequency, float amplitude, float offset, const char* name) {
-    return guarded([&] { return library.remote.SetLibWave(frequency, amplitude, offset, 0, name); });
+    return guarded(
+        [&] { return library.remote.SetLibWave(frequency, amplitude, offset, 0, name); });
 }
 
 bool SetSweep(float start, float stop, float amplitude, float offset, float time) {

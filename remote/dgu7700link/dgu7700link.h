@@ -36,7 +36,7 @@ extern "C" {
 bool GenReady(void);
 /* Waveform from a library file of the program's wave library folder; name: a plain file name,
  * cut to 50 characters (NULL: none). */
-bool SetLibWave(float frequency, float amplitude, float offset, const char *name);
+bool SetLibWave(float frequency, float amplitude, float offset, const char* name);
 /* Sweep from start to stop frequency in time seconds. */
 bool SetSweep(float start, float stop, float amplitude, float offset, float time);
 /* Waveform 1 sine, 2 square, 3 triangle. */

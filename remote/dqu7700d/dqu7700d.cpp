@@ -39,20 +39,48 @@ bool sendBoolean(int32_t code, int32_t argument) {
 #pragma GCC visibility push(default)
 extern "C" {
 
-bool Voltage1(int32_t index) { return send(Cmd::kCh1VoltsDiv, index); }
-bool Voltage2(int32_t index) { return send(Cmd::kCh2VoltsDiv, index); }
-bool Time(int32_t index) { return send(Cmd::kTimeDiv, index); }
-bool RunOn(int32_t down) { return sendBoolean(Cmd::kRun, down); }
-bool SingleOn(int32_t down) { return sendBoolean(Cmd::kSingle, down); }
-bool YPosition1(int32_t position) { return send(Cmd::kCh1Position, position); }
-bool YPosition2(int32_t position) { return send(Cmd::kCh2Position, position); }
-bool TrgOn(int32_t on) { return sendBoolean(Cmd::kTriggerOnOff, on); }
-bool TrgLevel(int32_t level) { return send(Cmd::kTriggerLevel, level); }
-bool TrgSource(int32_t source) { return send(Cmd::kTriggerSource, source); }
-bool TrgEdge(int32_t rising) { return send(Cmd::kTriggerEdge, rising); }
-bool Coupling1(int32_t coupling) { return send(Cmd::kCh1Coupling, coupling); }
-bool Coupling2(int32_t coupling) { return send(Cmd::kCh2Coupling, coupling); }
-bool Show_DQU7700(int32_t show) { return sendBoolean(Cmd::kShow, show); }
+bool Voltage1(int32_t index) {
+    return send(Cmd::kCh1VoltsDiv, index);
+}
+bool Voltage2(int32_t index) {
+    return send(Cmd::kCh2VoltsDiv, index);
+}
+bool Time(int32_t index) {
+    return send(Cmd::kTimeDiv, index);
+}
+bool RunOn(int32_t down) {
+    return sendBoolean(Cmd::kRun, down);
+}
+bool SingleOn(int32_t down) {
+    return sendBoolean(Cmd::kSingle, down);
+}
+bool YPosition1(int32_t position) {
+    return send(Cmd::kCh1Position, position);
+}
+bool YPosition2(int32_t position) {
+    return send(Cmd::kCh2Position, position);
+}
+bool TrgOn(int32_t on) {
+    return sendBoolean(Cmd::kTriggerOnOff, on);
+}
+bool TrgLevel(int32_t level) {
+    return send(Cmd::kTriggerLevel, level);
+}
+bool TrgSource(int32_t source) {
+    return send(Cmd::kTriggerSource, source);
+}
+bool TrgEdge(int32_t rising) {
+    return send(Cmd::kTriggerEdge, rising);
+}
+bool Coupling1(int32_t coupling) {
+    return send(Cmd::kCh1Coupling, coupling);
+}
+bool Coupling2(int32_t coupling) {
+    return send(Cmd::kCh2Coupling, coupling);
+}
+bool Show_DQU7700(int32_t show) {
+    return sendBoolean(Cmd::kShow, show);
+}
 
 bool Start_DQU7700(void) {
     return guarded([] { return library.remote.Start_DQU7700(); });

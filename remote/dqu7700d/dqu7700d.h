@@ -68,7 +68,7 @@ bool Stop_DQU7700(void);
  * position, CH2 position, CH1 coupling, CH2 coupling, trigger on (1) or off (0), trigger
  * source, edge (1 rising, 0 falling), trigger level. False, leaving the array alone, before
  * Start_DQU7700 (or after Stop_DQU7700) and when settings is NULL. */
-bool GetSettings(int32_t *settings);
+bool GetSettings(int32_t* settings);
 
 #ifdef __cplusplus
 }

@@ -38,16 +38,14 @@ bool GenReady(void) {
 
 bool SetLibWave(float frequency, float amplitude, float offset, int32_t passThrough,
                 const char* name) {
-    return guarded([&] {
-        return library.remote.SetLibWave(frequency, amplitude, offset, passThrough, name);
-    });
+    return guarded(
+        [&] { return library.remote.SetLibWave(frequency, amplitude, offset, passThrough, name); });
 }
 
 bool SetSweep(float start, float stop, float amplitude, float offset, float time,
               int32_t passThrough) {
-    return guarded([&] {
-        return library.remote.SetSweep(start, stop, amplitude, offset, time, passThrough);
-    });
+    return guarded(
+        [&] { return library.remote.SetSweep(start, stop, amplitude, offset, time, passThrough); });
 }
 
 bool SetGen(int32_t waveform, float frequency, float amplitude, float offset) {

@@ -38,7 +38,7 @@ bool GenReady(void);
 /* Waveform from a library file; passThrough is handed to the generator program; name cut to 50
  * characters (NULL: none). */
 bool SetLibWave(float frequency, float amplitude, float offset, int32_t passThrough,
-                const char *name);
+                const char* name);
 /* Sweep from start to stop frequency in time seconds; passThrough is handed to the program. */
 bool SetSweep(float start, float stop, float amplitude, float offset, float time,
               int32_t passThrough);

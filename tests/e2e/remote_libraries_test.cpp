@@ -29,6 +29,9 @@
 #include "platform/core/link_blocks.h"
 #include "platform/core/rendezvous.h"
 #include "platform/core/shared_block.h"
+// The C headers, for the types of the functions looked up (the libraries are not linked here).
+#include "remote/dgu7700link/dgu7700link.h"
+#include "remote/dqu7700d/dqu7700d.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -72,8 +75,8 @@ class LoadedLibrary {
     }
     bool loaded() const { return handle_ != nullptr; }
     template <typename F>
-    F* get(const char* name) const {
-        return reinterpret_cast<F*>(::dlsym(handle_, name));
+    F get(const char* name) const {
+        return reinterpret_cast<F>(::dlsym(handle_, name));
     }
 
   private:
@@ -143,8 +146,8 @@ class RemoteLibraries : public ::testing::Test {
         ::setenv(name, value.c_str(), 1);
     }
     static void unlinkBlocks() {
-        for (const char* name : {TScopeLinkBlock::kName, TGenLinkBlock::kName,
-                                 TSharedCapture::kName, kGenvoiName})
+        for (const char* name :
+             {TScopeLinkBlock::kName, TGenLinkBlock::kName, TSharedCapture::kName, kGenvoiName})
             SharedBlock::unlink(name);
     }
     // The launcher's record of the folder the programs are started from.
@@ -210,9 +213,9 @@ TEST_F(RemoteLibraries, ACommandToAKilledProgramReturnsWithinTheLimitAndReportsT
 
     LoadedLibrary scope("libDQU7700D.so");
     ASSERT_TRUE(scope.loaded()) << ::dlerror();
-    auto* start = scope.get<bool()>("Start_DQU7700");
-    auto* voltage1 = scope.get<bool(int32_t)>("Voltage1");
-    auto* getSettings = scope.get<bool(int32_t*)>("GetSettings");
+    auto start = scope.get<decltype(&Start_DQU7700)>("Start_DQU7700");
+    auto voltage1 = scope.get<decltype(&Voltage1)>("Voltage1");
+    auto getSettings = scope.get<decltype(&GetSettings)>("GetSettings");
     ASSERT_TRUE(start && voltage1 && getSettings);
 
     ASSERT_TRUE(start()) << "the running program is found, none started";
@@ -303,7 +306,8 @@ class GenLinkPoll {
   public:
     explicit GenLinkPoll(const std::filesystem::path& libraryFolder)
         : block_(SharedBlock::openOrCreate(TGenLinkBlock::kName, TGenLinkBlock::kBytes)),
-          server_(*block_, generator, pump_, [this] { generator.created = true; }, libraryFolder),
+          server_(
+              *block_, generator, pump_, [this] { generator.created = true; }, libraryFolder),
           thread_([this] {
               while (!stop_) {
                   server_.poll();
@@ -346,8 +350,8 @@ TEST_F(RemoteLibraries, ANewLibraryFileAloneIsPlayedBeforeTheLibraryReportsReady
     poll.generator.created = true;
     LoadedLibrary link("libDGU7700Link.so");
     ASSERT_TRUE(link.loaded()) << ::dlerror();
-    auto* setLibWave = link.get<bool(float, float, float, const char*)>("SetLibWave");
-    auto* genReady = link.get<bool()>("GenReady");
+    auto setLibWave = link.get<decltype(&SetLibWave)>("SetLibWave");
+    auto genReady = link.get<decltype(&GenReady)>("GenReady");
     ASSERT_TRUE(setLibWave && genReady);
 
     for (const char* name : {"first.lib", "second.lib"}) {
@@ -394,10 +398,10 @@ TEST_F(RemoteLibraries, BothGeneratorLibrariesLoadSideBySideEachWithItsOwnBlock)
     LoadedLibrary link("libDGU7700Link.so");
     LoadedLibrary genlinq("libGenlinq.so");
     ASSERT_TRUE(link.loaded() && genlinq.loaded()) << ::dlerror();
-    using SetGen = bool(int32_t, float, float, float);
-    auto* linkSetGen = link.get<SetGen>("SetGen");
-    auto* genlinqSetGen = genlinq.get<SetGen>("SetGen");
-    auto* openGen = genlinq.get<bool()>("OpenGen");
+    // SetGen has the same type in both headers.
+    auto linkSetGen = link.get<decltype(&SetGen)>("SetGen");
+    auto genlinqSetGen = genlinq.get<decltype(&SetGen)>("SetGen");
+    auto openGen = genlinq.get<bool (*)()>("OpenGen");
     ASSERT_TRUE(linkSetGen && genlinqSetGen && openGen);
     EXPECT_NE(reinterpret_cast<void*>(linkSetGen), reinterpret_cast<void*>(genlinqSetGen));
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "SetGen"), nullptr) << "the names stay in their libraries";

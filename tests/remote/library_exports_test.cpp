@@ -83,7 +83,8 @@ TEST(RemoteLibraryExports, AreExactlyTheDocumentedFunctions) {
         ASSERT_TRUE(std::filesystem::exists(libDir / c.file));
         const DynamicSection dynamic = readDynamic(libDir / c.file);
         EXPECT_EQ(dynamic.definedSymbols, c.exports);
-        for (const auto& needed : dynamic.needed) EXPECT_EQ(needed.find("Qt"), std::string::npos) << needed;
+        for (const auto& needed : dynamic.needed)
+            EXPECT_EQ(needed.find("Qt"), std::string::npos) << needed;
     }
 }
 

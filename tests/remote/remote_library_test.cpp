@@ -21,7 +21,7 @@ TEST(RemoteLibrary, ABlockThatCannotBeOpenedIsReportedOnceAndEveryCallAnswersFal
     ScopeLibrary scope("no/such/block", "/nonexistent", report);
     GenLibrary gen("no/such/block", GenRemote::Partner::ExternalGenerator, "/nonexistent", report);
     EXPECT_EQ(reports, (std::vector<std::string>{"Error creating memory mapped file",
-                                                  "Error creating memory mapped file"}));
+                                                 "Error creating memory mapped file"}));
 
     int32_t settings[11];
     EXPECT_FALSE(scope.remote.Start_DQU7700());

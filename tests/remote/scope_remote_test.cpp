@@ -62,8 +62,8 @@ TEST_F(ScopeRemoteTest, ACommandWritesTheArgumentFirstAndWaitsUntilTheProgramToo
 
 TEST_F(ScopeRemoteTest, BooleanArgumentsSendOnlyTheirLowByte) {
     startRunning();
-    const std::vector<std::pair<int32_t, int32_t>> cases = {
-        {0x100, 0}, {0x101, 1}, {1, 1}, {0, 0}, {2, 2}, {-1, 255}};
+    const std::vector<std::pair<int32_t, int32_t>> cases = {{0x100, 0}, {0x101, 1}, {1, 1},
+                                                            {0, 0},     {2, 2},     {-1, 255}};
     for (const auto& [argument, sent] : cases) {
         taken.clear();
         EXPECT_TRUE(remote.booleanCommand(Block::Cmd::kRun, argument));
@@ -81,7 +81,8 @@ TEST_F(ScopeRemoteTest, BeforeStartACommandIsWrittenButNotWaitedForAndNothingIsR
 }
 
 TEST_F(ScopeRemoteTest, GetSettingsCopiesTheElevenStatusWordsOnceStarted) {
-    for (std::size_t i = 0; i < Block::kWords; ++i) words.serverSets(i, static_cast<int32_t>(100 + i));
+    for (std::size_t i = 0; i < Block::kWords; ++i)
+        words.serverSets(i, static_cast<int32_t>(100 + i));
     startRunning();
     EXPECT_TRUE(presence.starts.empty()) << "a running program is not started again";
     int32_t settings[12];
@@ -163,10 +164,9 @@ TEST(ScopeRemoteWithoutBlock, EveryCallDoesNothingAndAnswersFalse) {
 
 TEST(RemoteValues, ValuesCrossAsThousandthsRoundedHalfToEven) {
     const std::vector<std::pair<float, int32_t>> cases = {
-        {1000.0f, 1000000}, {2.5f, 2500},        {-0.5f, -500},
-        {0.0625f, 62},      {0.1875f, 188},      {-0.0625f, -62},
-        {-0.1875f, -188},   {1e12f, INT32_MAX},  {-1e12f, INT32_MIN},
-        {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}, {NAN, 0},
+        {1000.0f, 1000000},  {2.5f, 2500},          {-0.5f, -500},          {0.0625f, 62},
+        {0.1875f, 188},      {-0.0625f, -62},       {-0.1875f, -188},       {1e12f, INT32_MAX},
+        {-1e12f, INT32_MIN}, {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}, {NAN, 0},
     };
     for (const auto& [value, word] : cases) EXPECT_EQ(milliWord(value), word) << value;
 }

@@ -21,7 +21,7 @@ static void pause_ms(long ms) {
     nanosleep(&t, NULL);
 }
 
-static int fail(const char *what) {
+static int fail(const char* what) {
     printf("FAILED: %s\n", what);
     Stop_DQU7700();
     return 1;
