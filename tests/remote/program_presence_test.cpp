@@ -45,10 +45,15 @@ void writeMarkingProgram(const std::filesystem::path& file, const std::filesyste
     ::chmod(file.c_str(), 0700);
 }
 
-bool waitForFile(const std::filesystem::path& file) {
-    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+// Waits until the program has written its whole mark (one line).
+bool waitForMark(const std::filesystem::path& file) {
+    const auto written = [&] {
+        const std::string text = testing::readFile(file);
+        return !text.empty() && text.back() == '\n';
+    };
+    for (int i = 0; i < 1000 && !written(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return std::filesystem::exists(file);
+    return written();
 }
 
 class ProgramPresenceTest : public ::testing::Test {
@@ -106,14 +111,13 @@ TEST_F(ProgramPresenceTest, StartsFromTheInstallFolderNeverFromThePathOrTheCurre
 
     writeMarkingProgram(dir / "lib" / "Genvo", marks);
     EXPECT_TRUE(presence.start(genvo).started) << "from the library's folder";
-    ASSERT_TRUE(waitForFile(marks));
+    ASSERT_TRUE(waitForMark(marks));
     std::filesystem::create_directories(dir / "install");
     writeMarkingProgram(dir / "install" / "Genvo", marks);
     recordInstallFolder((dir / "install").string());
     std::filesystem::remove(marks);
     EXPECT_TRUE(presence.start(genvo).started) << "from the recorded folder";
-    ASSERT_TRUE(waitForFile(marks));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitForMark(marks));
     std::filesystem::current_path(oldCwd);
     EXPECT_EQ(testing::readFile(marks), (dir / "install" / "Genvo").string() + "\n");
 }
