@@ -99,8 +99,11 @@ void GenLinkServer::poll() {
                          block_.word(Block::kAmplitude), block_.word(Block::kOffset),
                          block_.word(Block::kSweepStop), block_.word(Block::kSweepTime)};
 
-    if (words.function == Block::kLibraryFile)
-        panel_.setSequenceLibFile(libraryFileFromBlock(block_, libraryFolder_));
+    std::string libraryFile;
+    if (words.function == Block::kLibraryFile) {
+        libraryFile = libraryFileFromBlock(block_, libraryFolder_);
+        panel_.setSequenceLibFile(libraryFile);
+    }
 
     const bool newStart =
         control == Block::kControlStart && state_.GenLinkLastControl != Block::kControlStart;
@@ -112,13 +115,18 @@ void GenLinkServer::poll() {
             state_.GenLinkLastControl != Block::kControlStop)
             stop();
 
-        const bool changed = words.function != state_.GenLinkLastFunction ||
-                             words.frequency != state_.GenLinkLastFrequency ||
-                             words.amplitude != state_.GenLinkLastAmplitude ||
-                             words.offset != state_.GenLinkLastOffset;
+        const bool changed =
+            words.function != state_.GenLinkLastFunction ||
+            words.frequency != state_.GenLinkLastFrequency ||
+            words.amplitude != state_.GenLinkLastAmplitude ||
+            words.offset != state_.GenLinkLastOffset ||
+            // A new library file with the same values is a new waveform too.
+            (words.function == Block::kLibraryFile && libraryFile != lastLibraryFile_);
         if (words.function != 0 && control != Block::kControlStop && panel_.GeneratorCreated() &&
-            changed)
+            changed) {
             apply(words);
+            lastLibraryFile_ = libraryFile;
+        }
     }
 
     state_.GenLinkLastControl = control;
