@@ -52,7 +52,9 @@ function(vaskoria_tests)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
     vaskoria_warnings(${target})
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    # Tests run in the build folder, the folder that the compiler cache makes __FILE__
+    # relative to.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     # The discovered tests' environment is set after discovery: a list value passed through
     # gtest_discover_tests keeps only its first entry.
     # End-to-end tests start the real programs, which share the user's named blocks and
