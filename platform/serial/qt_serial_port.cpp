@@ -1,5 +1,7 @@
 #include "platform/serial/qt_serial_port.h"
 
+#include <sys/ioctl.h>
+
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <filesystem>
@@ -98,7 +100,12 @@ void QtSerialPort::write(std::span<const uint8_t> bytes) {
 }
 
 std::size_t QtSerialPort::bytesToWrite() const {
-    return port_.isOpen() ? static_cast<std::size_t>(port_.bytesToWrite()) : 0;
+    if (!port_.isOpen()) return 0;
+    // Bytes the driver holds count too: a close is meant for a device that has all of them.
+    int driverQueue = 0;
+    if (::ioctl(static_cast<int>(port_.handle()), TIOCOUTQ, &driverQueue) != 0 || driverQueue < 0)
+        driverQueue = 0;
+    return static_cast<std::size_t>(port_.bytesToWrite()) + static_cast<std::size_t>(driverQueue);
 }
 
 void QtSerialPort::setReceiveHandler(ReceiveHandler handler) { handler_ = std::move(handler); }

@@ -14,15 +14,16 @@ TerminatorParse parseTerminator(std::string_view text) {
     static constexpr const char* kIllegal =
         "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10";
     TerminatorParse result;
-    if (!text.empty()) text.remove_prefix(1);
-    while (!text.empty()) {
+    if (text.empty()) return {{}, "Terminator string cannot be empty!"};
+    text.remove_prefix(1);
+    if (text.empty()) return {{}, "Terminator string cannot be empty!"};
+    for (;;) {
         const std::size_t hash = text.find('#');
         const std::string_view part = text.substr(0, hash);
         unsigned value = 0;
         const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (ec != std::errc() || end != part.data() + part.size() || value > 255) {
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size() || value > 255)
             return {{}, kIllegal};
-        }
         result.terminator.push_back(static_cast<char>(value));
         if (hash == std::string_view::npos) break;
         text.remove_prefix(hash + 1);

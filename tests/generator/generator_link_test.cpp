@@ -357,6 +357,7 @@ TEST_F(LinkFixture, ThePortClosesOnlyOnceItsQueueHasDrained) {
     serviceDevice = true;
     pump.waitUntil([this] { return !link->portOpen(); }, 2000ms);
     EXPECT_FALSE(link->portOpen());
+    sim.service(pump.now);  // the last bytes are still on their way through the pty
     EXPECT_EQ(sim.received(), 1u + 54907u);
 }
 
