@@ -26,6 +26,7 @@ class GeneratorScopeSide {
     virtual void showFineTune() = 0;
     // The Fine Tune window's track bars: gain 7 - GenGainTrim, offset GenOffsetTrim + 3.
     virtual void setFineTunePositions(int gainPosition, int offsetPosition) = 0;
+    virtual bool generatorCreated() const = 0;
     virtual void setGeneratorCreated(bool created) = 0;
 };
 

@@ -77,6 +77,7 @@ struct FakeScope final : GeneratorScopeSide {
     void clearLogicAnalyzer() override {}
     void showFineTune() override {}
     void setFineTunePositions(int, int) override {}
+    bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
 };
 

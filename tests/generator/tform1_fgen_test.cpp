@@ -47,6 +47,7 @@ struct Scope final : GeneratorScopeSide {
     void clearLogicAnalyzer() override {}
     void showFineTune() override { ++fineTune; }
     void setFineTunePositions(int, int) override {}
+    bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
 };
 
