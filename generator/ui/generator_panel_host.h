@@ -12,7 +12,7 @@
 #include "generator/core/generator_state.h"
 #include "generator/core/scope_side.h"
 #include "platform/core/event_pump.h"
-#include "platform/serial/qt_serial_port.h"
+#include "platform/serial/qt/qt_serial_port.h"
 
 namespace vaskoria {
 

@@ -6,7 +6,7 @@
 
 #include "generator/core/protocol.h"
 #include "generator/core/synthesis.h"
-#include "platform/serial/qt_serial_port.h"
+#include "platform/serial/qt/qt_serial_port.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <map>
 
-#include "platform/serial/qt_serial_port.h"
+#include "platform/serial/qt/qt_serial_port.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"
@@ -315,6 +315,22 @@ TEST_F(LivePanelFixture, AnApplyDuringAnotherWaitRunsAfterIt) {
     // Every upload is whole: settings, table, two frequency blocks, run.
     const auto& c = sim->device().commands;
     EXPECT_EQ(std::count(c.begin(), c.end(), 0x06), sim->device().waveforms);
+}
+
+TEST_F(LivePanelFixture, RepetitionTriggersABurstOnEveryTickExceptForNoise) {
+    panel->SpeedButton10Click(true);
+    panel->setRepetition(true, "250");
+    EXPECT_EQ(state.GenBurstOn, 1);
+    const int before = sim->device().burstTriggers;
+    pump.waitUntil([] { return false; }, 1010ms);
+    EXPECT_EQ(sim->device().burstTriggers - before, 4);
+    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::Noise, true);
+    const int atNoise = sim->device().burstTriggers;
+    pump.waitUntil([] { return false; }, 600ms);
+    EXPECT_EQ(sim->device().burstTriggers, atNoise);  // the timer runs on, nothing is sent
+    EXPECT_EQ(state.GenBurstOn, 1);
+    panel->setRepetition(true, "12.5");  // read as 0: the repetition stops
+    EXPECT_EQ(state.GenBurstOn, 0);
 }
 
 TEST_F(LivePanelFixture, CloseSendsModeZeroAndWritesTheSettingsFile) {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/serial/qt_serial_port.h"
+#include "platform/serial/qt/qt_serial_port.h"
 #include "platform/serial/serial_port.h"
 
 namespace vaskoria {

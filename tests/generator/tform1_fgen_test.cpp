@@ -11,7 +11,7 @@
 #include "engine/core/gen_link_server.h"
 #include "generator/ui/tbtnbottomdlg1_fgen.h"
 #include "platform/core/link_blocks.h"
-#include "platform/serial/qt_serial_port.h"
+#include "platform/serial/qt/qt_serial_port.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"

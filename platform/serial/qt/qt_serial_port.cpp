@@ -1,4 +1,4 @@
-#include "platform/serial/qt_serial_port.h"
+#include "platform/serial/qt/qt_serial_port.h"
 
 #include <sys/ioctl.h>
 
