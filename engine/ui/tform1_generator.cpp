@@ -27,8 +27,10 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
     void setHideScope(bool hide) override { form_.engine().state().flags.HideScope = hide ? 1 : 0; }
     bool noScope() const override { return state().flags.NoScope != 0; }
     void showScopeWindow(bool show) override {
-        if (show) form_.show();
-        else form_.hide();
+        if (show)
+            form_.show();
+        else
+            form_.hide();
     }
     void closeScopeWindow() override { form_.close(); }
     bool recorderVisible() const override {

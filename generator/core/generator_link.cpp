@@ -50,7 +50,8 @@ void storeCopy(const std::filesystem::path& folder, const std::vector<uint8_t>& 
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out) {
             std::filesystem::remove(temporary, ec);
             return;
@@ -64,12 +65,18 @@ void storeCopy(const std::filesystem::path& folder, const std::vector<uint8_t>& 
 
 GeneratorLink::GeneratorLink(GeneratorState& state, SerialPort& port, SerialPortLister& lister,
                              EventPump& pump, GeneratorLinkEvents& events, GeneratorLinkSetup setup)
-    : state_(state), port_(port), lister_(lister), pump_(pump), events_(events),
+    : state_(state),
+      port_(port),
+      lister_(lister),
+      pump_(pump),
+      events_(events),
       setup_(std::move(setup)) {
     port_.setReceiveHandler([this](std::string_view bytes) { onReceive(bytes); });
 }
 
-GeneratorLink::~GeneratorLink() { port_.setReceiveHandler(nullptr); }
+GeneratorLink::~GeneratorLink() {
+    port_.setReceiveHandler(nullptr);
+}
 
 bool GeneratorLink::startup() {
     if (demoMode_ || state_.GenAlive) return false;
@@ -94,8 +101,10 @@ bool GeneratorLink::SendFPGAdata() {
     // would wait for the rest.
     const auto file = readWhole(setup_.programDir / kGenConfigurationFile);
     FpgaStream stream;
-    if (file) stream = buildFpgaStream(*file);
-    else stream.error = "it cannot be read";
+    if (file)
+        stream = buildFpgaStream(*file);
+    else
+        stream.error = "it cannot be read";
     if (stream.payload.empty()) {
         events_.linkMessage(std::string("The Function Generator cannot be loaded: the file \"") +
                             kGenConfigurationFile + "\" in " + setup_.programDir.string() +
@@ -266,7 +275,8 @@ void GeneratorLink::disableOutput() {
     auto& block = state_.buffers.GenSettingsBlock;
     block[1] = 0;
     if (state_.link.GenOutputMode > 1) state_.link.GenOutputMode = 1;
-    block[2] = static_cast<uint8_t>((state_.link.GenOutputMode & 3) * 16 + (state_.GenGainTrim & 7));
+    block[2] =
+        static_cast<uint8_t>((state_.link.GenOutputMode & 3) * 16 + (state_.GenGainTrim & 7));
     timer66();
     state_.GenBusy = 0;
 }

@@ -50,10 +50,10 @@ struct GeneratorLinkSetup {
 class GeneratorLink {
   public:
     using Clock = std::chrono::milliseconds;
-    static constexpr Clock kPortIdle{4000};       // Timer5
-    static constexpr Clock kAliveWindow{4000};    // Timer6
-    static constexpr Clock kBodePause{700};       // Timer7
-    static constexpr Clock kDrainLimit{10000};    // longest wait for a queue to drain
+    static constexpr Clock kPortIdle{4000};     // Timer5
+    static constexpr Clock kAliveWindow{4000};  // Timer6
+    static constexpr Clock kBodePause{700};     // Timer7
+    static constexpr Clock kDrainLimit{10000};  // longest wait for a queue to drain
 
     GeneratorLink(GeneratorState& state, SerialPort& port, SerialPortLister& lister,
                   EventPump& pump, GeneratorLinkEvents& events, GeneratorLinkSetup setup);
@@ -78,9 +78,9 @@ class GeneratorLink {
     void Button7Click();  // burst trigger of a repetition tick
 
     // Transfer sequences; each clears GenBusy when it ends, also when skipped.
-    void timer77();  // after a synthesis
-    void timer66();  // settings and run
-    void timer99();  // output off
+    void timer77();        // after a synthesis
+    void timer66();        // settings and run
+    void timer99();        // output off
     void disableOutput();  // the link's part of `Disable`
 
     // Closes the port after its queue has drained (waiting at most kDrainLimit); for the

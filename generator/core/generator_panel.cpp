@@ -28,7 +28,9 @@ constexpr const char* kLoading = "LOADING...        ";
 constexpr const char* kSingle25MHz =
     "Single frequency of 25MHz not possible.\r24.99999999MHz will be used instead.";
 
-bool is(int32_t code, GenWaveformCode w) { return code == static_cast<int32_t>(w); }
+bool is(int32_t code, GenWaveformCode w) {
+    return code == static_cast<int32_t>(w);
+}
 
 int32_t nearest(double x) {
     if (!std::isfinite(x)) return 0;
@@ -45,22 +47,30 @@ std::string shortestText(double value) {
 
 }  // namespace
 
-const GenRangeRow& genRangeRow(int32_t code) { return kRanges[std::clamp(code, 1, 8) - 1]; }
+const GenRangeRow& genRangeRow(int32_t code) {
+    return kRanges[std::clamp(code, 1, 8) - 1];
+}
 
-double offsetVolts(uint8_t offsetCode) { return (offsetCode * 5.0 - 635.0) / 127.0; }
+double offsetVolts(uint8_t offsetCode) {
+    return (offsetCode * 5.0 - 635.0) / 127.0;
+}
 
 std::string offsetReadout(uint8_t offsetCode) {
     return formatFixed(std::min(offsetVolts(offsetCode), 5.0), 2) + "  ";
 }
 
 std::string frequencyReadout(const GeneratorState& state) {
-    return formatFixed(state.GenFrequency[0], std::clamp(state.GenFreqDecimals, 0, 6)) + state.GenFreqUnit;
+    return formatFixed(state.GenFrequency[0], std::clamp(state.GenFreqDecimals, 0, 6)) +
+           state.GenFreqUnit;
 }
 
 GeneratorPanel::GeneratorPanel(GeneratorState& state, GeneratorScopeSide& scope,
-                               GeneratorPanelView& view, SerialPort& port,
-                               SerialPortLister& lister, EventPump& pump)
-    : state_(state), scope_(scope), view_(view), pump_(pump),
+                               GeneratorPanelView& view, SerialPort& port, SerialPortLister& lister,
+                               EventPump& pump)
+    : state_(state),
+      scope_(scope),
+      view_(view),
+      pump_(pump),
       random_(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
     link_ = std::make_unique<GeneratorLink>(
         state_, port, lister, pump_, static_cast<GeneratorLinkEvents&>(*this),
@@ -108,9 +118,13 @@ bool GeneratorPanel::FormClose(bool writePlaces) {
     return state_.link.WaveEditorClosed != 0;
 }
 
-void GeneratorPanel::linkMessage(const std::string& text) { view_.message(text); }
+void GeneratorPanel::linkMessage(const std::string& text) {
+    view_.message(text);
+}
 
-void GeneratorPanel::linkEndProgram() { scope_.closeScopeWindow(); }
+void GeneratorPanel::linkEndProgram() {
+    scope_.closeScopeWindow();
+}
 
 void GeneratorPanel::linkStartupEnded() {
     view_.setPanelEnabled(true);
@@ -149,9 +163,13 @@ double GeneratorPanel::vrms() const {
     return state_.GenPeakOffset ? v / 2.0 : v;
 }
 
-void GeneratorPanel::drawVrms() { view_.showVrmsText(formatFixed(vrms(), 2) + "  "); }
+void GeneratorPanel::drawVrms() {
+    view_.showVrmsText(formatFixed(vrms(), 2) + "  ");
+}
 
-void GeneratorPanel::drawFrequency() { view_.showFrequencyText(frequencyReadout(state_)); }
+void GeneratorPanel::drawFrequency() {
+    view_.showFrequencyText(frequencyReadout(state_));
+}
 
 // --- ranges and sliders -----------------------------------------------------------------
 
@@ -177,15 +195,19 @@ void GeneratorPanel::pressRange(int32_t code) {
     for (int i = 0; i < 40 && f > row.maximum; ++i) f /= 10.0;
     const double ratio = f / row.minimum;
     if (std::fabs(ratio - std::round(ratio)) <= row.tolerance) {
-        if (view_.frequencySlider() >= kFrequencySliderMax) f = row.maximum;
-        else if (view_.frequencySlider() <= 0) f = row.minimum;
+        if (view_.frequencySlider() >= kFrequencySliderMax)
+            f = row.maximum;
+        else if (view_.frequencySlider() <= 0)
+            f = row.minimum;
     }
     f = std::clamp(f, row.minimum, row.maximum);
     moveFrequencySliderKeeping(f);
     drawFrequency();
     pump_.processPending();
-    if (is(state_.GenWaveform, GenWaveformCode::Sweep)) StartSweepClick();
-    else Timer8Timer();
+    if (is(state_.GenWaveform, GenWaveformCode::Sweep))
+        StartSweepClick();
+    else
+        Timer8Timer();
 }
 
 void GeneratorPanel::TrackBar1Change(int position) {
@@ -242,7 +264,8 @@ void GeneratorPanel::enterOffset(const std::string& text) {
     if (const auto value = parseNumber(text)) {
         const double v = std::clamp(*value, -5.0, 5.0);
         view_.showOffsetText(formatFixed(v, 2) + "  ", false);
-        state_.GenOffsetCode = static_cast<uint8_t>(std::clamp(nearest(v * 127.0 / 5.0) + 127, 0, 255));
+        state_.GenOffsetCode =
+            static_cast<uint8_t>(std::clamp(nearest(v * 127.0 / 5.0) + 127, 0, 255));
         view_.setOffsetSlider(255 - state_.GenOffsetCode);
     }
     state_.GenSettingsOnly = 1;
@@ -350,26 +373,35 @@ void GeneratorPanel::selectBasicWaveform(int32_t code, bool down) {
     const Button buttons[3] = {Button::Sine, Button::Square, Button::Triangle};
     for (int i = 0; i < 3; ++i) view_.setButtonDown(buttons[i], i + 1 == code);
     view_.setButtonDown(Button::MoreFunctions, false);
-    for (auto b : {GeneratorPanelView::DialogButton::SinXOverX, GeneratorPanelView::DialogButton::Noise,
-                   GeneratorPanelView::DialogButton::Sweep, GeneratorPanelView::DialogButton::Library,
-                   GeneratorPanelView::DialogButton::PlusDc, GeneratorPanelView::DialogButton::MinusDc})
+    for (auto b :
+         {GeneratorPanelView::DialogButton::SinXOverX, GeneratorPanelView::DialogButton::Noise,
+          GeneratorPanelView::DialogButton::Sweep, GeneratorPanelView::DialogButton::Library,
+          GeneratorPanelView::DialogButton::PlusDc, GeneratorPanelView::DialogButton::MinusDc})
         view_.setDialogButtonDown(b, false);
     dialogWaveformDown_ = false;
     view_.setAreaVisible(Area::MoreFunctionsDialog, false);
     view_.setAreaVisible(Area::FilterOn, false);
     view_.setAreaVisible(Area::FrequencySlider, true);
     state_.GenOutputOff = 0;
-    if (square) skew_count(state_);
-    else if (!state_.GenShapeIsSine) sine_count(state_);
+    if (square)
+        skew_count(state_);
+    else if (!state_.GenShapeIsSine)
+        sine_count(state_);
     state_.GenWaveform = code;
     state_.GenFilterOn = square ? 0 : 1;
     state_.GenNoiseOrSweep = 0;
     Timer8Timer();
 }
 
-void GeneratorPanel::SpeedButton10Click(bool down) { selectBasicWaveform(1, down); }
-void GeneratorPanel::SpeedButton11Click(bool down) { selectBasicWaveform(2, down); }
-void GeneratorPanel::SpeedButton12Click(bool down) { selectBasicWaveform(3, down); }
+void GeneratorPanel::SpeedButton10Click(bool down) {
+    selectBasicWaveform(1, down);
+}
+void GeneratorPanel::SpeedButton11Click(bool down) {
+    selectBasicWaveform(2, down);
+}
+void GeneratorPanel::SpeedButton12Click(bool down) {
+    selectBasicWaveform(3, down);
+}
 
 void GeneratorPanel::SpeedButton1Click(bool down) {
     using Area = GeneratorPanelView::Area;
@@ -436,7 +468,8 @@ void GeneratorPanel::moreFunctionsButton(GeneratorPanelView::DialogButton button
             break;
         case D::Sweep:
             view_.showFrequencyText("SWEEP            ");
-            if (!is(state_.GenWaveform, GenWaveformCode::Sweep)) state_.GenSweptWaveform = state_.GenWaveform;
+            if (!is(state_.GenWaveform, GenWaveformCode::Sweep))
+                state_.GenSweptWaveform = state_.GenWaveform;
             state_.GenWaveform = 6;
             state_.GenNoiseOrSweep = 1;
             view_.setAreaVisible(Area::FrequencySlider, false);
@@ -445,8 +478,10 @@ void GeneratorPanel::moreFunctionsButton(GeneratorPanelView::DialogButton button
             return;
         case D::PlusDc:
         case D::MinusDc:
-            if (button == D::PlusDc) dcn_count(state_);
-            else dcp_count(state_);
+            if (button == D::PlusDc)
+                dcn_count(state_);
+            else
+                dcp_count(state_);
             state_.GenWaveform = 9;
             state_.GenFilterOn = 1;
             state_.GenNoiseOrSweep = 0;
@@ -532,8 +567,10 @@ void GeneratorPanel::setRepetition(bool on, const std::string& text) {
 
 void GeneratorPanel::set_fg(const SetFg& values) {
     stopTimer8();
-    state_.GenFrequency[0] = std::isfinite(values.frequency) ? values.frequency : state_.GenFrequency[1];
-    state_.GenAmplitudeVpp = std::isfinite(values.amplitude) ? std::clamp(values.amplitude, 0.1, 10.0) : 5.0;
+    state_.GenFrequency[0] =
+        std::isfinite(values.frequency) ? values.frequency : state_.GenFrequency[1];
+    state_.GenAmplitudeVpp =
+        std::isfinite(values.amplitude) ? std::clamp(values.amplitude, 0.1, 10.0) : 5.0;
     const double offset = std::isfinite(values.offset) ? values.offset : 0.0;
     state_.GenOffsetCode =
         static_cast<uint8_t>(std::clamp(nearest(offset * 127.0 / 5.0) + 127, 0, 255));
@@ -559,8 +596,10 @@ void GeneratorPanel::runLaske() {
     hooks.letEventsRun = [this] { pump_.processPending(); };
     hooks.random = &random_;
     vaskoria::laske(state_, hooks);
-    if (state_.GenOutputOff) link_->timer99();
-    else link_->timer77();
+    if (state_.GenOutputOff)
+        link_->timer99();
+    else
+        link_->timer77();
 }
 
 void GeneratorPanel::laske() {
@@ -640,7 +679,8 @@ void GeneratorPanel::applyOnce() {
     }
     drawOffset();
     drawAmplitude();
-    if (!is(w, GenWaveformCode::Noise) && !is(w, GenWaveformCode::Sweep) && !is(w, GenWaveformCode::Dc))
+    if (!is(w, GenWaveformCode::Noise) && !is(w, GenWaveformCode::Sweep) &&
+        !is(w, GenWaveformCode::Dc))
         drawFrequency();
     if (state_.GenSettingsOnly) {
         state_.GenBusy = 1;
@@ -648,8 +688,10 @@ void GeneratorPanel::applyOnce() {
         const bool computes = is(w, GenWaveformCode::Sine) || is(w, GenWaveformCode::SinXOverX) ||
                               is(w, GenWaveformCode::Noise) || is(w, GenWaveformCode::Sweep) ||
                               is(w, GenWaveformCode::Library) || is(w, GenWaveformCode::Dc);
-        if (computes) runLaske();
-        else view_.redrawPreview();
+        if (computes)
+            runLaske();
+        else
+            view_.redrawPreview();
         waitWhileBusy();
         state_.GenSettingsOnly = 0;
     } else {

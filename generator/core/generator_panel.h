@@ -31,14 +31,23 @@ struct GenRangeRow {
 const GenRangeRow& genRangeRow(int32_t code);
 
 // Read-out texts.
-std::string offsetReadout(uint8_t offsetCode);       // "0.00  "
-double offsetVolts(uint8_t offsetCode);              // (code x 5 - 635) / 127
+std::string offsetReadout(uint8_t offsetCode);  // "0.00  "
+double offsetVolts(uint8_t offsetCode);         // (code x 5 - 635) / 127
 std::string frequencyReadout(const GeneratorState& state);
 
 // What the panel shows; the window implements it.
 class GeneratorPanelView {
   public:
-    enum class Area : uint8_t { SweepPanel, NoiseNote, DcCover, Vrms, DutyControls, FrequencySlider, FilterOn, MoreFunctionsDialog };
+    enum class Area : uint8_t {
+        SweepPanel,
+        NoiseNote,
+        DcCover,
+        Vrms,
+        DutyControls,
+        FrequencySlider,
+        FilterOn,
+        MoreFunctionsDialog
+    };
     enum class Button : uint8_t { Sine, Square, Triangle, MoreFunctions };
     enum class DialogButton : uint8_t { SinXOverX, Noise, Sweep, Library, PlusDc, MinusDc };
     virtual ~GeneratorPanelView() = default;
@@ -58,7 +67,8 @@ class GeneratorPanelView {
     virtual void setOffsetSlider(int position) = 0;
     virtual void setAmplitudeSlider(int position) = 0;
     virtual int frequencySlider() const = 0;
-    virtual void setSweepTexts(const std::string& start, const std::string& stop, const std::string& time) = 0;
+    virtual void setSweepTexts(const std::string& start, const std::string& stop,
+                               const std::string& time) = 0;
     virtual void setCaption(const std::string& caption) = 0;
     virtual void setFilterLabel(bool visible, bool on) = 0;
     virtual void setPanelEnabled(bool enabled) = 0;
@@ -116,10 +126,10 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     // More Functions dialog buttons.
     void moreFunctionsButton(GeneratorPanelView::DialogButton button, bool down);
 
-    void CheckBox1Click(bool ticked);       // "-40dB"
-    void SpeedButton34Click(bool down);     // "Filter On"
-    void FixedNegativePeak1Click();         // Peak Offset
-    void GroundFixedNegativePeak1Click();   // Auto Offset
+    void CheckBox1Click(bool ticked);      // "-40dB"
+    void SpeedButton34Click(bool down);    // "Filter On"
+    void FixedNegativePeak1Click();        // Peak Offset
+    void GroundFixedNegativePeak1Click();  // Auto Offset
     void SyncModeMSB1Click();
     void setSweepSelectedWaveform(bool on) { state_.GenSweepSelectedWaveform = on; }
     // Repetition interval text ("ms"); 0 stops.

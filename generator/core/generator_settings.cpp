@@ -18,15 +18,16 @@ constexpr std::array<PlaceSection, kGenWindowCount> kPlaceSections{{
     {"More_Functions", false},
 }};
 
-constexpr std::array<const char*, 12> kColorKeys{"Background", "Grid",    "Text",    "Trace",
+constexpr std::array<const char*, 12> kColorKeys{"Background", "Grid",     "Text",     "Trace",
                                                  "Border",     "F_Marker", "V_Marker", "Trace_1",
-                                                 "Trace_2",    "Trace_3", "Trace_4", "Trace_5"};
+                                                 "Trace_2",    "Trace_3",  "Trace_4",  "Trace_5"};
 
 // Window places beyond any screen are kept out; a size must be positive.
 constexpr int32_t kPlaceLimit = 100000;
 
 std::optional<GenWindowPlace> readPlace(const IniFile& ini, const PlaceSection& where) {
-    if (!ini.hasKey(where.section, "Top") || !ini.hasKey(where.section, "Left")) return std::nullopt;
+    if (!ini.hasKey(where.section, "Top") || !ini.hasKey(where.section, "Left"))
+        return std::nullopt;
     GenWindowPlace place;
     place.top = std::clamp(ini.readInteger(where.section, "Top", 0), -kPlaceLimit, kPlaceLimit);
     place.left = std::clamp(ini.readInteger(where.section, "Left", 0), -kPlaceLimit, kPlaceLimit);
@@ -43,7 +44,8 @@ GeneratorFileValues readGeneratorSettings(const IniFile& ini, GeneratorState& st
     GeneratorFileValues values;
     values.Status = ini.readInteger("MainForm", "Status", 0);
     if (values.Status != 0) {
-        for (int i = 0; i < kGenWindowCount; ++i) values.places[i] = readPlace(ini, kPlaceSections[i]);
+        for (int i = 0; i < kGenWindowCount; ++i)
+            values.places[i] = readPlace(ini, kPlaceSections[i]);
     }
     state.link.HW_Gen = ini.readInteger("Hardware", "HW_Gen", 4419);
     std::string port = ini.readString("Hardware", "COM_Port", state.GenComPort);

@@ -30,8 +30,8 @@ struct GeneratorFileValues {
     std::array<std::optional<GenWindowPlace>, kGenWindowCount> places{};
     bool PhasePlot = false;
     // Background, Grid, Text, Trace, Border, F_Marker, V_Marker, Trace_1 .. Trace_5.
-    std::array<uint32_t, 12> colors{0xFFFFFF, 0xC0C0C0, 0, 0, 0, 0xFF0000, 0xFF0000,
-                                    0,        0xFF0000, 0x0000FF, 0x00FF00, 0xFF00FF};
+    std::array<uint32_t, 12> colors{0xFFFFFF, 0xC0C0C0, 0,        0,        0,        0xFF0000,
+                                    0xFF0000, 0,        0xFF0000, 0x0000FF, 0x00FF00, 0xFF00FF};
 };
 
 // Reads the file into the state (HW_Gen, COM_Port, Sync Mode, LPT speed, trims) and returns

@@ -68,7 +68,7 @@ struct GeneratorState {
     double GenSweepStart = 0.0;
     double GenSweepStop = 0.0;
     double GenSweepTime = 0.0;
-    bool GenSweepLog = false;            // "Log" radio button of the sweep panel
+    bool GenSweepLog = false;               // "Log" radio button of the sweep panel
     bool GenSweepSelectedWaveform = false;  // "Sweep selected waveform"
     int32_t GenSweptWaveform = 0;
     uint8_t GenNoiseOrSweep = 0;

@@ -14,7 +14,9 @@ constexpr std::size_t kSyncStart = 66;
 constexpr std::size_t kSyncWindow = 26;
 constexpr int kSweepTimeScale = 10000;
 
-bool is(int32_t code, GenWaveformCode w) { return code == static_cast<int32_t>(w); }
+bool is(int32_t code, GenWaveformCode w) {
+    return code == static_cast<int32_t>(w);
+}
 
 void putLittleEndian(GenBlock& block, std::size_t at, uint64_t value, std::size_t bytes) {
     for (std::size_t i = 0; i < bytes; ++i) block[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -27,15 +29,17 @@ uint64_t wholePart(double value) {
     return static_cast<uint64_t>(value);
 }
 
-bool sweeping(const GeneratorState& state) { return is(state.GenWaveform, GenWaveformCode::Sweep); }
+bool sweeping(const GeneratorState& state) {
+    return is(state.GenWaveform, GenWaveformCode::Sweep);
+}
 
 double sweepIncrement(const GeneratorState& state) {
     const bool down = state.GenSweepStop < state.GenSweepStart;
     const double m = !state.GenSweepLog ? 1048576.0 : down ? 4194304.0 : 32768.0;
     const double time = state.GenSweepTime > 0.0 ? state.GenSweepTime : 0.001;
-    const double increment = std::floor(std::fabs(kFrequencyWordPerHz *
-                                                  (state.GenSweepStop - state.GenSweepStart) *
-                                                  m / (time * kSweepTimeScale)));
+    const double increment =
+        std::floor(std::fabs(kFrequencyWordPerHz * (state.GenSweepStop - state.GenSweepStart) * m /
+                             (time * kSweepTimeScale)));
     return std::max(increment, 1.0);
 }
 
@@ -55,8 +59,7 @@ double frequencyInHertz(const GeneratorState& state) {
 }
 
 bool burstApplies(const GeneratorState& state) {
-    return state.GenBurstOn && !is(state.GenWaveform, GenWaveformCode::Noise) &&
-           !sweeping(state);
+    return state.GenBurstOn && !is(state.GenWaveform, GenWaveformCode::Noise) && !sweeping(state);
 }
 
 GenBlock sweepBlock(const GeneratorState& state) {
@@ -119,7 +122,8 @@ FpgaStream buildFpgaStream(std::span<const uint8_t> file) {
     }
     stream.payload.reserve(kFpgaPayloadBytes);
     stream.payload.insert(stream.payload.end(), {0xFF, 0xFF, 0xFF});
-    for (int i = 0; i < kFpgaPayloadBytes - 3; ++i) stream.payload.push_back(bitReversed(file[at + i]));
+    for (int i = 0; i < kFpgaPayloadBytes - 3; ++i)
+        stream.payload.push_back(bitReversed(file[at + i]));
     return stream;
 }
 

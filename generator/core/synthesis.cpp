@@ -12,19 +12,25 @@ namespace {
 
 constexpr double kMinimumVpp = 0.1;
 constexpr double kIndexStep = double(kShapePeriod) / kDeviceTableEntries;  // 3.90625
-constexpr double kTriangleClamp = 512.0 / kDeviceTableEntries;            // 0.0625
+constexpr double kTriangleClamp = 512.0 / kDeviceTableEntries;             // 0.0625
 constexpr double kShapePerCount = 258.0;
 constexpr int kSquareRotation = 10239;
 
-int32_t nearest(double x) { return static_cast<int32_t>(roundHalfEven(x)); }
+int32_t nearest(double x) {
+    return static_cast<int32_t>(roundHalfEven(x));
+}
 
 int16_t clampShape(int64_t v) {
     return static_cast<int16_t>(std::clamp<int64_t>(v, -kShapeFullScale, kShapeFullScale));
 }
 
-int32_t clampByte(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 255)); }
+int32_t clampByte(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 255));
+}
 
-bool is(int32_t code, GenWaveformCode w) { return code == static_cast<int32_t>(w); }
+bool is(int32_t code, GenWaveformCode w) {
+    return code == static_cast<int32_t>(w);
+}
 
 // The dither cycle 0.5, -0.5, 0.0, one step per output entry.
 class Dither {
@@ -153,8 +159,8 @@ void sinxx_count(GeneratorState& state) {
     auto& shape = state.buffers.GenShape;
     for (int i = 0; i <= kShapePeriod; ++i) {
         const double x = i < kShapePeriod / 2 ? i - 16000.0 : i - 15999.0;
-        shape[i] = clampShape(
-            -nearest(std::sin(x * 21.0 * std::numbers::pi / 32000.0) * 476.0 * kShapeFullScale / x));
+        shape[i] = clampShape(-nearest(std::sin(x * 21.0 * std::numbers::pi / 32000.0) * 476.0 *
+                                       kShapeFullScale / x));
     }
     state.GenShapeIsSine = 0;
 }

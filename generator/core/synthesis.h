@@ -39,9 +39,9 @@ void buildSettingsBlock(GeneratorState& state);
 uint8_t offsetByte(const GeneratorState& state);
 
 struct SynthesisHooks {
-    std::function<void()> drawPreview;    // the first pass's table is ready to be drawn
-    std::function<void()> letEventsRun;   // the message queue may run once per pass
-    std::mt19937* random = nullptr;       // noise source (unused otherwise)
+    std::function<void()> drawPreview;   // the first pass's table is ready to be drawn
+    std::function<void()> letEventsRun;  // the message queue may run once per pass
+    std::mt19937* random = nullptr;      // noise source (unused otherwise)
 };
 
 // The table and block of `laske` (steps up to the upload): sets GenBusy. The caller then sends

@@ -8,7 +8,9 @@ namespace vaskoria {
 
 namespace {
 
-bool is(int32_t code, GenWaveformCode w) { return code == static_cast<int32_t>(w); }
+bool is(int32_t code, GenWaveformCode w) {
+    return code == static_cast<int32_t>(w);
+}
 
 void drawGrid(QPainter& p, int w, int h) {
     p.setPen(QColor(0xC0, 0xC0, 0xC0));
@@ -43,7 +45,8 @@ QImage Curve(const GeneratorState& state) {
     const int32_t waveform = state.GenWaveform;
     QPolygonF line;
     if (is(waveform, GenWaveformCode::Square) || is(waveform, GenWaveformCode::Triangle)) {
-        const auto [lo, hi] = std::minmax_element(table.begin(), table.begin() + kDeviceTableEntries);
+        const auto [lo, hi] =
+            std::minmax_element(table.begin(), table.begin() + kDeviceTableEntries);
         double top = previewY(state, *lo), bottom = previewY(state, *hi);
         if (top > bottom) std::swap(top, bottom);
         if (state.GenPeakOffset) std::swap(top, bottom);
@@ -59,7 +62,8 @@ QImage Curve(const GeneratorState& state) {
             for (int k = 0; k < 2; ++k) {
                 const double x0 = k * period;
                 line << QPointF(x0, (top + bottom) / 2) << QPointF(x0 + period / 4, top)
-                     << QPointF(x0 + 3 * period / 4, bottom) << QPointF(x0 + period, (top + bottom) / 2);
+                     << QPointF(x0 + 3 * period / 4, bottom)
+                     << QPointF(x0 + period, (top + bottom) / 2);
             }
         }
     } else if (is(waveform, GenWaveformCode::Sweep)) {

@@ -37,7 +37,8 @@ class GeneratorPanelHost final : public GeneratorPanelOps {
     void pressRange(FrequencyRange range) override;
     void setVisible(Control control, bool visible) override;
     void writePreview(int x, int y, std::string_view text) override;
-    void setSweepEdits(const std::string& start, const std::string& stop, const std::string& time) override;
+    void setSweepEdits(const std::string& start, const std::string& stop,
+                       const std::string& time) override;
     void setGenOutputOff(bool off) override;
     void setGenWaveform(int32_t waveform) override;
     void setGenNoiseOrSweep(bool on) override;

@@ -29,7 +29,9 @@ namespace {
 constexpr int kTickMs = 20;
 constexpr QRgb kReadoutBackground = 0xECE3E3;  // 15524835 as BGR: E3 E3 EC
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QLabel* readout(QWidget* parent, const char* name, int pointSize, bool bold) {
     auto* label = new QLabel(parent);
@@ -72,14 +74,18 @@ GeneratorPanelView::DialogButton dialogButtonFor(int index) {
 }  // namespace
 
 TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
-    : QMainWindow(parent), state_(wiring.state), scope_(wiring.scope), pump_(wiring.pump),
+    : QMainWindow(parent),
+      state_(wiring.state),
+      scope_(wiring.scope),
+      pump_(wiring.pump),
       moreFunctions_(wiring.moreFunctions) {
     setWindowTitle(QStringLiteral("Function Generator"));
     if (!moreFunctions_) moreFunctions_ = new TBtnBottomDlg1_fgen(this);
     buildControls();
     buildMenu();
     connectMoreFunctions();
-    panel_ = std::make_unique<GeneratorPanel>(state_, scope_, *this, wiring.port, wiring.lister, pump_);
+    panel_ =
+        std::make_unique<GeneratorPanel>(state_, scope_, *this, wiring.port, wiring.lister, pump_);
     clock_ = wiring.clock ? wiring.clock : [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now().time_since_epoch());
@@ -93,6 +99,9 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
     const auto& place = panel_->fileValues().places[static_cast<int>(GenWindow::Panel)];
     if (place && place->width > 0 && place->height > 0)
         setGeometry(place->left, place->top, place->width, place->height);
+    if (const auto& dialog =
+            panel_->fileValues().places[static_cast<int>(GenWindow::MoreFunctions)])
+        moreFunctions_->move(dialog->left, dialog->top);
     HideOscilloscope1->setChecked(scope_.hideScope());
     HideOscilloscope1->setVisible(!scope_.noScope());
     SyncModeMSB1->setChecked(state_.GenSyncMsb != 0);
@@ -124,12 +133,12 @@ void TForm1_fgen::buildControls() {
         int32_t code;
         const char* name;
     };
-    static constexpr RangeButton kRangeButtons[] = {{1, "SpeedButton8"}, {2, "SpeedButton7"},
-                                                    {3, "SpeedButton6"}, {4, "SpeedButton5"},
-                                                    {5, "SpeedButton9"}, {6, "SpeedButton4"},
-                                                    {7, "SpeedButton3"}, {8, "SpeedButton2"}};
+    static constexpr RangeButton kRangeButtons[] = {
+        {1, "SpeedButton8"}, {2, "SpeedButton7"}, {3, "SpeedButton6"}, {4, "SpeedButton5"},
+        {5, "SpeedButton9"}, {6, "SpeedButton4"}, {7, "SpeedButton3"}, {8, "SpeedButton2"}};
     for (const RangeButton& r : kRangeButtons) {
-        auto* button = toolButton(central, r.name, QString::fromLatin1(genRangeRow(r.code).caption));
+        auto* button =
+            toolButton(central, r.name, QString::fromLatin1(genRangeRow(r.code).caption));
         rangeGroup->addButton(button);
         rangeButtons[r.code] = button;
         ranges->addWidget(button);
@@ -196,7 +205,8 @@ void TForm1_fgen::buildControls() {
         readSweepEdits();
         panel_->setSweepLog(true);
     });
-    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { panel_->setSweepSelectedWaveform(on); });
+    connect(CheckBox2, &QCheckBox::toggled, this,
+            [this](bool on) { panel_->setSweepSelectedWaveform(on); });
     frequency->addWidget(Panel6);
     Panel5 = new QWidget(central);
     auto* noise = new QVBoxLayout(Panel5);
@@ -213,11 +223,16 @@ void TForm1_fgen::buildControls() {
     SpeedButton11 = toolButton(central, "SpeedButton11", QStringLiteral("Square"));
     SpeedButton12 = toolButton(central, "SpeedButton12", QStringLiteral("Triangle"));
     SpeedButton1 = toolButton(central, "SpeedButton1", QStringLiteral("More"));
-    for (QToolButton* b : {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1}) waveforms->addWidget(b);
-    connect(SpeedButton10, &QToolButton::clicked, this, [this](bool down) { panel_->SpeedButton10Click(down); });
-    connect(SpeedButton11, &QToolButton::clicked, this, [this](bool down) { panel_->SpeedButton11Click(down); });
-    connect(SpeedButton12, &QToolButton::clicked, this, [this](bool down) { panel_->SpeedButton12Click(down); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this](bool down) { panel_->SpeedButton1Click(down); });
+    for (QToolButton* b : {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1})
+        waveforms->addWidget(b);
+    connect(SpeedButton10, &QToolButton::clicked, this,
+            [this](bool down) { panel_->SpeedButton10Click(down); });
+    connect(SpeedButton11, &QToolButton::clicked, this,
+            [this](bool down) { panel_->SpeedButton11Click(down); });
+    connect(SpeedButton12, &QToolButton::clicked, this,
+            [this](bool down) { panel_->SpeedButton12Click(down); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this](bool down) { panel_->SpeedButton1Click(down); });
     frequency->addLayout(waveforms);
     top->addLayout(frequency);
 
@@ -285,7 +300,8 @@ void TForm1_fgen::buildControls() {
     SpeedButton34 = toolButton(central, "SpeedButton34", QStringLiteral("Filter On"));
     SpeedButton34->setChecked(true);
     SpeedButton34->hide();
-    connect(SpeedButton34, &QToolButton::clicked, this, [this](bool down) { panel_->SpeedButton34Click(down); });
+    connect(SpeedButton34, &QToolButton::clicked, this,
+            [this](bool down) { panel_->SpeedButton34Click(down); });
     Label22 = new QLabel(central);
     Label22->hide();
     output->addWidget(SpeedButton34, 7, 2);
@@ -316,16 +332,18 @@ void TForm1_fgen::buildMenu() {
         scope_.setHideScope(checked);
         scope_.showScopeWindow(!checked);
     });
-    Calibrate1 = options->addAction(QStringLiteral("&Fine Tune..."), this, [this] { Calibrate1Click(); });
-    FixedNegativePeak1 =
-        options->addAction(QStringLiteral("Peak Offset (Negative peak at offset voltage && max 5Vpp)"));
+    Calibrate1 =
+        options->addAction(QStringLiteral("&Fine Tune..."), this, [this] { Calibrate1Click(); });
+    FixedNegativePeak1 = options->addAction(
+        QStringLiteral("Peak Offset (Negative peak at offset voltage && max 5Vpp)"));
     FixedNegativePeak1->setCheckable(true);
     connect(FixedNegativePeak1, &QAction::triggered, this, [this] {
         panel_->FixedNegativePeak1Click();
         FixedNegativePeak1->setChecked(state_.GenPeakOffset != 0);
         GroundFixedNegativePeak1->setChecked(false);
     });
-    GroundFixedNegativePeak1 = options->addAction(QStringLiteral("Auto Offset (Negative peak at 0V)"));
+    GroundFixedNegativePeak1 =
+        options->addAction(QStringLiteral("Auto Offset (Negative peak at 0V)"));
     GroundFixedNegativePeak1->setCheckable(true);
     connect(GroundFixedNegativePeak1, &QAction::triggered, this, [this] {
         panel_->GroundFixedNegativePeak1Click();
@@ -340,7 +358,8 @@ void TForm1_fgen::buildMenu() {
     });
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(QStringLiteral("&Wave Editor"));
-    BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this, [this] { scope_.clearLogicAnalyzer(); });
+    BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this,
+                                 [this] { scope_.clearLogicAnalyzer(); });
     tools->addAction(QStringLiteral("Wave &Sequence"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"));
@@ -371,7 +390,8 @@ void TForm1_fgen::applyAttenuationLabels(bool attenuated) {
     static const char* kAttenuated[5] = {"+0.1", "+0.05", "0", "-0.05", "-0.1"};
     for (int i = 0; i < 5; ++i) {
         scaleLabels[i]->setText(QString::fromLatin1(attenuated ? kAttenuated[i] : kPlain[i]));
-        scaleLabels[i]->setStyleSheet(attenuated ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+        scaleLabels[i]->setStyleSheet(attenuated ? QStringLiteral("color: red")
+                                                 : QStringLiteral("color: black"));
     }
     attenuationNote1->setText(attenuated ? QStringLiteral("Output voltage is attenuated")
                                          : QStringLiteral("Output voltage NOT attenuated."));
@@ -386,7 +406,8 @@ void TForm1_fgen::readSweepEdits() {
 bool TForm1_fgen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress) return QMainWindow::eventFilter(watched, event);
     if (watched == Image5 && !state_.GenNoiseOrSweep) {
-        Edit1->setText(QString::number(std::round(state_.GenFrequency[0] * 10000.0) / 10000.0, 'g', 12));
+        Edit1->setText(
+            QString::number(std::round(state_.GenFrequency[0] * 10000.0) / 10000.0, 'g', 12));
         Edit1->show();
         Edit1->setFocus();
     } else if (watched == Image7 && !state_.GenAutoOffset) {
@@ -408,7 +429,9 @@ bool TForm1_fgen::eventFilter(QObject* watched, QEvent* event) {
 
 // --- GeneratorPanelView ----------------------------------------------------------------
 
-void TForm1_fgen::showFrequencyText(const std::string& t) { Image5->setText(text(t)); }
+void TForm1_fgen::showFrequencyText(const std::string& t) {
+    Image5->setText(text(t));
+}
 
 void TForm1_fgen::showOffsetText(const std::string& t, bool grey) {
     Image7->setText(text(t));
@@ -422,30 +445,58 @@ void TForm1_fgen::showAmplitudeText(const std::string& value, const std::string&
     amplitudeLabel->setText(text(label));
 }
 
-void TForm1_fgen::showVrmsText(const std::string& t) { Image1->setText(text(t)); }
+void TForm1_fgen::showVrmsText(const std::string& t) {
+    Image1->setText(text(t));
+}
 
-void TForm1_fgen::showDutyText(const std::string& t) { dutyValue->setText(text(t)); }
+void TForm1_fgen::showDutyText(const std::string& t) {
+    dutyValue->setText(text(t));
+}
 
 void TForm1_fgen::setAreaVisible(Area area, bool visible) {
     switch (area) {
-        case Area::SweepPanel: Panel6->setVisible(visible); break;
-        case Area::NoiseNote: Panel5->setVisible(visible); break;
-        case Area::DcCover: Panel8->setVisible(visible); break;
-        case Area::Vrms: Panel9->setVisible(visible); break;
-        case Area::DutyControls: dutyControls->setVisible(visible); break;
-        case Area::FrequencySlider: TrackBar1->setVisible(visible); break;
-        case Area::FilterOn: SpeedButton34->setVisible(visible); break;
-        case Area::MoreFunctionsDialog: moreFunctions_->setVisible(visible); break;
+        case Area::SweepPanel:
+            Panel6->setVisible(visible);
+            break;
+        case Area::NoiseNote:
+            Panel5->setVisible(visible);
+            break;
+        case Area::DcCover:
+            Panel8->setVisible(visible);
+            break;
+        case Area::Vrms:
+            Panel9->setVisible(visible);
+            break;
+        case Area::DutyControls:
+            dutyControls->setVisible(visible);
+            break;
+        case Area::FrequencySlider:
+            TrackBar1->setVisible(visible);
+            break;
+        case Area::FilterOn:
+            SpeedButton34->setVisible(visible);
+            break;
+        case Area::MoreFunctionsDialog:
+            moreFunctions_->setVisible(visible);
+            break;
     }
 }
 
 void TForm1_fgen::setButtonDown(GeneratorPanelView::Button button, bool down) {
     using B = GeneratorPanelView::Button;
     switch (button) {
-        case B::Sine: setChecked(SpeedButton10, down); break;
-        case B::Square: setChecked(SpeedButton11, down); break;
-        case B::Triangle: setChecked(SpeedButton12, down); break;
-        case B::MoreFunctions: setChecked(SpeedButton1, down); break;
+        case B::Sine:
+            setChecked(SpeedButton10, down);
+            break;
+        case B::Square:
+            setChecked(SpeedButton11, down);
+            break;
+        case B::Triangle:
+            setChecked(SpeedButton12, down);
+            break;
+        case B::MoreFunctions:
+            setChecked(SpeedButton1, down);
+            break;
     }
 }
 
@@ -470,34 +521,50 @@ void TForm1_fgen::setRangeButtonDown(int32_t code) {
     if (auto it = rangeButtons.find(code); it != rangeButtons.end()) setChecked(it->second, true);
 }
 
-void TForm1_fgen::setFrequencySlider(int position) { setPosition(TrackBar1, position); }
-void TForm1_fgen::setOffsetSlider(int position) { setPosition(TrackBar2, position); }
-void TForm1_fgen::setAmplitudeSlider(int position) { setPosition(TrackBar3, position); }
-int TForm1_fgen::frequencySlider() const { return TrackBar1->value(); }
+void TForm1_fgen::setFrequencySlider(int position) {
+    setPosition(TrackBar1, position);
+}
+void TForm1_fgen::setOffsetSlider(int position) {
+    setPosition(TrackBar2, position);
+}
+void TForm1_fgen::setAmplitudeSlider(int position) {
+    setPosition(TrackBar3, position);
+}
+int TForm1_fgen::frequencySlider() const {
+    return TrackBar1->value();
+}
 
-void TForm1_fgen::setSweepTexts(const std::string& start, const std::string& stop, const std::string& time) {
+void TForm1_fgen::setSweepTexts(const std::string& start, const std::string& stop,
+                                const std::string& time) {
     Edit3->setText(text(start));
     Edit4->setText(text(stop));
     Edit9->setText(text(time));
 }
 
-void TForm1_fgen::setCaption(const std::string& caption) { setWindowTitle(text(caption).trimmed()); }
+void TForm1_fgen::setCaption(const std::string& caption) {
+    setWindowTitle(text(caption).trimmed());
+}
 
 void TForm1_fgen::setFilterLabel(bool visible, bool on) {
     Label22->setVisible(visible);
     Label22->setText(on ? QStringLiteral("Filter is On") : QStringLiteral("Filter is Off"));
 }
 
-void TForm1_fgen::setPanelEnabled(bool enabled) { centralWidget()->setEnabled(enabled); }
+void TForm1_fgen::setPanelEnabled(bool enabled) {
+    centralWidget()->setEnabled(enabled);
+}
 
-void TForm1_fgen::redrawPreview() { preview->setPixmap(QPixmap::fromImage(Curve(state_))); }
+void TForm1_fgen::redrawPreview() {
+    preview->setPixmap(QPixmap::fromImage(Curve(state_)));
+}
 
 void TForm1_fgen::message(const std::string& t) {
     if (messageSink) {
         messageSink(t);
         return;
     }
-    QMessageBox::information(this, windowTitle(), text(t).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    QMessageBox::information(this, windowTitle(),
+                             text(t).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
 // --- GeneratorPanelOps -----------------------------------------------------------------
@@ -505,22 +572,37 @@ void TForm1_fgen::message(const std::string& t) {
 void TForm1_fgen::setButtonDown(GeneratorPanelOps::Button button, bool down) {
     using B = GeneratorPanelOps::Button;
     switch (button) {
-        case B::Sine: setChecked(SpeedButton10, down); break;
-        case B::Square: setChecked(SpeedButton11, down); break;
-        case B::Triangle: setChecked(SpeedButton12, down); break;
-        case B::MoreFunctions: setChecked(SpeedButton1, down); break;
-        case B::Sweep: setChecked(moreFunctions_->SpeedButton3, down); break;
+        case B::Sine:
+            setChecked(SpeedButton10, down);
+            break;
+        case B::Square:
+            setChecked(SpeedButton11, down);
+            break;
+        case B::Triangle:
+            setChecked(SpeedButton12, down);
+            break;
+        case B::MoreFunctions:
+            setChecked(SpeedButton1, down);
+            break;
+        case B::Sweep:
+            setChecked(moreFunctions_->SpeedButton3, down);
+            break;
     }
 }
 
 bool TForm1_fgen::buttonDown(GeneratorPanelOps::Button button) const {
     using B = GeneratorPanelOps::Button;
     switch (button) {
-        case B::Sine: return SpeedButton10->isChecked();
-        case B::Square: return SpeedButton11->isChecked();
-        case B::Triangle: return SpeedButton12->isChecked();
-        case B::MoreFunctions: return SpeedButton1->isChecked();
-        case B::Sweep: return moreFunctions_->SpeedButton3->isChecked();
+        case B::Sine:
+            return SpeedButton10->isChecked();
+        case B::Square:
+            return SpeedButton11->isChecked();
+        case B::Triangle:
+            return SpeedButton12->isChecked();
+        case B::MoreFunctions:
+            return SpeedButton1->isChecked();
+        case B::Sweep:
+            return moreFunctions_->SpeedButton3->isChecked();
     }
     return false;
 }
@@ -529,10 +611,18 @@ void TForm1_fgen::clickButton(GeneratorPanelOps::Button button) {
     using B = GeneratorPanelOps::Button;
     const bool down = buttonDown(button);
     switch (button) {
-        case B::Sine: panel_->SpeedButton10Click(down); break;
-        case B::Square: panel_->SpeedButton11Click(down); break;
-        case B::Triangle: panel_->SpeedButton12Click(down); break;
-        case B::MoreFunctions: panel_->SpeedButton1Click(down); break;
+        case B::Sine:
+            panel_->SpeedButton10Click(down);
+            break;
+        case B::Square:
+            panel_->SpeedButton11Click(down);
+            break;
+        case B::Triangle:
+            panel_->SpeedButton12Click(down);
+            break;
+        case B::MoreFunctions:
+            panel_->SpeedButton1Click(down);
+            break;
         case B::Sweep:
             readSweepEdits();
             panel_->moreFunctionsButton(GeneratorPanelView::DialogButton::Sweep, down);
@@ -544,57 +634,104 @@ void TForm1_fgen::pressRange(FrequencyRange range) {
     using R = FrequencyRange;
     int32_t code = 5;
     switch (range) {
-        case R::R2M: code = 8; break;
-        case R::R100k: code = 7; break;
-        case R::R10k: code = 6; break;
-        case R::R1k: code = 5; break;
-        case R::R100: code = 4; break;
-        case R::R10: code = 3; break;
-        case R::R1: code = 2; break;
-        case R::R0_1: code = 1; break;
+        case R::R2M:
+            code = 8;
+            break;
+        case R::R100k:
+            code = 7;
+            break;
+        case R::R10k:
+            code = 6;
+            break;
+        case R::R1k:
+            code = 5;
+            break;
+        case R::R100:
+            code = 4;
+            break;
+        case R::R10:
+            code = 3;
+            break;
+        case R::R1:
+            code = 2;
+            break;
+        case R::R0_1:
+            code = 1;
+            break;
     }
     panel_->pressRange(code);
 }
 
 void TForm1_fgen::setVisible(Control control, bool visible) {
     switch (control) {
-        case Control::FilterOnButton: SpeedButton34->setVisible(visible); break;
-        case Control::FrequencySlider: TrackBar1->setVisible(visible); break;
-        case Control::DutySlider: dutyControls->setVisible(visible); break;
-        case Control::SweepPanel: Panel6->setVisible(visible); break;
+        case Control::FilterOnButton:
+            SpeedButton34->setVisible(visible);
+            break;
+        case Control::FrequencySlider:
+            TrackBar1->setVisible(visible);
+            break;
+        case Control::DutySlider:
+            dutyControls->setVisible(visible);
+            break;
+        case Control::SweepPanel:
+            Panel6->setVisible(visible);
+            break;
     }
 }
 
-void TForm1_fgen::writePreview(int, int, std::string_view t) { Image5->setText(text(std::string(t))); }
+void TForm1_fgen::writePreview(int, int, std::string_view t) {
+    Image5->setText(text(std::string(t)));
+}
 
-void TForm1_fgen::setSweepEdits(const std::string& start, const std::string& stop, const std::string& time) {
+void TForm1_fgen::setSweepEdits(const std::string& start, const std::string& stop,
+                                const std::string& time) {
     setSweepTexts(start, stop, time);
     panel_->setSweepTexts(start, stop, time);
 }
 
-void TForm1_fgen::setGenOutputOff(bool off) { state_.GenOutputOff = off ? 1 : 0; }
-void TForm1_fgen::setGenWaveform(int32_t waveform) { state_.GenWaveform = waveform; }
-void TForm1_fgen::setGenNoiseOrSweep(bool on) { state_.GenNoiseOrSweep = on ? 1 : 0; }
-void TForm1_fgen::setGenFilterOn(bool on) { state_.GenFilterOn = on ? 1 : 0; }
+void TForm1_fgen::setGenOutputOff(bool off) {
+    state_.GenOutputOff = off ? 1 : 0;
+}
+void TForm1_fgen::setGenWaveform(int32_t waveform) {
+    state_.GenWaveform = waveform;
+}
+void TForm1_fgen::setGenNoiseOrSweep(bool on) {
+    state_.GenNoiseOrSweep = on ? 1 : 0;
+}
+void TForm1_fgen::setGenFilterOn(bool on) {
+    state_.GenFilterOn = on ? 1 : 0;
+}
 
 void TForm1_fgen::set_fg(const SetFg& values) {
     panel_->set_fg({values.frequency, values.offset, values.amplitude});
 }
 
-void TForm1_fgen::Disable() { panel_->Disable(); }
+void TForm1_fgen::Disable() {
+    panel_->Disable();
+}
 
 void TForm1_fgen::StartSweepClick() {
     readSweepEdits();
     panel_->StartSweepClick();
 }
 
-void TForm1_fgen::Timer8Timer() { panel_->Timer8Timer(); }
+void TForm1_fgen::Timer8Timer() {
+    panel_->Timer8Timer();
+}
 
-bool TForm1_fgen::file3_count() { return false; }  // library waveforms are not loaded yet
+bool TForm1_fgen::file3_count() {
+    return false;
+}  // library waveforms are not loaded yet
 
-void TForm1_fgen::startup() { panel_->startup(); }
-void TForm1_fgen::laske() { panel_->laske(); }
-bool TForm1_fgen::GenBusy() const { return state_.GenBusy != 0; }
+void TForm1_fgen::startup() {
+    panel_->startup();
+}
+void TForm1_fgen::laske() {
+    panel_->laske();
+}
+bool TForm1_fgen::GenBusy() const {
+    return state_.GenBusy != 0;
+}
 
 void TForm1_fgen::TrackBar2Change(int position) {
     setPosition(TrackBar2, position);
@@ -608,21 +745,30 @@ void TForm1_fgen::TrackBar4Change(int position) {
 
 int TForm1_fgen::trackBarPosition(char which) const {
     switch (which) {
-        case '1': return TrackBar1->value();
-        case '2': return TrackBar2->value();
-        case '3': return TrackBar3->value();
-        case '4': return TrackBar4->value();
-        default: return 0;
+        case '1':
+            return TrackBar1->value();
+        case '2':
+            return TrackBar2->value();
+        case '3':
+            return TrackBar3->value();
+        case '4':
+            return TrackBar4->value();
+        default:
+            return 0;
     }
 }
 
-void TForm1_fgen::Calibrate1Click() { scope_.showFineTune(); }
+void TForm1_fgen::Calibrate1Click() {
+    scope_.showFineTune();
+}
 
 void TForm1_fgen::setMenuItemEnabled(MenuItem item, bool enabled) {
     (item == MenuItem::BodePlot1 ? BodePlot1 : HideOscilloscope1)->setEnabled(enabled);
 }
 
-void TForm1_fgen::closePanel() { close(); }
+void TForm1_fgen::closePanel() {
+    close();
+}
 
 void TForm1_fgen::closeEvent(QCloseEvent* event) {
     if (closing_) {

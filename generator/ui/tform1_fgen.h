@@ -110,7 +110,8 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
     void setOffsetSlider(int position) override;
     void setAmplitudeSlider(int position) override;
     int frequencySlider() const override;
-    void setSweepTexts(const std::string& start, const std::string& stop, const std::string& time) override;
+    void setSweepTexts(const std::string& start, const std::string& stop,
+                       const std::string& time) override;
     void setCaption(const std::string& caption) override;
     void setFilterLabel(bool visible, bool on) override;
     void setPanelEnabled(bool enabled) override;
@@ -125,7 +126,8 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
     void pressRange(FrequencyRange range) override;
     void setVisible(Control control, bool visible) override;
     void writePreview(int x, int y, std::string_view text) override;
-    void setSweepEdits(const std::string& start, const std::string& stop, const std::string& time) override;
+    void setSweepEdits(const std::string& start, const std::string& stop,
+                       const std::string& time) override;
     void setGenOutputOff(bool off) override;
     void setGenWaveform(int32_t waveform) override;
     void setGenNoiseOrSweep(bool on) override;

@@ -66,15 +66,18 @@ class GeneratorOnlyEndToEnd : public ::testing::Test {
             ::waitpid(pid, nullptr, 0);
         }
         SharedBlock::unlink(GenBlock::kName);
-        if (savedRuntime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
-        else ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+        if (savedRuntime.empty())
+            ::unsetenv("XDG_RUNTIME_DIR");
+        else
+            ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
     }
 
     // Serves the generator while waiting for `done`, with a time limit.
     bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
         const auto end = Clock::now() + limit;
         for (;;) {
-            sim.service(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+            sim.service(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
             if (done()) return true;
             if (Clock::now() >= end) return false;
             std::this_thread::sleep_for(2ms);
@@ -123,7 +126,8 @@ class GeneratorOnlyEndToEnd : public ::testing::Test {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string logPath = (dir / "program.log").string();
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_addchdir_np(&actions, (dir / "home").c_str());
         std::string path = program.string();
@@ -138,7 +142,8 @@ TEST_F(GeneratorOnlyEndToEnd, ConfiguresTakesAClientsSineAndClosesWithTheOutputO
     if (!startProgram()) GTEST_SKIP() << "program not built";
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(serveUntil([&] { return sim.device().answeredAlive > 0 || !running(); }, 60s))
-        << "the generator was never configured\n" << log();
+        << "the generator was never configured\n"
+        << log();
     ASSERT_TRUE(running()) << log();
     EXPECT_TRUE(sim.device().configured);
 
@@ -152,14 +157,16 @@ TEST_F(GeneratorOnlyEndToEnd, ConfiguresTakesAClientsSineAndClosesWithTheOutputO
     block->setWord(GenBlock::kAmplitude, 5000);
     block->setWord(GenBlock::kOffset, 0);
     block->setWord(GenBlock::kHandshake, GenBlock::kHandshakeNewSettings);
-    ASSERT_TRUE(serveUntil([&] { return sim.device().runs > 0 && sim.device().outputMode == 2; }, 20s))
+    ASSERT_TRUE(
+        serveUntil([&] { return sim.device().runs > 0 && sim.device().outputMode == 2; }, 20s))
         << log();
     // The server puts 1 kHz in the "10k" range: its filter code 6 is in the settings block.
     EXPECT_EQ(sim.device().settings, (std::vector<uint8_t>{0x7F, 0x76, 0x23, 0x00}));
     EXPECT_EQ(sim.device().sweepBlock,
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(sim.device().frequencyBlock,
-              (std::vector<uint8_t>{0x88, 0xB5, 0xF8, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x86, 0x01, 0x00}));
+              (std::vector<uint8_t>{0x88, 0xB5, 0xF8, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x86,
+                                    0x01, 0x00}));
     EXPECT_EQ(sim.device().waveform.size(), 8192u);
 
     ASSERT_TRUE(askToClose("Oscilloscope DQU7700")) << log();

@@ -53,7 +53,8 @@ class CountingPort final : public SerialPort {
   public:
     QtSerialPort real;
     int opens = 0;
-    bool open(const std::string& name, const SerialSettings& settings, std::string& error) override {
+    bool open(const std::string& name, const SerialSettings& settings,
+              std::string& error) override {
         if (real.isOpen()) return true;
         const bool ok = real.open(name, settings, error);
         opens += ok ? 1 : 0;
@@ -63,7 +64,9 @@ class CountingPort final : public SerialPort {
     void close() override { real.close(); }
     void write(std::span<const uint8_t> bytes) override { real.write(bytes); }
     std::size_t bytesToWrite() const override { return real.bytesToWrite(); }
-    void setReceiveHandler(ReceiveHandler handler) override { real.setReceiveHandler(std::move(handler)); }
+    void setReceiveHandler(ReceiveHandler handler) override {
+        real.setReceiveHandler(std::move(handler));
+    }
 };
 
 struct Events final : GeneratorLinkEvents {
@@ -91,7 +94,8 @@ struct LinkFixture : ::testing::Test {
     LinkFixture() {
         ensureApp();
         std::filesystem::create_directories(dir / "program");
-        writeBinary(dir / "program" / kGenConfigurationFile, testing::buildConfigurationFile(body, 5));
+        writeBinary(dir / "program" / kGenConfigurationFile,
+                    testing::buildConfigurationFile(body, 5));
         linkState.HW_Gen = 71;
         linkState.GenOutputMode = 2;
         state.GenComPort = "/dev/no-such-port";
@@ -99,8 +103,9 @@ struct LinkFixture : ::testing::Test {
                         {sim.portPath(), sim.portPath(), "DGU7700 Function Generator", ""}};
         pump.step = 10ms;
         pump.onStep = [this] { step(); };
-        link = std::make_unique<GeneratorLink>(state, port, lister, pump, events,
-                                               GeneratorLinkSetup{dir / "program", dir / "settings"});
+        link =
+            std::make_unique<GeneratorLink>(state, port, lister, pump, events,
+                                            GeneratorLinkSetup{dir / "program", dir / "settings"});
         std::filesystem::create_directories(dir / "settings");
     }
 
@@ -126,8 +131,10 @@ struct LinkFixture : ::testing::Test {
     // One apply: synthesis and upload.
     void apply() {
         laske(state);
-        if (state.GenOutputOff) link->timer99();
-        else link->timer77();
+        if (state.GenOutputOff)
+            link->timer99();
+        else
+            link->timer77();
         run(100ms);
     }
     std::vector<uint8_t> commandsSince(std::size_t from) const {
@@ -200,9 +207,9 @@ TEST_F(LinkFixture, NoReplyGivesThePowerAdapterMessageAndNothingElseIsSent) {
 }
 
 TEST_F(LinkFixture, MissingOrDamagedConfigurationSendsNothingAndSaysSo) {
-    for (const auto& content : {std::vector<uint8_t>{}, std::vector<uint8_t>(70000, 0x00),
-                                testing::buildConfigurationFile(
-                                    std::vector<uint8_t>(body.begin(), body.end() - 1))}) {
+    for (const auto& content :
+         {std::vector<uint8_t>{}, std::vector<uint8_t>(70000, 0x00),
+          testing::buildConfigurationFile(std::vector<uint8_t>(body.begin(), body.end() - 1))}) {
         writeBinary(dir / "program" / kGenConfigurationFile, content);
         events.messages.clear();
         EXPECT_FALSE(link->startup());

@@ -7,8 +7,8 @@
 namespace vaskoria {
 namespace {
 
-using testing::TempDir;
 using testing::readFile;
+using testing::TempDir;
 using testing::writeFile;
 
 struct SettingsFixture : ::testing::Test {

@@ -21,7 +21,8 @@ struct ProtocolFixture : ::testing::Test {
 };
 
 TEST_F(ProtocolFixture, OneKilohertzSineWithoutSweepOrBurst) {
-    EXPECT_EQ(sweepBlock(state), block({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(sweepBlock(state),
+              block({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(frequencyBlock(state),
               block({0x88, 0xB5, 0xF8, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x86, 0x01, 0x00}));
 }
@@ -32,8 +33,11 @@ TEST_F(ProtocolFixture, FrequencyUnitFollowsTheRange) {
         double value;
         double hertz;
     };
-    const Case cases[] = {{1, 50.0, 0.05}, {2, 0.5, 0.5}, {6, 1500.0, 1500.0},
-                          {7, 50.0, 50000.0}, {8, 2000.0, 2000000.0}};
+    const Case cases[] = {{1, 50.0, 0.05},
+                          {2, 0.5, 0.5},
+                          {6, 1500.0, 1500.0},
+                          {7, 50.0, 50000.0},
+                          {8, 2000.0, 2000000.0}};
     for (const Case& c : cases) {
         state.GenRangeCode = c.rangeCode;
         state.GenFrequency[0] = c.value;
@@ -63,8 +67,8 @@ TEST_F(ProtocolFixture, LogarithmicSweepDownwards) {
     state.GenSweepStop = 100;
     state.GenSweepTime = 1;
     // I = |K x (100 - 10000) x 2^22 / 10000| = 1460982130637
-    EXPECT_EQ(sweepBlock(state),
-              block({0xCD, 0x27, 0x52, 0x29, 0x54, 0, 0x01, 0, 0, 0, 0, 1, 0x01, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(sweepBlock(state), block({0xCD, 0x27, 0x52, 0x29, 0x54, 0, 0x01, 0, 0, 0, 0, 1, 0x01,
+                                        0xFF, 0xFF, 0xFF}));
     // Start frequency, the sweep block's bytes 6..11, time word 10000 / 8.
     EXPECT_EQ(frequencyBlock(state),
               block({0x58, 0x17, 0xB7, 0xD1, 0, 0, 0x01, 0, 0, 0, 0, 1, 0xE2, 0x04, 0, 0}));

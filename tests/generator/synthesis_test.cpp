@@ -21,7 +21,8 @@ struct SynthesisFixture : ::testing::Test {
     }
     int highCount() const {
         const auto s = sent();
-        return static_cast<int>(std::count_if(s.begin(), s.end(), [](int32_t v) { return v > 127; }));
+        return static_cast<int>(
+            std::count_if(s.begin(), s.end(), [](int32_t v) { return v > 127; }));
     }
 };
 
@@ -32,10 +33,10 @@ TEST(AmplitudeRange, TableOfRangesAndScales) {
         double r;
     };
     const Case cases[] = {
-        {5.0, 6, 1.0},      {5.01, 7, 0.501},   {10.0, 7, 1.0},   {2.0, 5, 0.8},
-        {0.15625, 1, 1.0},  {0.15626, 2, 0.15626 / 0.3125},       {0.1, 1, 0.64},
-        {0.05, 1, 0.64},    // below the panel's smallest amplitude: taken as 0.1 Vpp
-        {0.0, 1, 0.64},     {2.5, 5, 1.0},      {2.51, 6, 0.502},
+        {5.0, 6, 1.0},  {5.01, 7, 0.501},  {10.0, 7, 1.0},
+        {2.0, 5, 0.8},  {0.15625, 1, 1.0}, {0.15626, 2, 0.15626 / 0.3125},
+        {0.1, 1, 0.64}, {0.05, 1, 0.64},  // below the panel's smallest amplitude: taken as 0.1 Vpp
+        {0.0, 1, 0.64}, {2.5, 5, 1.0},     {2.51, 6, 0.502},
     };
     for (const Case& c : cases) {
         const AmplitudeRange got = amplitudeRangeFor(c.vpp);

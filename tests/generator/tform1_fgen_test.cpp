@@ -104,13 +104,15 @@ struct WindowFixture : ::testing::Test {
         };
     }
     void open() {
-        window = std::make_unique<TForm1_fgen>(
-            TForm1_fgen::Wiring{state, scope, pump, port, lister, nullptr, [this] { return pump.now; }});
+        window = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{
+            state, scope, pump, port, lister, nullptr, [this] { return pump.now; }});
         window->messageSink = [this](const std::string& m) { messages.push_back(m); };
         link.GenOutputMode = 2;
         window->startup();
     }
-    void run(std::chrono::milliseconds time) { pump.waitUntil([] { return false; }, time); }
+    void run(std::chrono::milliseconds time) {
+        pump.waitUntil([] { return false; }, time);
+    }
     QImage previewImage() const { return window->preview->pixmap().toImage(); }
 };
 
@@ -163,7 +165,8 @@ TEST_F(WindowFixture, ServerSettingsReachTheDeviceThroughTheRealPanel) {
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_GenPanel";
     auto block = SharedBlock::openOrCreate(name, Block::kBytes);
     ASSERT_TRUE(block);
-    GenLinkServer server(*block, *window, pump, [] {}, dir / "lib");
+    GenLinkServer server(
+        *block, *window, pump, [] {}, dir / "lib");
     block->setWord(Block::kFunction, 2);
     block->setWord(Block::kFrequency, 1500000);
     block->setWord(Block::kAmplitude, 2000);
@@ -177,7 +180,8 @@ TEST_F(WindowFixture, ServerSettingsReachTheDeviceThroughTheRealPanel) {
     EXPECT_TRUE(window->rangeButtons[6]->isChecked());
     EXPECT_EQ(sim->device().settings, (std::vector<uint8_t>{0x7F, 0x45, 0x23, 0x00}));
     ASSERT_EQ(sim->device().frequencyBlock.size(), 16u);
-    EXPECT_EQ(std::vector<uint8_t>(sim->device().frequencyBlock.begin(), sim->device().frequencyBlock.begin() + 6),
+    EXPECT_EQ(std::vector<uint8_t>(sim->device().frequencyBlock.begin(),
+                                   sim->device().frequencyBlock.begin() + 6),
               (std::vector<uint8_t>{0x4D, 0x10, 0x75, 0x1F, 0x00, 0x00}));
     EXPECT_GE(sim->device().runs, 1);  // the range button applies too
     EXPECT_TRUE(messages.empty());

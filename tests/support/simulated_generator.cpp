@@ -16,11 +16,16 @@ namespace {
 
 std::size_t payloadSize(uint8_t command) {
     switch (command) {
-        case 0x01: return 4;
-        case 0x03: return 16;
-        case 0x04: return 8192;
-        case 0x08: return 54907;
-        default: return 0;
+        case 0x01:
+            return 4;
+        case 0x03:
+            return 16;
+        case 0x04:
+            return 8192;
+        case 0x08:
+            return 54907;
+        default:
+            return 0;
     }
 }
 
@@ -91,9 +96,17 @@ void SimulatedGenerator::service(Clock now) {
                 sendRaw("1");
                 sendRaw("23");
                 break;
-            case AliveReply::AfterStrayByte: sendRaw(std::string_view("\x00" "123", 4)); break;
-            case AliveReply::Never: break;
-            default: sendRaw("123"); break;
+            case AliveReply::AfterStrayByte:
+                sendRaw(
+                    std::string_view("\x00"
+                                     "123",
+                                     4));
+                break;
+            case AliveReply::Never:
+                break;
+            default:
+                sendRaw("123");
+                break;
         }
     }
 }
@@ -127,7 +140,9 @@ void SimulatedGenerator::endBlock() {
         case 0x08: {
             if (payload_ != configuration_) {
                 std::size_t at = 0;
-                while (at < payload_.size() && at < configuration_.size() && payload_[at] == configuration_[at]) ++at;
+                while (at < payload_.size() && at < configuration_.size() &&
+                       payload_[at] == configuration_[at])
+                    ++at;
                 violation("configuration differs at byte " + std::to_string(at));
             }
             device_.configured = true;
@@ -165,7 +180,8 @@ void SimulatedGenerator::endBlock() {
             } else {
                 device_.frequencyBlock = payload_;
                 device_.frequencyWord = 0;
-                for (int i = 5; i >= 0; --i) device_.frequencyWord = device_.frequencyWord << 8 | payload_[i];
+                for (int i = 5; i >= 0; --i)
+                    device_.frequencyWord = device_.frequencyWord << 8 | payload_[i];
                 device_.timeWord = uint32_t(payload_[12]) | uint32_t(payload_[13]) << 8 |
                                    uint32_t(payload_[14]) << 16 | uint32_t(payload_[15]) << 24;
                 for (int i = 6; i < 12; ++i)
@@ -191,7 +207,8 @@ void SimulatedGenerator::endBlock() {
             ++device_.burstTriggers;
             note("burst trigger");
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -17,28 +17,40 @@ QString deviceName(const std::string& name) {
 
 QSerialPort::DataBits dataBits(uint8_t bits) {
     switch (bits) {
-        case 5: return QSerialPort::Data5;
-        case 6: return QSerialPort::Data6;
-        case 7: return QSerialPort::Data7;
-        default: return QSerialPort::Data8;
+        case 5:
+            return QSerialPort::Data5;
+        case 6:
+            return QSerialPort::Data6;
+        case 7:
+            return QSerialPort::Data7;
+        default:
+            return QSerialPort::Data8;
     }
 }
 
 QSerialPort::Parity parity(SerialParity p) {
     switch (p) {
-        case SerialParity::Odd: return QSerialPort::OddParity;
-        case SerialParity::Even: return QSerialPort::EvenParity;
-        case SerialParity::Mark: return QSerialPort::MarkParity;
-        case SerialParity::Space: return QSerialPort::SpaceParity;
-        default: return QSerialPort::NoParity;
+        case SerialParity::Odd:
+            return QSerialPort::OddParity;
+        case SerialParity::Even:
+            return QSerialPort::EvenParity;
+        case SerialParity::Mark:
+            return QSerialPort::MarkParity;
+        case SerialParity::Space:
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
     }
 }
 
 QSerialPort::StopBits stopBits(SerialStopBits s) {
     switch (s) {
-        case SerialStopBits::OneAndHalf: return QSerialPort::OneAndHalfStop;
-        case SerialStopBits::Two: return QSerialPort::TwoStop;
-        default: return QSerialPort::OneStop;
+        case SerialStopBits::OneAndHalf:
+            return QSerialPort::OneAndHalfStop;
+        case SerialStopBits::Two:
+            return QSerialPort::TwoStop;
+        default:
+            return QSerialPort::OneStop;
     }
 }
 
@@ -60,7 +72,9 @@ QtSerialPort::QtSerialPort() {
     QObject::connect(&port_, &QSerialPort::readyRead, this, [this] { readAvailable(); });
 }
 
-QtSerialPort::~QtSerialPort() { close(); }
+QtSerialPort::~QtSerialPort() {
+    close();
+}
 
 bool QtSerialPort::open(const std::string& name, const SerialSettings& settings,
                         std::string& error) {
@@ -70,7 +84,8 @@ bool QtSerialPort::open(const std::string& name, const SerialSettings& settings,
         error = "cannot open " + name + "\r" + port_.errorString().toStdString();
         return false;
     }
-    const bool set = port_.setBaudRate(settings.baud) && port_.setDataBits(dataBits(settings.dataBits)) &&
+    const bool set = port_.setBaudRate(settings.baud) &&
+                     port_.setDataBits(dataBits(settings.dataBits)) &&
                      port_.setParity(parity(settings.parity)) &&
                      port_.setStopBits(stopBits(settings.stopBits)) &&
                      port_.setFlowControl(QSerialPort::NoFlowControl);
@@ -81,12 +96,15 @@ bool QtSerialPort::open(const std::string& name, const SerialSettings& settings,
     }
     readLimit_ = static_cast<std::size_t>(std::max(settings.queueIn, 1));
     port_.setReadBufferSize(readLimit_);
-    framer_ = std::make_unique<ReceiveFramer>(settings.receiveMode, settings.terminator, readLimit_);
+    framer_ =
+        std::make_unique<ReceiveFramer>(settings.receiveMode, settings.terminator, readLimit_);
     port_.clear();
     return true;
 }
 
-bool QtSerialPort::isOpen() const { return port_.isOpen(); }
+bool QtSerialPort::isOpen() const {
+    return port_.isOpen();
+}
 
 void QtSerialPort::close() {
     if (!port_.isOpen()) return;
@@ -108,7 +126,9 @@ std::size_t QtSerialPort::bytesToWrite() const {
     return static_cast<std::size_t>(port_.bytesToWrite()) + static_cast<std::size_t>(driverQueue);
 }
 
-void QtSerialPort::setReceiveHandler(ReceiveHandler handler) { handler_ = std::move(handler); }
+void QtSerialPort::setReceiveHandler(ReceiveHandler handler) {
+    handler_ = std::move(handler);
+}
 
 void QtSerialPort::readAvailable() {
     const QByteArray bytes = port_.readAll();
