@@ -1,5 +1,8 @@
 #include "generator/core/generator_link.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -41,24 +44,26 @@ std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& file)
     return bytes;
 }
 
-// Keeps the copy in the settings folder current: written beside it and renamed over it.
+// Keeps the copy in the settings folder current: written to a new file beside it (never
+// through a link planted there) and renamed over it.
 void storeCopy(const std::filesystem::path& folder, const std::vector<uint8_t>& bytes) {
     if (folder.empty()) return;
     std::error_code ec;
     const auto target = folder / kGenConfigurationFile;
     const auto temporary = folder / (std::string(kGenConfigurationFile) + ".new");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::filesystem::remove(temporary, ec);
-            return;
-        }
+    std::filesystem::remove(temporary, ec);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
     }
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) std::filesystem::remove(temporary, ec);
+    const bool ok = ::close(fd) == 0 && done == bytes.size();
+    if (ok) std::filesystem::rename(temporary, target, ec);
+    if (!ok || ec) std::filesystem::remove(temporary, ec);
 }
 
 }  // namespace
