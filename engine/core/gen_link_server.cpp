@@ -203,7 +203,7 @@ void GenLinkServer::applySweep(double frequency, double sweepStop, double sweepT
     if (frequency >= kKiloHertzFrom) frequency /= 1000;
     if (sweepStop < kMilliHertzBelow) frequency *= 1000;
     clampOutput(offset, amplitude);
-    panel_.set_fg(frequency, offset, amplitude);
+    panel_.set_fg({frequency, offset, amplitude});
     panel_.StartSweepClick();
 }
 
@@ -215,7 +215,7 @@ void GenLinkServer::applyWaveform(int32_t function, double frequency, double off
     else if (frequency < kMilliHertzBelow)
         frequency *= 1000;
     clampOutput(offset, amplitude);
-    panel_.set_fg(frequency, offset, amplitude);
+    panel_.set_fg({frequency, offset, amplitude});
     panel_.setGenOutputOff(false);
 
     if (function != Block::kLibraryFile) {

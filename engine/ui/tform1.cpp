@@ -359,9 +359,6 @@ void TForm1::setCurrentFolder(const std::filesystem::path& folder) {
     if (!folder.empty()) QDir::setCurrent(QString::fromStdString(folder.string()));
 }
 
-void TForm1::createGeneratorPanel() {
-    if (windows_.Form1_fgen == nullptr) windows_.Form1_fgen = new TForm1_fgen;
-}
 
 void TForm1::showGeneratorPanel() {
     if (windows_.Form1_fgen) windows_.Form1_fgen->show();

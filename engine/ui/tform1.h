@@ -23,6 +23,7 @@ namespace vaskoria {
 class AcquisitionHost;
 class FrontPanelHost;
 class FrontPanelWidget;
+class GeneratorPanelHost;
 class GeneratorPanelOps;
 class RemoteServers;
 class ScopeEngine;
@@ -42,6 +43,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     ScopeEngine& engine() { return engine_; }
     ScopeLifecycle& lifecycle() { return lifecycle_; }
     ScopeWindows& windows() { return windows_; }
+    // The generator panel's handle (tform1_generator.cpp), made with the window.
+    GeneratorPanelHost& generatorHost();
 
     // Layout places. The screen (the 672 x 299 image `Image1`) goes into screenArea, the front
     // panel's controls into panelArea, the Run/Single buttons into runButtonsArea. Each area
@@ -142,6 +145,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void showGeneratorPanel() override;
     void setCurrentFolder(const std::filesystem::path& folder) override;
     void createGeneratorPanel() override;
+    void startGenerator() override;
+    void generatorOutputOff() override;
     void restoreGeneratorPanel() override;
     void showBodePlot() override;
     void hideScopeAnnotation() override;
