@@ -84,12 +84,15 @@ TForm_99::TForm_99(QWidget* parent) : QMainWindow(parent) {
     StringGrid1->setColumnWidth(1, 96);
     StringGrid1->setColumnWidth(2, 94);
     for (int row = 0; row < 25; ++row) {
-        StringGrid1->setRowHeight(row, 17);
+        StringGrid1->setRowHeight(row, 18);  // 17 pixels and the grid line
         for (int col = 0; col < 3; ++col) StringGrid1->setItem(row, col, new QTableWidgetItem);
     }
     StringGrid1->item(0, 0)->setText(QStringLiteral("Amplitude:"));
     StringGrid1->item(r::kTiming, 0)->setText(QStringLiteral("Timing:"));
-    StringGrid1->setCurrentCell(23, 0);
+    // No parameter row shows as current, and the grid never scrolls from its top row.
+    StringGrid1->setAutoScroll(false);
+    StringGrid1->setCurrentCell(23, 0, QItemSelectionModel::NoUpdate);
+    StringGrid1->scrollToTop();
 
     const auto box = [this, central](const QString& name, const QString& caption, int x, int y,
                                      bool green) {
