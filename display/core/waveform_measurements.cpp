@@ -277,15 +277,19 @@ int transitionTime(const CaptureFrame& frame, int start, int lo, int hi, bool ri
 // ---------------------------------------------------------------------------------------
 
 WaveformMeasurer::WaveformMeasurer()
-    : histogram_(kHistogramSize, 0), interpolated_(kInterpolatedSize, 0) {}
+    : histogram_(kHistogramSize, 0),
+      interpolated_(kInterpolatedSize, 0),
+      correlation_(kMaxLag + 1, 0) {}
 
 PhaseResult WaveformMeasurer::calculatePhase(const CaptureFrame& frame) {
-    // CH2 interpolated tenfold; its last sample leads on to the first CH1 sample.
+    // CH2 interpolated tenfold (its last sample leads on to the first CH1 sample). Point
+    // 10 i + j is kept in row j at column i, so that the products of one lag read a row in
+    // order: point L + 10 n is row L mod 10, column L / 10 + n.
     for (int i = 0; i < kChannelSamples; ++i) {
         const int32_t s = sampleAt(frame, i);
         const int32_t next = sampleAt(frame, i + 1);
         for (int j = 0; j < 10; ++j)
-            interpolated_[static_cast<size_t>(10 * i + j)] = 10 * s + j * (next - s);
+            interpolated_[static_cast<size_t>(j * kChannelSamples + i)] = 10 * s + j * (next - s);
     }
     int64_t total = 0;
     for (int i = 0; i < kChannelSamples; ++i) total += sampleAt(frame, kCh1Offset + i);
@@ -309,17 +313,21 @@ PhaseResult WaveformMeasurer::calculatePhase(const CaptureFrame& frame) {
     bool peakOpen = false;
     bool valleyOpen = false;
 
-    std::vector<int64_t> c(kMaxLag + 1, 0);
+    std::vector<int64_t>& c = correlation_;
+    std::fill(c.begin(), c.end(), 0);
     const auto sumOf = [&c](int from, int to) {
         int64_t s = 0;
         for (int m = from; m <= to; ++m) s += c[static_cast<size_t>(m)];
         return s;
     };
     for (int L = 0; L <= kMaxLag; ++L) {
-        int64_t sum = 0;
-        const int32_t* b = interpolated_.data() + L;
+        // |window| < 2^18 and points < 2^12: each product and the sum of 2000 shifted
+        // products fit in 32 bits.
+        const int32_t* b =
+            interpolated_.data() + static_cast<size_t>((L % 10) * kChannelSamples + L / 10);
+        int32_t sum = 0;
         for (int n = 0; n < kPhaseProducts; ++n)
-            sum += (static_cast<int64_t>(window[static_cast<size_t>(n)]) * b[10 * n]) >> 11;
+            sum += (window[static_cast<size_t>(n)] * b[n]) >> 11;
         c[static_cast<size_t>(L)] = sum;
         if (L <= 300) continue;
         const int64_t a = c[static_cast<size_t>(L)] + sumOf(L - 8, L);

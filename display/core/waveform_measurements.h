@@ -152,6 +152,7 @@ class WaveformMeasurer {
 
     std::vector<int32_t> histogram_;     // DurationHistogram
     std::vector<int32_t> interpolated_;  // PhaseInterpBuffer
+    std::vector<int64_t> correlation_;   // the phase correlation by lag
 };
 
 // `rms_out`: the RMS read-out and the values the circuit analyser reads.
