@@ -31,6 +31,7 @@ class ScreenHost;
 class SpectrumHost;
 class UsbDeviceUi;
 class WaveformMeasurer;
+struct PhaseResult;
 struct ScopeWindows;
 
 class TForm1 : public QMainWindow, public LifecycleHooks {
@@ -103,6 +104,11 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void SampleRate1Click();
     void measure();
     WaveformMeasurer& measurer() { return *measurer_; }
+    // Services of the circuit analyser: the RMS read-out with its values (RmsValue, MeanValue,
+    // RmsTraceLevel in the display state) and the phase of CH1 against CH2 in the capture
+    // frame, with its failure flag.
+    void rms_out();
+    PhaseResult calculate_phase();
 
     // Handlers.
     void FormCreate();

@@ -83,6 +83,14 @@ void TForm1::SampleRate1Click() {
     SampleRate1->setChecked(engine_.state().display.ShowSampleRate != 0);
 }
 
+void TForm1::rms_out() {
+    screenHost->screen().rms_out();
+}
+
+PhaseResult TForm1::calculate_phase() {
+    return measurer_->calculatePhase(engine_.captureBuffers().frame());
+}
+
 void TForm1::measure() {
     TForm_99* form = windows_.Form_99;
     const ScopeState& state = engine_.state();

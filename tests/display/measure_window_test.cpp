@@ -218,6 +218,31 @@ TEST_F(MeasureWindowTest, ParametersWindowListsBothChannelsAsTheFrameDefinesThem
     EXPECT_TRUE(parameters.CopyClick().isEmpty());
 }
 
+// The circuit analyser reads the phase and the RMS values from the main window.
+TEST_F(MeasureWindowTest, PhaseAndRmsServicesReadTheCaptureFrame) {
+    for (double shift : {40.0, -40.0}) {
+        for (int i = 0; i < kChannelSamples; ++i) {
+            const double t = 2 * std::numbers::pi * i / 160;
+            frame()[static_cast<size_t>(kCh1Offset + i)] = static_cast<int>(
+                std::lround(128 + 70 * std::sin(t + shift * std::numbers::pi / 180)));
+            frame()[static_cast<size_t>(kCh2Offset + i)] =
+                static_cast<int>(std::lround(128 + 70 * std::sin(t)));
+        }
+        const PhaseResult phase = form->calculate_phase();
+        EXPECT_TRUE(phase.measured);
+        EXPECT_NEAR(phase.degrees, shift, 2.0);
+    }
+    frame().fill(128);
+    EXPECT_FALSE(form->calculate_phase().measured);
+
+    for (int i = 0; i < kChannelSamples; ++i)
+        frame()[static_cast<size_t>(kCh1Offset + i)] = i % 2 ? 160 : 96;  // +-32 counts
+    state().display.ShowRms = 1;
+    form->rms_out();
+    EXPECT_NEAR(state().display.RmsValue, 1.0, 1e-9);  // one division at 1 V/div
+    EXPECT_EQ(state().display.RmsTraceLevel, 128);
+}
+
 TEST_F(MeasureWindowTest, ThresholdOptionsChangeTheNextMeasurement) {
     fillFrame();
     form->MoreData1Click();
