@@ -373,6 +373,23 @@ TEST(RecorderFile, KilledRunsPartFileOpensWithItsRows) {
     }
 }
 
+// A page step indexes the file again when it changed since it was opened (an autosave still
+// being written), so it never seeks by stale offsets.
+TEST(RecorderFile, PagerFollowsAFileThatChangedSinceItWasOpened) {
+    const auto& profile = masterRecorderProfile();
+    TempDir dir;
+    AutosaveFile file(profile);
+    ASSERT_TRUE(file.create(dir / "grow.txt"));
+    ASSERT_TRUE(file.begin(settingsFor(profile)));
+    for (int64_t row = 0; row < 2001; ++row) ASSERT_TRUE(file.writeRow(row, entriesFor(row)));
+    auto opened = readOk(profile, dir / "grow.txt.part");
+    ASSERT_TRUE(opened.page.nextEnabled);
+    for (int64_t row = 2001; row < 3000; ++row) ASSERT_TRUE(file.writeRow(row, entriesFor(row)));
+    auto page = opened.file->nextPage(opened.page.position);
+    ASSERT_TRUE(std::holds_alternative<RecorderPage>(page));
+    expectRows(profile, std::get<RecorderPage>(page), 2000, 3000);
+}
+
 TEST(RecorderFile, AnnotationBlockIsBoundedAndEndsAtTheEndOfTheFile) {
     const auto& profile = masterRecorderProfile();
     TempDir dir;
