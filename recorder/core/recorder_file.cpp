@@ -176,26 +176,31 @@ std::string RecorderFileWriter::savedFile(std::span<const std::span<const uint8_
 
 namespace {
 
-// Lines of an open file from a byte offset on, read in large blocks. A line's CR LF (or LF)
-// is not part of it; `complete` tells whether it had one.
+// Lines of an open file from a byte offset on, read in blocks of at most `capacity` bytes. A
+// line's CR LF (or LF) is not part of it; `complete` tells whether it had one.
 class LineCursor {
   public:
-    LineCursor(int fd, uint64_t offset) : fd_(fd), offset_(offset) {}
+    LineCursor(int fd, uint64_t offset, uint64_t fileSize)
+        : fd_(fd),
+          offset_(offset),
+          capacity_(static_cast<size_t>(std::clamp<uint64_t>(fileSize - std::min(offset, fileSize),
+                                                             1, kMaxBlock))),
+          buffer_(new char[capacity_]) {}
 
     bool next(std::string& line, bool& complete) {
         line.clear();
         for (;;) {
-            if (pos_ == buffer_.size() && !fill()) {
+            if (pos_ == size_ && !fill()) {
                 if (line.empty()) return false;
                 complete = false;
                 return true;
             }
-            const char* begin = buffer_.data() + pos_;
-            const size_t left = buffer_.size() - pos_;
+            const char* begin = buffer_.get() + pos_;
+            const size_t left = size_ - pos_;
             const auto* end = static_cast<const char*>(std::memchr(begin, '\n', left));
             if (end == nullptr) {
                 line.append(begin, left);
-                pos_ = buffer_.size();
+                pos_ = size_;
                 continue;
             }
             line.append(begin, static_cast<size_t>(end - begin));
@@ -209,12 +214,11 @@ class LineCursor {
     // Skips `count` lines; false at the end of the file.
     bool skip(int64_t count) {
         while (count > 0) {
-            if (pos_ == buffer_.size() && !fill()) return false;
-            const char* begin = buffer_.data() + pos_;
-            const auto* end =
-                static_cast<const char*>(std::memchr(begin, '\n', buffer_.size() - pos_));
+            if (pos_ == size_ && !fill()) return false;
+            const char* begin = buffer_.get() + pos_;
+            const auto* end = static_cast<const char*>(std::memchr(begin, '\n', size_ - pos_));
             if (end == nullptr) {
-                pos_ = buffer_.size();
+                pos_ = size_;
                 continue;
             }
             pos_ += static_cast<size_t>(end - begin) + 1;
@@ -225,21 +229,22 @@ class LineCursor {
 
   private:
     bool fill() {
-        buffer_.resize(kBlock);
         for (;;) {
-            const ssize_t n = ::pread(fd_, buffer_.data(), kBlock, static_cast<off_t>(offset_));
+            const ssize_t n = ::pread(fd_, buffer_.get(), capacity_, static_cast<off_t>(offset_));
             if (n < 0 && errno == EINTR) continue;
-            buffer_.resize(n > 0 ? static_cast<size_t>(n) : 0);
-            offset_ += buffer_.size();
+            size_ = n > 0 ? static_cast<size_t>(n) : 0;
+            offset_ += size_;
             pos_ = 0;
             return n > 0;
         }
     }
 
-    static constexpr size_t kBlock = 64 * 1024;
+    static constexpr uint64_t kMaxBlock = 64 * 1024;
     int fd_;
     uint64_t offset_;
-    std::string buffer_;
+    size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    size_t size_ = 0;
     size_t pos_ = 0;
 };
 
@@ -325,9 +330,9 @@ std::optional<RecorderDataFile::Index> RecorderDataFile::Index::build(int fd) {
     index.starts.reserve(static_cast<size_t>(st.st_size / (kStride * 12) + 2));
 
     constexpr std::string_view kComment = "COMMENT";
-    constexpr size_t kBlock = 1 << 20;
     constexpr size_t kHeadLength = kComment.size() + 2;
-    std::vector<char> block(kBlock);
+    const size_t blockSize = static_cast<size_t>(std::clamp<off_t>(st.st_size, 1, 1 << 20));
+    const std::unique_ptr<char[]> block(new char[blockSize]);
     uint64_t offset = 0;
     bool atLineStart = true;
     // The head of a line that starts with "C", kept across blocks to compare with "COMMENT".
@@ -339,11 +344,11 @@ std::optional<RecorderDataFile::Index> RecorderDataFile::Index::build(int fd) {
             index.commentLine = line;
     };
     for (;;) {
-        const ssize_t n = ::pread(fd, block.data(), kBlock, static_cast<off_t>(offset));
+        const ssize_t n = ::pread(fd, block.get(), blockSize, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
-        const char* data = block.data();
+        const char* data = block.get();
         const size_t count = static_cast<size_t>(n);
         size_t pos = 0;
         while (pos < count) {
@@ -399,7 +404,8 @@ std::variant<RecorderFileRead, RecorderFileError> RecorderDataFile::read(
     const auto comment = opened->index_->commentLine;
     if (comment && *comment + 1 < opened->index_->lines) {
         const int64_t at = *comment + 1;
-        LineCursor from(file.fd(), opened->index_->starts[static_cast<size_t>(at / Index::kStride)]);
+        LineCursor from(file.fd(), opened->index_->starts[static_cast<size_t>(at / Index::kStride)],
+                        static_cast<uint64_t>(opened->index_->size));
         from.skip(at % Index::kStride);
         result.annotation = readAnnotationBlock([&]() -> std::optional<std::string> {
             std::string line;
@@ -412,7 +418,7 @@ std::variant<RecorderFileRead, RecorderFileError> RecorderDataFile::read(
     // The header: time/div on line 5, the volts/div lines after it.
     std::array<std::string, kHeaderLines + 1> header;
     {
-        LineCursor cursor(file.fd(), 0);
+        LineCursor cursor(file.fd(), 0, static_cast<uint64_t>(opened->index_->size));
         bool complete = false;
         for (int n = 1; n <= kHeaderLines && cursor.next(header[n], complete); ++n) {
         }
@@ -477,7 +483,8 @@ std::variant<RecorderPage, RecorderFileError> RecorderDataFile::page(int fd, Ste
     const int64_t first = std::min(skip, lines);
     std::optional<LineCursor> cursor;
     if (first < lines) {
-        cursor.emplace(fd, index_->starts[static_cast<size_t>(first / Index::kStride)]);
+        cursor.emplace(fd, index_->starts[static_cast<size_t>(first / Index::kStride)],
+                       static_cast<uint64_t>(index_->size));
         cursor->skip(first % Index::kStride);
     }
     std::string line;
