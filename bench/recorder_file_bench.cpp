@@ -21,8 +21,8 @@ const std::filesystem::path& dayFile() {
     static const std::filesystem::path file = [] {
         const auto path = *dir / "day.txt";
         const RecorderFileProfile& profile = masterRecorderProfile();
-        const RecorderFileWriter writer(
-            profile, {"17.12.2026\t00:00:00", "", "1s", {"1V", "0.2V", "", ""}});
+        const RecorderFileWriter writer(profile,
+                                        {"17.12.2026\t00:00:00", "", "1s", {"1V", "0.2V", "", ""}});
         std::FILE* out = std::fopen(path.c_str(), "wb");
         std::string text = writer.autosaveHeader();
         for (int64_t row = 0; row < kDayRows; ++row) {

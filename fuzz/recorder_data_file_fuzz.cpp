@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read == nullptr) return 0;
     int64_t position = read->page.position;
     for (int i = 0; i < 6; ++i) {
-        auto page = (steps >> i) & 1 ? read->file->previousPage(position)
-                                     : read->file->nextPage(position);
+        auto page =
+            (steps >> i) & 1 ? read->file->previousPage(position) : read->file->nextPage(position);
         if (auto* shown = std::get_if<RecorderPage>(&page)) position = shown->position;
     }
     return 0;

@@ -42,8 +42,11 @@ void appendInteger(std::string& out, int64_t value) {
 }  // namespace
 
 std::string timeStepLine(std::string_view timeDivText) {
-    constexpr std::pair<std::string_view, std::string_view> kSteps[] = {
-        {"0.5s", "50 = "}, {"0.2s", "20 = "}, {"0.1s", "10 = "}, {"50ms", "5 = "}, {"20ms", "2 = "}};
+    constexpr std::pair<std::string_view, std::string_view> kSteps[] = {{"0.5s", "50 = "},
+                                                                        {"0.2s", "20 = "},
+                                                                        {"0.1s", "10 = "},
+                                                                        {"50ms", "5 = "},
+                                                                        {"20ms", "2 = "}};
     for (const auto& [caption, prefix] : kSteps)
         if (timeDivText == caption) return std::string(prefix) + std::string(timeDivText);
     return "100 = " + std::string(timeDivText);
@@ -183,8 +186,8 @@ class LineCursor {
     LineCursor(int fd, uint64_t offset, uint64_t fileSize)
         : fd_(fd),
           offset_(offset),
-          capacity_(static_cast<size_t>(std::clamp<uint64_t>(fileSize - std::min(offset, fileSize),
-                                                             1, kMaxBlock))),
+          capacity_(static_cast<size_t>(
+              std::clamp<uint64_t>(fileSize - std::min(offset, fileSize), 1, kMaxBlock))),
           buffer_(new char[capacity_]) {}
 
     bool next(std::string& line, bool& complete) {
@@ -198,13 +201,13 @@ class LineCursor {
             const char* begin = buffer_.get() + pos_;
             const size_t left = size_ - pos_;
             const auto* end = static_cast<const char*>(std::memchr(begin, '\n', left));
+            const size_t length = end ? static_cast<size_t>(end - begin) : left;
+            line.append(begin, std::min(length, kMaxLineLength - line.size()));
             if (end == nullptr) {
-                line.append(begin, left);
                 pos_ = size_;
                 continue;
             }
-            line.append(begin, static_cast<size_t>(end - begin));
-            pos_ += static_cast<size_t>(end - begin) + 1;
+            pos_ += length + 1;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             complete = true;
             return true;
@@ -240,6 +243,8 @@ class LineCursor {
     }
 
     static constexpr uint64_t kMaxBlock = 64 * 1024;
+    // What is kept of a line; the rest of a longer one is skipped.
+    static constexpr size_t kMaxLineLength = 1 << 20;
     int fd_;
     uint64_t offset_;
     size_t capacity_;
@@ -382,7 +387,9 @@ RecorderDataFile::RecorderDataFile(const RecorderFileProfile& profile, std::file
     : profile_(profile), path_(std::move(path)) {}
 RecorderDataFile::~RecorderDataFile() = default;
 
-int64_t RecorderDataFile::lineCount() const { return index_ ? index_->lines : 0; }
+int64_t RecorderDataFile::lineCount() const {
+    return index_ ? index_->lines : 0;
+}
 
 RecorderFileError RecorderDataFile::rejected(int64_t line) const {
     return {RecorderFileError::Kind::Rejected,
@@ -455,8 +462,8 @@ std::variant<RecorderPage, RecorderFileError> RecorderDataFile::nextPage(int64_t
     FileHandle file(path_);
     if (file.fd() < 0) return RecorderFileError{RecorderFileError::Kind::Unreadable, {}, 0};
     if (auto error = reindexIfChanged(file.fd())) return *error;
-    const int64_t skip = std::clamp<int64_t>(position, -kMaxRowNumber, kMaxRowNumber) +
-                         profile_.nextSkip;
+    const int64_t skip =
+        std::clamp<int64_t>(position, -kMaxRowNumber, kMaxRowNumber) + profile_.nextSkip;
     return page(file.fd(), Step::Next, std::max<int64_t>(skip, 0), position);
 }
 
@@ -541,9 +548,8 @@ std::variant<RecorderPage, RecorderFileError> RecorderDataFile::page(int fd, Ste
     } else {
         page.position = position;
     }
-    page.previousEnabled = step == Step::Next ||
-                           (step == Step::Previous && following &&
-                            page.position > profile_.previousEnabledAbove);
+    page.previousEnabled = step == Step::Next || (step == Step::Previous && following &&
+                                                  page.position > profile_.previousEnabledAbove);
     return page;
 }
 

@@ -3,7 +3,8 @@
 // and, after the data, the annotation block. Writers build the text of a saved file and the
 // header, rows and trailer of an autosave file; the reader parses a whole first page and
 // returns it or an error without touching any state; the pager reads further pages through a
-// line index, so a step never rereads the file from its start.
+// line index, so a step never rereads the file from its start. A line is read whole up to
+// 1 MiB; the rest of a longer one is skipped.
 
 #include <sys/types.h>
 
@@ -27,8 +28,8 @@ namespace vaskoria::recorder {
 struct RecordedSettings {
     std::string startStamp;  // date, tab, time
     std::string stopStamp;
-    std::string timeDivText;                                  // "1s", "50ms", ...
-    std::array<std::string, kMaxFileChannels> channelTexts;   // "1V", "10V ~", "30V", ...
+    std::string timeDivText;                                 // "1s", "50ms", ...
+    std::array<std::string, kMaxFileChannels> channelTexts;  // "1V", "10V ~", "30V", ...
 };
 
 // One sample of every channel as stored: the file holds 255 minus each entry.
@@ -59,7 +60,7 @@ class RecorderFileWriter {
 
     const RecorderFileProfile& profile_;
     RecordedSettings settings_;
-    double timeStep_ = 0;                               // seconds per row
+    double timeStep_ = 0;                                // seconds per row
     std::array<double, kMaxFileChannels> rangeVolts_{};  // volts at 255
 };
 
@@ -74,7 +75,7 @@ struct RecorderFileHeader {
 // state after it.
 struct RecorderPage {
     std::array<std::vector<uint8_t>, kMaxFileChannels> entries;
-    int64_t position = 0;   // the row after the page, by the profile's convention
+    int64_t position = 0;  // the row after the page, by the profile's convention
     bool nextEnabled = false;
     bool previousEnabled = false;
 };

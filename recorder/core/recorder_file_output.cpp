@@ -10,7 +10,9 @@
 namespace vaskoria::recorder {
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+std::string quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
 
 // Writes all of `text`; false with errno set when the file takes no more.
 bool writeAll(int fd, std::string_view text) {
@@ -44,7 +46,9 @@ mode_t newFileMode() {
 
 }  // namespace
 
-AutosaveFile::~AutosaveFile() { closeFile(); }
+AutosaveFile::~AutosaveFile() {
+    closeFile();
+}
 
 std::filesystem::path AutosaveFile::partPath() const {
     return std::filesystem::path(chosen_.string() + ".part");
@@ -66,8 +70,8 @@ bool AutosaveFile::create(const std::filesystem::path& chosen) {
     ::unlink(part.c_str());
     fd_ = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-        message_ = "Cannot create the autosave file " + quoted(part) + ": " +
-                   std::strerror(errno) + ".";
+        message_ =
+            "Cannot create the autosave file " + quoted(part) + ": " + std::strerror(errno) + ".";
         return false;
     }
     return true;
@@ -109,8 +113,7 @@ bool AutosaveFile::finish(std::string_view stopStamp, const Annotation& annotati
     fd_ = -1;
     if (::rename(part.c_str(), chosen_.c_str()) != 0) {
         message_ = "Autosave could not be renamed to " + quoted(chosen_) + " (" +
-                   std::strerror(errno) + "): the recorded rows are kept in " + quoted(part) +
-                   ".";
+                   std::strerror(errno) + "): the recorded rows are kept in " + quoted(part) + ".";
         return false;
     }
     syncFolder(chosen_);
@@ -121,8 +124,7 @@ std::optional<std::string> saveRecorderFile(const std::filesystem::path& file,
                                             std::string_view contents) {
     std::string temp = file.string() + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return "Cannot write " + quoted(file) + " (" + std::strerror(errno) + ").";
+    if (fd < 0) return "Cannot write " + quoted(file) + " (" + std::strerror(errno) + ").";
     bool ok = ::fchmod(fd, newFileMode()) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     const int error = errno;
     ok = (::close(fd) == 0) && ok;

@@ -16,8 +16,8 @@ constexpr VoltsDivPattern kMasterVolts[] = {
 // Ranges "15V", "5V", "1.5V", "0.5V", "0.15V", "50mV", "15mV", "5mV" (indexes 0..7). A caption
 // that contains another is tested after it, so "15V" beats "5V" and "0.15V" beats both.
 constexpr VoltsDivPattern kDq730Volts[] = {
-    {"5V", 1, false},    {"15V", 0, false},  {"0.5V", 3, false}, {"1.5V", 2, false},
-    {"0.15V", 4, false}, {"5mV", 7, false},  {"15mV", 6, false}, {"50mV", 5, false},
+    {"5V", 1, false},    {"15V", 0, false}, {"0.5V", 3, false}, {"1.5V", 2, false},
+    {"0.15V", 4, false}, {"5mV", 7, false}, {"15mV", 6, false}, {"50mV", 5, false},
 };
 
 // Ranges "3V", "1V", "0.3V", "0.1V", "30mV", "10mV" (indexes 0..5).
@@ -146,9 +146,17 @@ constexpr RecorderFileProfile kLogger = {
 
 }  // namespace
 
-const RecorderFileProfile& masterRecorderProfile() { return kMaster; }
-const RecorderFileProfile& dq730RecorderProfile() { return kDq730; }
-const RecorderFileProfile& dq710RecorderProfile() { return kDq710; }
-const RecorderFileProfile& loggerRecorderProfile() { return kLogger; }
+const RecorderFileProfile& masterRecorderProfile() {
+    return kMaster;
+}
+const RecorderFileProfile& dq730RecorderProfile() {
+    return kDq730;
+}
+const RecorderFileProfile& dq710RecorderProfile() {
+    return kDq710;
+}
+const RecorderFileProfile& loggerRecorderProfile() {
+    return kLogger;
+}
 
 }  // namespace vaskoria::recorder

@@ -38,26 +38,26 @@ struct ChannelHeader {
 // How a data line is judged while a page is read. A line past the end of the file, or an
 // unfinished last line, always ends the data.
 struct LineRule {
-    int minLength;                           // a shorter line is a gap
-    std::array<std::string_view, 2> marks;   // a line containing one of these is a gap
-    std::string_view endLine;                // a line equal to this ends the data
-    bool gapEndsData;                        // a gap ends the data (later lines give 255)
-    bool tabRequired;                        // a line without a tab is a gap
+    int minLength;                          // a shorter line is a gap
+    std::array<std::string_view, 2> marks;  // a line containing one of these is a gap
+    std::string_view endLine;               // a line equal to this ends the data
+    bool gapEndsData;                       // a gap ends the data (later lines give 255)
+    bool tabRequired;                       // a line without a tab is a gap
 };
 
 // One way of reading a page: how many lines fill entries 0.., by which rule, and how the
 // row number found on the line after the page becomes the pager's stored position.
 struct PageRule {
-    int rows;          // lines read into entries
+    int rows;  // lines read into entries
     LineRule lines;
-    int rowAdjust;     // stored position = the row number on the next line - rowAdjust
+    int rowAdjust;           // stored position = the row number on the next line - rowAdjust
     bool nextLineWhenEnded;  // the line after the page is looked at even when the data ended
 };
 
 struct RecorderFileProfile {
     std::string_view name;
-    int channels;   // sample columns after N: 1, 2 or 4
-    int pageRows;   // rows of one screen (2000 or 1700)
+    int channels;  // sample columns after N: 1, 2 or 4
+    int pageRows;  // rows of one screen (2000 or 1700)
 
     // Header lines 7 to 11 (lines 8 and 9 are made of `channelHeaders`).
     std::string_view voltageTitle;

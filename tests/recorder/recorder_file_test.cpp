@@ -40,7 +40,9 @@ RecordedSettings settingsFor(const RecorderFileProfile& profile) {
 }
 
 // The value a test row carries in channel c: different per row and channel, 0..255.
-int sampleValue(int64_t row, int c) { return static_cast<int>((row * 7 + c * 31) % 256); }
+int sampleValue(int64_t row, int c) {
+    return static_cast<int>((row * 7 + c * 31) % 256);
+}
 
 RowEntries entriesFor(int64_t row) {
     RowEntries entries{};
@@ -86,9 +88,8 @@ void expectRows(const RecorderFileProfile& profile, const RecorderPage& page, in
 
 TEST(RecorderFile, TimeStepLineNamesTheSamplesOfOneDivision) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0.5s", "50 = 0.5s"}, {"0.2s", "20 = 0.2s"}, {"0.1s", "10 = 0.1s"},
-        {"50ms", "5 = 50ms"},  {"20ms", "2 = 20ms"},  {"1s", "100 = 1s"},
-        {"2000s", "100 = 2000s"}};
+        {"0.5s", "50 = 0.5s"}, {"0.2s", "20 = 0.2s"}, {"0.1s", "10 = 0.1s"},   {"50ms", "5 = 50ms"},
+        {"20ms", "2 = 20ms"},  {"1s", "100 = 1s"},    {"2000s", "100 = 2000s"}};
     for (const auto& [caption, line] : cases) EXPECT_EQ(timeStepLine(caption), line) << caption;
 }
 
@@ -124,15 +125,15 @@ TEST(RecorderFile, HeaderRecognisersSelectRangesAndProbe) {
         {&q710, "20 = 0.2s", "32 = 0.3V", "", 12, 2, false, 0},
         {&q710, "2 = 20ms", "32 = 0.1V~", "", 15, 3, false, 0},
         {&q710, "100 = 1s", "", "", -1, 0, false, 0},
-        {&log, "100 = 10s", "CH1:  255 = 3V\tCH3:  255 = 30V", "CH2:  255 = 6V\tCH4:  255 = 15V",
-         7, 3, false, 2},
+        {&log, "100 = 10s", "CH1:  255 = 3V\tCH3:  255 = 30V", "CH2:  255 = 6V\tCH4:  255 = 15V", 7,
+         3, false, 2},
         {&log, "100 = 10s", "CH1:  32 = 1V", "CH2:  32 = 1V", -1, 0, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.profile->name) + " | " + c.line5 + " | " + c.line8);
         TempDir dir;
-        std::vector<std::string> lines = linesOf(
-            RecorderFileWriter(*c.profile, settingsFor(*c.profile)).savedHeader());
+        std::vector<std::string> lines =
+            linesOf(RecorderFileWriter(*c.profile, settingsFor(*c.profile)).savedHeader());
         lines[4] = c.line5;
         lines[7] = c.line8;
         lines[8] = c.line9;
@@ -205,8 +206,8 @@ TEST(RecorderFile, SavedFilesHaveTheirHeaderRowsAndPadding) {
         for (int ch = 0; ch < kMaxFileChannels; ++ch)
             for (int i = 0; i < c.profile->pageRows + 2; ++i)
                 record[ch].push_back(entriesFor(i)[ch]);
-        const std::array<std::span<const uint8_t>, kMaxFileChannels> spans = {
-            record[0], record[1], record[2], record[3]};
+        const std::array<std::span<const uint8_t>, kMaxFileChannels> spans = {record[0], record[1],
+                                                                              record[2], record[3]};
         const auto lines = linesOf(RecorderFileWriter(*c.profile, settingsFor(*c.profile))
                                        .savedFile(spans, c.sampleIndex, {}));
         EXPECT_EQ(lines.size(), c.lineCount);
@@ -217,9 +218,8 @@ TEST(RecorderFile, SavedFilesHaveTheirHeaderRowsAndPadding) {
 // Every profile: a saved file and an autosave file come back with what was written.
 TEST(RecorderFile, SavedAndAutosaveFilesRoundTripWithTheirAnnotation) {
     const Annotation note{{"first line", "second\twith tab", std::string(200, 'x')}, 40, 52, true};
-    for (const RecorderFileProfile* profile :
-         {&masterRecorderProfile(), &dq730RecorderProfile(), &dq710RecorderProfile(),
-          &loggerRecorderProfile()}) {
+    for (const RecorderFileProfile* profile : {&masterRecorderProfile(), &dq730RecorderProfile(),
+                                               &dq710RecorderProfile(), &loggerRecorderProfile()}) {
         SCOPED_TRACE(profile->name);
         TempDir dir;
         RecordedSettings settings = settingsFor(*profile);
@@ -227,11 +227,12 @@ TEST(RecorderFile, SavedAndAutosaveFilesRoundTripWithTheirAnnotation) {
         std::array<std::vector<uint8_t>, kMaxFileChannels> record;
         for (int ch = 0; ch < kMaxFileChannels; ++ch)
             for (int i = 0; i < profile->pageRows + 2; ++i) record[ch].push_back(entriesFor(i)[ch]);
-        const std::array<std::span<const uint8_t>, kMaxFileChannels> spans = {
-            record[0], record[1], record[2], record[3]};
+        const std::array<std::span<const uint8_t>, kMaxFileChannels> spans = {record[0], record[1],
+                                                                              record[2], record[3]};
         const int sampleIndex = 1200;
-        ASSERT_FALSE(saveRecorderFile(dir / "saved.txt", RecorderFileWriter(*profile, settings)
-                                                             .savedFile(spans, sampleIndex, note)));
+        ASSERT_FALSE(saveRecorderFile(
+            dir / "saved.txt",
+            RecorderFileWriter(*profile, settings).savedFile(spans, sampleIndex, note)));
         const auto saved = readOk(*profile, dir / "saved.txt");
         EXPECT_EQ(saved.header.timeDiv, 12);
         ASSERT_TRUE(saved.annotation);
@@ -278,9 +279,7 @@ TEST(RecorderFile, PagerStepsThroughAnAutosaveFile) {
           {'p', 0, 2000, true, false}}},
         {&dq730RecorderProfile(),
          4000,
-         {{'o', 0, 1700, true, false},
-          {'n', 1700, 3400, true, true},
-          {'p', 0, 1700, true, false}}},
+         {{'o', 0, 1700, true, false}, {'n', 1700, 3400, true, true}, {'p', 0, 1700, true, false}}},
         // The position is the row after the page minus one.
         {&dq710RecorderProfile(),
          4000,
@@ -291,9 +290,7 @@ TEST(RecorderFile, PagerStepsThroughAnAutosaveFile) {
         // The first page ends at row 1700; the others at the row after them minus one.
         {&loggerRecorderProfile(),
          4000,
-         {{'o', 0, 1700, true, false},
-          {'n', 1701, 3400, true, true},
-          {'p', 0, 1700, true, false}}},
+         {{'o', 0, 1700, true, false}, {'n', 1701, 3400, true, true}, {'p', 0, 1700, true, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile->name);
@@ -344,7 +341,8 @@ TEST(RecorderFile, BadDataIsRejectedWithItsLineAndUnreadableFilesSilently) {
     auto missing = RecorderDataFile::read(profile, dir / "none.txt");
     ASSERT_TRUE(std::holds_alternative<RecorderFileError>(missing));
     EXPECT_EQ(std::get<RecorderFileError>(missing).kind, RecorderFileError::Kind::Unreadable);
-    EXPECT_TRUE(std::holds_alternative<RecorderFileError>(RecorderDataFile::read(profile, dir.path())));
+    EXPECT_TRUE(
+        std::holds_alternative<RecorderFileError>(RecorderDataFile::read(profile, dir.path())));
     std::filesystem::remove(dir / "late.txt");
     EXPECT_TRUE(std::holds_alternative<RecorderFileError>(opened.file->nextPage(2000)));
 }
@@ -360,7 +358,8 @@ TEST(RecorderFile, KilledRunsPartFileOpensWithItsRows) {
             AutosaveFile file(*profile);
             ASSERT_TRUE(file.create(dir / "run.txt"));
             ASSERT_TRUE(file.begin(settingsFor(*profile)));
-            for (int64_t row = 0; row < 700; ++row) ASSERT_TRUE(file.writeRow(row, entriesFor(row)));
+            for (int64_t row = 0; row < 700; ++row)
+                ASSERT_TRUE(file.writeRow(row, entriesFor(row)));
         }  // killed: no stop
         EXPECT_FALSE(std::filesystem::exists(dir / "run.txt"));
         std::string text = readFile(dir / "run.txt.part");
