@@ -187,6 +187,11 @@ TEST(RecorderFile, SavedFilesHaveTheirHeaderRowsAndPadding) {
          10,
          {{8, "32 = 3V"}, {9, ""}, {11, "N\tCH1"}, {21, "9\t56"}, {22, "10\t0"}, {1712, "1700\t0"}},
          1712},
+        // Four channels after a Single recording of 1701 samples: rows 0..1699 carry data.
+        {&loggerRecorderProfile(),
+         1701,
+         {{1712, "1699\t117\t148\t179\t210\t16.99\t13.765\t17.412\t21.059\t24.706"}},
+         1712},
         // Four channels: rows 0..498 with time and volts, then 500..1700 with "0" and "-".
         {&loggerRecorderProfile(),
          500,
@@ -420,6 +425,10 @@ TEST(RecorderFile, AnnotationBlockIsBoundedAndEndsAtTheEndOfTheFile) {
         EXPECT_EQ(read.annotation->x, c.x);
         EXPECT_EQ(read.annotation->transparent, c.transparent);
     }
+    // As written: "COMMENT", the count, x, y, the flag, the lines and one empty line.
+    EXPECT_EQ(annotationBlockLines({{"a", "b"}, 5, 6, false}),
+              (std::vector<std::string>{"COMMENT", "2", "5", "6", "0", "a", "b", ""}));
+    EXPECT_TRUE(annotationBlockLines({{}, 5, 6, true}).empty());
     // A block announcing more lines than a memo takes is cut to the cap.
     std::string many = "COMMENT\r\n5000\r\n1\r\n1\r\n0\r\n";
     for (int i = 0; i < 5000; ++i) many += "l\r\n";
