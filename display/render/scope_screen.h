@@ -26,6 +26,7 @@
 namespace vaskoria {
 
 class CaptureBuffers;
+class ScreenMarkers;
 class ScreenTwin;
 
 // The screen is the view of both the front panel and the acquisition: the same routines serve
@@ -83,6 +84,21 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     TriggerPen sourcePen() const;
     uint32_t penColour(TriggerPen pen) const;
 
+    // Markers, their read-outs, the RMS read-out and the span label (ScreenMarkers).
+    ScreenMarkers& markers() { return *markers_; }
+    void kursorit() override;
+    void kursorivoltit() override;
+    void kursoriaika() override;
+    void kursoridb() override;
+    void kursoritaajuus() override;
+    void fft_kursorit() override;
+    void fft_viiva_on() override;
+    void fft_viiva_off() override;
+    void f_alue() override;
+    void rms_out() override;
+    // The capture frame on screen.
+    const CaptureFrame& frame() const;
+
     // --- Traces --------------------------------------------------------------------------
     void piirra(int channel) override;
     int DrawChannel() const { return drawChannel_; }
@@ -106,20 +122,11 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     void restartPersistence() override;
     PersistenceImage& persistence() { return *persistence_; }
 
-    // --- Markers and spectrum read-outs -------------------------------------------------
-    // This screen draws no time/volt or spectrum markers and no marker read-outs.
-    void kursorit() override {}
-    void kursorivoltit() override {}
-    void kursoridb() override {}
-    void kursoritaajuus() override {}
-    void fft_kursorit() override {}
-    void fft_viiva_on() override {}
-    void fft_viiva_off() override {}
-
     // Name of the "Persist" button in the control model.
     static constexpr std::string_view kPersistButton = "SpeedButton23";
 
   private:
+    friend class ScreenMarkers;
     class TwinPause;
     bool twinVisible() const;
     void changed();
@@ -157,6 +164,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     int drawChannel_ = 1;
     MathScale mathScale_;
     std::unique_ptr<PersistenceImage> persistence_;
+    std::unique_ptr<ScreenMarkers> markers_;
     bool calibrationWarned_ = false;
 };
 

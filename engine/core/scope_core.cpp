@@ -97,8 +97,9 @@ class ScopeCore::PanelServices final : public FrontPanelServicePort {
     bool loadedFileShown() const override {
         return core_.state_.acquisition.LoadedFileShown != 0;
     }
-    // The spectrum on screen is never reused across a time-base change.
-    bool spectrumOfCurrentTimeBase() const override { return false; }
+    bool spectrumOfCurrentTimeBase() const override {
+        return core_.spectrum_->spectrumOfCurrentTimeBase();
+    }
 
   private:
     ScopeCore& core_;

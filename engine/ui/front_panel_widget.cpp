@@ -17,6 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/scope_link_server.h"
 #include "engine/core/scope_state.h"
 
@@ -34,6 +37,7 @@ QColor fromBgr(uint32_t bgr) {
 }
 
 constexpr int kKeyEnter = 13;
+
 constexpr int kButtonWidth = 44;
 
 }  // namespace

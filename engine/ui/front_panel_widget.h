@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/front_panel.h"
 #include "engine/ui/tbtnbottomdlg3.h"

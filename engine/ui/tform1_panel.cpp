@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include "display/ui/tform10.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
@@ -45,15 +46,15 @@ void TForm1::showProbeWarning() {
 void TForm1::showEquivalentTimeNotice() {
     frontPanelHost->showEquivalentTimeNotice();
 }
-// The big screen and the annotation text are not part of this program: the big screen is never
-// shown and no annotation is placed.
 bool TForm1::bigScreenVisible() const {
-    return false;
+    return windows_.Form10 != nullptr && windows_.Form10->isVisible();
 }
+// The "Add Text" dialog, the transient recorder and the circuit analyser of this build keep no
+// text on the screen, no position sliders and no range buttons of their own: nothing of theirs
+// follows the panel.
 bool TForm1::annotationPlaced() const {
     return false;
 }
-// The circuit analyser and the transient recorder keep no twins of the panel's controls here.
 void TForm1::circuitAnalyserRange(int, bool) {}
 void TForm1::recorderPosition(int, int) {}
 void TForm1::recorderRangeCaptions(int, bool) {}

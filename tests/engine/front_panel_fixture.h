@@ -54,7 +54,7 @@ struct RecordingView : FrontPanelScreenPort {
     }
 };
 
-struct RecordingServices : FrontPanelServicePort {
+struct RecordingServices : HeadlessPanelServices {
     std::vector<std::string> calls;
     int probeWarnings = 0;
     int notices = 0;

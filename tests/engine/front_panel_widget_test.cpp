@@ -41,7 +41,7 @@ QApplication& application() {
 
 // Made before any widget of a fixture.
 // The window's Timer6 and notices serve the panel, as the main window hands them on.
-struct HostServices : FrontPanelServicePort {
+struct HostServices : HeadlessPanelServices {
     HostServices(FrontPanelHost& host, FrontPanel& panel) : host(host), panel(panel) {
         panel.setServices(*this);
     }
