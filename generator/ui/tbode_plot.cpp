@@ -260,7 +260,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     connect(Normalize1, &QAction::toggled, this, [this](bool on) {
         settings.BodeNormalize = on;
         if (on)
-            show(QStringLiteral("Normalize Output by Input Info:"),
+            info(QStringLiteral("Normalize Output by Input Info:"),
                  QStringLiteral(
                      "This option normalizes the Bode Plot magnitude by the input magnitude of "
                      "the DUT.\nYou may use this option to remove the effect of the input signal "
@@ -280,7 +280,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     connect(AllowAveraging1, &QAction::toggled, this, [this](bool on) {
         settings.allowAveraging = on;
         if (on)
-            show(QStringLiteral("Average Info:"),
+            info(QStringLiteral("Average Info:"),
                  QStringLiteral(
                      "You may now use the averaging option of the oscilloscope.\nAveraging "
                      "reduces noise and increases the dynamic range of the Bode Plotter.\nPlease "
@@ -297,7 +297,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     connect(PhasePlot1, &QAction::toggled, this, [this](bool on) {
         settings.BodePhasePlot = on;
         if (on)
-            show(QStringLiteral("Phase Plot Info:"),
+            info(QStringLiteral("Phase Plot Info:"),
                  QStringLiteral(
                      "To get the Phase Plot:\nConnect the Function Generator output to both the "
                      "input of your test circuit and CH2 of the DQU7700.\nConnect the output of "
@@ -373,7 +373,7 @@ void TBode_plot::setDialogs(TBtnBottomDlg_2* colours, TBtnBottomDlg_21* traceCol
     if (colours_) colours_->setSettings(&settings);
 }
 
-void TBode_plot::show(const QString& title, const QString& text) {
+void TBode_plot::info(const QString& title, const QString& text) {
     if (message)
         message(title, text);
     else
@@ -565,8 +565,12 @@ void TBode_plot::SpeedButton1Click() {
 }
 
 void TBode_plot::tickSweep() {
-    if (!sweep_) return;
+    // A capture waits inside the scope's Single, which lets the timers run: no nested turn.
+    if (!sweep_ || ticking_) return;
+    ticking_ = true;
+    if (stopRequested && sweep_->running() && stopRequested()) sweep_->stopClick();
     sweep_->tick(std::chrono::milliseconds(clock_.elapsed()));
+    ticking_ = false;
     if (!sweep_->running()) sweepTimer->stop();
 }
 
@@ -693,7 +697,7 @@ bool TBode_plot::saveData(const std::filesystem::path& file) {
     if (addText_ && addText_->NoteShown) note = addText_->annotation();
     std::string error;
     if (!writeDataFile(file, table, note, error)) {
-        show(QStringLiteral("File Error"), q(error));
+        info(QStringLiteral("File Error"), q(error));
         return false;
     }
     lastDataFile_ = file;
@@ -705,7 +709,7 @@ bool TBode_plot::openData(const std::filesystem::path& file) {
     std::string error;
     auto data = readDataFile(file, error);
     if (!data) {
-        show(QStringLiteral("File Error"), q(error));
+        info(QStringLiteral("File Error"), q(error));
         return false;
     }
     table = std::move(data->table);
@@ -723,7 +727,7 @@ bool TBode_plot::openData(const std::filesystem::path& file) {
 
 bool TBode_plot::saveImage(const std::filesystem::path& file, bool png) {
     if (!image.save(q(file.string()), png ? "PNG" : "BMP")) {
-        show(QStringLiteral("File Error"), QStringLiteral("Cannot write ") + q(file.string()));
+        info(QStringLiteral("File Error"), QStringLiteral("Cannot write ") + q(file.string()));
         return false;
     }
     return true;
@@ -732,7 +736,7 @@ bool TBode_plot::saveImage(const std::filesystem::path& file, bool png) {
 bool TBode_plot::openImage(const std::filesystem::path& file) {
     QImage opened;
     if (!opened.load(q(file.string()))) {
-        show(QStringLiteral("File Error"), QStringLiteral("Cannot read the image ") +
+        info(QStringLiteral("File Error"), QStringLiteral("Cannot read the image ") +
                                                q(file.string()));
         return false;
     }

@@ -46,7 +46,9 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     std::function<void()> prepareAutoScale;   // oscilloscope mode, trigger off, CH1 shown, shown
     std::function<void()> runScope;           // Timer1: press the scope's "Run"
     std::function<void(int index)> pressScopeCh1Range;  // V Range: the scope's CH1 button
-    std::function<void()> spectrumMarkerLineOn;         // FftMarkerLineOn := 1
+    std::function<void()> spectrumMarkerLineOn;
+    // A stop asked for by the scope (its close): checked at every turn of the sweep.
+    std::function<bool()> stopRequested;         // FftMarkerLineOn := 1
     std::function<std::filesystem::path()> dataFolder;
     std::function<std::filesystem::path()> programDir;
     std::function<bool(const std::string& program, const QStringList& args,
@@ -125,7 +127,7 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     void traceLine(bool phase, int x0, int y0, int x1, int y1) override;
     void tableChanged() override;
 
-    void show(const QString& title, const QString& text);
+    void info(const QString& title, const QString& text);
     bode::CurrentRange currentRange() const;
     void updateStartButtons();
     void drawMarkers(bool solid = false);
@@ -151,6 +153,7 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     std::string vReadout_, fReadout_;
     std::filesystem::path lastDataFile_;
     bool x10_ = false;
+    bool ticking_ = false;
 };
 
 }  // namespace vaskoria
