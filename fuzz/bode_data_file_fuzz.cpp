@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.BodeMultiTraces = size % 2 == 1;
     s.BodeLogScale = size % 3 != 0;
     s.BodeVScale = size % 5 == 0 ? 1 : 0;
-    const auto plan = planTraces(file->table, s, PlotGeometry::of(530, 300), currentRange(6, 10, 20));
+    const auto plan =
+        planTraces(file->table, s, PlotGeometry::of(530, 300), currentRange(6, 10, 20));
     (void)plan;
     (void)encodeDataFile(file->table, file->note);
     return 0;

@@ -46,7 +46,8 @@ class ScopePort final : public bode::BodeScopePort {
     void pressTimeDiv(TimeDiv t) override {
         const auto caption = bode::timeDivCaption(t);
         for (std::size_t i = 0; i < kTimeBaseRows.size(); ++i)
-            if (kTimeBaseRows[i].caption == caption && kTimeBaseRows[i].kind != TimeBaseKind::SpanOnly) {
+            if (kTimeBaseRows[i].caption == caption &&
+                kTimeBaseRows[i].kind != TimeBaseKind::SpanOnly) {
                 panel().timeBaseClick(int(i));
                 return;
             }
@@ -61,7 +62,9 @@ class ScopePort final : public bode::BodeScopePort {
         }
         return TimeDiv::Other;
     }
-    uint8_t ch1VoltsDivCode() const override { return form_.engine().state().panel.Ch1VoltsDivCode; }
+    uint8_t ch1VoltsDivCode() const override {
+        return form_.engine().state().panel.Ch1VoltsDivCode;
+    }
     void pressCh1Range(uint8_t code) override {
         for (std::size_t i = 0; i < kVoltsDivRanges.size(); ++i)
             if (kVoltsDivRanges[i].code == code) panel().rangeClick(1, int(i));

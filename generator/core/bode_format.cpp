@@ -9,8 +9,8 @@ namespace {
 
 std::string fixed(double value, int decimals, std::size_t width) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                decimals);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text = result.ec == std::errc{} ? std::string(buffer, result.ptr) : "0";
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
@@ -42,11 +42,17 @@ std::string frequencyText(double hertz) {
     return fixed(hertz, hertz < 10 ? 2 : hertz < 100 ? 1 : 0, 3);
 }
 
-std::string rmsText(double value) { return fixed(value, value <= 0.001 ? 4 : 3, 3); }
+std::string rmsText(double value) {
+    return fixed(value, value <= 0.001 ? 4 : 3, 3);
+}
 
-std::string dbvText(double rms, double dbv) { return rms > 0 ? fixed(dbv, 3, 3) : "-80"; }
+std::string dbvText(double rms, double dbv) {
+    return rms > 0 ? fixed(dbv, 3, 3) : "-80";
+}
 
-std::string phaseText(double degrees) { return fixed(degrees, 1, 3); }
+std::string phaseText(double degrees) {
+    return fixed(degrees, 1, 3);
+}
 
 std::string pointLine(std::string_view frequency, double rms, double dbv,
                       std::optional<double> phase) {

@@ -12,8 +12,8 @@ namespace vaskoria::bode {
 std::string headerLine(bool millivolts);  // "  Hz\t mVrms\tdBV\tdeg"
 bool isHeaderLine(std::string_view line);
 
-std::string frequencyText(double hertz);  // 2 decimals below 10, 1 below 100, else none
-std::string rmsText(double value);        // 3 decimals, 4 when at most 0.001
+std::string frequencyText(double hertz);      // 2 decimals below 10, 1 below 100, else none
+std::string rmsText(double value);            // 3 decimals, 4 when at most 0.001
 std::string dbvText(double rms, double dbv);  // "-80" when rms is not above 0
 std::string phaseText(double degrees);
 

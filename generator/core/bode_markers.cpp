@@ -10,14 +10,16 @@ namespace {
 
 std::string fixed(double value, int decimals, std::size_t width) {
     char buffer[64];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                           decimals);
+    auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string t = r.ec == std::errc{} ? std::string(buffer, r.ptr) : "0";
     if (t.size() < width) t.insert(0, width - t.size(), ' ');
     return t;
 }
 
-std::string number(double v) { return fixed(v, v >= 100 ? 0 : v >= 10 ? 1 : 2, 2); }
+std::string number(double v) {
+    return fixed(v, v >= 100 ? 0 : v >= 10 ? 1 : 2, 2);
+}
 
 }  // namespace
 
@@ -82,8 +84,8 @@ std::string frequencyReadout(const MarkerState& m, const BodeSettings& s, const 
     const double p = m.fx - m.left;
     const double end = s.BodeEndFreq / 10.0;
     const double ratio = std::max(s.BodeRatio, 1);
-    double f = s.BodeLogScale ? std::pow(10.0, std::log10(ratio) * p / g.W) * end / ratio
-                              : end * p / g.W;
+    double f =
+        s.BodeLogScale ? std::pow(10.0, std::log10(ratio) * p / g.W) * end / ratio : end * p / g.W;
     std::string unit = "Hz     ";
     if (f >= 1000) {
         f /= 1000;

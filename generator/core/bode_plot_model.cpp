@@ -9,12 +9,14 @@
 namespace vaskoria::bode {
 namespace {
 
-int roundInt(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundInt(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 std::string fixed(double value, int decimals, std::size_t width = 0) {
     char buffer[64];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                           decimals);
+    auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string t = r.ec == std::errc{} ? std::string(buffer, r.ptr) : "0";
     if (t.size() < width) t.insert(0, width - t.size(), ' ');
     return t;
@@ -35,8 +37,8 @@ PlotGeometry PlotGeometry::of(int width, int height) {
 }
 
 std::string rangeCaption(RangeButton range, bool audio) {
-    static constexpr const char* names[] = {"10Hz",  "100Hz", "1kHz", "10kHz",
-                                            "100kHz", "1MHz", "5MHz"};
+    static constexpr const char* names[] = {"10Hz",   "100Hz", "1kHz", "10kHz",
+                                            "100kHz", "1MHz",  "5MHz"};
     if (range == RangeButton::R100kHz && audio) return "30kHz";
     return names[int(range)];
 }
@@ -136,15 +138,16 @@ std::vector<AxisText> axisTexts(const BodeSettings& s, const PlotGeometry& g,
     if (!s.BodeLogScale && s.BodeStartFromDC)
         out.push_back({15, g.height - 13, false, "Start: 0Hz"});
     else
-        out.push_back({g.M, g.height - g.M + 2, false,
-                       "Start: " + startCaptions(choice.range, s.BodeAudioRange)[int(choice.start)]
-                                       .value_or("")});
+        out.push_back(
+            {g.M, g.height - g.M + 2, false,
+             "Start: " +
+                 startCaptions(choice.range, s.BodeAudioRange)[int(choice.start)].value_or("")});
     const std::string unit = range.millivolts ? "mVrms" : "Vrms";
     std::string scale;
     switch (s.BodeVScale) {
         case 0:
-            scale = fixed(range.fullScale / 10, 2) + unit + "/div      Top: " +
-                    fixed(range.fullScale, 2) + unit + "        ";
+            scale = fixed(range.fullScale / 10, 2) + unit +
+                    "/div      Top: " + fixed(range.fullScale, 2) + unit + "        ";
             break;
         default:
             scale = std::string(s.BodeVScale == 10  ? "10dB/div     Top: "

@@ -36,8 +36,8 @@ class BodeScopePort {
     virtual void single() = 0;  // SingleClick
     virtual bool acquisitionIdle() const = 0;
     struct Reading {
-        double rms = 0;  // RmsValue
-        double mean = 0;  // MeanValue
+        double rms = 0;          // RmsValue
+        double mean = 0;         // MeanValue
         int32_t traceLevel = 0;  // RmsTraceLevel
     };
     // rms_out of the last capture with ShowRms forced on: CH1, or CH2 with CH1 switched off
@@ -50,9 +50,9 @@ class BodeGeneratorPort {
   public:
     virtual ~BodeGeneratorPort() = default;
 
-    virtual void sineShape() = 0;     // sine_count
-    virtual void dcPlusShape() = 0;   // dcn_count ("+DC")
-    virtual void dcMinusShape() = 0;  // dcp_count ("-DC")
+    virtual void sineShape() = 0;                 // sine_count
+    virtual void dcPlusShape() = 0;               // dcn_count ("+DC")
+    virtual void dcMinusShape() = 0;              // dcp_count ("-DC")
     virtual void setFrequency(double value) = 0;  // GenFrequency[0]
     virtual void setWaveform(int32_t code) = 0;   // GenWaveform
     // Frequency slider to 0, then the range button (which applies).
@@ -72,8 +72,8 @@ class BodeSweepView {
   public:
     virtual ~BodeSweepView() = default;
 
-    virtual void setStatus(const std::string& text) = 0;   // Label1
-    virtual void setMessage(const std::string& text) = 0;  // Label5
+    virtual void setStatus(const std::string& text) = 0;     // Label1
+    virtual void setMessage(const std::string& text) = 0;    // Label5
     virtual void setUnitLabel(const std::string& text) = 0;  // Label3
     // Start steps 5 to 7: graticule and texts (or the full redraw with multiple traces), the
     // frozen frame strips, the controls disabled, "Stop" and "Pause" up.

@@ -10,15 +10,15 @@ namespace {
 
 constexpr double kSqrt2 = 1.4142135623730951;
 
-int roundInt(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundInt(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 }  // namespace
 
-BodeSweep::BodeSweep(BodeSettings& settings, std::vector<std::string>& table,
-                     BodeScopePort& scope, BodeGeneratorPort& generator, BodeSweepView& view,
-                     BodeProfile profile)
-    : s_(settings), table_(table), scope_(scope), gen_(generator), view_(view),
-      profile_(profile) {}
+BodeSweep::BodeSweep(BodeSettings& settings, std::vector<std::string>& table, BodeScopePort& scope,
+                     BodeGeneratorPort& generator, BodeSweepView& view, BodeProfile profile)
+    : s_(settings), table_(table), scope_(scope), gen_(generator), view_(view), profile_(profile) {}
 
 std::size_t BodeSweep::currentRange() {
     const uint8_t code = scope_.ch1VoltsDivCode();

@@ -45,8 +45,26 @@ enum class GenRange : uint8_t { R1, R10, R100, R1k, R10k, R100k, R2M };
 
 // Scope time/div buttons the sweep presses or compares, by caption.
 enum class TimeDiv : uint8_t {
-    s1, ms500, ms200, ms100, ms50, ms20, ms10, ms5, ms2, ms1, ms0_5, ms0_2, ms0_1,
-    us50, us20, us10, us5, us2, us1, us0_5,
+    s1,
+    ms500,
+    ms200,
+    ms100,
+    ms50,
+    ms20,
+    ms10,
+    ms5,
+    ms2,
+    ms1,
+    ms0_5,
+    ms0_2,
+    ms0_1,
+    us50,
+    us20,
+    us10,
+    us5,
+    us2,
+    us1,
+    us0_5,
     Other,  // any button the sweep does not use
 };
 std::string_view timeDivCaption(TimeDiv t);
@@ -99,7 +117,8 @@ struct BodeProfile {
 };
 
 // Frequency step rows of the Frequency Step list.
-inline constexpr std::array<double, 9> kStepRows{1.0, 0.5, 0.2, 0.1, 0.05, 0.02, 0.01, 0.001, 0.0001};
+inline constexpr std::array<double, 9> kStepRows{1.0,  0.5,  0.2,   0.1,   0.05,
+                                                 0.02, 0.01, 0.001, 0.0001};
 // Wait time rows of the Wait Time list, seconds.
 inline constexpr std::array<int32_t, 8> kWaitRows{0, 1, 2, 5, 10, 20, 50, 100};
 

@@ -5,7 +5,9 @@
 
 namespace vaskoria::bode {
 
-QColor qcolour(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor qcolour(uint32_t c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 namespace {
 QFont plotFont() {
@@ -99,8 +101,7 @@ void BodeCanvas::text(uint32_t colour, int x, int y, const std::string& t, bool 
     p.setFont(plotFont());
     const QFontMetrics fm(p.font());
     const QString q = QString::fromStdString(t);
-    if (!transparent)
-        p.fillRect(x, y, fm.horizontalAdvance(q), fm.height(), qcolour(background));
+    if (!transparent) p.fillRect(x, y, fm.horizontalAdvance(q), fm.height(), qcolour(background));
     p.setPen(qcolour(colour));
     p.drawText(x, y + fm.ascent(), q);
 }

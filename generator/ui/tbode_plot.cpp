@@ -19,17 +19,19 @@
 #include "generator/render/bode_render.h"
 #include "generator/ui/tbtnbottomdlg_2.h"
 #include "generator/ui/tbtnbottomdlg_21.h"
+#include "generator/ui/tform_9bode.h"
 #include "generator/ui/tokbottomdlg_1.h"
 #include "generator/ui/tokrightdlg_1.h"
 #include "generator/ui/tokrightdlg_2.h"
-#include "generator/ui/tform_9bode.h"
 
 namespace vaskoria {
 
 using namespace bode;
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 }  // namespace
 
 TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
@@ -174,9 +176,9 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
     Edit1->addAction(QStringLiteral("&Copy Image"), QKeySequence(QStringLiteral("Ctrl+C")), this,
                      &TBode_plot::copyImage);
-    auto* paste = Edit1->addAction(QStringLiteral("&Paste Image"),
-                                   QKeySequence(QStringLiteral("Ctrl+V")), this,
-                                   &TBode_plot::pasteImage);
+    auto* paste =
+        Edit1->addAction(QStringLiteral("&Paste Image"), QKeySequence(QStringLiteral("Ctrl+V")),
+                         this, &TBode_plot::pasteImage);
     Edit1->addAction(QStringLiteral("Copy &Data"), this, &TBode_plot::copyData);
     connect(Edit1, &QMenu::aboutToShow, this, [paste] {
         paste->setEnabled(QApplication::clipboard()->mimeData() &&
@@ -204,8 +206,8 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
             waitTime_->ComboBox1->setCurrentIndex(*row);
         waitTime_->show();
     });
-    auto* coloursItem = options->addAction(QStringLiteral("&Colors..."), this,
-                                           &TBode_plot::Colors1Click);
+    auto* coloursItem =
+        options->addAction(QStringLiteral("&Colors..."), this, &TBode_plot::Colors1Click);
     auto* traceColoursItem = options->addAction(QStringLiteral("Colors of &Multiple Traces..."),
                                                 this, &TBode_plot::ColorsofTraces1Click);
     View1 = menuBar()->addMenu(QStringLiteral("View"));
@@ -216,8 +218,8 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     Markersfph1->setEnabled(false);
     AudioRange1 = check(View1, "Audio Range 30kHz");
     menuBar()->addAction(QStringLiteral("&Help"), this, &TBode_plot::Help1Click);
-    sweepLocked = {AutomaticVoltageScale1, traceColoursItem, openImageItem, saveImageItem,
-                   saveDataItem, openDataItem, DontClearTraces1, coloursItem};
+    sweepLocked = {AutomaticVoltageScale1, traceColoursItem, openImageItem,    saveImageItem,
+                   saveDataItem,           openDataItem,     DontClearTraces1, coloursItem};
 
     // Handlers.
     connect(SpeedButton1, &QPushButton::clicked, this, &TBode_plot::SpeedButton1Click);
@@ -409,7 +411,9 @@ void TBode_plot::selectStart(StartButton start) {
     draw();
 }
 
-void TBode_plot::showImage() { Image1->setPixmap(QPixmap::fromImage(image)); }
+void TBode_plot::showImage() {
+    Image1->setPixmap(QPixmap::fromImage(image));
+}
 
 void TBode_plot::setCaption() {
     setWindowTitle(lastDataFile_.empty()
@@ -632,9 +636,15 @@ void TBode_plot::closeEvent(QCloseEvent* event) {
 
 // --- The sweep's view ---------------------------------------------------------------
 
-void TBode_plot::setStatus(const std::string& text) { Label1->setText(q(text)); }
-void TBode_plot::setMessage(const std::string& text) { Label5->setText(q(text)); }
-void TBode_plot::setUnitLabel(const std::string& text) { Label3->setText(q(text)); }
+void TBode_plot::setStatus(const std::string& text) {
+    Label1->setText(q(text));
+}
+void TBode_plot::setMessage(const std::string& text) {
+    Label5->setText(q(text));
+}
+void TBode_plot::setUnitLabel(const std::string& text) {
+    Label3->setText(q(text));
+}
 
 void TBode_plot::setControlsEnabled(bool enabled) {
     for (auto* a : sweepLocked) a->setEnabled(enabled);
@@ -736,8 +746,8 @@ bool TBode_plot::saveImage(const std::filesystem::path& file, bool png) {
 bool TBode_plot::openImage(const std::filesystem::path& file) {
     QImage opened;
     if (!opened.load(q(file.string()))) {
-        info(QStringLiteral("File Error"), QStringLiteral("Cannot read the image ") +
-                                               q(file.string()));
+        info(QStringLiteral("File Error"),
+             QStringLiteral("Cannot read the image ") + q(file.string()));
         return false;
     }
     QPainter(&image).drawImage(0, 0, opened);
@@ -747,7 +757,9 @@ bool TBode_plot::openImage(const std::filesystem::path& file) {
     return true;
 }
 
-void TBode_plot::copyImage() { QApplication::clipboard()->setImage(image); }
+void TBode_plot::copyImage() {
+    QApplication::clipboard()->setImage(image);
+}
 
 void TBode_plot::pasteImage() {
     const QImage pasted = QApplication::clipboard()->image();
@@ -757,7 +769,9 @@ void TBode_plot::pasteImage() {
     showImage();
 }
 
-void TBode_plot::copyData() { QApplication::clipboard()->setText(Memo1->toPlainText()); }
+void TBode_plot::copyData() {
+    QApplication::clipboard()->setText(Memo1->toPlainText());
+}
 
 void TBode_plot::Help1Click() {
     if (!programDir || !startProgram) return;

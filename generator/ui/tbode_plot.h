@@ -43,12 +43,12 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
                     TOKRightDlg_2* frequencyStep, Tform_9bode* addText);
 
     // What the window asks of the scope beyond the sweep's port.
-    std::function<void()> prepareAutoScale;   // oscilloscope mode, trigger off, CH1 shown, shown
-    std::function<void()> runScope;           // Timer1: press the scope's "Run"
+    std::function<void()> prepareAutoScale;  // oscilloscope mode, trigger off, CH1 shown, shown
+    std::function<void()> runScope;          // Timer1: press the scope's "Run"
     std::function<void(int index)> pressScopeCh1Range;  // V Range: the scope's CH1 button
     std::function<void()> spectrumMarkerLineOn;
     // A stop asked for by the scope (its close): checked at every turn of the sweep.
-    std::function<bool()> stopRequested;         // FftMarkerLineOn := 1
+    std::function<bool()> stopRequested;  // FftMarkerLineOn := 1
     std::function<std::filesystem::path()> dataFolder;
     std::function<std::filesystem::path()> programDir;
     std::function<bool(const std::string& program, const QStringList& args,
@@ -66,13 +66,13 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     QImage image{530, 300, QImage::Format_RGB32};
 
     // Handlers.
-    void SpeedButton1Click();  // Start
-    void SpeedButton2Click();  // Stop
+    void SpeedButton1Click();           // Start
+    void SpeedButton2Click();           // Stop
     void SpeedButton3Click(bool down);  // Pause
-    void SpeedButton4Click();  // Clear All
-    void SpeedButton5Click();  // Clear Last
-    void stopForRecorder();    // the scope's "Transient Recorder"
-    void tickSweep();          // one turn of the sweep on the program's clock
+    void SpeedButton4Click();           // Clear All
+    void SpeedButton5Click();           // Clear Last
+    void stopForRecorder();             // the scope's "Transient Recorder"
+    void tickSweep();                   // one turn of the sweep on the program's clock
     void draw();
     void curve_0();
     void tekstit();
@@ -104,8 +104,8 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     std::array<QRadioButton*, 4> startButtons{};
     std::array<QRadioButton*, 9> vRangeButtons{};
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
-    QAction *AutomaticVoltageScale1, *Normalize1, *DontClearTraces1, *AllowAveraging1,
-        *PhasePlot1, *MarkersfV1, *MarkersfdV1, *Markersfph1, *AudioRange1;
+    QAction *AutomaticVoltageScale1, *Normalize1, *DontClearTraces1, *AllowAveraging1, *PhasePlot1,
+        *MarkersfV1, *MarkersfdV1, *Markersfph1, *AudioRange1;
     QMenu *Edit1, *View1;
     QList<QAction*> sweepLocked;
     QTimer* Timer1;

@@ -21,9 +21,9 @@ TBtnBottomDlg_2::TBtnBottomDlg_2(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout(this);
     using S = bode::BodeSettings;
     const std::pair<const char*, uint32_t S::*> buttons[] = {
-        {"Trace", &S::BodeColTrace},         {"Volt. Markers", &S::BodeColVMarker},
+        {"Trace", &S::BodeColTrace},          {"Volt. Markers", &S::BodeColVMarker},
         {"Freq. Marker", &S::BodeColFMarker}, {"Grid", &S::BodeColGrid},
-        {"Grid Border", &S::BodeColBorder},  {"Text", &S::BodeColText},
+        {"Grid Border", &S::BodeColBorder},   {"Text", &S::BodeColText},
         {"Background", &S::BodeColBackground}};
     int row = 0;
     for (const auto& [caption, member] : buttons) {
@@ -34,9 +34,10 @@ TBtnBottomDlg_2::TBtnBottomDlg_2(QWidget* parent) : QDialog(parent) {
     preview_ = new QLabel;
     preview_->setFixedSize(89, 165);
     grid->addWidget(preview_, 0, 1, 6, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Please note:\nFull color selection \nis possible only "
-                                              "if \nTrue Color (24 bit)\ndisplay mode is used.")),
-                    0, 2, 6, 1);
+    grid->addWidget(
+        new QLabel(QStringLiteral("Please note:\nFull color selection \nis possible only "
+                                  "if \nTrue Color (24 bit)\ndisplay mode is used.")),
+        0, 2, 6, 1);
     auto* ok = new QPushButton(QStringLiteral("OK"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     auto* defaults = new QPushButton(QStringLiteral("Default Colors"));

@@ -20,9 +20,10 @@ TBtnBottomDlg_21::TBtnBottomDlg_21(QWidget* parent) : QDialog(parent) {
     preview_ = new QLabel;
     preview_->setFixedSize(89, 117);
     grid->addWidget(preview_, 0, 1, 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Please note:\nFull color selection \nis possible only "
-                                              "if \nTrue Color (24 bit)\ndisplay mode is used.")),
-                    0, 2, 5, 1);
+    grid->addWidget(
+        new QLabel(QStringLiteral("Please note:\nFull color selection \nis possible only "
+                                  "if \nTrue Color (24 bit)\ndisplay mode is used.")),
+        0, 2, 5, 1);
     auto* ok = new QPushButton(QStringLiteral("OK"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     grid->addWidget(ok, 5, 0);
@@ -37,9 +38,8 @@ TBtnBottomDlg_21::TBtnBottomDlg_21(QWidget* parent) : QDialog(parent) {
     });
     pickColour = [this](uint32_t current) {
         const QColor c = QColorDialog::getColor(bode::qcolour(current), this);
-        return c.isValid()
-                   ? uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16
-                   : current;
+        return c.isValid() ? uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16
+                           : current;
     };
 }
 

@@ -14,17 +14,22 @@ TOKBottomDlg_1::TOKBottomDlg_1(QWidget* parent) : QDialog(parent) {
     auto* memo = new QPlainTextEdit;
     memo->setReadOnly(true);
     const char* lines[] = {
-        "Automatic Voltage Scale Mode is now enabled.", "",
+        "Automatic Voltage Scale Mode is now enabled.",
+        "",
         "Oscilloscope automatically changes the voltage scale if the input ",
         "signal is too low or too high.  ",
         "To avoid oscilloscope's voltage scale overdrive by DC, it is good ",
-        "to do the following operations before the start of the measurements:", "",
+        "to do the following operations before the start of the measurements:",
+        "",
         "1. Turn the oscilloscope's input switch to AC position.",
-        "2. Adjust the scope's trace to the middle of the screen.", "",
+        "2. Adjust the scope's trace to the middle of the screen.",
+        "",
         "Note: When oscilloscope's input switch is in the AC position there is ",
         "attenuation at frequencies below 5Hz. ",
         "For the tests at low frequencies use DC coupling and be aware of the ",
-        "possible oscilloscope display overdrive at the most sensitive Volt/DIV ranges.", "", ""};
+        "possible oscilloscope display overdrive at the most sensitive Volt/DIV ranges.",
+        "",
+        ""};
     QStringList text;
     for (const char* l : lines) text << QString::fromLatin1(l);
     memo->setPlainText(text.join(QLatin1Char('\n')));

@@ -24,9 +24,9 @@ using testing::Rig;
 constexpr double kPi = 3.14159265358979323846;
 
 double secondsPerDiv(TimeDiv t) {
-    static constexpr double values[] = {1,     0.5,   0.2,   0.1,   0.05,  0.02, 0.01,
-                                        5e-3,  2e-3,  1e-3,  5e-4,  2e-4,  1e-4, 50e-6,
-                                        20e-6, 10e-6, 5e-6,  2e-6,  1e-6,  0.5e-6};
+    static constexpr double values[] = {1,     0.5,   0.2,  0.1,  0.05, 0.02,  0.01,
+                                        5e-3,  2e-3,  1e-3, 5e-4, 2e-4, 1e-4,  50e-6,
+                                        20e-6, 10e-6, 5e-6, 2e-6, 1e-6, 0.5e-6};
     return values[int(t)];
 }
 
@@ -132,14 +132,12 @@ Worst checkTable(const Bench& b, double scaleToUnit, bool normalised, bool phase
         const auto p = parsePoint(line);
         EXPECT_TRUE(p) << line;
         if (!p) continue;
-        const double rms = *parseNumber(line.substr(line.find('\t') + 1,
-                                                    line.find('\t', line.find('\t') + 1) -
-                                                        line.find('\t') - 1));
+        const double rms = *parseNumber(line.substr(
+            line.find('\t') + 1, line.find('\t', line.find('\t') + 1) - line.find('\t') - 1));
         const auto h = b.dut.h(p->frequency);
         const double peak = b.generator.amplitude / 2;
-        const double expected =
-            (p->frequency == 0 ? std::abs(std::real(h)) : std::abs(h)) * peak / std::sqrt(2.0) *
-            scaleToUnit;
+        const double expected = (p->frequency == 0 ? std::abs(std::real(h)) : std::abs(h)) * peak /
+                                std::sqrt(2.0) * scaleToUnit;
         (void)normalised;
         const double err = std::fabs(rms / expected - 1);
         worst.magnitude = std::max(worst.magnitude, err);
@@ -175,8 +173,8 @@ TEST(BodeSweepAgainstACircuit, LogStepsWithPhase) {
     }
     RecordProperty("worst_magnitude", std::to_string(worst.magnitude));
     RecordProperty("worst_phase", std::to_string(worst.phase));
-    std::printf("log/phase: worst magnitude %.2f %%, worst phase %.2f deg\n",
-                worst.magnitude * 100, worst.phase);
+    std::printf("log/phase: worst magnitude %.2f %%, worst phase %.2f deg\n", worst.magnitude * 100,
+                worst.phase);
 }
 
 TEST(BodeSweepAgainstACircuit, LinearStepsNormalised) {

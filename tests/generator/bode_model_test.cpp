@@ -90,7 +90,7 @@ TEST(BodePlot, GraticuleAndAxisTexts) {
     const auto grid = graticule(s, g);
     ASSERT_EQ(grid.rows.size(), 11u);
     EXPECT_EQ(grid.columns.size(), 8u + 9 + 9);  // 2..9, 10..90, 100..900
-    EXPECT_EQ(grid.columns[8], 15 + 167);          // b = 10 at a third of 500
+    EXPECT_EQ(grid.columns[8], 15 + 167);        // b = 10 at a third of 500
     s.BodeLogScale = false;
     EXPECT_EQ(graticule(s, g).columns.back(), 15 + 500);
 
@@ -112,12 +112,21 @@ TEST(BodePlot, GraticuleAndAxisTexts) {
 TEST(BodePlot, TracesFromTheTable) {
     BodeSettings s;
     const auto g = PlotGeometry::of(530, 300);
-    const std::vector<std::string> table{
-        "  Hz\t Vrms\tdBV\tdeg", "10.0\t0.500\t0.000\t0.0", "100\t0.500\t-20.000\t90.0",
-        "  Hz\t Vrms\tdBV\tdeg", "10.0\t0.500\t-6.021", "10000\t0.500\t-6.021",
-        "1e9\t1\t1",  // beyond the plot: skipped
-        "  Hz\t mVrms\tdBV\tdeg", "10.0\t1\t1", "  Hz\t mVrms\tdBV\tdeg", "10.0\t1\t1",
-        "  Hz\t mVrms\tdBV\tdeg", "10.0\t1\t1", "  Hz\t mVrms\tdBV\tdeg", "10.0\t1\t1"};
+    const std::vector<std::string> table{"  Hz\t Vrms\tdBV\tdeg",
+                                         "10.0\t0.500\t0.000\t0.0",
+                                         "100\t0.500\t-20.000\t90.0",
+                                         "  Hz\t Vrms\tdBV\tdeg",
+                                         "10.0\t0.500\t-6.021",
+                                         "10000\t0.500\t-6.021",
+                                         "1e9\t1\t1",  // beyond the plot: skipped
+                                         "  Hz\t mVrms\tdBV\tdeg",
+                                         "10.0\t1\t1",
+                                         "  Hz\t mVrms\tdBV\tdeg",
+                                         "10.0\t1\t1",
+                                         "  Hz\t mVrms\tdBV\tdeg",
+                                         "10.0\t1\t1",
+                                         "  Hz\t mVrms\tdBV\tdeg",
+                                         "10.0\t1\t1"};
     // Without multiple traces only the first sweep.
     auto plan = planTraces(table, s, g, currentRange(11, 1, 0));  // full scale 1 V
     ASSERT_EQ(plan.size(), 1u);
@@ -156,10 +165,10 @@ TEST(BodeDialogs, FrequencyStep) {
         double want;
     };
     const Case cases[] = {
-        {1, "50%", 0.5},      {7, "0.1%", 0.001},   {8, "0.01%", 0.0001}, {-1, "7", 0.07},
-        {-1, "7%", 0.07},     {-1, "2,5", 0.025},   {-1, "0,5%", 0.005},  {-1, " 3", 0.03},
-        {-1, "abc", 0.2},     {-1, "5x", 0.2},      {-1, "0", 0.2},       {-1, "-5%", 0.2},
-        {-1, "1e999", 0.2},   {-1, "", 0.2},
+        {1, "50%", 0.5},    {7, "0.1%", 0.001}, {8, "0.01%", 0.0001}, {-1, "7", 0.07},
+        {-1, "7%", 0.07},   {-1, "2,5", 0.025}, {-1, "0,5%", 0.005},  {-1, " 3", 0.03},
+        {-1, "abc", 0.2},   {-1, "5x", 0.2},    {-1, "0", 0.2},       {-1, "-5%", 0.2},
+        {-1, "1e999", 0.2}, {-1, "", 0.2},
     };
     for (const auto& c : cases) {
         BodeSettings s;
@@ -211,11 +220,11 @@ TEST(BodeMarkers, PressTakesTheNearestMarkerTiesToFrequency) {
     };
     // fx = 28, y1 = 28, y2 = 272.
     const Case cases[] = {
-        {38, 30, MarkerKind::Level1},     // 2 from marker 1, 10 from the frequency marker
+        {38, 30, MarkerKind::Level1},      // 2 from marker 1, 10 from the frequency marker
         {30, 200, MarkerKind::Frequency},  // 2 from the frequency marker
         {100, 260, MarkerKind::Level2},
         {33, 23, MarkerKind::Frequency},  // 5 and 5: tie to the frequency marker
-        {200, 150, MarkerKind::Level2},    // 122 and 122 from the two levels, marker 2 not nearer
+        {200, 150, MarkerKind::Level2},   // 122 and 122 from the two levels, marker 2 not nearer
     };
     for (const auto& c : cases) {
         auto copy = m;
@@ -263,7 +272,8 @@ TEST(BodeMarkers, DragLimitsAndReadouts) {
     m.phase = true;
     EXPECT_EQ(levelReadout(m, s, g, volts), "ph: -180.0deg   ");
     markerModeClick(m, MarkerMode::FdV, g);
-    EXPECT_EQ(levelReadout(m, s, g, volts), "dV: 4.8dB   ");  // 285 and 272: 13 pixels of 27 per 10 dB
+    EXPECT_EQ(levelReadout(m, s, g, volts),
+              "dV: 4.8dB   ");  // 285 and 272: 13 pixels of 27 per 10 dB
     markerModeClick(m, MarkerMode::FdV, g);
     EXPECT_FALSE(m.on);
 }

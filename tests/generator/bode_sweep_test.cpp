@@ -40,8 +40,8 @@ TEST(BodeSweep, DefaultSweepMeasuresTwentyEightPointsUpToTheRightEdge) {
     std::vector<std::string> ranges;
     for (const auto& e : rig.generator.log)
         if (e.rfind("range", 0) == 0) ranges.push_back(e);
-    EXPECT_EQ(ranges, (std::vector<std::string>{"range 100", "range 1k", "range 10k",
-                                                "range 100k"}));
+    EXPECT_EQ(ranges,
+              (std::vector<std::string>{"range 100", "range 1k", "range 10k", "range 100k"}));
     EXPECT_EQ(rig.scope.current, TimeDiv::us50);
     EXPECT_EQ(rig.generator.frequency, 10.0);  // 10 kHz in the kHz range
     EXPECT_EQ(rig.view.lines.back().x1, 15 + 500);
@@ -69,10 +69,10 @@ TEST(BodeSweep, StartAtOneHundredKilohertzTakesTheTwoMegahertzRange) {
 // The time base each frequency is measured at, as the list of thresholds says.
 std::string expectedTimeDiv(double f) {
     const std::pair<double, const char*> rows[] = {
-        {0.2, "1s"},   {0.5, "500ms"}, {1, "200ms"},     {2, "100ms"},  {20, "50ms"},
-        {50, "20ms"},  {100, "10ms"},  {200, "5ms"},     {500, "2ms"},  {1e3, "1ms"},
-        {2e3, "0.5ms"}, {5e3, "0.2ms"}, {1e4, "0.1ms"},  {2e4, "50us"}, {5e4, "20us"},
-        {1e5, "10us"}, {2e5, "5us"},   {5e5, "2us"},     {2e6, "1us"}};
+        {0.2, "1s"},    {0.5, "500ms"}, {1, "200ms"},   {2, "100ms"},  {20, "50ms"},
+        {50, "20ms"},   {100, "10ms"},  {200, "5ms"},   {500, "2ms"},  {1e3, "1ms"},
+        {2e3, "0.5ms"}, {5e3, "0.2ms"}, {1e4, "0.1ms"}, {2e4, "50us"}, {5e4, "20us"},
+        {1e5, "10us"},  {2e5, "5us"},   {5e5, "2us"},   {2e6, "1us"}};
     for (const auto& [limit, caption] : rows)
         if (f < limit) return caption;
     return "0.5us";

@@ -11,10 +11,10 @@
 
 #include "generator/ui/tbtnbottomdlg_2.h"
 #include "generator/ui/tbtnbottomdlg_21.h"
+#include "generator/ui/tform_9bode.h"
 #include "generator/ui/tokbottomdlg_1.h"
 #include "generator/ui/tokrightdlg_1.h"
 #include "generator/ui/tokrightdlg_2.h"
-#include "generator/ui/tform_9bode.h"
 #include "tests/generator/bode_rig.h"
 #include "tests/support/temp_dir.h"
 
