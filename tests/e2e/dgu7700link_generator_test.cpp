@@ -1,8 +1,8 @@
 // DGU7700Link as its users drive it, against the real oscilloscope program in generator-only
 // mode and the simulated USB generator on its pseudo-terminal: the C client (its header and
 // library only) opens the panel and sets a sine, and the generator receives the blocks of that
-// sine; library waves named by files outside the library folder are not played, and the program
-// goes on serving.
+// sine; StopGen switches the output off and StartGen brings it back; library waves named by files
+// outside the library folder are not played, and the program goes on serving.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -71,8 +71,7 @@ std::optional<int> runToEnd(testing::GeneratorOnlyProgram& program,
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const bool spawned =
-        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const bool spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!spawned) return std::nullopt;
     int status = 0;
@@ -84,6 +83,36 @@ std::optional<int> runToEnd(testing::GeneratorOnlyProgram& program,
     return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
 }
 
+// DGU7700Link loaded as a client that links it at run time loads it.
+class LoadedLink {
+  public:
+    LoadedLink()
+        : handle_(::dlopen((binDir().parent_path() / "lib" / "libDGU7700Link.so").c_str(),
+                           RTLD_NOW | RTLD_LOCAL)) {}
+    ~LoadedLink() {
+        if (handle_) ::dlclose(handle_);
+    }
+    LoadedLink(const LoadedLink&) = delete;
+    LoadedLink& operator=(const LoadedLink&) = delete;
+    bool loaded() const {
+        return handle_ && setGen && setLibWave && genReady && startGen && stopGen;
+    }
+
+  private:
+    void* handle_;
+    template <typename F>
+    F get(const char* name) const {
+        return handle_ ? reinterpret_cast<F>(::dlsym(handle_, name)) : nullptr;
+    }
+
+  public:
+    const decltype(&SetGen) setGen = get<decltype(&SetGen)>("SetGen");
+    const decltype(&SetLibWave) setLibWave = get<decltype(&SetLibWave)>("SetLibWave");
+    const decltype(&GenReady) genReady = get<decltype(&GenReady)>("GenReady");
+    const decltype(&StartGen) startGen = get<decltype(&StartGen)>("StartGen");
+    const decltype(&StopGen) stopGen = get<decltype(&StopGen)>("StopGen");
+};
+
 class GeneratorLibraryEndToEnd : public ::testing::Test {
   protected:
     testing::GeneratorOnlyProgram program;
@@ -93,8 +122,8 @@ class GeneratorLibraryEndToEnd : public ::testing::Test {
     bool started() {
         if (!std::filesystem::exists(binDir() / "dgu7700link_client") || !program.start())
             return false;
-        EXPECT_TRUE(program.serveUntilAlive(60s))
-            << "the generator was never configured\n" << program.log();
+        EXPECT_TRUE(program.serveUntilAlive(60s)) << "the generator was never configured\n"
+                                                  << program.log();
         // The panel's first apply, once the generator has answered, switches the output off.
         program.serveUntil([] { return false; }, 500ms);
         return true;
@@ -141,15 +170,13 @@ TEST_F(GeneratorLibraryEndToEnd, LibraryWavesFromOutsideTheLibraryFolderAreNotPl
     testing::writeFile(program.programFolder() / "x.lib", square);
     testing::writeFile(program.programFolder() / "lib" / "sub" / "y.lib", square);
 
-    // The library loaded as a client loads it, in this process's (the program's) runtime folder.
-    void* library =
-        ::dlopen((binDir().parent_path() / "lib" / "libDGU7700Link.so").c_str(), RTLD_NOW);
-    ASSERT_TRUE(library) << ::dlerror();
-    auto setGen = reinterpret_cast<decltype(&SetGen)>(::dlsym(library, "SetGen"));
-    auto setLibWave = reinterpret_cast<decltype(&SetLibWave)>(::dlsym(library, "SetLibWave"));
-    auto genReady = reinterpret_cast<decltype(&GenReady)>(::dlsym(library, "GenReady"));
-    auto startGen = reinterpret_cast<decltype(&StartGen)>(::dlsym(library, "StartGen"));
-    ASSERT_TRUE(setGen && setLibWave && genReady && startGen);
+    // The library is loaded in this process, which shares the program's runtime folder.
+    LoadedLink link;
+    ASSERT_TRUE(link.loaded()) << ::dlerror();
+    const auto setGen = link.setGen;
+    const auto setLibWave = link.setLibWave;
+    const auto genReady = link.genReady;
+    const auto startGen = link.startGen;
 
     ASSERT_TRUE(startGen());
     ASSERT_TRUE(program.serveUntil([&] { return genReady(); }, 10s)) << program.log();
@@ -174,10 +201,42 @@ TEST_F(GeneratorLibraryEndToEnd, LibraryWavesFromOutsideTheLibraryFolderAreNotPl
     }
     // It still takes settings afterwards.
     ASSERT_TRUE(setGen(1, 2000.0f, 5.0f, 0.0f));
-    EXPECT_TRUE(program.serveUntil(
-        [&] { return genReady() && device().frequencyWord == 703687441u; }, 20s))
+    EXPECT_TRUE(
+        program.serveUntil([&] { return genReady() && device().frequencyWord == 703687441u; }, 20s))
         << program.log();
-    ::dlclose(library);
+}
+
+TEST_F(GeneratorLibraryEndToEnd, StopGenSwitchesTheOutputOffAndStartGenBringsTheSineBack) {
+    if (!started()) GTEST_SKIP() << "not built";
+    ASSERT_TRUE(program.running()) << program.log();
+    LoadedLink link;
+    ASSERT_TRUE(link.loaded()) << ::dlerror();
+    auto ready = [&] { return link.genReady(); };
+
+    ASSERT_TRUE(link.startGen());
+    ASSERT_TRUE(program.serveUntil(ready, 10s)) << program.log();
+    ASSERT_TRUE(link.setGen(1, 1000.0f, 5.0f, 0.0f));
+    ASSERT_TRUE(program.serveUntil([&] { return ready() && device().outputMode == 2; }, 20s))
+        << program.log();
+
+    ASSERT_TRUE(link.stopGen());
+    EXPECT_FALSE(link.genReady()) << "not ready until the program's next poll";
+    ASSERT_TRUE(program.serveUntil(ready, 10s)) << program.log();
+    EXPECT_TRUE(program.serveUntil([&] { return device().outputMode != 2; }, 10s))
+        << "the output stayed on\n"
+        << program.log();
+    const int runs = device().runs;
+
+    // While stopped, new settings wait; a start applies the present ones again.
+    ASSERT_TRUE(link.setGen(1, 2000.0f, 5.0f, 0.0f));
+    program.serveUntil([] { return false; }, 300ms);
+    EXPECT_NE(device().outputMode, 2);
+    ASSERT_TRUE(link.startGen());
+    EXPECT_TRUE(
+        program.serveUntil([&] { return device().outputMode == 2 && device().runs > runs; }, 20s))
+        << program.log();
+    EXPECT_EQ(device().frequencyWord, 703687441u) << "2000 Hz x 2^44 / 50 MHz";
+    EXPECT_GT(sinePurity(device().waveform), 0.999);
 }
 
 }  // namespace

@@ -48,16 +48,14 @@ TEST_F(GeneratorOnlyEndToEnd, ConfiguresTakesAClientsSineAndClosesWithTheOutputO
     block->setWord(GenBlock::kAmplitude, 5000);
     block->setWord(GenBlock::kOffset, 0);
     block->setWord(GenBlock::kHandshake, GenBlock::kHandshakeNewSettings);
-    ASSERT_TRUE(
-        serveUntil([&] { return device().runs > 0 && device().outputMode == 2; }, 20s))
+    ASSERT_TRUE(serveUntil([&] { return device().runs > 0 && device().outputMode == 2; }, 20s))
         << log();
     // The server puts 1 kHz in the "10k" range: its filter code 6 is in the settings block.
     EXPECT_EQ(device().settings, (std::vector<uint8_t>{0x7F, 0x76, 0x23, 0x00}));
     EXPECT_EQ(device().sweepBlock,
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(device().frequencyBlock,
-              (std::vector<uint8_t>{0x88, 0xB5, 0xF8, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x86,
-                                    0x01, 0x00}));
+    EXPECT_EQ(device().frequencyBlock, (std::vector<uint8_t>{0x88, 0xB5, 0xF8, 0x14, 0, 0, 0, 0, 0,
+                                                             0, 0, 0, 0xA0, 0x86, 0x01, 0x00}));
     EXPECT_EQ(device().waveform.size(), 8192u);
 
     ASSERT_TRUE(askToClose("Oscilloscope DQU7700")) << log();
