@@ -140,7 +140,7 @@ TEST_F(GeneratorLibraryEndToEnd, TheCClientSetsASineThatTheGeneratorReceives) {
         program, {(binDir() / "dgu7700link_client").string(), "1", "25000", "2", "-0.5"}, client);
     ASSERT_EQ(code, 0) << testing::readFile(client) << program.log();
     ASSERT_TRUE(program.serveUntil(
-        [&] { return device().outputMode == 2 && device().frequencyPairs > 0; }, 20s))
+        [&] { return device().outputMode == 2 && device().frequencyWord == 8796093022u; }, 20s))
         << program.log();
     program.serveUntil([] { return false; }, 300ms);  // whatever the apply still sends
 
@@ -232,10 +232,11 @@ TEST_F(GeneratorLibraryEndToEnd, StopGenSwitchesTheOutputOffAndStartGenBringsThe
     program.serveUntil([] { return false; }, 300ms);
     EXPECT_NE(device().outputMode, 2);
     ASSERT_TRUE(link.startGen());
-    EXPECT_TRUE(
-        program.serveUntil([&] { return device().outputMode == 2 && device().runs > runs; }, 20s))
+    // 2000 Hz x 2^44 / 50 MHz; opening the panel may first play what it had.
+    EXPECT_TRUE(program.serveUntil(
+        [&] { return device().outputMode == 2 && device().frequencyWord == 703687441u; }, 20s))
         << program.log();
-    EXPECT_EQ(device().frequencyWord, 703687441u) << "2000 Hz x 2^44 / 50 MHz";
+    EXPECT_GT(device().runs, runs);
     EXPECT_GT(sinePurity(device().waveform), 0.999);
 }
 
