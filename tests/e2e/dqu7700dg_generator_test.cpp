@@ -48,8 +48,15 @@ TEST_F(GeneratorOnlyEndToEnd, ConfiguresTakesAClientsSineAndClosesWithTheOutputO
     block->setWord(GenBlock::kAmplitude, 5000);
     block->setWord(GenBlock::kOffset, 0);
     block->setWord(GenBlock::kHandshake, GenBlock::kHandshakeNewSettings);
-    ASSERT_TRUE(serveUntil([&] { return device().runs > 0 && device().outputMode == 2; }, 20s))
+    // Opening the panel may first play what it had: the wait is for the 1 kHz frequency word.
+    ASSERT_TRUE(serveUntil(
+        [&] {
+            return device().runs > 0 && device().outputMode == 2 &&
+                   device().frequencyWord == 351843720u;
+        },
+        20s))
         << log();
+    serveUntil([] { return false; }, 300ms);  // whatever the apply still sends
     // The server puts 1 kHz in the "10k" range: its filter code 6 is in the settings block.
     EXPECT_EQ(device().settings, (std::vector<uint8_t>{0x7F, 0x76, 0x23, 0x00}));
     EXPECT_EQ(device().sweepBlock,
