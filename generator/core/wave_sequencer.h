@@ -46,7 +46,7 @@ class WaveSequencer {
     void setTable(std::vector<std::string> lines) { table_ = std::move(lines); }
     const std::vector<std::string>& table() const { return table_; }
 
-    void setRepeat(bool repeat) { repeat_ = repeat; }  // "Repeat "
+    void setRepeat(bool repeat) { repeat_ = repeat && !serial_; }  // "Repeat "
     // Lines come from the serial port: "Repeat " is off and cannot be set meanwhile.
     void setSerialMode(bool serial);
 
