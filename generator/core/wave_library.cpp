@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfenv>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -225,8 +227,28 @@ FirstPass firstPass(std::string_view text) {
     return pass;
 }
 
+// Round to nearest with halves to even (as roundHalfEven) for a whole pass: the rounding mode is
+// checked once, not for each of the 32000 entries.
+class NearestRounding {
+  public:
+    NearestRounding() : previous_(std::fegetround()) {
+        if (previous_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    }
+    ~NearestRounding() {
+        if (previous_ != FE_TONEAREST) std::fesetround(previous_);
+    }
+    NearestRounding(const NearestRounding&) = delete;
+    NearestRounding& operator=(const NearestRounding&) = delete;
+
+    static int64_t nearest(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+
+  private:
+    int previous_;
+};
+
 // Ramps from value to value across the period; the values lie on the interval boundaries.
 void secondPass(const FirstPass& pass, std::span<int16_t> shape, bool& numberError) {
+    const NearestRounding rounding;
     const double step = static_cast<double>(kShapePeriod) / static_cast<double>(pass.positions - 1);
     const size_t limit = std::min<size_t>(shape.size(), kShapePeriod);
     size_t i = 0;
@@ -249,15 +271,19 @@ void secondPass(const FirstPass& pass, std::span<int16_t> shape, bool& numberErr
             if (j > 1) {
                 if (jump) previous = g;
                 const double slope = (g - previous) / step / static_cast<double>(k);
-                const auto target = static_cast<size_t>(roundHalfEven((j - 1) * step));
-                int64_t m = 0;
-                do {
-                    if (i >= limit) break;
-                    const int64_t value = m == 0 ? previous : previous + roundHalfEven(m * slope);
-                    shape[i++] = static_cast<int16_t>(
-                        std::clamp<int64_t>(value, -kShapeFullScale, kShapeFullScale));
-                    ++m;
-                } while (i < target);
+                // At least one entry, up to the value's boundary.
+                const auto target =
+                    std::max(i + 1, static_cast<size_t>(NearestRounding::nearest((j - 1) * step)));
+                const size_t end = std::min(target, limit);
+                if (slope == 0.0) {
+                    for (; i < end; ++i) shape[i] = static_cast<int16_t>(previous);
+                } else {
+                    for (int64_t m = 0; i < end; ++m) {
+                        const int64_t value = previous + NearestRounding::nearest(m * slope);
+                        shape[i++] = static_cast<int16_t>(
+                            std::clamp<int64_t>(value, -kShapeFullScale, kShapeFullScale));
+                    }
+                }
             }
             previous = g;
             ++j;
