@@ -6,7 +6,8 @@
 // the pass before applied a step. At the end the generator output is switched off.
 //
 // The timers are advanced from outside (tick), so a step never starts inside another: a tick that
-// arrives while a step lets pending events run only moves the clock.
+// arrives while a step lets pending events run only moves the clock. The sequencer itself never
+// waits; the panel's apply waits for its upload within the panel's own limit.
 
 #include <array>
 #include <chrono>
