@@ -103,7 +103,7 @@ class GeneratorPanelPort {
 
   private:
     [[noreturn]] static void missing(const char* name) {
-        throw std::logic_error(std::string("GeneratorPanelOps::") + name + " is not connected");
+        throw std::logic_error(std::string("GeneratorPanelPort::") + name + " is not connected");
     }
 };
 

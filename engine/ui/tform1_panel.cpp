@@ -50,14 +50,11 @@ void TForm1::showEquivalentTimeNotice() {
 bool TForm1::bigScreenVisible() const {
     return windows_.Form10 != nullptr && windows_.Form10->isVisible();
 }
-// The "Add Text" dialog, the transient recorder and the circuit analyser of this build keep no
-// text on the screen, no position sliders and no range buttons of their own: nothing of theirs
-// follows the panel.
+// The "Add Text" dialog and the transient recorder of this build keep no text on the screen
+// and no position sliders of their own: nothing of theirs follows the panel.
 bool TForm1::annotationPlaced() const {
     return false;
 }
-void TForm1::circuitAnalyserRange(int, bool) {}
 void TForm1::recorderPosition(int, int) {}
-void TForm1::recorderRangeCaptions(int, bool) {}
 
 }  // namespace vaskoria
