@@ -256,13 +256,23 @@ class LoggedGenerator : public GeneratorPanelOps {
     void setGenWaveform(int32_t) override {}
     void setGenNoiseOrSweep(bool) override {}
     void setGenFilterOn(bool) override {}
-    void set_fg(double f, double offset, double amplitude) override {
+    void set_fg(const SetFg& v) override {
         std::ostringstream s;
-        s << "set_fg " << f << " " << offset << " " << amplitude;
+        s << "set_fg " << v.frequency << " " << v.offset << " " << v.amplitude;
         add(s.str());
     }
     void Disable() override { add("Disable"); }
     void StartSweepClick() override { add("StartSweepClick"); }
+    void startup() override {}
+    void laske() override {}
+    bool GenBusy() const override { return false; }
+    void TrackBar2Change(int) override {}
+    void TrackBar4Change(int) override {}
+    int trackBarPosition(char) const override { return 0; }
+    bool buttonDown(Button) const override { return false; }
+    void Calibrate1Click() override {}
+    void setMenuItemEnabled(MenuItem, bool) override {}
+    void closePanel() override {}
     void Timer8Timer() override {}
     bool file3_count() override {
         add("file3_count " + std::filesystem::path(libFile).filename().string());
