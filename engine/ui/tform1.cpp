@@ -99,6 +99,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     connectScreen();
     buildServers();
     buildMeasurements();
+    buildCalibration();
 
     FormCreate();
 }
@@ -106,6 +107,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
 TForm1::~TForm1() {
     delete rendezvousNotifier_;  // before the socket it watches is closed
     unwireParametersWindow();
+    unbuildCalibration();
 }
 
 void TForm1::buildLayout() {
