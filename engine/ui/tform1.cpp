@@ -221,6 +221,12 @@ void TForm1::View1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Calibration or autoset still drives the instrument: the close follows when it has ended.
+    if (procedureRunning()) {
+        event->ignore();
+        startCloseRetryTimer();
+        return;
+    }
     if (!lifecycle_.formCloseQuery() || !lifecycle_.formClose()) {
         event->ignore();
         return;

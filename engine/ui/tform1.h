@@ -132,6 +132,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void Autoset2Click();
     Autoset& autoset();
     Calibration& calibration();
+    bool procedureRunning() const;  // calibration or autoset
 
     // Handlers.
     void FormCreate();

@@ -270,6 +270,11 @@ Calibration& TForm1::calibration() {
     return calibrationUi_->calibration();
 }
 
+bool TForm1::procedureRunning() const {
+    return calibrationUi_ &&
+           (calibrationUi_->autoset().running() || calibrationUi_->calibration().running());
+}
+
 void TForm1::calibrate() {
     calibrationUi_->calibrate();
 }

@@ -155,6 +155,8 @@ TEST_F(CalibrationWindowTest, AutosetButtonSetsThePanelAndStartsRun) {
     ASSERT_TRUE(form->Autoset1->isEnabled());
     form->Autoset1->click();
     EXPECT_FALSE(form->centralWidget()->isEnabled()) << "the window waits for autoset";
+    EXPECT_FALSE(form->close()) << "the close waits for autoset";
+    form->stopCloseRetryTimer();
     processUntil([&] { return !form->autoset().running(); });
     ASSERT_FALSE(form->autoset().running());
     EXPECT_EQ(state().panel.Ch1VoltsDivCode, 11);  // 0.5 V/div
