@@ -25,7 +25,8 @@ constexpr std::array<std::pair<int, int>, 4> kRefinement{{{40, 19}, {30, 20}, {2
 }  // namespace
 
 bool AcquisitionAutosetCapture::instrumentReady() const {
-    return state_.flags.DemoMode || (state_.lifecycle.UsbConfigured && !state_.lifecycle.DeviceMissing);
+    return state_.flags.DemoMode ||
+           (state_.lifecycle.UsbConfigured && !state_.lifecycle.DeviceMissing);
 }
 
 bool AcquisitionAutosetCapture::singleCapture() {
@@ -35,7 +36,7 @@ bool AcquisitionAutosetCapture::singleCapture() {
 std::span<const int32_t> AcquisitionAutosetCapture::samples(int channel) const {
     const auto& frame = buffers_.frame();
     return std::span<const int32_t>(frame).subspan(channel == 1 ? kCh1Offset : kCh2Offset,
-                                                    kChannelSamples);
+                                                   kChannelSamples);
 }
 
 void AcquisitionAutosetCapture::stopAcquisition() {

@@ -55,8 +55,8 @@ class AutosetWindow {
 // own wait limit) and the capture frame.
 class AcquisitionAutosetCapture final : public AutosetCapture {
   public:
-    AcquisitionAutosetCapture(ScopeState& state, Acquisition& acquisition,
-                              CaptureBuffers& buffers, FrontPanel& panel)
+    AcquisitionAutosetCapture(ScopeState& state, Acquisition& acquisition, CaptureBuffers& buffers,
+                              FrontPanel& panel)
         : state_(state), acquisition_(acquisition), buffers_(buffers), panel_(panel) {}
     bool instrumentReady() const override;
     bool singleCapture() override;

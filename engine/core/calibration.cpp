@@ -301,9 +301,8 @@ void Calibration::addLevelSearch(int channel, int level) {
     const std::string_view positionLabel = kPositionLabels[ci][level];
     const std::string_view edgeLabel = ch1 ? label::kCh1TriggerEdge : label::kCh2TriggerEdge;
     // Progress after the position, rising and falling searches (0: none).
-    static constexpr int kProgress[2][3][3] = {
-        {{0, 0, 25}, {0, 0, 30}, {35, 40, 45}},
-        {{50, 55, 60}, {65, 70, 75}, {80, 85, 90}}};
+    static constexpr int kProgress[2][3][3] = {{{0, 0, 25}, {0, 0, 30}, {35, 40, 45}},
+                                               {{50, 55, 60}, {65, 70, 75}, {80, 85, 90}}};
     const int* marks = kProgress[ci][level];
 
     add([this, channel, levelKey, dacKey, positionLabel, marks, &panel = state_.panel] {
@@ -349,7 +348,7 @@ void Calibration::buildSteps() {
 
     // Range groups 1 V and 0.5 V.
     const auto rangeGroup = [this](int range, int percent, std::string_view label1,
-                                std::string_view label2, int32_t& key1, int32_t& key2) {
+                                   std::string_view label2, int32_t& key1, int32_t& key2) {
         once([this, range, &fp = state_.frontPanel] {
             pressRange(range);
             fp.Ch1RangeOffset = fp.Ch2RangeOffset = 0;
@@ -491,8 +490,7 @@ void Calibration::abort() {
     state_.acquisition.CalibrationRunning = 0;
     at_ = steps_.size();
     window_.end(report_);
-    window_.showMessage(MessageKind::Warning, kCalibrationNoAnswerMessage,
-                        kCalibrationFailedPlace);
+    window_.showMessage(MessageKind::Warning, kCalibrationNoAnswerMessage, kCalibrationFailedPlace);
 }
 
 }  // namespace vaskoria

@@ -34,12 +34,22 @@ inline constexpr std::string_view kExtTriggerMid = "EXT Trigger middle         :
 }  // namespace calibration_label
 
 // Pass limits.
-constexpr bool offsetBaseOk(int value) { return value >= 91 && value <= 165; }
-constexpr bool correctionOk(int value) { return value > -50 && value < 50; }
-constexpr bool triggerLowOk(int value) { return value >= 31 && value <= 199; }
+constexpr bool offsetBaseOk(int value) {
+    return value >= 91 && value <= 165;
+}
+constexpr bool correctionOk(int value) {
+    return value > -50 && value < 50;
+}
+constexpr bool triggerLowOk(int value) {
+    return value >= 31 && value <= 199;
+}
 // The middle threshold against the low one, the high threshold against the middle one.
-constexpr bool triggerAboveOk(int value, int below) { return value > below + 15 && value < 200; }
-constexpr bool extTriggerOk(int value) { return value >= 3 && value <= 99; }
+constexpr bool triggerAboveOk(int value, int below) {
+    return value > below + 15 && value < 200;
+}
+constexpr bool extTriggerOk(int value) {
+    return value >= 3 && value <= 99;
+}
 
 // The threshold of a rising and a falling edge search: their mean, halves to even.
 int triggerThreshold(int rising, int falling);
@@ -47,7 +57,7 @@ int triggerThreshold(int rising, int falling);
 // The report being collected.
 class CalibrationReport {
   public:
-    void clear();                                // the title line and one empty line
+    void clear();                                             // the title line and one empty line
     void result(std::string_view label, int value, bool ok);  // label, value, tab, OK/FAIL
     void position(std::string_view label, int level);         // "CH1 Y-position low\t" level
     void edge(std::string_view label, int value);             // label, value, tab

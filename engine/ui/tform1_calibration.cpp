@@ -73,8 +73,8 @@ class CalibrationUi final : public QObject,
           device_(engine_.state(), engine_.commands(), engine_.acquisition(),
                   engine_.captureBuffers(), engine_.frontPanel()),
           calibration_(engine_.state(), engine_.frontPanel(), device_, *this) {
-        Panel1 = busyPanel(&form, QStringLiteral("Panel1"), QStringLiteral("AUTOSET - Please wait..."),
-                           nullptr);
+        Panel1 = busyPanel(&form, QStringLiteral("Panel1"),
+                           QStringLiteral("AUTOSET - Please wait..."), nullptr);
         Panel5 = busyPanel(&form, QStringLiteral("Panel5"),
                            QStringLiteral("Calibrating - Please wait..."), &Label7);
         autosetTimer_ = new QTimer(this);
@@ -195,7 +195,8 @@ class CalibrationUi final : public QObject,
     void busy(QFrame* panel, bool shown) {
         enableWindow(!shown);
         if (shown) {
-            panel->move((form_.width() - panel->width()) / 2, (form_.height() - panel->height()) / 3);
+            panel->move((form_.width() - panel->width()) / 2,
+                        (form_.height() - panel->height()) / 3);
             panel->raise();
             panel->show();
             engine_.pump().processPending();
@@ -223,9 +224,9 @@ void TForm1::buildCalibration() {
     connect(Calibrate1, &QAction::triggered, this, &TForm1::Calibrate1Click);
 
     // The Autoset buttons under each channel's ranges, enabled as the panel's controls say.
-    if (auto* box = frontPanelWidget ? frontPanelWidget->findChild<QGroupBox*>(
-                                           QStringLiteral("GroupBox1"))
-                                     : nullptr) {
+    if (auto* box = frontPanelWidget
+                        ? frontPanelWidget->findChild<QGroupBox*>(QStringLiteral("GroupBox1"))
+                        : nullptr) {
         auto* row = new QHBoxLayout;
         for (int channel : {1, 2}) {
             auto* button = new QPushButton(QStringLiteral("Autoset"), box);

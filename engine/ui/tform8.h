@@ -15,8 +15,8 @@ class TForm8 : public QMainWindow {
   public:
     explicit TForm8(QWidget* parent = nullptr);
 
-    QSlider* TrackBar1 = nullptr;  // "Voltage Amplitude", 0..8
-    QSlider* TrackBar2 = nullptr;  // "Square Wave Offset Voltage", 0..6
+    QSlider* TrackBar1 = nullptr;    // "Voltage Amplitude", 0..8
+    QSlider* TrackBar2 = nullptr;    // "Square Wave Offset Voltage", 0..6
     QPushButton* Button1 = nullptr;  // "Apply" (amplitude)
     QPushButton* Button2 = nullptr;  // "Apply" (offset)
     QPushButton* Button3 = nullptr;  // "Close"

@@ -84,19 +84,18 @@ TEST_P(AutosetCases, EndsAtTheTablesChoice) {
     EXPECT_EQ(state().panel.TriggerOffCode == kTriggerOn, c.triggerOn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, AutosetCases,
-    ::testing::Values(
-        // 1 V pp: 2 V, 1 V, 0.5 V, 0.2 V (160 counts) and 0.5 ms/div.
-        Case{"OneVolt", 1000, 1.0, 0, 29, "SpeedButton1ms", true},
-        // Clipping at 2 V/div: no step either way; the range stays.
-        Case{"ClipsAtTwoVolts", 1000, 40.0, 0, 1, "SpeedButton1ms", true},
-        // No transitions: the most sensitive range, slower up to 100 ms/div ("100ms" is
-        // SpeedButton50us); the trigger stays off.
-        Case{"Flat", 0, 0, 3.0, 6, "SpeedButton50us", false},
-        // Very fast: 2 us/div, refined down to 0.1 us/div.
-        Case{"VeryFast", 10.01e6, 1.0, 0, 29, "SpeedButton01us", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, AutosetCases,
+                         ::testing::Values(
+                             // 1 V pp: 2 V, 1 V, 0.5 V, 0.2 V (160 counts) and 0.5 ms/div.
+                             Case{"OneVolt", 1000, 1.0, 0, 29, "SpeedButton1ms", true},
+                             // Clipping at 2 V/div: no step either way; the range stays.
+                             Case{"ClipsAtTwoVolts", 1000, 40.0, 0, 1, "SpeedButton1ms", true},
+                             // No transitions: the most sensitive range, slower up to 100 ms/div
+                             // ("100ms" is SpeedButton50us); the trigger stays off.
+                             Case{"Flat", 0, 0, 3.0, 6, "SpeedButton50us", false},
+                             // Very fast: 2 us/div, refined down to 0.1 us/div.
+                             Case{"VeryFast", 10.01e6, 1.0, 0, 29, "SpeedButton01us", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutosetTest, ChannelTwoLeavesChannelOneAsItWas) {
     analog().ch2.input = sine(1000, 2.0);

@@ -20,11 +20,11 @@ TEST(CalibrationLimits, ThresholdsAndPassLimits) {
     EXPECT_EQ(triggerThreshold(93, 94), 94);  // 93.5 to the even neighbour
     EXPECT_EQ(triggerThreshold(92, 93), 92);
     EXPECT_EQ(triggerThreshold(255, 0), 128);  // a trigger that never fires
-    for (const auto& [value, ok] : std::vector<std::pair<int, bool>>{
-             {90, false}, {91, true}, {165, true}, {166, false}})
+    for (const auto& [value, ok] :
+         std::vector<std::pair<int, bool>>{{90, false}, {91, true}, {165, true}, {166, false}})
         EXPECT_EQ(offsetBaseOk(value), ok) << value;
-    for (const auto& [value, ok] : std::vector<std::pair<int, bool>>{
-             {-50, false}, {-49, true}, {49, true}, {50, false}})
+    for (const auto& [value, ok] :
+         std::vector<std::pair<int, bool>>{{-50, false}, {-49, true}, {49, true}, {50, false}})
         EXPECT_EQ(correctionOk(value), ok) << value;
     EXPECT_FALSE(triggerLowOk(30));
     EXPECT_TRUE(triggerLowOk(31));
@@ -33,8 +33,8 @@ TEST(CalibrationLimits, ThresholdsAndPassLimits) {
     EXPECT_FALSE(triggerAboveOk(65, 50));  // exactly 15 above
     EXPECT_TRUE(triggerAboveOk(66, 50));
     EXPECT_FALSE(triggerAboveOk(200, 50));
-    for (const auto& [value, ok] : std::vector<std::pair<int, bool>>{
-             {2, false}, {3, true}, {99, true}, {100, false}})
+    for (const auto& [value, ok] :
+         std::vector<std::pair<int, bool>>{{2, false}, {3, true}, {99, true}, {100, false}})
         EXPECT_EQ(extTriggerOk(value), ok) << value;
 }
 

@@ -175,7 +175,8 @@ TEST_F(CalibrationWindowTest, FineTuneSlidersGiveTheGeneratorTrims) {
     struct Case {
         int gainPosition, offsetPosition, gainTrim, offsetTrim;
     };
-    for (const Case& c : {Case{0, 0, 7, -3}, Case{4, 3, 3, 0}, Case{7, 6, 0, 3}, Case{8, 2, 0, -1}}) {
+    for (const Case& c :
+         {Case{0, 0, 7, -3}, Case{4, 3, 3, 0}, Case{7, 6, 0, 3}, Case{8, 2, 0, -1}}) {
         fineTune.TrackBar1->setValue(c.gainPosition);
         fineTune.Button1->click();
         fineTune.TrackBar2->setValue(c.offsetPosition);
