@@ -14,6 +14,7 @@
 class QAction;
 class QGridLayout;
 class QMenu;
+class QPushButton;
 class QSocketNotifier;
 class QTimer;
 class QToolButton;
@@ -26,6 +27,12 @@ class BodeGeneratorPort;
 
 class AcquisitionHost;
 class AcquisitionView;
+class Autoset;
+class Calibration;
+class CalibrationUi;
+struct CalibrationUiDeleter {
+    void operator()(CalibrationUi* ui) const;
+};
 class FrontPanelHost;
 class FrontPanelWidget;
 class GeneratorPanelHost;
@@ -119,6 +126,20 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void rms_out();
     PhaseResult calculate_phase();
 
+    // Calibration and autoset (tform1_calibration.cpp): Options "Calibrate", the published
+    // Button2Click that only calibrates, and the two Autoset buttons, which start autoset and
+    // return; it then runs on the window's timer until it starts Run.
+    QAction* Calibrate1 = nullptr;
+    QPushButton* Autoset1 = nullptr;
+    QPushButton* Autoset2 = nullptr;
+    void Calibrate1Click();
+    void Button2Click();
+    void Autoset1Click();
+    void Autoset2Click();
+    Autoset& autoset();
+    Calibration& calibration();
+    bool procedureRunning() const;  // calibration or autoset
+
     // Handlers.
     void FormCreate();
     void Timer3Timer();
@@ -179,6 +200,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     bool hideWaveParameters() override;
     // The device: detection, power-down and close (tform1_device.cpp).
     void detectDevice(ScopeState& state) override;
+    void calibrate() override;  // tform1_calibration.cpp
     void detectAndCalibrate(ScopeState& state) override;
     void presetHardwareSetupDialog(bool demo, std::string_view addressText) override;
     void powerOff() override;
@@ -232,6 +254,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildSpectrum();
     void buildServers();
     void buildMeasurements();
+    void buildCalibration();
+    void unbuildCalibration();
     // Connects the parameters window and the threshold dialog once they exist.
     void wireParametersWindow();
     void unwireParametersWindow();
@@ -253,6 +277,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     std::unique_ptr<WaveformMeasurer> measurer_;
     std::unique_ptr<AcquisitionView> measureView_;
     bool parametersWired_ = false;
+    std::unique_ptr<CalibrationUi, CalibrationUiDeleter> calibrationUi_;
+    int autosetListener_ = 0;
 };
 
 }  // namespace vaskoria
