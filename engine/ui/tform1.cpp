@@ -96,6 +96,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildDevice();
     connectScreen();
     buildServers();
+    buildFiles();
 
     FormCreate();
 }
