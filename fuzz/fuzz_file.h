@@ -12,13 +12,27 @@
 
 namespace vaskoria::fuzz {
 
+// The process's folder, removed again when the fuzzer exits.
+class InputFolder {
+  public:
+    InputFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("vaskoria-fuzz-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~InputFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 inline const std::filesystem::path& inputFile(const char* name) {
-    static const std::filesystem::path path = [name] {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("vaskoria-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir / name;
-    }();
+    static const InputFolder folder;
+    static const std::filesystem::path path = folder.path() / name;
     return path;
 }
 
