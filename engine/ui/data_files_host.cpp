@@ -432,6 +432,11 @@ QAction* DataFilesHost::action(std::string_view name) const {
 }
 
 bool DataFilesHost::checked(std::string_view name) const {
+    const auto& m = engine_.state().menu;
+    if (name == "NormalPersistence1") return m.NormalPersistence;
+    if (name == "PersistencewithIntensityGrading1") return m.PersistenceWithIntensityGrading;
+    if (name == "VariablePersistence1") return m.VariablePersistence;
+    if (name == "DotJoin1") return engine_.state().display.DotJoin != 0;
     const QAction* item = action(name);
     return item && item->isChecked();
 }
@@ -466,6 +471,10 @@ void DataFilesHost::click(std::string_view handler) {
     if (handler == "SpeedButton100nsClick") return engine_.frontPanel().SpeedButton100nsClick();
     if (handler == "SpeedButton50nsClick") return engine_.frontPanel().SpeedButton50nsClick();
     if (handler == "SpeedButton20nsClick") return engine_.frontPanel().SpeedButton20nsClick();
+    if (handler == "DotJoin1Click") {
+        if (screen_.DotJoin1) return screen_.DotJoin1->trigger();
+        return;
+    }
     // Menu items: the item's own handler, as a click.
     constexpr std::string_view suffix = "Click";
     if (handler.size() > suffix.size() && handler.substr(handler.size() - suffix.size()) == suffix)
