@@ -1,7 +1,6 @@
 // History replay by slider position, Clear/Save/Open History, and the history file.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -156,15 +155,14 @@ TEST_F(HistoryReplayTest, AFileOfTheWrongSizeChangesNothing) {
     EXPECT_EQ(shownAt(971), 1);
 }
 
-TEST_F(HistoryReplayTest, AFailedSaveKeepsTheOldFile) {
-    testing::writeFile(dir / "old.hst", "old");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
-    const bool saved = replay.saveHistory(dir / "old.hst");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(testing::readFile(dir / "old.hst"), "old");
+TEST_F(HistoryReplayTest, AFailedSaveIsReportedAndLeavesNoFile) {
+    EXPECT_FALSE(replay.saveHistory(dir / "missing" / "h.hst"));
+    // A folder in the way of the file: the rename fails and the folder stays as it was.
+    std::filesystem::create_directories(dir / "taken.hst" / "inside");
+    EXPECT_FALSE(replay.saveHistory(dir / "taken.hst"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.hst" / "inside"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
 }
 
 TEST_F(HistoryReplayTest, HistoryPanelGivesWayToTheSliderAndTheHintToggles) {
