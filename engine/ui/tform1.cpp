@@ -100,6 +100,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildServers();
     buildMeasurements();
     buildCalibration();
+    buildFiles();
 
     FormCreate();
 }

@@ -33,6 +33,7 @@ class CalibrationUi;
 struct CalibrationUiDeleter {
     void operator()(CalibrationUi* ui) const;
 };
+class DataFilesHost;
 class FrontPanelHost;
 class FrontPanelWidget;
 class GeneratorPanelHost;
@@ -100,6 +101,9 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     SpectrumHost* spectrumHost = nullptr;
     // Run and Single: their buttons, timers and menu items (tform1_acquisition.cpp).
     AcquisitionHost* acquisitionHost = nullptr;
+    // History slider and file, scope data files, "Add Text", settings snapshots
+    // (tform1_files.cpp).
+    DataFilesHost* dataFilesHost = nullptr;
 
     // Start-up and close timers: Timer3 runs the two-tick start-up, Timer1 retries a refused
     // close.
@@ -233,6 +237,10 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void stepPositionSlider(int channel, int step) override;
     void clearLogicAnalyzer() override;
     void drawNotice(std::string_view text, int x, int y) override;
+    // Settings snapshots at start-up and close (tform1_files.cpp).
+    void recallSettingsFile(std::string_view file) override;
+    void recallLastSettings() override;
+    void saveLastSettings() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -259,6 +267,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     // Connects the parameters window and the threshold dialog once they exist.
     void wireParametersWindow();
     void unwireParametersWindow();
+    void buildFiles();
 
     ScopeEngine& engine_;
     ScopeWindows& windows_;
