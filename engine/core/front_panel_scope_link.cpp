@@ -46,6 +46,11 @@ const TimeBaseRow& rowOfIndex(int32_t index) {
 FrontPanelScopeLink::FrontPanelScopeLink(FrontPanel& panel, WindowHandlers handlers)
     : panel_(panel), handlers_(std::move(handlers)) {}
 
+bool FrontPanelScopeLink::holdCommands() const {
+    auto& state = panel_.state();
+    return state.panel.AutosetRunning || state.acquisition.CalibrationRunning;
+}
+
 ScopeLinkPanelState FrontPanelScopeLink::state() const {
     const PanelControls& controls = std::as_const(panel_).controls();
     const AcquisitionPanelState& model = panel_.state().panel;

@@ -25,6 +25,7 @@ class FrontPanelScopeLink : public ScopeLinkPanelPort {
 
     ScopeLinkPanelState state() const override;
     void press(const ScopePanelPress& press) override;
+    bool holdCommands() const override;
 
   private:
     void clickButton(const char* control, void (FrontPanel::*handler)());

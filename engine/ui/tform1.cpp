@@ -99,6 +99,8 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
     buildDevice();
     buildServers();
     buildMeasurements();
+    buildCalibration();
+    buildFiles();
 
     FormCreate();
 }
@@ -106,6 +108,7 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
 TForm1::~TForm1() {
     delete rendezvousNotifier_;  // before the socket it watches is closed
     unwireParametersWindow();
+    unbuildCalibration();
     engine_.disconnectWindow(this);
 }
 
@@ -224,6 +227,12 @@ void TForm1::View1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Calibration or autoset still drives the instrument: the close follows when it has ended.
+    if (procedureRunning()) {
+        event->ignore();
+        startCloseRetryTimer();
+        return;
+    }
     if (!lifecycle_.formCloseQuery() || !lifecycle_.formClose()) {
         event->ignore();
         return;
@@ -416,14 +425,10 @@ void TForm1::setWaveParametersCheck(bool checked) {
     MoreData1->setChecked(checked);
 }
 
-// Steps of features this program does not have: the big-screen pair is never shown, there are
-// no settings snapshots of the last run, the generator panel is an empty window without a
-// device, and the circuit analyser and transient recorder keep no settings of their own.
+// Steps of features this program does not have: the big-screen pair is never shown, and the
+// circuit analyser and transient recorder keep no settings of their own.
 void TForm1::mirrorToBigScreenPanel() {}
 void TForm1::switchToBigScreen() {}
-void TForm1::recallLastSettings() {}
-void TForm1::saveLastSettings() {}
-void TForm1::recallSettingsFile(std::string_view) {}
 void TForm1::disableGeneratorMenuItems() {}
 void TForm1::selectBodeAmplitude(uint8_t) {}
 void TForm1::redrawRecorderScreen() {}

@@ -16,6 +16,7 @@
 class QAction;
 class QGridLayout;
 class QMenu;
+class QPushButton;
 class QSocketNotifier;
 class QTimer;
 class QToolButton;
@@ -28,6 +29,14 @@ class BodeGeneratorPort;
 
 class AcquisitionHost;
 class AcquisitionPort;
+class AcquisitionPort;
+class Autoset;
+class Calibration;
+class CalibrationUi;
+struct CalibrationUiDeleter {
+    void operator()(CalibrationUi* ui) const;
+};
+class DataFilesHost;
 class FrontPanelHost;
 class FrontPanelWidget;
 class GeneratorPanelHost;
@@ -101,6 +110,9 @@ class TForm1 : public QMainWindow,
     SpectrumHost* spectrumHost = nullptr;
     // Run and Single: their buttons, timers and menu items (tform1_acquisition.cpp).
     AcquisitionHost* acquisitionHost = nullptr;
+    // History slider and file, scope data files, "Add Text", settings snapshots
+    // (tform1_files.cpp).
+    DataFilesHost* dataFilesHost = nullptr;
 
     // Start-up and close timers: Timer3 runs the two-tick start-up, Timer1 retries a refused
     // close.
@@ -126,6 +138,20 @@ class TForm1 : public QMainWindow,
     // frame, with its failure flag.
     void rms_out();
     PhaseResult calculate_phase();
+
+    // Calibration and autoset (tform1_calibration.cpp): Options "Calibrate", the published
+    // Button2Click that only calibrates, and the two Autoset buttons, which start autoset and
+    // return; it then runs on the window's timer until it starts Run.
+    QAction* Calibrate1 = nullptr;
+    QPushButton* Autoset1 = nullptr;
+    QPushButton* Autoset2 = nullptr;
+    void Calibrate1Click();
+    void Button2Click();
+    void Autoset1Click();
+    void Autoset2Click();
+    Autoset& autoset();
+    Calibration& calibration();
+    bool procedureRunning() const;  // calibration or autoset
 
     // Handlers.
     void FormCreate();
@@ -266,9 +292,12 @@ class TForm1 : public QMainWindow,
     void buildSpectrum();
     void buildServers();
     void buildMeasurements();
+    void buildCalibration();
+    void unbuildCalibration();
     // Connects the parameters window and the threshold dialog once they exist.
     void wireParametersWindow();
     void unwireParametersWindow();
+    void buildFiles();
 
     ScopeCore& engine_;
     ScopeWindows& windows_;
@@ -287,6 +316,8 @@ class TForm1 : public QMainWindow,
     std::unique_ptr<WaveformMeasurer> measurer_;
     std::unique_ptr<AcquisitionPort> measureView_;
     bool parametersWired_ = false;
+    std::unique_ptr<CalibrationUi, CalibrationUiDeleter> calibrationUi_;
+    int autosetListener_ = 0;
 };
 
 }  // namespace vaskoria

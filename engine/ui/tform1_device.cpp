@@ -37,9 +37,6 @@ void TForm1::presetHardwareSetupDialog(bool, std::string_view) {
     if (windows_.BtnBottomDlg) windows_.BtnBottomDlg->preset(engine_.state());
 }
 
-// Calibration is not part of this program: the instrument keeps its stored calibration.
-void TForm1::calibrate() {}
-
 void TForm1::makeDemoSignals() {
     engine_.acquisition().tee_demo_taulut();
     engine_.acquisition().tee_demo();
