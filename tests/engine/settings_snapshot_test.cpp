@@ -11,6 +11,7 @@
 #include "engine/core/scope_core.h"
 #include "engine/core/settings_snapshot.h"
 #include "platform/core/no_device_link.h"
+#include "tests/support/headless_ports.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,8 +52,14 @@ struct Scope {
     NoDeviceLink link;
     testing::FakeEventPump pump;
     ScopeCore engine{link, pump};
+    testing::RecordingScreenPort screenPort;
+    testing::RecordingWindowPort windowPort;
     RecordingHooks hooks;
-    Scope() { engine.state().flags.DemoMode = 1; }
+    Scope() {
+        engine.connectScreen(screenPort);
+        engine.connectWindow(windowPort);
+        engine.state().flags.DemoMode = 1;
+    }
     FrontPanel& panel() { return engine.frontPanel(); }
     PanelControls& controls() { return engine.frontPanel().controls(); }
 };
