@@ -227,16 +227,25 @@ void TForm1::buildCalibration() {
     if (auto* box = frontPanelWidget
                         ? frontPanelWidget->findChild<QGroupBox*>(QStringLiteral("GroupBox1"))
                         : nullptr) {
-        auto* row = new QHBoxLayout;
+        // Each stands at the foot of its channel's column (the box's first and third items),
+        // so that the panel keeps its width.
+        auto* columns = qobject_cast<QBoxLayout*>(box->layout());
+        const auto channelColumn = [columns](int channel) -> QBoxLayout* {
+            const int index = channel == 1 ? 0 : 2;
+            if (!columns || columns->count() <= index) return nullptr;
+            return qobject_cast<QBoxLayout*>(columns->itemAt(index)->layout());
+        };
         for (int channel : {1, 2}) {
             auto* button = new QPushButton(QStringLiteral("Autoset"), box);
             button->setObjectName(QStringLiteral("Autoset%1").arg(channel));
             connect(button, &QPushButton::clicked, this,
                     channel == 1 ? &TForm1::Autoset1Click : &TForm1::Autoset2Click);
-            row->addWidget(button);
+            if (QBoxLayout* column = channelColumn(channel))
+                column->addWidget(button);
+            else if (columns)
+                columns->addWidget(button);
             (channel == 1 ? Autoset1 : Autoset2) = button;
         }
-        if (auto* layout = qobject_cast<QBoxLayout*>(box->layout())) layout->addLayout(row);
         auto& controls = engine_.frontPanel().controls();
         const auto sync = [this, &controls] {
             if (Autoset1) Autoset1->setEnabled(controls.enabled("Autoset1"));
