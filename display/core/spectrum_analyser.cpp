@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/numeric.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 namespace sc = spectrum_control;
 
-constexpr std::string_view kScopeCaption = "Oscilloscope DQU7700";
 constexpr std::string_view kSpectrumCaption = "Spectrum Analyzer";
 constexpr std::string_view kSpectrumTwinCaption = "Spectrum analyzer";
 constexpr int kTextRow = 3;
@@ -24,10 +23,6 @@ constexpr int kCh1TextX = 10;  // from ScreenX0
 constexpr int kCh2TextX = 70;
 constexpr int32_t kScrollLinearMax = 127;
 constexpr int32_t kScrollLogMax = 70;
-
-// Range offsets in the order of kVoltsDivRanges: 2 V .. 5 mV.
-constexpr std::array<double, 9> kRangeOffsetsDb{12,  6,        0,        -7.9588, -13.9588,
-                                                -20, -27.9588, -33.9588, -40};
 
 PanelControl speedButton(std::string_view caption, int group, bool down) {
     PanelControl control;
@@ -69,9 +64,9 @@ int32_t zoomStepOnLinearAxis(int32_t logStep) {
     }
 }
 
-double spectrumRangeOffsetDb(uint8_t voltsDivCode) {
-    const auto index = voltsDivIndex(voltsDivCode);
-    return index ? kRangeOffsetsDb[static_cast<size_t>(*index)] : 0.0;
+double spectrumRangeOffsetDb(const ModelProfile& profile, uint8_t voltsDivCode) {
+    const VoltsDivRange* range = profile.range(voltsDivCode);
+    return range ? range->spectrumOffsetDb : 0.0;
 }
 
 SpectrumAnalyser::SpectrumAnalyser(ScopeState& state, FrontPanel& panel, CaptureFrame& captureFrame,
@@ -251,9 +246,9 @@ void SpectrumAnalyser::leaveSpectrum() {
     panel.SpectrumHorizontalPos = controls.position("ScrollBar2");
 
     const std::string file = host_->loadedFileName();
-    host_->setCaptions(file.empty() ? std::string(kScopeCaption)
+    host_->setCaptions(file.empty() ? std::string(panel_.profile().mainCaption)
                                     : std::string("Oscilloscope - ") + withoutFolder(file),
-                       kScopeCaption);
+                       panel_.profile().mainCaption);
     const auto& scroll = controls.get("ScrollBar2");
     setScrollBar(scroll.minimum, scroll.maximum, spectrum.ScopeHorizontalPos);
 
@@ -281,12 +276,11 @@ void SpectrumAnalyser::showChannelTexts(bool ch1, bool on) {
 // Runs the time-base handler of the button that is down in a group (the span buttons or the
 // time/div buttons); the 1 GS/s buttons are not among those a mode switch applies.
 void SpectrumAnalyser::applyDownButton(int group, bool skipEquivalentTime) {
-    const auto row = timeBaseIndexByControl(panel_.controls().downInGroup(group));
+    const TimeBaseRow* row =
+        panel_.profile().timeBaseByControl(panel_.controls().downInGroup(group));
     if (!row) return;
-    if (skipEquivalentTime &&
-        kTimeBaseRows[static_cast<size_t>(*row)].kind == TimeBaseKind::EquivalentTime)
-        return;
-    panel_.timeBaseClick(*row);
+    if (skipEquivalentTime && row->kind == TimeBaseKind::EquivalentTime) return;
+    panel_.timeBaseClick(row->id);
 }
 
 // A changed position runs the slider's change handler, as moving it would.
@@ -419,9 +413,9 @@ std::vector<std::string> SpectrumAnalyser::BitBtn1Click() const {
     if (!display.SpectrumMode) return lines;
 
     const bool ch1 = display.Ch1On != 0;
-    const double offsetDb =
-        spectrumRangeOffsetDb(ch1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode) +
-        (ch1 ? state_.channels.Ch1ProbeDb : state_.channels.Ch2ProbeDb);
+    const double offsetDb = spectrumRangeOffsetDb(panel_.profile(), ch1 ? panel.Ch1VoltsDivCode
+                                                                        : panel.Ch2VoltsDivCode) +
+                            (ch1 ? state_.channels.Ch1ProbeDb : state_.channels.Ch2ProbeDb);
     const double timeDiv = std::max(panel.TimeDiv10ns, 1);
     const bool kilohertz = panel.TimeDiv10ns > 30000;
     const double scale = kilohertz ? 6250000.0 / timeDiv : 6250.0 / timeDiv;

@@ -24,6 +24,7 @@
 
 namespace vaskoria {
 
+struct ModelProfile;
 struct ScopeState;
 
 // Control names of the spectrum analyser in the front panel's control model.
@@ -56,7 +57,7 @@ int32_t zoomStepOnLinearAxis(int32_t logStep);
 
 // The range offset in dB of "Save FFT &Data..." by volts/div code (0 for a code outside the
 // table): 0 dB at 0.5 V/div.
-double spectrumRangeOffsetDb(uint8_t voltsDivCode);
+double spectrumRangeOffsetDb(const ModelProfile& profile, uint8_t voltsDivCode);
 
 // "Vector Average" switched on while the trigger is off: the note's four lines.
 inline constexpr std::array<std::string_view, 4> kVectorAverageNote{

@@ -22,10 +22,9 @@
 namespace vaskoria {
 
 class CaptureBuffers;
-class CommandStream;
 class EventPump;
 class FrontPanel;
-class UsbLink;
+class ScopeDevice;
 struct ScopeState;
 
 inline constexpr std::string_view kStatusRunning = "Running";
@@ -72,8 +71,8 @@ class Acquisition {
     // The blocking Run waits in slices of this length between checks of its stop request.
     static constexpr std::chrono::milliseconds kRunWaitSlice{1000};
 
-    Acquisition(ScopeState& state, CaptureBuffers& buffers, UsbLink& link, CommandStream& commands,
-                FrontPanel& panel, EventPump& pump);
+    Acquisition(ScopeState& state, CaptureBuffers& buffers, ScopeDevice& device, FrontPanel& panel,
+                EventPump& pump);
 
     void addView(AcquisitionView& view);
     void removeView(AcquisitionView& view);
@@ -177,10 +176,9 @@ class Acquisition {
 
     ScopeState& state_;
     CaptureBuffers& buffers_;
-    CommandStream& commands_;
+    ScopeDevice& device_;
     FrontPanel& panel_;
     EventPump& pump_;
-    UsbLink& link_;
     CaptureReader reader_;
     DemoSignals demo_;
     std::vector<AcquisitionView*> views_;

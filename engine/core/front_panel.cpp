@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/command_stream.h"
+#include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/event_pump.h"
 #include "platform/core/numeric.h"
@@ -48,9 +49,10 @@ double delayEditValue(std::string text) {
 
 }  // namespace
 
-FrontPanel::FrontPanel(ScopeState& state, CommandStream& commands, EventPump& pump)
-    : state_(state), commands_(commands), pump_(pump) {
-    defineFrontPanelControls(controls_);
+FrontPanel::FrontPanel(const ModelProfile& profile, ScopeState& state, ScopeDevice& device,
+                       EventPump& pump)
+    : profile_(profile), state_(state), device_(device), pump_(pump) {
+    defineFrontPanelControls(controls_, profile_);
 }
 
 void FrontPanel::addView(FrontPanelView& view) {
@@ -79,8 +81,9 @@ void FrontPanel::each(void (FrontPanelView::*routine)()) {
 
 void FrontPanel::rangeClick(int channel, int index) {
     if (channel != 1 && channel != 2) return;
-    if (index < 0 || index >= static_cast<int>(kVoltsDivRanges.size())) return;
-    const auto& range = kVoltsDivRanges[static_cast<size_t>(index)];
+    const auto& ranges = profile_.voltsDivRanges;
+    if (index < 0 || index >= static_cast<int>(ranges.size())) return;
+    const auto& range = ranges[static_cast<size_t>(index)];
     controls_.setDown(channel == 1 ? range.ch1Control : range.ch2Control);
 
     // A click while the relays settle is remembered; the range asked for last is applied when
@@ -99,16 +102,21 @@ void FrontPanel::rangeClick(int channel, int index) {
     }
 }
 
+void FrontPanel::rangeButtonClick(std::string_view control) {
+    if (const auto button = profile_.rangeButton(control))
+        rangeClick(button->channel, button->index);
+}
+
 void FrontPanel::applyRange(int channel, int index) {
     auto& panel = state_.panel;
-    const auto& range = kVoltsDivRanges[static_cast<size_t>(index)];
+    const auto& range = profile_.voltsDivRanges[static_cast<size_t>(index)];
     uint8_t& code = channel == 1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode;
 
     if (range.relayStepFrom != 0 && code == range.relayStepFrom) {
         // The relays switch in a safe order: the intermediate range first, control words only
         // (no DACs, no text, the old range's offset), then time to settle.
         code = range.relayStepVia;
-        commands_.Set730();
+        device_.sendControlWords();
         waitRelaySettling();
         if (pendingRange_[channel] >= 0) {
             const int newer = pendingRange_[channel];
@@ -187,7 +195,7 @@ void FrontPanel::asetus(std::string_view text, int channel) {
         shown = limited(newText);
     }
 
-    commands_.Set_DACs();
+    device_.sendSettings();
     state_.spectrum.FftRefresh = 1;
     state_.equivalentTime.EtSlotAge.fill(0);
     if (state_.flags.DemoMode) services_->tee_demo();
@@ -202,7 +210,7 @@ void FrontPanel::asetus(std::string_view text, int channel) {
             !display.SpectrumMode && panel.EquivalentTimeMode && panel.TimeDiv10ns == 1;
         words.ControlBit15 = equivalent ? 0 : 1;
         words.ControlBit14 = equivalent ? 1 : 0;
-        commands_.rearm();
+        device_.rearm();
     }
     services_->refreshReadoutsNextCapture();
 }
@@ -219,13 +227,13 @@ void FrontPanel::probeClick(int channel, bool x10) {
     relabelRanges(channel);
 
     const uint8_t code = channel == 1 ? state_.panel.Ch1VoltsDivCode : state_.panel.Ch2VoltsDivCode;
-    if (const auto index = voltsDivIndex(code)) rangeClick(channel, *index);
+    if (const auto index = profile_.rangeIndex(code)) rangeClick(channel, *index);
 }
 
 void FrontPanel::relabelRanges(int channel) {
     const bool x10 =
         (channel == 1 ? state_.channels.Ch1ProbeX10 : state_.channels.Ch2ProbeX10) != 0;
-    for (const auto& range : kVoltsDivRanges)
+    for (const auto& range : profile_.voltsDivRanges)
         controls_.setCaption(channel == 1 ? range.ch1Control : range.ch2Control,
                              x10 ? range.captionX10 : range.captionX1);
     services_->recorderRangeCaptions(channel, x10);
@@ -234,9 +242,15 @@ void FrontPanel::relabelRanges(int channel) {
 // ---------------------------------------------------------------------------------------
 // Time/div
 
-void FrontPanel::timeBaseClick(int rowIndex) {
-    if (rowIndex < 0 || rowIndex >= static_cast<int>(kTimeBaseRows.size())) return;
-    const auto& row = kTimeBaseRows[static_cast<size_t>(rowIndex)];
+bool FrontPanel::timeBaseDown(TimeBaseId id) const {
+    const std::string_view control = profile_.timeBaseControl(id);
+    return !control.empty() && controls_.down(control);
+}
+
+void FrontPanel::timeBaseClick(TimeBaseId id) {
+    const TimeBaseRow* found = profile_.timeBase(id);
+    if (!found) return;
+    const auto& row = *found;
     auto& panel = state_.panel;
     auto& fp = state_.frontPanel;
     const auto& cal = state_.calibration;
@@ -264,7 +278,7 @@ void FrontPanel::timeBaseClick(int rowIndex) {
         case TimeBaseKind::FastRealTime: {
             // "0.1us" leaves its button alone in demo mode: the 1 GS/s handlers call it there
             // and their own button must stay down.
-            const bool ownButton = rowIndex != kTimeBase01us || !demo;
+            const bool ownButton = row.id != TimeBaseId::T01us || !demo;
             if (ownButton) controls_.setDown(row.control);
             ms730off();
             fp.SampleRateTextNew = std::string(row.sampleRateText);
@@ -290,7 +304,7 @@ void FrontPanel::timeBaseClick(int rowIndex) {
             AsetaAika(row.zoom, row.screenText);
             if (demo && !services_->loadedFileShown()) {
                 // The demo signal is made as at 0.1 us/div in real time.
-                timeBaseClick(kTimeBase01us);
+                timeBaseClick(TimeBaseId::T01us);
                 panel.EquivalentTimeMode = 1;
                 fp.SampleRateTextNew = std::string(row.sampleRateText);
                 panel.TimeDiv10ns = row.timeDiv10ns;
@@ -355,11 +369,9 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
 
         if (panel.TimeDiv10ns == 250 || panel.TimeDiv10ns == 1) {
             each(&FrontPanelView::poisto);
-            const auto& rows = kTimeBaseRows;
-            if (controls_.down(rows[kTimeBase02us].control)) panel.InterpolationMode = 1;
-            if (controls_.down(rows[kTimeBase01us].control)) panel.InterpolationMode = 2;
-            if (!demo && controls_.down(rows[kTimeBase002usEquivalent].control) &&
-                panel.EquivalentTimeMode)
+            if (timeBaseDown(TimeBaseId::T02us)) panel.InterpolationMode = 1;
+            if (timeBaseDown(TimeBaseId::T01us)) panel.InterpolationMode = 2;
+            if (!demo && timeBaseDown(TimeBaseId::Et002us) && panel.EquivalentTimeMode)
                 panel.InterpolationMode = 3;
             if (panel.TimeDiv10ns == 1) controls_.setEnabled("fft1", false);
             if (drawable) each(&FrontPanelView::piirrot);
@@ -380,8 +392,7 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
 }
 
 void FrontPanel::updateSlButton() {
-    const bool fastRange = controls_.down(kTimeBaseRows[kTimeBase02us].control) ||
-                           controls_.down(kTimeBaseRows[kTimeBase01us].control);
+    const bool fastRange = timeBaseDown(TimeBaseId::T02us) || timeBaseDown(TimeBaseId::T01us);
     if (!fastRange)
         controls_.setEnabled("SpeedButton005us", false);
     else if (!state_.panel.LogicAnalyzerMode)
@@ -397,16 +408,14 @@ void FrontPanel::SpeedButton005usClick() {
 }
 
 void FrontPanel::SpeedButton24Click() {
-    const auto& rows = kTimeBaseRows;
     int position = 31;
     if (state_.display.SpectrumMode)
         position = 0;
-    else if (controls_.down(rows[20].control) ||
-             controls_.down(rows[19].control))  // "0.5us", "1us"
+    else if (timeBaseDown(TimeBaseId::T05us) || timeBaseDown(TimeBaseId::T1us))
         position = 30;
-    else if (controls_.down(rows[kTimeBase02us].control))
+    else if (timeBaseDown(TimeBaseId::T02us))
         position = 28;
-    else if (controls_.down(rows[kTimeBase01us].control))
+    else if (timeBaseDown(TimeBaseId::T01us))
         position = 24;
     controls_.setPosition("ScrollBar2", position);
     ScrollBar2Change();
@@ -468,7 +477,7 @@ void FrontPanel::couplingClick(int channel, Coupling coupling) {
         (ch1 ? panel.Ch1AcCoupling : panel.Ch2AcCoupling) = coupling == Coupling::Ac ? 1 : 0;
         (ch1 ? panel.Ch1NotGnd : panel.Ch2NotGnd) = 1;
     }
-    commands_.Set730();
+    device_.sendControlWords();
     const std::string caption = ch1 ? fp.Ch1VoltsDivCaption : fp.Ch2VoltsDivCaption;
     asetus(caption, channel);
 }
@@ -599,7 +608,7 @@ void FrontPanel::TrackBar3Change() {
     if (fp.TriggerOn)
         for (auto* view : std::vector(views_)) view->t_viiva(pen);
     set_trig_level();
-    commands_.Set_DACs();
+    device_.sendSettings();
     panel.InvertedTriggerLevel = static_cast<uint8_t>(255 - panel.TriggerLevel);
     state_.capture.TriggerLevelMoved = 1;
 }
@@ -650,7 +659,7 @@ void FrontPanel::positionChange(int channel) {
         offset = offset - sum;
     (ch1 ? ch.Ch1OffsetBase : ch.Ch2OffsetBase) = base + offset;
 
-    commands_.Set_DACs();
+    device_.sendSettings();
     if (state_.flags.DemoMode) services_->tee_demo();
     each(ch1 ? &FrontPanelView::y1_viiva : &FrontPanelView::y2_viiva);
     each(&FrontPanelView::kursorivoltit);
@@ -811,9 +820,9 @@ void FrontPanel::DigiClick() {
     auto& panel = state_.panel;
     const bool ticked = controls_.down("Digi");
     const auto rerunTimeBase = [this] {
-        const auto row = timeBaseIndexByControl(controls_.downInGroup(panel_group::kTimeDiv));
-        if (row && kTimeBaseRows[static_cast<size_t>(*row)].kind != TimeBaseKind::EquivalentTime)
-            timeBaseClick(*row);
+        const TimeBaseRow* row =
+            profile_.timeBaseByControl(controls_.downInGroup(panel_group::kTimeDiv));
+        if (row && row->kind != TimeBaseKind::EquivalentTime) timeBaseClick(row->id);
     };
     each(&FrontPanelView::poisto);
     panel.LogicAnalyzerMode = ticked ? 1 : 0;
@@ -821,8 +830,8 @@ void FrontPanel::DigiClick() {
     rerunTimeBase();
     each(&FrontPanelView::piirrot);
     if (ticked) controls_.setDown("SpeedButton005us");
-    for (int row = kTimeBaseFirstEquivalent; row < static_cast<int>(kTimeBaseRows.size()); ++row)
-        controls_.setEnabled(kTimeBaseRows[static_cast<size_t>(row)].control, !ticked);
+    for (const auto& row : profile_.timeBaseRows)
+        if (row.kind == TimeBaseKind::EquivalentTime) controls_.setEnabled(row.control, !ticked);
     if (ticked && panel.AveragingEnabled) services_->averagingOff();
 }
 
@@ -863,7 +872,7 @@ void FrontPanel::read_holdoff_delay() {
     controls_.setCaption("Edit4", std::to_string(count));
     panel.DelayEventCount = controls_.down("CheckBox3") ? static_cast<uint32_t>(count) : 0u;
 
-    commands_.Set730();
+    device_.sendControlWords();
 }
 
 void FrontPanel::CheckBox4Click() {

@@ -37,10 +37,6 @@ constexpr std::array<void (FrontPanel::*)(), 3> kSourceHandlers = {
     &FrontPanel::SpeedButton3Click, &FrontPanel::SpeedButton4Click,
     &FrontPanel::SpeedButton_extClick};
 
-const TimeBaseRow& rowOfIndex(int32_t index) {
-    return kTimeBaseRows[static_cast<std::size_t>(scopeLinkTimeBaseRow(index))];
-}
-
 }  // namespace
 
 FrontPanelScopeLink::FrontPanelScopeLink(FrontPanel& panel, WindowHandlers handlers)
@@ -55,7 +51,7 @@ ScopeLinkPanelState FrontPanelScopeLink::state() const {
     s.ch2VoltsDivCode = model.Ch2VoltsDivCode;
     s.timeBaseCode = model.TimeBaseCode;
     for (int32_t i = kScopeLinkFirstGigasampleIndex; i < TScopeLinkBlock::kTimeBaseIndexCount; ++i)
-        if (controls.down(rowOfIndex(i).control)) s.gigasampleButton = i;
+        if (panel_.timeBaseDown(scopeLinkTimeBase(i))) s.gigasampleButton = i;
     s.ch1Position = controls.position("TrackBar1");
     s.ch2Position = controls.position("TrackBar2");
     s.ch1Coupling = downIndex(controls, kCh1Coupling, 1);
@@ -84,18 +80,21 @@ void FrontPanelScopeLink::press(const ScopePanelPress& p) {
         case Control::Ch1VoltsDiv:
         case Control::Ch2VoltsDiv: {
             const int channel = p.control == Control::Ch1VoltsDiv ? 1 : 2;
-            const auto& range = kVoltsDivRanges.at(i);
+            const auto& ranges = panel_.profile().voltsDivRanges;
+            if (i >= ranges.size()) break;
+            const auto& range = ranges[i];
             panel_.controls().setDown(channel == 1 ? range.ch1Control : range.ch2Control, true);
             panel_.rangeClick(channel, p.value);
             break;
         }
         case Control::TimeDiv: {
-            const TimeBaseRow& row = rowOfIndex(p.value);
-            panel_.controls().setDown(row.control, true);
-            panel_.timeBaseClick(scopeLinkTimeBaseRow(p.value));
+            const TimeBaseRow* row = panel_.profile().timeBase(scopeLinkTimeBase(p.value));
+            if (!row) break;
+            panel_.controls().setDown(row->control, true);
+            panel_.timeBaseClick(row->id);
             // The 1 GS/s buttons stay down after their handler, which may release the group.
             if (p.value >= kScopeLinkFirstGigasampleIndex)
-                panel_.controls().setDown(row.control, true);
+                panel_.controls().setDown(row->control, true);
             break;
         }
         case Control::Run:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 
 namespace vaskoria {
 
@@ -142,10 +142,10 @@ PanelControl hidden(std::string_view caption) {
 
 }  // namespace
 
-void defineFrontPanelControls(PanelControls& controls) {
+void defineFrontPanelControls(PanelControls& controls, const ModelProfile& profile) {
     using namespace panel_group;
-    for (const auto& range : kVoltsDivRanges) {
-        const bool isDefault = range.code == kDefaultVoltsDivCode;
+    for (const auto& range : profile.voltsDivRanges) {
+        const bool isDefault = range.code == profile.defaultVoltsDivCode;
         controls.define(range.ch1Control, button(range.captionX1, kCh1Range, isDefault));
         controls.define(range.ch2Control, button(range.captionX1, kCh2Range, isDefault));
     }
@@ -154,14 +154,13 @@ void defineFrontPanelControls(PanelControls& controls) {
     controls.define("x12", button("x1", kCh2Probe, true));
     controls.define("x102", button("x10", kCh2Probe));
 
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
-        const auto& row = kTimeBaseRows[i];
-        const bool isDefault = static_cast<int>(i) == kTimeBase1ms;
+    for (const auto& row : profile.timeBaseRows) {
         if (!row.control.empty())
-            controls.define(row.control, button(row.caption, kTimeDiv, isDefault));
+            controls.define(row.control,
+                            button(row.caption, kTimeDiv, row.id == profile.defaultTimeBase));
         if (!row.spanControl.empty())
             controls.define(row.spanControl,
-                            button(row.spanCaption, kSpan, row.spanControl == "SpeedButton13"));
+                            button(row.spanCaption, kSpan, row.id == profile.defaultSpan));
     }
     controls.define("Time_div", button("Time/Div."));
     PanelControl spans = button("Freq. Range");

@@ -13,6 +13,8 @@
 
 namespace vaskoria {
 
+struct ModelProfile;
+
 struct PanelControl {
     bool down = false;  // speed button down, check box ticked, menu item checked
     bool enabled = true;
@@ -90,9 +92,10 @@ inline constexpr int kCh1Coupling = 21;
 inline constexpr int kCh2Coupling = 22;
 }  // namespace panel_group
 
-// The front panel's controls with their design-time defaults ("1ms" and "120k" down, DC,
-// trigger "Off", source "Ch1", rising edge, level 128, positions 0, both channels on, x1
-// probes, 1 V/div, "S/L" disabled, the Trigger tab with the delay controls hidden).
-void defineFrontPanelControls(PanelControls& controls);
+// The front panel's controls with their design-time defaults: the model's volts/div and
+// time/div buttons with its default range, time/div and span down; DC, trigger "Off", source
+// "Ch1", rising edge, level 128, positions 0, both channels on, x1 probes, "S/L" disabled, the
+// Trigger tab with the delay controls hidden.
+void defineFrontPanelControls(PanelControls& controls, const ModelProfile& profile);
 
 }  // namespace vaskoria

@@ -2,7 +2,8 @@
 
 namespace vaskoria {
 
-ScopeEngine::ScopeEngine(FtdiLink& link, EventPump& pump) : link_(link), pump_(pump) {}
+ScopeEngine::ScopeEngine(FtdiLink& link, EventPump& pump, const ModelProfile& profile)
+    : profile_(profile), link_(link), pump_(pump) {}
 
 ScopeEngine::~ScopeEngine() = default;
 

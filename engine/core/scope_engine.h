@@ -12,10 +12,13 @@
 #include "engine/core/capture_buffers.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/shared_blocks.h"
 #include "engine/core/shared_capture_publisher.h"
 #include "engine/core/usb_link.h"
+#include "engine/core/usb_scope_device.h"
 #include "engine/core/work_buffers.h"
 #include "platform/core/ini_file.h"
 
@@ -26,11 +29,13 @@ class FtdiLink;
 
 class ScopeEngine {
   public:
-    ScopeEngine(FtdiLink& link, EventPump& pump);
+    // The model the program is built for: the DQU7700 unless the build names another.
+    ScopeEngine(FtdiLink& link, EventPump& pump, const ModelProfile& profile = dqu7700Profile());
     ScopeEngine(const ScopeEngine&) = delete;
     ScopeEngine& operator=(const ScopeEngine&) = delete;
     ~ScopeEngine();
 
+    const ModelProfile& profile() const { return profile_; }
     ScopeState& state() { return state_; }
     const ScopeState& state() const { return state_; }
     WorkBuffers& workBuffers() { return buffers_; }
@@ -38,7 +43,10 @@ class ScopeEngine {
     // The USB device link over `link` and the command stream that sends through it. The main
     // window becomes the link's host (error box, event loop) when it is created.
     UsbLink& usbLink() { return usbLink_; }
-    CommandStream& commands() { return commands_; }
+    CommandStream& commands() { return usbDevice_.commands(); }
+    // The device the front panel and acquisition use: the USB instrument, or the demo
+    // back-end while the program runs in demo mode.
+    ScopeDevice& device() { return device_; }
     // The front panel's handlers, which every window and server presses.
     FrontPanel& frontPanel() { return frontPanel_; }
     EventPump& pump() { return pump_; }
@@ -52,7 +60,8 @@ class ScopeEngine {
     // Every capture is then published in "ShareDSOData".
     void openSharedBlocks() {
         sharedBlocks_ = SharedBlocks::open();
-        capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, state_, captureBuffers_);
+        capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, profile_, state_,
+                                  captureBuffers_);
         acquisition_.addView(*capturePublisher_);
     }
     SharedBlocks* sharedBlocks() { return sharedBlocks_ ? &*sharedBlocks_ : nullptr; }
@@ -63,6 +72,7 @@ class ScopeEngine {
     IniFile* settings() { return settings_.get(); }
 
   private:
+    const ModelProfile& profile_;
     FtdiLink& link_;
     EventPump& pump_;
     ScopeState state_;
@@ -70,10 +80,12 @@ class ScopeEngine {
     std::unique_ptr<IniFile> settings_;
     std::optional<SharedBlocks> sharedBlocks_;
     UsbLink usbLink_{link_};
-    CommandStream commands_{state_, usbLink_};
-    FrontPanel frontPanel_{state_, commands_, pump_};
+    UsbScopeDevice usbDevice_{state_, usbLink_};
+    DemoScopeDevice demoDevice_{state_};
+    SelectedScopeDevice device_{state_, usbDevice_, demoDevice_};
+    FrontPanel frontPanel_{profile_, state_, device_, pump_};
     CaptureBuffers captureBuffers_;
-    Acquisition acquisition_{state_, captureBuffers_, usbLink_, commands_, frontPanel_, pump_};
+    Acquisition acquisition_{state_, captureBuffers_, device_, frontPanel_, pump_};
     std::optional<SharedCapturePublisher> capturePublisher_;
 };
 

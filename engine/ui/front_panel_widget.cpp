@@ -175,21 +175,20 @@ FrontPanelWidget::FrontPanelWidget(FrontPanel& panel, QWidget* parent)
     });
 
     // Handlers by control name.
-    for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
+    const ModelProfile& profile = panel_.profile();
+    for (size_t i = 0; i < profile.voltsDivRanges.size(); ++i) {
         const int index = static_cast<int>(i);
-        handlers_.emplace(std::string(kVoltsDivRanges[i].ch1Control),
+        handlers_.emplace(std::string(profile.voltsDivRanges[i].ch1Control),
                           [this, index] { panel_.rangeClick(1, index); });
-        handlers_.emplace(std::string(kVoltsDivRanges[i].ch2Control),
+        handlers_.emplace(std::string(profile.voltsDivRanges[i].ch2Control),
                           [this, index] { panel_.rangeClick(2, index); });
     }
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
-        const int row = static_cast<int>(i);
-        const auto& r = kTimeBaseRows[i];
+    for (const auto& r : profile.timeBaseRows) {
+        const TimeBaseId id = r.id;
         if (!r.control.empty())
-            handlers_.emplace(std::string(r.control), [this, row] { panel_.timeBaseClick(row); });
+            handlers_.emplace(std::string(r.control), [this, id] { panel_.timeBaseClick(id); });
         if (!r.spanControl.empty())
-            handlers_.emplace(std::string(r.spanControl),
-                              [this, row] { panel_.timeBaseClick(row); });
+            handlers_.emplace(std::string(r.spanControl), [this, id] { panel_.timeBaseClick(id); });
     }
     const std::pair<const char*, void (FrontPanel::*)()> simple[] = {
         {"x11", &FrontPanel::x11Click},
@@ -316,8 +315,9 @@ QWidget* FrontPanelWidget::buildVoltsDiv() {
         column->addLayout(head);
 
         auto* ranges = new QGridLayout;
-        for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
-            const auto& range = kVoltsDivRanges[i];
+        const auto& voltsDiv = panel_.profile().voltsDivRanges;
+        for (size_t i = 0; i < voltsDiv.size(); ++i) {
+            const auto& range = voltsDiv[i];
             const std::string control(channel == 1 ? range.ch1Control : range.ch2Control);
             ranges->addWidget(speedButton(control, box), static_cast<int>(i / 3),
                               static_cast<int>(i % 3));
@@ -355,8 +355,8 @@ QWidget* FrontPanelWidget::buildTimeDiv() {
     auto* grid = new QGridLayout(box);
     int cell = 0;
     constexpr int kColumns = 6;
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
-        const auto& row = kTimeBaseRows[i];
+    const auto& rows = panel_.profile().timeBaseRows;
+    for (const auto& row : rows) {
         if (row.control.empty() || row.kind == TimeBaseKind::EquivalentTime) continue;
         grid->addWidget(speedButton(std::string(row.control), box), cell / kColumns,
                         cell % kColumns);
@@ -367,8 +367,9 @@ QWidget* FrontPanelWidget::buildTimeDiv() {
     gigasample->setStyleSheet(QStringLiteral("color: blue"));
     grid->addWidget(gigasample, etRow, 0);
     int column = 1;
-    for (int i = kTimeBaseFirstEquivalent; i < static_cast<int>(kTimeBaseRows.size()); ++i) {
-        auto* button = speedButton(std::string(kTimeBaseRows[static_cast<size_t>(i)].control), box);
+    for (const auto& row : rows) {
+        if (row.kind != TimeBaseKind::EquivalentTime) continue;
+        auto* button = speedButton(std::string(row.control), box);
         button->setStyleSheet(QStringLiteral("color: blue"));
         grid->addWidget(button, etRow, column++);
     }
@@ -381,7 +382,7 @@ QWidget* FrontPanelWidget::buildFreqRange() {
     addControl("Freq_Range", box, Kind::Box);
     auto* grid = new QGridLayout(box);
     int cell = 0;
-    for (const auto& row : kTimeBaseRows) {
+    for (const auto& row : panel_.profile().timeBaseRows) {
         if (row.spanControl.empty()) continue;
         grid->addWidget(speedButton(std::string(row.spanControl), box), cell / 6, cell % 6);
         ++cell;

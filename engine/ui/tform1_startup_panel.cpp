@@ -10,7 +10,7 @@
 #include <array>
 
 #include "display/render/scope_screen.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_engine.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/screen_host.h"
@@ -107,8 +107,8 @@ void TForm1::pressOneVoltPerDiv(int channel) {
 
 void TForm1::pressOneMillisecondPerDiv() {
     FrontPanel& panel = engine_.frontPanel();
-    panel.controls().setDown(kTimeBaseRows[kTimeBase1ms].control);
-    panel.SpeedButton2msClick();
+    panel.controls().setDown(panel.profile().timeBaseControl(TimeBaseId::T1ms));
+    panel.timeBaseClick(TimeBaseId::T1ms);
 }
 
 void TForm1::clearLogicAnalyzer() {
