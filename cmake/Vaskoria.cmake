@@ -36,31 +36,36 @@ function(vaskoria_library name)
 endfunction()
 
 # vaskoria_tests(DIR <folder> PREFIX <prefix> DEPS ...)
-#   One test executable per <name>_test.cpp in <folder> (recursive), registered with CTest
-#   test by test. Every executable links gtest_main and the test support library.
+#   One test executable, <prefix>_tests, from every <name>_test.cpp in <folder> (recursive),
+#   registered with CTest test by test. One executable per folder keeps the link work small
+#   under the sanitizers; each test file keeps its helpers in an anonymous namespace so that
+#   files of one folder can share the executable. It links gtest_main and the test support
+#   library.
 function(vaskoria_tests)
     cmake_parse_arguments(ARG "" "DIR;PREFIX" "DEPS" ${ARGN})
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
-    foreach(test_source ${tests})
-        get_filename_component(test_name ${test_source} NAME_WE)
-        set(target ${ARG_PREFIX}_${test_name})
-        add_executable(${target} ${test_source})
-        set_target_properties(${target} PROPERTIES AUTOMOC ON)
-        target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-        vaskoria_warnings(${target})
-        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
-        # The discovered tests' environment is set after discovery: a list value passed through
-        # gtest_discover_tests keeps only its first entry.
-        # End-to-end tests give each program a runtime folder of its own (XDG_RUNTIME_DIR), where
-        # its shared blocks and window title live, so they run side by side.
-        set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
-        file(WRITE "${environment_file}"
-            "if(DEFINED ${target}_TESTS)\n"
-            "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==["
-            "QT_QPA_PLATFORM=offscreen;"
-            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;"
-            "VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin]==])\n"
-            "endif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
-    endforeach()
+    if(NOT tests)
+        return()
+    endif()
+    set(target ${ARG_PREFIX}_tests)
+    add_executable(${target} ${tests})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    vaskoria_warnings(${target})
+    # Tests run in the build folder, the folder that the compiler cache makes __FILE__
+    # relative to.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    # The discovered tests' environment is set after discovery: a list value passed through
+    # gtest_discover_tests keeps only its first entry.
+    # End-to-end tests give each program a runtime folder of its own (XDG_RUNTIME_DIR), where
+    # its shared blocks and window title live, so they run side by side.
+    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+    file(WRITE "${environment_file}"
+        "if(DEFINED ${target}_TESTS)\n"
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==["
+        "QT_QPA_PLATFORM=offscreen;"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;"
+        "VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin]==])\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()

@@ -103,7 +103,15 @@ void SpectrumAnalyser::FFT() {
     if (state_.display.FftLogScale) engine_.linToLog(ch, frame);
 }
 
+bool SpectrumAnalyser::spectrumOfCurrentTimeBase() const {
+    return acquiredTimeDiv10ns_ == state_.panel.TimeDiv10ns;
+}
+
 void SpectrumAnalyser::spectrumCapture(bool continuous) {
+    if (acquiredTimeDiv10ns_ != state_.panel.TimeDiv10ns) {
+        acquiredTimeDiv10ns_ = state_.panel.TimeDiv10ns;
+        if (host_->densityMarkersChecked()) host_->kursoridb();
+    }
     if (!continuous) {
         FFT();
         return;

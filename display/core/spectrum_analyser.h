@@ -131,6 +131,9 @@ class SpectrumAnalyser {
     // RMS average, the logarithmic mapping and the peak hold and clears FftRefresh; Single
     // only transforms and maps.
     void spectrumCapture(bool continuous);
+    // The spectrum on screen was taken at the current time base (a span pressed again while
+    // stopped redraws it; another span leaves the screen for the next capture).
+    bool spectrumOfCurrentTimeBase() const;
 
     // --- Mode switches -------------------------------------------------------------------
     void fft1Click();           // "Spectrum Analyzer"
@@ -182,6 +185,7 @@ class SpectrumAnalyser {
     CaptureFrame& spectrumFrame_;
     FftEngine engine_;
     std::vector<uint16_t> savedScopeTrace_;  // SavedScopeTrace
+    int32_t acquiredTimeDiv10ns_ = 0;        // AcquiredTimeDiv10ns: time base of the last capture
     SpectrumModeHost defaultHost_;
     SpectrumModeHost* host_ = &defaultHost_;
 };

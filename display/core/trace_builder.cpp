@@ -9,6 +9,8 @@ namespace vaskoria {
 namespace {
 
 constexpr int kRightLimit = 651;  // loops run while x < X0 + 651
+// The spectrum trace: two-pixel columns across the 650 graticule pixels, never onto the frame.
+constexpr int kSpectrumColumns = 325;
 
 double mvPerDiv(uint8_t code) {
     switch (code) {
@@ -151,7 +153,7 @@ void TraceBuilder::spectrum(std::span<const int32_t> frame, int base, int drawSa
     const int end = std::min(drawSampleCount, kChannelSamples);
     int g = viewStartSample;
     int x = origin_.x0;
-    while (g + fftZoomStep < end && x < origin_.x0 + kRightLimit) {
+    while (g + fftZoomStep < end && x < origin_.x0 + 2 * kSpectrumColumns) {
         int v = 0;
         for (int k = g; k <= g + fftZoomStep; ++k) v = std::max(v, channelSample(frame, base, k));
         v = std::min(v, 255);

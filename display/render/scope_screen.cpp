@@ -4,6 +4,7 @@
 
 #include "display/core/colour_sets.h"
 #include "display/core/ground_level.h"
+#include "display/render/screen_markers.h"
 #include "display/render/screen_twin.h"
 #include "engine/core/capture_buffers.h"
 #include "engine/core/capture_stages.h"
@@ -47,7 +48,8 @@ ScopeScreen::ScopeScreen(ScopeState& state, CaptureBuffers& buffers)
     : state_(state),
       buffers_(buffers),
       canvas_(kImageWidth, kImageHeight),
-      persistence_(std::make_unique<PersistenceImage>()) {
+      persistence_(std::make_unique<PersistenceImage>()),
+      markers_(std::make_unique<ScreenMarkers>(*this)) {
     builder_.setOrigin({x0(), y0()});
 }
 
@@ -487,6 +489,40 @@ void ScopeScreen::y1_viiva() {
 void ScopeScreen::y2_viiva() {
     groundMarker(2, true);
     if (twinVisible()) twin_->y2_viiva();
+}
+
+void ScopeScreen::kursorit() {
+    markers_->kursorit();
+}
+void ScopeScreen::kursorivoltit() {
+    markers_->kursorivoltit();
+}
+void ScopeScreen::kursoriaika() {
+    markers_->kursoriaika();
+}
+void ScopeScreen::kursoridb() {
+    markers_->kursoridb();
+}
+void ScopeScreen::kursoritaajuus() {
+    markers_->kursoritaajuus();
+}
+void ScopeScreen::fft_kursorit() {
+    markers_->fft_kursorit();
+}
+void ScopeScreen::fft_viiva_on() {
+    markers_->fft_viiva_on();
+}
+void ScopeScreen::fft_viiva_off() {
+    markers_->fft_viiva_off();
+}
+void ScopeScreen::f_alue() {
+    markers_->f_alue();
+}
+void ScopeScreen::rms_out() {
+    markers_->rms_out();
+}
+const CaptureFrame& ScopeScreen::frame() const {
+    return buffers_.frame();
 }
 
 // ---------------------------------------------------------------------------------------

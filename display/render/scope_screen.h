@@ -25,6 +25,7 @@
 namespace vaskoria {
 
 class CaptureBuffers;
+class ScreenMarkers;
 class ScreenTwin;
 
 // The screen is the view of both the front panel and the acquisition: the same routines serve
@@ -82,6 +83,21 @@ class ScopeScreen : public FrontPanelView, public AcquisitionView {
     TriggerPen sourcePen() const;
     uint32_t penColour(TriggerPen pen) const;
 
+    // Markers, their read-outs, the RMS read-out and the span label (ScreenMarkers).
+    ScreenMarkers& markers() { return *markers_; }
+    void kursorit() override;
+    void kursorivoltit() override;
+    void kursoriaika() override;
+    void kursoridb() override;
+    void kursoritaajuus() override;
+    void fft_kursorit() override;
+    void fft_viiva_on() override;
+    void fft_viiva_off() override;
+    void f_alue() override;
+    void rms_out() override;
+    // The capture frame on screen.
+    const CaptureFrame& frame() const;
+
     // --- Traces --------------------------------------------------------------------------
     void piirra(int channel) override;
     int DrawChannel() const { return drawChannel_; }
@@ -108,6 +124,7 @@ class ScopeScreen : public FrontPanelView, public AcquisitionView {
     static constexpr std::string_view kPersistButton = "SpeedButton23";
 
   private:
+    friend class ScreenMarkers;
     class TwinPause;
     bool twinVisible() const;
     void changed();
@@ -145,6 +162,7 @@ class ScopeScreen : public FrontPanelView, public AcquisitionView {
     int drawChannel_ = 1;
     MathScale mathScale_;
     std::unique_ptr<PersistenceImage> persistence_;
+    std::unique_ptr<ScreenMarkers> markers_;
     bool calibrationWarned_ = false;
 };
 

@@ -65,6 +65,16 @@ struct DisplayState {
     std::string Ch1VoltsDivText = "1V";
     std::string Ch2VoltsDivText = "1V";
     std::string VoltMarkerText = "0.0V";
+    // The RMS read-out's values, which the circuit analyser reads after it: AC RMS and mean in
+    // the read-out unit (V or mV), the mean sample and the AC RMS in counts; and the math
+    // scale of the sum and difference.
+    double RmsValue = 0;
+    double MeanValue = 0;
+    int32_t RmsTraceLevel = 0;
+    double RmsCounts = 0;
+    double Ch1MvPerDiv = 1000;
+    double Ch2MvPerDiv = 1000;
+    double MathScaleRatio = 1;
     std::string RmsReadoutText = "     ";
     std::string DbmReadoutText = "     ";
     // The texts as last drawn, so that a change can erase the old text first.

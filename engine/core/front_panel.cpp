@@ -576,7 +576,7 @@ void FrontPanel::set_trig_level() {
     // The slider's ends reach a third beyond the calibrated minimum and maximum. The factor is
     // an extended-precision constant; rounding is to nearest, halves to even.
     constexpr long double k = 4.0L / 3.0L;
-    const auto channelLevel = [p, k](int32_t min, int32_t mid, int32_t max) -> int64_t {
+    const auto channelLevel = [p](int32_t min, int32_t mid, int32_t max) -> int64_t {
         if (p >= 128)
             return mid + static_cast<int64_t>(std::nearbyintl((max - mid) * k * (p - 128) / 128));
         return mid - static_cast<int64_t>(std::nearbyintl((mid - min) * k * (128 - p) / 128));

@@ -60,28 +60,51 @@ class FrontPanelView {
     virtual void note() {}  // re-place an annotation text on the screen
 };
 
-// Services of the rest of the program that the panel handlers call. Each has a harmless
-// default so that a headless test or a server can run the handlers alone.
+// Services of the rest of the program that the panel handlers call. Every one is for the
+// window to serve: a window that leaves one out does not build.
 class FrontPanelServices {
   public:
     virtual ~FrontPanelServices() = default;
-    virtual void tee_demo() {}  // demo waveforms follow the new settings
-    virtual void setTimer6(bool /*enabled*/, std::chrono::milliseconds /*interval*/) {}
-    virtual void setTriggerWaitTimer(bool /*enabled*/) {}  // Timer2, counter zeroed
-    virtual void showProbeWarning() {}                     // TForm12 "Warnings", not modal
-    virtual void showEquivalentTimeNotice() {}             // TBtnBottomDlg3, modal
-    virtual void averagingOff() {}                         // the Average menu's "Off"
-    virtual void persistOff() {}                           // "Persist" released and its handler run
-    virtual void FFT(int /*channel*/) {}                   // spectrum of one channel
-    virtual void circuitAnalyserRange(int /*index*/, bool /*redraw*/) {}
-    virtual void recorderPosition(int /*channel*/, int /*position*/) {}
-    virtual void recorderRangeCaptions(int /*channel*/, bool /*x10*/) {}
-    virtual bool bigScreenVisible() const { return false; }
-    virtual bool annotationPlaced() const { return false; }
+    virtual void tee_demo() = 0;  // demo waveforms follow the new settings
+    virtual void setTimer6(bool enabled, std::chrono::milliseconds interval) = 0;
+    virtual void setTriggerWaitTimer(bool enabled) = 0;  // Timer2, counter zeroed
+    virtual void showProbeWarning() = 0;                 // TForm12 "Warnings", not modal
+    virtual void showEquivalentTimeNotice() = 0;         // TBtnBottomDlg3, modal
+    virtual void averagingOff() = 0;                     // the Average menu's "Off"
+    virtual void persistOff() = 0;                       // "Persist" released and its handler run
+    virtual void FFT(int channel) = 0;                   // spectrum of one channel
+    virtual void circuitAnalyserRange(int index, bool redraw) = 0;
+    virtual void recorderPosition(int channel, int position) = 0;
+    virtual void recorderRangeCaptions(int channel, bool x10) = 0;
+    virtual bool bigScreenVisible() const = 0;
+    virtual bool annotationPlaced() const = 0;
     // State of the capture path and the spectrum analyser that the handlers touch.
-    virtual void refreshReadoutsNextCapture() {}  // the read-out counter := 10
-    virtual bool loadedFileShown() const { return false; }
-    virtual bool spectrumOfCurrentTimeBase() const { return false; }  // acquired = TimeDiv10ns
+    virtual void refreshReadoutsNextCapture() = 0;  // the read-out counter := 10
+    virtual bool loadedFileShown() const = 0;
+    // The capture on screen was taken at the current time base (AcquiredTimeDiv10ns).
+    virtual bool spectrumOfCurrentTimeBase() const = 0;
+};
+
+// The panel on its own, with no window around it (a headless test, a server): no timers, no
+// windows, no other instruments, no spectrum on screen.
+class HeadlessPanelServices : public FrontPanelServices {
+  public:
+    void tee_demo() override {}
+    void setTimer6(bool, std::chrono::milliseconds) override {}
+    void setTriggerWaitTimer(bool) override {}
+    void showProbeWarning() override {}
+    void showEquivalentTimeNotice() override {}
+    void averagingOff() override {}
+    void persistOff() override {}
+    void FFT(int) override {}
+    void circuitAnalyserRange(int, bool) override {}
+    void recorderPosition(int, int) override {}
+    void recorderRangeCaptions(int, bool) override {}
+    bool bigScreenVisible() const override { return false; }
+    bool annotationPlaced() const override { return false; }
+    void refreshReadoutsNextCapture() override {}
+    bool loadedFileShown() const override { return false; }
+    bool spectrumOfCurrentTimeBase() const override { return false; }
 };
 
 class FrontPanel {
@@ -97,7 +120,7 @@ class FrontPanel {
     void addView(FrontPanelView& view);
     void removeView(FrontPanelView& view);
     void setServices(FrontPanelServices& services);
-    // Back to the harmless defaults, when `services` is the one in use (its owner ends).
+    // Back to the headless services, when `services` is the one in use (its owner ends).
     void clearServices(const FrontPanelServices* services);
 
     // --- Volts/div, probe and relays -------------------------------------------------------
@@ -250,7 +273,7 @@ class FrontPanel {
     EventPump& pump_;
     PanelControls controls_;
     std::vector<FrontPanelView*> views_;
-    FrontPanelServices defaultServices_;
+    HeadlessPanelServices defaultServices_;
     FrontPanelServices* services_ = &defaultServices_;
 
     int settlingDepth_ = 0;               // range handlers inside a relay-settling wait

@@ -99,8 +99,11 @@ void GenLinkServer::poll() {
                          block_.word(Block::kAmplitude), block_.word(Block::kOffset),
                          block_.word(Block::kSweepStop), block_.word(Block::kSweepTime)};
 
-    if (words.function == Block::kLibraryFile)
-        panel_.setSequenceLibFile(libraryFileFromBlock(block_, libraryFolder_));
+    std::string libraryFile;
+    if (words.function == Block::kLibraryFile) {
+        libraryFile = libraryFileFromBlock(block_, libraryFolder_);
+        panel_.setSequenceLibFile(libraryFile);
+    }
 
     const bool newStart =
         control == Block::kControlStart && state_.GenLinkLastControl != Block::kControlStart;
@@ -112,13 +115,18 @@ void GenLinkServer::poll() {
             state_.GenLinkLastControl != Block::kControlStop)
             stop();
 
-        const bool changed = words.function != state_.GenLinkLastFunction ||
-                             words.frequency != state_.GenLinkLastFrequency ||
-                             words.amplitude != state_.GenLinkLastAmplitude ||
-                             words.offset != state_.GenLinkLastOffset;
+        const bool changed =
+            words.function != state_.GenLinkLastFunction ||
+            words.frequency != state_.GenLinkLastFrequency ||
+            words.amplitude != state_.GenLinkLastAmplitude ||
+            words.offset != state_.GenLinkLastOffset ||
+            // A new library file with the same values is a new waveform too.
+            (words.function == Block::kLibraryFile && libraryFile != lastLibraryFile_);
         if (words.function != 0 && control != Block::kControlStop && panel_.GeneratorCreated() &&
-            changed)
+            changed) {
             apply(words);
+            lastLibraryFile_ = libraryFile;
+        }
     }
 
     state_.GenLinkLastControl = control;
@@ -195,7 +203,7 @@ void GenLinkServer::applySweep(double frequency, double sweepStop, double sweepT
     if (frequency >= kKiloHertzFrom) frequency /= 1000;
     if (sweepStop < kMilliHertzBelow) frequency *= 1000;
     clampOutput(offset, amplitude);
-    panel_.set_fg(frequency, offset, amplitude);
+    panel_.set_fg({frequency, offset, amplitude});
     panel_.StartSweepClick();
 }
 
@@ -207,7 +215,7 @@ void GenLinkServer::applyWaveform(int32_t function, double frequency, double off
     else if (frequency < kMilliHertzBelow)
         frequency *= 1000;
     clampOutput(offset, amplitude);
-    panel_.set_fg(frequency, offset, amplitude);
+    panel_.set_fg({frequency, offset, amplitude});
     panel_.setGenOutputOff(false);
 
     if (function != Block::kLibraryFile) {

@@ -2,7 +2,8 @@
 // The server of "ShareGenvoData", polled by the main window every 50 ms: start and stop codes
 // open the generator panel and switch its output off (each acts once per change of the code);
 // a change of function, frequency, amplitude or offset is applied to the panel through its
-// range, waveform, sweep and library-file operations; word 5 reads 56 after every poll.
+// range, waveform, sweep and library-file operations (a new library-file name alone counts as a
+// change); word 5 reads 56 after every poll.
 
 #include <cstdint>
 #include <filesystem>
@@ -70,6 +71,7 @@ class GenLinkServer {
     std::function<void()> pressFunctionGenerator_;
     std::filesystem::path libraryFolder_;
     GenLinkState state_;
+    std::string lastLibraryFile_;  // the file of the last applied library waveform
     bool busy_ = false;
 };
 

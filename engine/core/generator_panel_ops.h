@@ -1,8 +1,8 @@
 #pragma once
 // The function-generator panel's operations, controls and variables that the oscilloscope side
-// drives (the generator-block server). The generator panel implements this; the panel's inner
-// working (synthesis, device protocol) belongs to the generator. Operations that need the panel
-// are called only while GeneratorCreated() is true.
+// drives (the generator-block server, the scope window, settings snapshots). The generator panel
+// implements this; the panel's inner working (synthesis, device protocol) belongs to the
+// generator. Operations that need the panel are called only while GeneratorCreated() is true.
 
 #include <cstdint>
 #include <string>
@@ -50,7 +50,7 @@ class GeneratorPanelOps {
     virtual void clickButton(Button button) = 0;
     virtual void pressRange(FrequencyRange range) = 0;
     virtual void setVisible(Control control, bool visible) = 0;
-    // Writes a text on the waveform preview Image5 at (x, y).
+    // Writes a text on the frequency read-out Image5 at (x, y).
     virtual void writePreview(int x, int y, std::string_view text) = 0;
     // The sweep edits Edit3 (start frequency), Edit4 (stop frequency), Edit9 (sweep time).
     virtual void setSweepEdits(const std::string& start, const std::string& stop,
@@ -61,12 +61,30 @@ class GeneratorPanelOps {
     virtual void setGenNoiseOrSweep(bool on) = 0;
     virtual void setGenFilterOn(bool on) = 0;
 
-    // Frequency in the unit of the selected range, offset in V, amplitude in Vpp; sends nothing.
-    virtual void set_fg(double frequency, double offset, double amplitude) = 0;
+    struct SetFg {
+        double frequency;  // in the unit of the selected range
+        double offset;     // volts
+        double amplitude;  // volts peak to peak
+    };
+    // Stores the values (the frequency held in the selected range); sends nothing.
+    virtual void set_fg(const SetFg& values) = 0;
     virtual void Disable() = 0;          // output off
     virtual void StartSweepClick() = 0;  // "Start Sweep" from the sweep edits
     virtual void Timer8Timer() = 0;      // applies the present settings
     virtual bool file3_count() = 0;      // loads SequenceLibFile; false when it cannot be opened
+
+    // The scope window's part.
+    enum class MenuItem : uint8_t { BodePlot1, HideOscilloscope1 };
+    virtual void startup() = 0;  // first connection, right after creation
+    virtual void laske() = 0;    // synthesis and upload; GenBusy is set until it ends
+    virtual bool GenBusy() const = 0;
+    virtual void TrackBar2Change(int position) = 0;  // offset slider, 0..255
+    virtual void TrackBar4Change(int position) = 0;  // duty-cycle slider, 0..1000
+    virtual int trackBarPosition(char which) const = 0;  // '1', '2', '3' or '4'
+    virtual bool buttonDown(Button button) const = 0;
+    virtual void Calibrate1Click() = 0;  // "&Fine Tune..."
+    virtual void setMenuItemEnabled(MenuItem item, bool enabled) = 0;
+    virtual void closePanel() = 0;  // the panel's close, as its window's close box
 };
 
 }  // namespace vaskoria

@@ -17,6 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/scope_link_server.h"
 #include "engine/core/scope_state.h"
 
@@ -34,6 +37,19 @@ QColor fromBgr(uint32_t bgr) {
 }
 
 constexpr int kKeyEnter = 13;
+
+// A hook that the window never connected is a wiring fault: stop at once, in every build,
+// rather than skip the step it stands for.
+[[noreturn]] void unconnectedHook(const char* name) {
+    std::fprintf(stderr, "FrontPanelHost: the hook %s is not connected\n", name);
+    std::abort();
+}
+
+template <typename Hook, typename... Args>
+decltype(auto) call(const Hook& hook, const char* name, Args... args) {
+    if (!hook) unconnectedHook(name);
+    return hook(args...);
+}
 constexpr int kButtonWidth = 44;
 
 }  // namespace
@@ -70,7 +86,7 @@ TBtnBottomDlg3* FrontPanelHost::noticeWindow() {
 }
 
 void FrontPanelHost::tee_demo() {
-    if (teeDemo) teeDemo();
+    call(teeDemo, "teeDemo");
 }
 
 void FrontPanelHost::setTimer6(bool enabled, std::chrono::milliseconds interval) {
@@ -82,7 +98,7 @@ void FrontPanelHost::setTimer6(bool enabled, std::chrono::milliseconds interval)
 }
 
 void FrontPanelHost::setTriggerWaitTimer(bool enabled) {
-    if (triggerWaitTimer) triggerWaitTimer(enabled);
+    call(triggerWaitTimer, "triggerWaitTimer", enabled);
 }
 
 void FrontPanelHost::showProbeWarning() {
@@ -104,47 +120,68 @@ void FrontPanelHost::showEquivalentTimeNotice() {
 }
 
 void FrontPanelHost::averagingOff() {
-    if (averagingOffHook) averagingOffHook();
+    call(averagingOffHook, "averagingOffHook");
 }
 
 void FrontPanelHost::persistOff() {
-    if (persistOffHook) persistOffHook();
+    call(persistOffHook, "persistOffHook");
 }
 
 void FrontPanelHost::FFT(int channel) {
-    if (fftHook) fftHook(channel);
+    call(fftHook, "fftHook", channel);
 }
 
 void FrontPanelHost::circuitAnalyserRange(int index, bool redraw) {
-    if (circuitAnalyserRangeHook) circuitAnalyserRangeHook(index, redraw);
+    call(circuitAnalyserRangeHook, "circuitAnalyserRangeHook", index, redraw);
 }
 
 void FrontPanelHost::recorderPosition(int channel, int position) {
-    if (recorderPositionHook) recorderPositionHook(channel, position);
+    call(recorderPositionHook, "recorderPositionHook", channel, position);
 }
 
 void FrontPanelHost::recorderRangeCaptions(int channel, bool x10) {
-    if (recorderRangeCaptionsHook) recorderRangeCaptionsHook(channel, x10);
+    call(recorderRangeCaptionsHook, "recorderRangeCaptionsHook", channel, x10);
 }
 
 bool FrontPanelHost::bigScreenVisible() const {
-    return bigScreenVisibleHook && bigScreenVisibleHook();
+    return call(bigScreenVisibleHook, "bigScreenVisibleHook");
 }
 
 bool FrontPanelHost::annotationPlaced() const {
-    return annotationPlacedHook && annotationPlacedHook();
+    return call(annotationPlacedHook, "annotationPlacedHook");
 }
 
 void FrontPanelHost::refreshReadoutsNextCapture() {
-    if (readoutsNextCaptureHook) readoutsNextCaptureHook();
+    call(readoutsNextCaptureHook, "readoutsNextCaptureHook");
 }
 
 bool FrontPanelHost::loadedFileShown() const {
-    return loadedFileShownHook && loadedFileShownHook();
+    return call(loadedFileShownHook, "loadedFileShownHook");
 }
 
 bool FrontPanelHost::spectrumOfCurrentTimeBase() const {
-    return spectrumOfCurrentTimeBaseHook && spectrumOfCurrentTimeBaseHook();
+    return call(spectrumOfCurrentTimeBaseHook, "spectrumOfCurrentTimeBaseHook");
+}
+
+std::vector<std::string> FrontPanelHost::unconnectedHooks() const {
+    std::vector<std::string> names;
+    const auto check = [&names](const auto& hook, const char* name) {
+        if (!hook) names.emplace_back(name);
+    };
+    check(teeDemo, "teeDemo");
+    check(triggerWaitTimer, "triggerWaitTimer");
+    check(averagingOffHook, "averagingOffHook");
+    check(persistOffHook, "persistOffHook");
+    check(fftHook, "fftHook");
+    check(circuitAnalyserRangeHook, "circuitAnalyserRangeHook");
+    check(recorderPositionHook, "recorderPositionHook");
+    check(recorderRangeCaptionsHook, "recorderRangeCaptionsHook");
+    check(bigScreenVisibleHook, "bigScreenVisibleHook");
+    check(annotationPlacedHook, "annotationPlacedHook");
+    check(readoutsNextCaptureHook, "readoutsNextCaptureHook");
+    check(loadedFileShownHook, "loadedFileShownHook");
+    check(spectrumOfCurrentTimeBaseHook, "spectrumOfCurrentTimeBaseHook");
+    return names;
 }
 
 // ---------------------------------------------------------------------------------------

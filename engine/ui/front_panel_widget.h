@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/front_panel.h"
 #include "engine/ui/tbtnbottomdlg3.h"
@@ -42,7 +43,8 @@ class FrontPanelHost : public QObject, public FrontPanelServices {
     TBtnBottomDlg3* noticeWindow();
     QTimer* Timer6() const { return timer6_; }
 
-    // Served by the other parts of the window.
+    // Served by the other parts of the window, which connect every one: a service whose
+    // hook is missing stops the program with its name.
     std::function<void()> teeDemo;
     std::function<void(bool)> triggerWaitTimer;
     std::function<void()> averagingOffHook;
@@ -73,6 +75,9 @@ class FrontPanelHost : public QObject, public FrontPanelServices {
     void refreshReadoutsNextCapture() override;
     bool loadedFileShown() const override;
     bool spectrumOfCurrentTimeBase() const override;
+
+    // The names of the hooks nobody connected (none, once the window is built).
+    std::vector<std::string> unconnectedHooks() const;
 
   private:
     FrontPanel& panel_;

@@ -7,12 +7,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
 #include "display/render/math_menu.h"
 #include "display/render/scope_screen.h"
+#include "display/render/screen_markers.h"
 #include "display/ui/colour_menu.h"
 #include "display/ui/screen_widget.h"
 #include "display/ui/tbtnbottomdlg2.h"
@@ -66,6 +68,7 @@ void ScreenHost::buildWidgets(QWidget* screenArea) {
         if (w) w->imageChanged();
     });
     screenArea->layout()->addWidget(Image1);
+    Image1->installEventFilter(this);
 
     auto* row = new QWidget(screenArea);
     auto* layout = new QHBoxLayout(row);
@@ -127,8 +130,35 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
         screen_->VariablePersistence1Click();
         syncMenus();
     });
+    view->addSeparator();
+    const auto markerItem = [&](const char* name, const char* caption,
+                                void (ScreenMarkers::*handler)()) {
+        QAction* a = item(view, caption, [this, handler] {
+            (screen_->markers().*handler)();
+            syncMenus();
+        });
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    Markers1 = markerItem("Markers1", "&Markers (DSO) ", &ScreenMarkers::Markers1Click);
+    MarkersFFT1 =
+        markerItem("MarkersFFT1", "M&arkers (FFT)  f && V", &ScreenMarkers::MarkersFFT1Click);
+    MarkersFFTdBf1 = markerItem("MarkersFFTdBf1", "Ma&rkers (FFT)  f && dV",
+                                &ScreenMarkers::MarkersFFTdBf1Click);
+    MarkersFFTSpectralDensity1 = markerItem("MarkersFFTSpectralDensity1",
+                                            "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)",
+                                            &ScreenMarkers::MarkersFFTSpectralDensity1Click);
+    RMSCalculation1 =
+        markerItem("RMSCalculation1", "&RMS Value", &ScreenMarkers::RMSCalculation1Click);
+    dBmValue1 = markerItem("dBmValue1", "&dBm Value", &ScreenMarkers::dBmValue1Click);
+    const bool spectrum = engine_.state().display.SpectrumMode != 0;
+    for (QAction* a : {MarkersFFT1, MarkersFFTdBf1, MarkersFFTSpectralDensity1})
+        a->setEnabled(spectrum);
+    for (QAction* a : {Markers1, RMSCalculation1, dBmValue1}) a->setEnabled(!spectrum);
+
     for (QAction* a : {BrightGrid1, DotJoin1, NormalPersistence1, PersistencewithIntensityGrading1,
-                       VariablePersistence1})
+                       VariablePersistence1, Markers1, MarkersFFT1, MarkersFFTdBf1,
+                       MarkersFFTSpectralDensity1, RMSCalculation1, dBmValue1})
         a->setCheckable(true);
 
     Math1 = bar->addMenu(QStringLiteral("&Math"));
@@ -161,6 +191,15 @@ void ScreenHost::syncMenus() {
     if (PersistencewithIntensityGrading1)
         PersistencewithIntensityGrading1->setChecked(s.menu.PersistenceWithIntensityGrading);
     if (VariablePersistence1) VariablePersistence1->setChecked(s.menu.VariablePersistence);
+    if (Markers1) {
+        const FftMarkerItem fft = screen_->markers().fftMarkerItem();
+        Markers1->setChecked(s.display.DsoMarkersOn != 0);
+        MarkersFFT1->setChecked(fft == FftMarkerItem::Level);
+        MarkersFFTdBf1->setChecked(fft == FftMarkerItem::Difference);
+        MarkersFFTSpectralDensity1->setChecked(fft == FftMarkerItem::Density);
+        RMSCalculation1->setChecked(s.display.ShowRms != 0);
+        dBmValue1->setChecked(s.display.ShowDbm != 0);
+    }
     const PanelControls& c = engine_.frontPanel().controls();
     for (QAction* a : mathItems_)
         if (a) a->setChecked(c.down(a->objectName().toStdString()));
@@ -179,6 +218,34 @@ void ScreenHost::syncControl(std::string_view name) {
     } else {
         for (QAction* a : mathItems_)
             if (a && a->objectName().toStdString() == name) a->setChecked(c.down(name));
+    }
+}
+
+bool ScreenHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Image1) return QObject::eventFilter(watched, event);
+    const auto button = [](const QMouseEvent* e) {
+        return e->button() == Qt::LeftButton    ? ScreenMarkers::Button::Left
+               : e->button() == Qt::RightButton ? ScreenMarkers::Button::Right
+                                                : ScreenMarkers::Button::Other;
+    };
+    ScreenMarkers& markers = screen_->markers();
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint p = e->position().toPoint();
+            markers.Image1MouseDown(button(e), p.x(), p.y());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            markers.Image1MouseMove(p.x(), p.y());
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            markers.Image1MouseUp(button(static_cast<QMouseEvent*>(event)));
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
     }
 }
 

@@ -51,6 +51,13 @@ class ScreenHost : public QObject {
     QAction* Colors1 = nullptr;
     QAction* PersistencewithIntensityGrading2 = nullptr;  // Options "Persistence Options..."
     QMenu* Math1 = nullptr;
+    // View items of the markers and read-outs.
+    QAction* Markers1 = nullptr;                    // "&Markers (DSO) "
+    QAction* MarkersFFT1 = nullptr;                 // "M&arkers (FFT)  f && V"
+    QAction* MarkersFFTdBf1 = nullptr;              // "Ma&rkers (FFT)  f && dV"
+    QAction* MarkersFFTSpectralDensity1 = nullptr;  // "... Spectral Density  dBV/sqrt(Hz)"
+    QAction* RMSCalculation1 = nullptr;             // "&RMS Value"
+    QAction* dBmValue1 = nullptr;                   // "&dBm Value"
 
     // Handlers.
     void SpeedButton23Click();
@@ -68,6 +75,10 @@ class ScreenHost : public QObject {
     void applyPersistenceMenuChecks();
     // "Persist" released and its handler run (a panel handler asks for it).
     void persistOff();
+
+  protected:
+    // Mouse presses, moves and releases on Image1 drag the markers.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     TOKRightDlg* optionsDialog();

@@ -15,11 +15,13 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "display/core/waveform_measurements.h"
 #include "display/ui/tform10.h"
 #include "display/ui/tform11.h"
 #include "display/ui/tform_9.h"
 #include "display/ui/tform_99.h"
 #include "display/ui/tokbottomdlg.h"
+#include "engine/core/acquisition.h"
 #include "engine/core/remote_servers.h"
 #include "engine/core/scope_engine.h"
 #include "engine/ui/scope_windows.h"
@@ -96,12 +98,14 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildDevice();
     connectScreen();
     buildServers();
+    buildMeasurements();
 
     FormCreate();
 }
 
 TForm1::~TForm1() {
     delete rendezvousNotifier_;  // before the socket it watches is closed
+    unwireParametersWindow();
 }
 
 void TForm1::buildLayout() {
@@ -323,6 +327,7 @@ void TForm1::placeBigScreenPanel() {
 
 void TForm1::applyThresholdOptions() {
     setBounds(windows_.OKBottomDlg, engine_.state().places.thresholdOptions, true, false);
+    wireParametersWindow();
 }
 
 void TForm1::applyDialogPlaces() {
@@ -330,6 +335,7 @@ void TForm1::applyDialogPlaces() {
     setBounds(windows_.Form_9, p.editForm7700, false, true);
     setBounds(windows_.form_9rec, p.editForm730rec, false, true);
     setBounds(windows_.Form_99, p.waveParameters, true, true);
+    wireParametersWindow();
 }
 
 void TForm1::placeAnnotationDialogs() {
@@ -359,9 +365,6 @@ void TForm1::setCurrentFolder(const std::filesystem::path& folder) {
     if (!folder.empty()) QDir::setCurrent(QString::fromStdString(folder.string()));
 }
 
-void TForm1::createGeneratorPanel() {
-    if (windows_.Form1_fgen == nullptr) windows_.Form1_fgen = new TForm1_fgen;
-}
 
 void TForm1::showGeneratorPanel() {
     if (windows_.Form1_fgen) windows_.Form1_fgen->show();

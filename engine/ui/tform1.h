@@ -21,14 +21,18 @@ class QToolButton;
 namespace vaskoria {
 
 class AcquisitionHost;
+class AcquisitionView;
 class FrontPanelHost;
 class FrontPanelWidget;
+class GeneratorPanelHost;
 class GeneratorPanelOps;
 class RemoteServers;
 class ScopeEngine;
 class ScreenHost;
 class SpectrumHost;
 class UsbDeviceUi;
+class WaveformMeasurer;
+struct PhaseResult;
 struct ScopeWindows;
 
 class TForm1 : public QMainWindow, public LifecycleHooks {
@@ -42,6 +46,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     ScopeEngine& engine() { return engine_; }
     ScopeLifecycle& lifecycle() { return lifecycle_; }
     ScopeWindows& windows() { return windows_; }
+    // The generator panel's handle (tform1_generator.cpp), made with the window.
+    GeneratorPanelHost& generatorHost();
 
     // Layout places. The screen (the 672 x 299 image `Image1`) goes into screenArea, the front
     // panel's controls into panelArea, the Run/Single buttons into runButtonsArea. Each area
@@ -94,6 +100,19 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     // Null when the program opened no shared blocks.
     RemoteServers* remoteServers() { return remoteServers_.get(); }
 
+    // The waveform parameters window, the RMS read-out's service values and View "&Sample
+    // Rate" (tform1_measure.cpp). `measure` fills the window's grid from the capture on screen
+    // while the window is shown.
+    void MoreData1Click();
+    void SampleRate1Click();
+    void measure();
+    WaveformMeasurer& measurer() { return *measurer_; }
+    // Services of the circuit analyser: the RMS read-out with its values (RmsValue, MeanValue,
+    // RmsTraceLevel in the display state) and the phase of CH1 against CH2 in the capture
+    // frame, with its failure flag.
+    void rms_out();
+    PhaseResult calculate_phase();
+
     // Handlers.
     void FormCreate();
     void Timer3Timer();
@@ -142,6 +161,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void showGeneratorPanel() override;
     void setCurrentFolder(const std::filesystem::path& folder) override;
     void createGeneratorPanel() override;
+    void startGenerator() override;
+    void generatorOutputOff() override;
     void restoreGeneratorPanel() override;
     void showBodePlot() override;
     void hideScopeAnnotation() override;
@@ -204,6 +225,10 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildDevice();
     void buildSpectrum();
     void buildServers();
+    void buildMeasurements();
+    // Connects the parameters window and the threshold dialog once they exist.
+    void wireParametersWindow();
+    void unwireParametersWindow();
 
     ScopeEngine& engine_;
     ScopeWindows& windows_;
@@ -216,6 +241,9 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     QWidget* instrumentButtonsArea_ = nullptr;
     std::unique_ptr<GeneratorPanelOps> generatorPanelOps_;
     std::unique_ptr<RemoteServers> remoteServers_;
+    std::unique_ptr<WaveformMeasurer> measurer_;
+    std::unique_ptr<AcquisitionView> measureView_;
+    bool parametersWired_ = false;
 };
 
 }  // namespace vaskoria

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include "display/ui/tform10.h"
 #include "engine/core/scope_engine.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
@@ -17,6 +18,16 @@ void TForm1::buildPanel() {
     frontPanelHost = new FrontPanelHost(panel, state, this);
     frontPanelHost->warningsSource = [this] { return windows_.Form12; };
     frontPanelHost->noticeSource = [this] { return windows_.BtnBottomDlg3; };
+    frontPanelHost->bigScreenVisibleHook = [this] {
+        return windows_.Form10 != nullptr && windows_.Form10->isVisible();
+    };
+    // The "Add Text" dialog, the transient recorder and the circuit analyser of this build
+    // keep no text on the screen, no position sliders and no range buttons of their own:
+    // nothing of theirs follows the panel.
+    frontPanelHost->annotationPlacedHook = [] { return false; };
+    frontPanelHost->circuitAnalyserRangeHook = [](int /*index*/, bool /*redraw*/) {};
+    frontPanelHost->recorderPositionHook = [](int /*channel*/, int /*position*/) {};
+    frontPanelHost->recorderRangeCaptionsHook = [](int /*channel*/, bool /*x10*/) {};
     frontPanelWidget = new FrontPanelWidget(panel, panelArea_);
     panelArea_->layout()->addWidget(frontPanelWidget);
 

@@ -11,6 +11,7 @@
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tformx1.h"
+#include "generator/ui/generator_panel_host.h"
 
 namespace vaskoria {
 
@@ -18,40 +19,12 @@ namespace {
 
 constexpr int kTimer5IntervalMs = 50;
 
-// Stands in for the generator panel's operations until the panel offers its own: the server
-// sees whether the panel exists and every operation on it does nothing.
-class GeneratorPanelStandIn : public GeneratorPanelOps {
-  public:
-    explicit GeneratorPanelStandIn(const ScopeState& state) : state_(state) {}
-    bool GeneratorCreated() const override { return state_.lifecycle.GeneratorCreated != 0; }
-    void setSequenceLibFile(const std::string&) override {}
-    void setButtonDown(Button, bool) override {}
-    void clickButton(Button) override {}
-    void pressRange(FrequencyRange) override {}
-    void setVisible(Control, bool) override {}
-    void writePreview(int, int, std::string_view) override {}
-    void setSweepEdits(const std::string&, const std::string&, const std::string&) override {}
-    void setGenOutputOff(bool) override {}
-    void setGenWaveform(int32_t) override {}
-    void setGenNoiseOrSweep(bool) override {}
-    void setGenFilterOn(bool) override {}
-    void set_fg(double, double, double) override {}
-    void Disable() override {}
-    void StartSweepClick() override {}
-    void Timer8Timer() override {}
-    bool file3_count() override { return false; }
-
-  private:
-    const ScopeState& state_;
-};
-
 }  // namespace
 
 void TForm1::buildServers() {
     SharedBlocks* blocks = engine_.sharedBlocks();
     if (blocks == nullptr) return;
 
-    generatorPanelOps_ = std::make_unique<GeneratorPanelStandIn>(engine_.state());
     FrontPanelScopeLink::WindowHandlers handlers;
     Acquisition& acquisition = engine_.acquisition();
     handlers.SpeedButtonRunClick = [&acquisition] { acquisition.SpeedButtonRunClick(); };
@@ -72,7 +45,7 @@ void TForm1::buildServers() {
     remoteServers_ = std::make_unique<RemoteServers>(
         *blocks,
         RemoteServers::Wiring{
-            engine_.frontPanel(), engine_.pump(), *generatorPanelOps_, std::move(handlers),
+            engine_.frontPanel(), engine_.pump(), generatorHost(), std::move(handlers),
             [this] { SpeedButton25Click(); },
             (QCoreApplication::applicationDirPath() + QStringLiteral("/lib")).toStdString()});
 

@@ -22,10 +22,14 @@ void TForm1::buildSpectrum() {
                                    SpeedButton27);
     if (frontPanelWidget) spectrumHost->buildAxisButtons(frontPanelWidget->control("Freq_Range"));
     spectrumHost->buildMenus(FFTWindow1, FFTOptions1, SaveDataAs1);
-    if (frontPanelHost)
+    if (frontPanelHost) {
         frontPanelHost->fftHook = [this](int /*channel: Ch1On tells*/) {
             spectrumHost->analyser().FFT();
         };
+        frontPanelHost->spectrumOfCurrentTimeBaseHook = [this] {
+            return spectrumHost->analyser().spectrumOfCurrentTimeBase();
+        };
+    }
 }
 
 void TForm1::selectHammingWindow() {

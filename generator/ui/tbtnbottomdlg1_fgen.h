@@ -2,13 +2,29 @@
 
 #include <QDialog>
 
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
 namespace vaskoria {
 
-// "More Functions": generator dialog.
+// "More Functions": the less common waveforms and the repetition (burst) mode of the generator
+// panel. The panel connects its controls.
 class TBtnBottomDlg1_fgen : public QDialog {
     Q_OBJECT
   public:
     explicit TBtnBottomDlg1_fgen(QWidget* parent = nullptr);
+
+    QToolButton* SpeedButton1 = nullptr;  // "Sine(x)/x"
+    QToolButton* SpeedButton2 = nullptr;  // "Noise"
+    QToolButton* SpeedButton3 = nullptr;  // "Sweep"
+    QToolButton* SpeedButton4 = nullptr;  // "Library waveforms"
+    QToolButton* SpeedButton5 = nullptr;  // "+DC"
+    QToolButton* SpeedButton6 = nullptr;  // "-DC"
+    QCheckBox* repe1 = nullptr;           // "Repetition interval:"
+    QLineEdit* Edit10 = nullptr;          // interval in ms
+    QPushButton* BitBtn1 = nullptr;       // "Close"
 };
 
 }  // namespace vaskoria

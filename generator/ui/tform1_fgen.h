@@ -1,14 +1,177 @@
 #pragma once
+// "Function Generator": the USB generator's panel window. It shows the panel's state and hands
+// every control to the panel core (generator/core/generator_panel.h); the oscilloscope drives it
+// through GeneratorPanelOps. Made on first use and kept until the program ends.
 
 #include <QMainWindow>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "engine/core/generator_panel_ops.h"
+#include "generator/core/generator_panel.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class QToolButton;
+class QWidget;
 
 namespace vaskoria {
 
-// "Function Generator": function-generator panel, created on first use.
-class TForm1_fgen : public QMainWindow {
+class TBtnBottomDlg1_fgen;
+
+class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public GeneratorPanelOps {
     Q_OBJECT
   public:
-    explicit TForm1_fgen(QWidget* parent = nullptr);
+    struct Wiring {
+        GeneratorState& state;
+        GeneratorScopeSide& scope;
+        EventPump& pump;
+        SerialPort& port;
+        SerialPortLister& lister;
+        TBtnBottomDlg1_fgen* moreFunctions = nullptr;  // the program's dialog; made here if null
+        // The steady millisecond clock of the link's timers (tests pass simulated time).
+        std::function<std::chrono::milliseconds()> clock = nullptr;
+    };
+    explicit TForm1_fgen(const Wiring& wiring, QWidget* parent = nullptr);
+    ~TForm1_fgen() override;
+
+    GeneratorPanel& core() { return *panel_; }
+    TBtnBottomDlg1_fgen* moreFunctionsDialog() const { return moreFunctions_; }
+
+    // Controls (designer names).
+    std::map<int32_t, QToolButton*> rangeButtons;  // by range code 1..8
+    QToolButton* SpeedButton10 = nullptr;          // sine
+    QToolButton* SpeedButton11 = nullptr;          // square
+    QToolButton* SpeedButton12 = nullptr;          // triangle
+    QToolButton* SpeedButton1 = nullptr;           // More Functions
+    QToolButton* SpeedButton34 = nullptr;          // "Filter On"
+    QSlider* TrackBar1 = nullptr;                  // frequency
+    QSlider* TrackBar2 = nullptr;                  // offset
+    QSlider* TrackBar3 = nullptr;                  // amplitude
+    QSlider* TrackBar4 = nullptr;                  // duty cycle
+    QLabel* Image5 = nullptr;                      // frequency read-out
+    QLabel* Image7 = nullptr;                      // offset read-out
+    QLabel* Image8 = nullptr;                      // amplitude read-out
+    QLabel* Image1 = nullptr;                      // Vrms read-out
+    QLabel* preview = nullptr;                     // the preview screen
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QWidget* Panel6 = nullptr;  // sweep
+    QWidget* Panel5 = nullptr;  // noise note
+    QWidget* Panel8 = nullptr;  // DC cover
+    QWidget* Panel9 = nullptr;  // Vrms
+    QWidget* dutyControls = nullptr;
+    QRadioButton* Lin = nullptr;
+    QRadioButton* Log = nullptr;
+    QPushButton* StartSweep = nullptr;
+    QCheckBox* CheckBox1 = nullptr;  // "-40dB"
+    QCheckBox* CheckBox2 = nullptr;  // "Sweep selected waveform"
+    QLabel* Label22 = nullptr;       // "Filter is On"
+    QLabel* amplitudeLabel = nullptr;
+    QLabel* dutyValue = nullptr;
+    QLabel* attenuationNote1 = nullptr;
+    QLabel* attenuationNote2 = nullptr;
+    std::vector<QLabel*> scaleLabels;
+    QAction* HideOscilloscope1 = nullptr;
+    QAction* Calibrate1 = nullptr;
+    QAction* FixedNegativePeak1 = nullptr;
+    QAction* GroundFixedNegativePeak1 = nullptr;
+    QAction* SyncModeMSB1 = nullptr;
+    QAction* BodePlot1 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    // GeneratorPanelView
+    void showFrequencyText(const std::string& text) override;
+    void showOffsetText(const std::string& text, bool grey) override;
+    void showAmplitudeText(const std::string& value, const std::string& label) override;
+    void showVrmsText(const std::string& text) override;
+    void showDutyText(const std::string& text) override;
+    void setAreaVisible(Area area, bool visible) override;
+    void setButtonDown(GeneratorPanelView::Button button, bool down) override;
+    void setDialogButtonDown(DialogButton button, bool down) override;
+    void setDcButtonsEnabled(bool enabled) override;
+    void setOffsetControlsEnabled(bool enabled) override;
+    void setRangeButtonDown(int32_t code) override;
+    void setFrequencySlider(int position) override;
+    void setOffsetSlider(int position) override;
+    void setAmplitudeSlider(int position) override;
+    int frequencySlider() const override;
+    void setSweepTexts(const std::string& start, const std::string& stop,
+                       const std::string& time) override;
+    void setCaption(const std::string& caption) override;
+    void setFilterLabel(bool visible, bool on) override;
+    void setPanelEnabled(bool enabled) override;
+    void redrawPreview() override;
+    void message(const std::string& text) override;
+
+    // GeneratorPanelOps
+    bool GeneratorCreated() const override { return true; }
+    void setSequenceLibFile(const std::string& path) override { sequenceLibFile_ = path; }
+    void setButtonDown(GeneratorPanelOps::Button button, bool down) override;
+    void clickButton(GeneratorPanelOps::Button button) override;
+    void pressRange(FrequencyRange range) override;
+    void setVisible(Control control, bool visible) override;
+    void writePreview(int x, int y, std::string_view text) override;
+    void setSweepEdits(const std::string& start, const std::string& stop,
+                       const std::string& time) override;
+    void setGenOutputOff(bool off) override;
+    void setGenWaveform(int32_t waveform) override;
+    void setGenNoiseOrSweep(bool on) override;
+    void setGenFilterOn(bool on) override;
+    void set_fg(const SetFg& values) override;
+    void Disable() override;
+    void StartSweepClick() override;
+    void Timer8Timer() override;
+    bool file3_count() override;
+    void startup() override;
+    void laske() override;
+    bool GenBusy() const override;
+    void TrackBar2Change(int position) override;
+    void TrackBar4Change(int position) override;
+    int trackBarPosition(char which) const override;
+    bool buttonDown(GeneratorPanelOps::Button button) const override;
+    void Calibrate1Click() override;
+    void setMenuItemEnabled(MenuItem item, bool enabled) override;
+    void closePanel() override;
+
+    // Messages go here when set (tests); otherwise to a message box.
+    std::function<void(const std::string&)> messageSink;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildMenu();
+    void connectMoreFunctions();
+    void applyAttenuationLabels(bool attenuated);
+    void readSweepEdits();
+    GeneratorFileValues& places();
+
+    GeneratorState& state_;
+    GeneratorScopeSide& scope_;
+    EventPump& pump_;
+    std::unique_ptr<GeneratorPanel> panel_;
+    TBtnBottomDlg1_fgen* moreFunctions_ = nullptr;
+    QTimer* tickTimer_ = nullptr;
+    std::function<std::chrono::milliseconds()> clock_;
+    std::string sequenceLibFile_;
+    bool closing_ = false;
 };
 
 }  // namespace vaskoria

@@ -172,10 +172,10 @@ FtStatusCode LibFtdiLink::setLatencyTimer(uint8_t milliseconds) {
 
 FtStatusCode LibFtdiLink::setUsbParameters(uint32_t inTransferSize, uint32_t outTransferSize) {
     if (!open_) return FtStatusCode::InvalidHandle;
-    if (inTransferSize == 0 || outTransferSize == 0 || inTransferSize > INT_MAX ||
+    if (inTransferSize == 0 || outTransferSize == 0 || inTransferSize > INT_MAX / 2 ||
         outTransferSize > INT_MAX)
         return FtStatusCode::InvalidParameter;
-    int result = ftdi_read_data_set_chunksize(context_.get(), inTransferSize);
+    int result = ftdi_read_data_set_chunksize(context_.get(), ftdiReadChunkSize(inTransferSize));
     result = std::min(result, ftdi_write_data_set_chunksize(context_.get(), outTransferSize));
     return whenOpen(result);
 }

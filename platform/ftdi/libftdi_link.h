@@ -4,6 +4,8 @@
 // link's own ReceiveBuffer so that the queue status counts what the chip has sent. Opening needs
 // permission on the USB device: see docs/usb.md for the udev rule.
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,14 @@
 struct ftdi_context;
 
 namespace vaskoria {
+
+// libftdi reads in chunks of whole high-speed bulk packets (512 bytes, each starting with the
+// chip's two status bytes): a requested in-transfer size is rounded up to such a multiple.
+constexpr uint32_t kFtdiReadPacket = 512;
+constexpr uint32_t ftdiReadChunkSize(uint32_t inTransferSize) {
+    const uint32_t packets = inTransferSize / kFtdiReadPacket + (inTransferSize % kFtdiReadPacket != 0);
+    return std::max<uint32_t>(packets, 1) * kFtdiReadPacket;
+}
 
 class LibFtdiLink final : public FtdiLink {
   public:

@@ -75,6 +75,76 @@ TEST_F(ScreenFixture, GraticuleCornersFrameAndTextRow) {
     EXPECT_EQ(px(X0 + 325, Y0 + 50), bg);
 }
 
+// The XY grid: a square of 8 x 8 divisions in the middle, with its own frame inside the outer
+// one, ticks on its two centre axes and nothing of the normal grid.
+TEST_F(ScreenFixture, XyGraticule) {
+    state.display.NoMath = 0;
+    state.display.MathXY = 1;
+    state.display.ScreenDirty = 1;
+    screen->putsataanko();
+    const uint32_t grid = state.colors.GridColor;
+    const uint32_t frame = state.colors.BrightGridPen;
+    const uint32_t bg = state.colors.ColorBackground;
+    const int left = X0 + 197;
+    for (int i = 0; i <= 8; ++i) {  // horizontal lines X0+197..X0+453
+        const int y = Y0 + 32 * i;
+        EXPECT_EQ(px(left, y), grid) << i;
+        EXPECT_EQ(px(X0 + 453, y), grid) << i;
+        if (i > 0 && i < 8) {
+            EXPECT_EQ(px(X0 + 100, y), bg) << i;
+        }
+    }
+    for (int x : {left, left + 32, left + 7 * 32, X0 + 454})  // vertical lines Y0..Y0+256
+        for (int y : {Y0, Y0 + 10, Y0 + 256}) EXPECT_EQ(px(x, y), grid) << x << "," << y;
+    EXPECT_EQ(px(left + 8 * 32, Y0 + 10), bg);  // no line at X0+453, the ninth is at X0+454
+    // Axis ticks: offsets 6 and 13 are ticks, 3 is not.
+    EXPECT_EQ(px(left + 6, Y0 + 126), grid);
+    EXPECT_EQ(px(left + 6, Y0 + 130), grid);
+    EXPECT_EQ(px(left + 6, Y0 + 125), bg);
+    EXPECT_EQ(px(left + 6, Y0 + 131), bg);
+    EXPECT_EQ(px(left + 3, Y0 + 126), bg);
+    EXPECT_EQ(px(X0 + 323, Y0 + 13), grid);
+    EXPECT_EQ(px(X0 + 327, Y0 + 13), grid);
+    EXPECT_EQ(px(X0 + 322, Y0 + 13), bg);
+    EXPECT_EQ(px(X0 + 328, Y0 + 13), bg);
+    EXPECT_EQ(px(X0 + 324, Y0 + 3), bg);
+    // Inner frame one pixel outside the square; the outer frame stays.
+    for (int y = Y0 - 1; y <= Y0 + 257; y += 4) {
+        EXPECT_EQ(px(X0 + 196, y), frame) << y;
+        EXPECT_EQ(px(X0 + 455, y), frame) << y;
+        EXPECT_EQ(px(X0 + 651, y), frame) << y;
+    }
+    for (int x = X0 + 196; x <= X0 + 455; x += 5) {
+        EXPECT_EQ(px(x, Y0 - 1), frame) << x;
+        EXPECT_EQ(px(x, Y0 + 257), frame) << x;
+    }
+    // None of the normal grid: no division lines outside the square, no centre-line ticks.
+    EXPECT_EQ(px(X0 + 50, Y0 + 10), bg);
+    EXPECT_EQ(px(X0 + 600, Y0 + 32), bg);
+    EXPECT_EQ(px(X0 + 10, Y0 + 127), bg);
+    EXPECT_EQ(px(X0 + 648, Y0 + 6), bg);
+}
+
+// Zoomed in, the spectrum holds more columns than the graticule: the trace stops inside it
+// and leaves the graticule's right line and the frame as they were.
+TEST_F(ScreenFixture, SpectrumTraceStopsInsideTheFrame) {
+    std::fill(buffers.frame().begin() + kCh1Offset, buffers.frame().begin() + kCh1Offset + 4096,
+              100);
+    state.display.SpectrumMode = 1;
+    state.display.FftZoomStep = 2;
+    state.panel.ViewStartSample = 0;
+    state.display.Ch2On = 0;
+    state.display.ScreenDirty = 1;
+    screen->putsataanko();
+    screen->piirrot();
+    const int y = Y0 + 255 - 100;
+    EXPECT_EQ(px(X0 + 648, y), state.colors.ColorCh1);
+    for (int row = Y0; row <= Y0 + 256; ++row)
+        EXPECT_EQ(px(X0 + 650, row), state.colors.GridColor) << row;
+    for (int row = Y0 - 1; row <= Y0 + 257; ++row)
+        EXPECT_EQ(px(X0 + 651, row), state.colors.BrightGridPen) << row;
+}
+
 TEST_F(ScreenFixture, TickSet) {
     const uint32_t grid = state.colors.GridColor;
     std::set<int> ticks;
@@ -213,6 +283,12 @@ TEST_F(ScreenFixture, DrawTwiceLeavesTheImageUnchanged) {
              s.display.InvertCh2 = 1;
          }},
         {"frozen shift", [](ScopeState& s) { s.panel.Ch1FrozenShift = 7; }},
+        {"spectrum, zoomed to the right edge",
+         [](ScopeState& s) {
+             s.display.SpectrumMode = 1;
+             s.display.FftZoomStep = 2;
+             s.panel.ViewStartSample = 0;
+         }},
     };
     for (const Setting& setting : settings) {
         screen->poisto();
@@ -226,6 +302,7 @@ TEST_F(ScreenFixture, DrawTwiceLeavesTheImageUnchanged) {
         screen->poisto();
         EXPECT_EQ(snapshot(), before) << setting.name;
     }
+    state.display.SpectrumMode = 0;
 
     // Markers and texts.
     const QImage before = snapshot();

@@ -297,7 +297,8 @@ TEST_F(SpectrumAnalyserTest, PeakHoldShowsTheUnheldSpectrumAtARestartThenNeverFa
     // The first tick still saw the restart: the unheld spectrum, and the hold cleared.
     EXPECT_GT(shown[0], shown[1]);
     for (size_t i = 2; i < shown.size(); ++i) EXPECT_GE(shown[i], shown[i - 1]) << i;
-    EXPECT_EQ(shown[4], shown[4]);
+    EXPECT_EQ(shown[3], shown[2]);  // the weaker sine leaves the held peak where it was
+    EXPECT_GT(shown[4], shown[3]);  // a stronger one raises it
     EXPECT_EQ(analyser.engine().levels()[entry], shown.back() + 210);
 
     // Single only transforms and leaves the restart flag alone.

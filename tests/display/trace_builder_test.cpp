@@ -244,5 +244,18 @@ TEST(SpectrumTrace, LargestOfEachGroupAsTwoPixelStep) {
     EXPECT_EQ(p.points[2], (TracePoint{13, kOrigin.yOf(0)}));
 }
 
+// Zoomed in, the record holds more columns than fit: the trace stops at 325 columns, the last
+// one ending on the graticule's right edge (X0+649), never on the frame at X0+650.
+TEST(SpectrumTrace, AtMost325ColumnsInsideTheGraticule) {
+    const CaptureFrame frame = constantFrame(100, 0);
+    TraceBuilder b;
+    TracePoints p;
+    for (int zoom : {2, 3}) {
+        b.spectrum(frame, kCh1Base, 4096, 0, zoom, p);
+        ASSERT_EQ(p.count, 2 * 325) << zoom;
+        EXPECT_EQ(p.points[static_cast<size_t>(p.count - 1)].x, kOrigin.x0 + 649) << zoom;
+    }
+}
+
 }  // namespace
 }  // namespace vaskoria

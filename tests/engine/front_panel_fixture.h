@@ -56,7 +56,7 @@ struct RecordingView : FrontPanelView {
     }
 };
 
-struct RecordingServices : FrontPanelServices {
+struct RecordingServices : HeadlessPanelServices {
     std::vector<std::string> calls;
     int probeWarnings = 0;
     int notices = 0;

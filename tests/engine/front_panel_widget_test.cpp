@@ -45,11 +45,30 @@ struct WithApplication {
     WithApplication() { application(); }
 };
 
+// Stand-ins for what the main window connects (the window's own wiring is tested with the
+// window itself).
+void connectStandIns(FrontPanelHost& host) {
+    host.teeDemo = [] {};
+    host.triggerWaitTimer = [](bool) {};
+    host.averagingOffHook = [] {};
+    host.persistOffHook = [] {};
+    host.fftHook = [](int) {};
+    host.circuitAnalyserRangeHook = [](int, bool) {};
+    host.recorderPositionHook = [](int, int) {};
+    host.recorderRangeCaptionsHook = [](int, bool) {};
+    host.bigScreenVisibleHook = [] { return false; };
+    host.annotationPlacedHook = [] { return false; };
+    host.readoutsNextCaptureHook = [] {};
+    host.loadedFileShownHook = [] { return false; };
+    host.spectrumOfCurrentTimeBaseHook = [] { return false; };
+}
+
 class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
   protected:
     FrontPanelWidgetTest() {
         state.flags.DemoMode = 1;
         state.flags.NoNote = 1;
+        connectStandIns(host);
     }
 
     template <typename T>
@@ -176,6 +195,20 @@ TEST_F(FrontPanelWidgetTest, WarningAndNoticeWindowsSetTheirFlags) {
     EXPECT_EQ(state.flags.NoNote, 1);
 }
 
+// A service whose hook nobody connected stops the program with the hook's name, in every
+// build, instead of skipping its step.
+TEST_F(FrontPanelWidgetTest, AHookNobodyConnectedStopsTheProgram) {
+    EXPECT_TRUE(host.unconnectedHooks().empty());
+    host.spectrumOfCurrentTimeBaseHook = nullptr;
+    host.recorderRangeCaptionsHook = nullptr;
+    EXPECT_EQ(host.unconnectedHooks(),
+              (std::vector<std::string>{"recorderRangeCaptionsHook", "spectrumOfCurrentTimeBaseHook"}));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(host.spectrumOfCurrentTimeBase(), "spectrumOfCurrentTimeBaseHook");
+    // The x10 probe relabels the recorder's range buttons too.
+    EXPECT_DEATH(widget<QToolButton>("x101")->click(), "recorderRangeCaptionsHook");
+}
+
 TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     application();
     ScopeState state;
@@ -188,6 +221,7 @@ TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
+    connectStandIns(host);
 
     panel.SpeedButton5mv1Click();
     const auto start = std::chrono::steady_clock::now();

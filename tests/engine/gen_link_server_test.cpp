@@ -89,12 +89,22 @@ class RecordingGenerator : public Ops {
         log.push_back("GenNoiseOrSweep " + std::to_string(on));
     }
     void setGenFilterOn(bool on) override { log.push_back("GenFilterOn " + std::to_string(on)); }
-    void set_fg(double f, double offset, double amplitude) override {
+    void set_fg(const SetFg& v) override {
         std::ostringstream s;
         s.precision(12);
-        s << "set_fg " << f << " " << offset << " " << amplitude;
+        s << "set_fg " << v.frequency << " " << v.offset << " " << v.amplitude;
         log.push_back(s.str());
     }
+    void startup() override { log.push_back("startup"); }
+    void laske() override { log.push_back("laske"); }
+    bool GenBusy() const override { return false; }
+    void TrackBar2Change(int p) override { log.push_back("TrackBar2Change " + std::to_string(p)); }
+    void TrackBar4Change(int p) override { log.push_back("TrackBar4Change " + std::to_string(p)); }
+    int trackBarPosition(char) const override { return 0; }
+    bool buttonDown(Button) const override { return false; }
+    void Calibrate1Click() override { log.push_back("Calibrate1Click"); }
+    void setMenuItemEnabled(MenuItem, bool) override {}
+    void closePanel() override { log.push_back("close"); }
     void Disable() override { log.push_back("Disable"); }
     void StartSweepClick() override { log.push_back("StartSweepClick"); }
     void Timer8Timer() override { log.push_back("Timer8Timer"); }

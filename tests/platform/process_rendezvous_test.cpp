@@ -69,7 +69,7 @@ TEST(Folders, FollowTheEnvironment) {
     }
     EnvVar relative("XDG_CONFIG_HOME", "relative/path");  // ignored, as XDG says
     EXPECT_EQ(settingsDir(), dir / ".config" / "Orvanta" / "Vaskoria");
-    EXPECT_TRUE(std::filesystem::exists(programDir() / "platform_process_rendezvous_test"));
+    EXPECT_TRUE(std::filesystem::exists(programDir() / "platform_tests"));
 }
 
 TEST(ProgramStart, StartsByAbsolutePathWithArgumentsAndNoShell) {

@@ -253,7 +253,6 @@ class SimulatedScope final : public FtdiLink {
     Parse parse_ = Parse::Idle;
     uint8_t pairFirst_ = 0;
     std::vector<uint8_t> bits_;
-    bool malformed_ = false;
     SimAppliedSettings applied_;
     std::vector<SimMessage> messages_;
 

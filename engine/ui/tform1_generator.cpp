@@ -1,0 +1,80 @@
+// The main window's side of the generator panel: the one interface through which the panel
+// reaches the oscilloscope (folders, flags, the main window, the recorder, "Logic Analyzer",
+// Fine Tune), the panel's handle, and the instrument-button steps that make and start it.
+#include "display/ui/tform10.h"
+#include "engine/core/scope_engine.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/tform1.h"
+#include "engine/ui/tform8.h"
+#include "generator/ui/generator_panel_host.h"
+#include "generator/ui/tform1_fgen.h"
+#include "platform/core/folders.h"
+#include "recorder/ui/tform1_rec.h"
+
+namespace vaskoria {
+
+namespace {
+
+class ScopeSideOfTForm1 final : public GeneratorScopeSide {
+  public:
+    explicit ScopeSideOfTForm1(TForm1& form) : form_(form) {}
+
+    std::filesystem::path programDir() const override { return state().folders.ProgramDir; }
+    std::filesystem::path settingsDir() const override { return vaskoria::settingsDir(); }
+    std::filesystem::path settingsFolder() const override { return state().folders.SettingsFolder; }
+    bool demoMode() const override { return state().flags.DemoMode != 0; }
+    bool hideScope() const override { return state().flags.HideScope != 0; }
+    void setHideScope(bool hide) override { form_.engine().state().flags.HideScope = hide ? 1 : 0; }
+    bool noScope() const override { return state().flags.NoScope != 0; }
+    void showScopeWindow(bool show) override {
+        if (show)
+            form_.show();
+        else
+            form_.hide();
+    }
+    void closeScopeWindow() override { form_.close(); }
+    bool recorderVisible() const override {
+        return form_.windows().Form1_rec && form_.windows().Form1_rec->isVisible();
+    }
+    void clearLogicAnalyzer() override { form_.clearLogicAnalyzer(); }
+    void showFineTune() override {
+        if (TForm8* fineTune = form_.windows().Form8) fineTune->show();
+    }
+    // The Fine Tune window has no track bars yet; it reads the trims when it gets them.
+    void setFineTunePositions(int, int) override {}
+    bool generatorCreated() const override { return state().lifecycle.GeneratorCreated != 0; }
+    void setGeneratorCreated(bool created) override {
+        form_.engine().state().lifecycle.GeneratorCreated = created ? 1 : 0;
+    }
+
+  private:
+    const ScopeState& state() const { return form_.engine().state(); }
+    TForm1& form_;
+};
+
+}  // namespace
+
+GeneratorPanelHost& TForm1::generatorHost() {
+    if (!generatorPanelOps_)
+        generatorPanelOps_ = std::make_unique<GeneratorPanelHost>(
+            engine_.state().generator, std::make_unique<ScopeSideOfTForm1>(*this), engine_.pump());
+    return static_cast<GeneratorPanelHost&>(*generatorPanelOps_);
+}
+
+void TForm1::createGeneratorPanel() {
+    if (windows_.Form1_fgen != nullptr) return;
+    windows_.Form1_fgen = generatorHost().create(windows_.BtnBottomDlg1_fgen);
+    // The handle deletes the panel when the main window goes first.
+    connect(windows_.Form1_fgen, &QObject::destroyed, this,
+            [&windows = windows_] { windows.Form1_fgen = nullptr; });
+}
+
+void TForm1::startGenerator() {
+    if (windows_.Form1_fgen) windows_.Form1_fgen->startup();
+}
+
+void TForm1::generatorOutputOff() {
+    if (windows_.Form1_fgen) windows_.Form1_fgen->Disable();
+}
+
+}  // namespace vaskoria

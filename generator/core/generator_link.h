@@ -1,0 +1,120 @@
+#pragma once
+// The link to the USB generator over its virtual serial port: discovery, the configuration
+// load, the alive reply, the transfer gate, the four transfer sequences and the link's timers.
+// The port is open only around transfers: every transfer opens it when needed and restarts a
+// 4-second timer that closes it once its queue has drained. Timers run on ticks from outside
+// (`tick` with a steady millisecond clock), so tests need no real time.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "generator/core/generator_state.h"
+#include "platform/core/event_pump.h"
+#include "platform/serial/serial_port.h"
+
+namespace vaskoria {
+
+inline constexpr const char* kGenConfigurationFile = "dgu7701.bit";
+inline constexpr const char* kGenDeviceName = "DGU7700";
+
+// What the link reports to its panel.
+class GeneratorLinkEvents {
+  public:
+    virtual ~GeneratorLinkEvents() = default;
+    virtual void linkMessage(const std::string& text) = 0;  // information, OK
+    virtual void linkEndProgram() = 0;                      // the port could not be opened
+    virtual void linkStartupEnded() = 0;                    // enable the panel, redraw read-out
+};
+
+namespace gen_link_text {
+inline constexpr const char* kUsbCable =
+    "No Function Generator response.\rPlease make sure that the USB cable is connected.\r"
+    "If connected: Disconnect and reconnect the USB cable.\r\rProgram will be closed.";
+inline constexpr const char* kPowerAdapter =
+    "No Function Generator response.\rCheck the power adapter connection.\r"
+    "Disconnect and reconnect the power adapter and restart Vaskoria.\r";
+inline constexpr const char* kStalled =
+    "The Function Generator link does not finish its transfer.\rThe settings may not have "
+    "reached the generator.";
+}  // namespace gen_link_text
+
+struct GeneratorLinkSetup {
+    std::filesystem::path programDir;      // holds the configuration file
+    std::filesystem::path settingsFolder;  // receives a copy of it (may be empty)
+};
+
+class GeneratorLink {
+  public:
+    using Clock = std::chrono::milliseconds;
+    static constexpr Clock kPortIdle{4000};     // Timer5
+    static constexpr Clock kAliveWindow{4000};  // Timer6
+    static constexpr Clock kBodePause{700};     // Timer7
+    static constexpr Clock kDrainLimit{10000};  // longest wait for a queue to drain
+
+    GeneratorLink(GeneratorState& state, SerialPort& port, SerialPortLister& lister,
+                  EventPump& pump, GeneratorLinkEvents& events, GeneratorLinkSetup setup);
+    ~GeneratorLink();
+
+    void setDemoMode(bool demo) { demoMode_ = demo; }
+    bool demoMode() const { return demoMode_; }
+
+    // First connection: discovery, open, configuration. True when the load started (the panel
+    // then shows "LOADING..." until linkStartupEnded).
+    bool startup();
+
+    // Timers: advance the clock.
+    void tick(Clock now);
+    Clock now() const { return now_; }
+
+    // Senders behind the gate (demo mode clear and the generator alive).
+    void Button1Click();  // settings block
+    void Button2Click();  // sweep and frequency blocks
+    void Send_5Click();   // waveform table
+    void Button3Click();  // run, or burst trigger
+    void Button7Click();  // burst trigger of a repetition tick
+
+    // Transfer sequences; each clears GenBusy when it ends, also when skipped.
+    void timer77();        // after a synthesis
+    void timer66();        // settings and run
+    void timer99();        // output off
+    void disableOutput();  // the link's part of `Disable`
+
+    // Closes the port after its queue has drained (waiting at most kDrainLimit); for the
+    // panel's close and the program's end.
+    void shutdown();
+
+    bool portOpen() const { return port_.isOpen(); }
+
+  private:
+    bool gateOpen() const { return !demoMode_ && state_.GenAlive; }
+    bool sequencesEnabled() const { return state_.link.HW_Gen > 0; }
+    bool ComPort1_Open();
+    void send(uint8_t command, std::span<const uint8_t> payload);
+    void sendAlways(uint8_t command, std::span<const uint8_t> payload);
+    void restartTimer5();
+    void USBPortOpen();
+    bool SendFPGAdata();
+    void onReceive(std::string_view bytes);
+    void bodePause();
+    void closeWhenDrained();
+
+    GeneratorState& state_;
+    SerialPort& port_;
+    SerialPortLister& lister_;
+    EventPump& pump_;
+    GeneratorLinkEvents& events_;
+    GeneratorLinkSetup setup_;
+    bool demoMode_ = false;
+    Clock now_{0};
+    std::optional<Clock> timer5_, timer6_, timer7_;
+    std::optional<Clock> drainDeadline_;
+    // Bytes of "123" matched so far since the configuration was sent.
+    std::size_t aliveMatched_ = 0;
+    bool listening_ = false;
+};
+
+}  // namespace vaskoria

@@ -1,0 +1,714 @@
+#include "generator/core/generator_panel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "generator/core/synthesis.h"
+#include "platform/core/numeric.h"
+
+namespace vaskoria {
+
+namespace {
+
+constexpr GenRangeRow kRanges[8] = {
+    {"0.1", 1, 3, 5, 10, 100, " mHz    ", 10, 1e-6},
+    {"1", 2, 5, 4, 0.1, 1, " Hz       ", 10, 1e-6},
+    {"10", 3, 4, 3, 1, 10, " Hz       ", 10, 1e-6},
+    {"100", 4, 3, 2, 10, 100, " Hz       ", 10, 1e-6},
+    {"1k", 5, 2, 1, 100, 1000, " Hz       ", 10, 1e-6},
+    {"10k", 6, 1, 6, 1000, 10000, " Hz       ", 10, 1e-6},
+    {"100k", 7, 3, 7, 10, 100, " kHz       ", 10, 1e-6},
+    {"2M", 8, 2, 0, 100, 2000, " kHz       ", 5, 2e-6},
+};
+constexpr int kFrequencySliderMax = 90;
+constexpr double kSweepLimitHz = 25000000.0;
+constexpr const char* kCaption = "Function Generator ";
+constexpr const char* kLoading = "LOADING...        ";
+constexpr const char* kSingle25MHz =
+    "Single frequency of 25MHz not possible.\r24.99999999MHz will be used instead.";
+
+bool is(int32_t code, GenWaveformCode w) {
+    return code == static_cast<int32_t>(w);
+}
+
+int32_t nearest(double x) {
+    if (!std::isfinite(x)) return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(roundHalfEven(x), INT32_MIN, INT32_MAX));
+}
+
+// The shortest decimal text that reads back the same value, without an exponent.
+std::string shortestText(double value) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (result.ec != std::errc()) return formatFixed(value, 6);
+    return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+const GenRangeRow& genRangeRow(int32_t code) {
+    return kRanges[std::clamp(code, 1, 8) - 1];
+}
+
+double offsetVolts(uint8_t offsetCode) {
+    return (offsetCode * 5.0 - 635.0) / 127.0;
+}
+
+std::string offsetReadout(uint8_t offsetCode) {
+    return formatFixed(std::min(offsetVolts(offsetCode), 5.0), 2) + "  ";
+}
+
+std::string frequencyReadout(const GeneratorState& state) {
+    return formatFixed(state.GenFrequency[0], std::clamp(state.GenFreqDecimals, 0, 6)) +
+           state.GenFreqUnit;
+}
+
+GeneratorPanel::GeneratorPanel(GeneratorState& state, GeneratorScopeSide& scope,
+                               GeneratorPanelView& view, SerialPort& port, SerialPortLister& lister,
+                               EventPump& pump)
+    : state_(state),
+      scope_(scope),
+      view_(view),
+      pump_(pump),
+      random_(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
+    link_ = std::make_unique<GeneratorLink>(
+        state_, port, lister, pump_, static_cast<GeneratorLinkEvents&>(*this),
+        GeneratorLinkSetup{scope_.programDir(), scope_.settingsFolder()});
+}
+
+GeneratorPanel::~GeneratorPanel() = default;
+
+void GeneratorPanel::FormCreate() {
+    stopTimer8();
+    link_->setDemoMode(scope_.demoMode());
+    ini_ = std::make_unique<IniFile>(scope_.settingsDir() / kGeneratorSettingsFile);
+    fileValues_ = readGeneratorSettings(*ini_, state_);
+    scope_.setFineTunePositions(7 - state_.GenGainTrim, state_.GenOffsetTrim + 3);
+    view_.showOffsetText("0.00", false);
+    drawAmplitude();
+    view_.setAreaVisible(GeneratorPanelView::Area::Vrms, false);
+    view_.setSweepTexts(sweepStart_, sweepStop_, sweepTime_);
+    sine_count(state_);
+    state_.GenOutputOff = 1;
+    Timer8Timer();
+}
+
+void GeneratorPanel::startup() {
+    link_->setDemoMode(scope_.demoMode());
+    if (scope_.demoMode()) {
+        drawFrequency();
+        return;
+    }
+    if (state_.GenAlive) return;
+    if (link_->startup()) {
+        view_.setPanelEnabled(false);
+        view_.showFrequencyText(kLoading);
+    }
+}
+
+bool GeneratorPanel::FormClose(bool writePlaces) {
+    state_.link.GenOutputMode = 0;
+    Disable();
+    link_->shutdown();
+    if (ini_) writeGeneratorSettings(*ini_, state_, fileValues_, writePlaces);
+    stopTimer8();
+    timer9Due_.reset();
+    if (!scope_.hideScope() && !scope_.recorderVisible()) scope_.showScopeWindow(true);
+    return state_.link.WaveEditorClosed != 0;
+}
+
+void GeneratorPanel::linkMessage(const std::string& text) {
+    view_.message(text);
+}
+
+void GeneratorPanel::linkEndProgram() {
+    scope_.closeScopeWindow();
+}
+
+void GeneratorPanel::linkStartupEnded() {
+    view_.setPanelEnabled(true);
+    drawFrequency();
+}
+
+void GeneratorPanel::tick(Clock now) {
+    now_ = now;
+    link_->tick(now);
+    if (timer8Due_ && now_ >= *timer8Due_) Timer8Timer();
+    if (timer9Due_ && timer9Interval_ && now_ >= *timer9Due_) {
+        timer9Due_ = now_ + *timer9Interval_;
+        link_->Button7Click();
+    }
+}
+
+// --- read-outs -------------------------------------------------------------------------
+
+void GeneratorPanel::drawOffset() {
+    view_.showOffsetText(offsetReadout(state_.GenOffsetCode), state_.GenAutoOffset != 0);
+}
+
+void GeneratorPanel::drawAmplitude() {
+    double value = state_.GenAmplitudeVpp;
+    std::string label = "Vpp";
+    if (state_.GenPeakOffset) value /= 2.0;
+    if (is(state_.GenWaveform, GenWaveformCode::Dc)) {
+        label = "Vp";
+        value /= 2.0;
+    }
+    view_.showAmplitudeText(formatFixed(value, 2) + "  ", label);
+}
+
+double GeneratorPanel::vrms() const {
+    double v = state_.GenAmplitudeVpp / 2.0 / std::sqrt(2.0);
+    return state_.GenPeakOffset ? v / 2.0 : v;
+}
+
+void GeneratorPanel::drawVrms() {
+    view_.showVrmsText(formatFixed(vrms(), 2) + "  ");
+}
+
+void GeneratorPanel::drawFrequency() {
+    view_.showFrequencyText(frequencyReadout(state_));
+}
+
+// --- ranges and sliders -----------------------------------------------------------------
+
+void GeneratorPanel::moveFrequencySliderKeeping(double frequency) {
+    const GenRangeRow& row = genRangeRow(state_.GenRangeCode);
+    view_.setFrequencySlider(std::clamp(nearest((frequency - row.minimum) * 100.0 / row.maximum), 0,
+                                        kFrequencySliderMax));
+    state_.GenFrequency[0] = frequency;
+}
+
+void GeneratorPanel::pressRange(int32_t code) {
+    const GenRangeRow& row = genRangeRow(code);
+    view_.setRangeButtonDown(row.code);
+    state_.GenFreqDecimals = row.decimals;
+    state_.GenRangeCode = row.code;
+    state_.GenFilterCode = row.filterCode;
+    state_.GenFrequency[1] = row.minimum;
+    state_.GenFrequency[2] = row.maximum;
+    state_.GenFreqUnit = row.unit;
+    double f = state_.GenFrequency[0];
+    if (!(f > 0.0) || !std::isfinite(f)) f = row.minimum;
+    for (int i = 0; i < 40 && f < row.minimum; ++i) f *= 10.0;
+    for (int i = 0; i < 40 && f > row.maximum; ++i) f /= 10.0;
+    const double ratio = f / row.minimum;
+    if (std::fabs(ratio - std::round(ratio)) <= row.tolerance) {
+        if (view_.frequencySlider() >= kFrequencySliderMax)
+            f = row.maximum;
+        else if (view_.frequencySlider() <= 0)
+            f = row.minimum;
+    }
+    f = std::clamp(f, row.minimum, row.maximum);
+    moveFrequencySliderKeeping(f);
+    drawFrequency();
+    pump_.processPending();
+    if (is(state_.GenWaveform, GenWaveformCode::Sweep))
+        StartSweepClick();
+    else
+        Timer8Timer();
+}
+
+void GeneratorPanel::TrackBar1Change(int position) {
+    stopTimer8();
+    const GenRangeRow& row = genRangeRow(state_.GenRangeCode);
+    position = std::clamp(position, 0, kFrequencySliderMax);
+    double f = row.minimum + position * (row.minimum / row.stepDivisor);
+    f = std::clamp(f, row.minimum, row.maximum);
+    if (position == kFrequencySliderMax) f = row.maximum;
+    state_.GenFrequency[0] = f;
+    drawFrequency();
+    startTimer8();
+}
+
+void GeneratorPanel::TrackBar2Change(int position) {
+    stopTimer8();
+    state_.GenOffsetCode = static_cast<uint8_t>(255 - std::clamp(position, 0, 255));
+    drawOffset();
+    state_.GenSettingsOnly = 1;
+    pump_.processPending();
+    startTimer8();
+}
+
+void GeneratorPanel::TrackBar3Change(int position) {
+    stopTimer8();
+    state_.GenAmplitudeVpp = (100 - std::clamp(position, 0, 99)) / 10.0;
+    drawAmplitude();
+    if (is(state_.GenWaveform, GenWaveformCode::Sine)) drawVrms();
+    startTimer8();
+}
+
+void GeneratorPanel::TrackBar4Change(int position) {
+    stopTimer8();
+    position = std::clamp(position, 0, 1000);
+    state_.GenDutyPercent = std::clamp(position / 10, 1, 99);
+    state_.GenDutyPerMille = std::clamp(position, 1, 999);
+    view_.showDutyText(shortestText(state_.GenDutyPerMille / 10.0));
+    startTimer8();
+}
+
+// --- typed entries ----------------------------------------------------------------------
+
+bool GeneratorPanel::enterFrequency(const std::string& text) {
+    const auto value = parseNumber(text);
+    const GenRangeRow& row = genRangeRow(state_.GenRangeCode);
+    if (!value || *value < row.minimum - 1e-9 || *value > row.maximum) return false;
+    moveFrequencySliderKeeping(std::max(*value, row.minimum));
+    drawFrequency();
+    Timer8Timer();
+    return true;
+}
+
+void GeneratorPanel::enterOffset(const std::string& text) {
+    if (const auto value = parseNumber(text)) {
+        const double v = std::clamp(*value, -5.0, 5.0);
+        view_.showOffsetText(formatFixed(v, 2) + "  ", false);
+        state_.GenOffsetCode =
+            static_cast<uint8_t>(std::clamp(nearest(v * 127.0 / 5.0) + 127, 0, 255));
+        view_.setOffsetSlider(255 - state_.GenOffsetCode);
+    }
+    state_.GenSettingsOnly = 1;
+    startTimer8();
+}
+
+bool GeneratorPanel::enterAmplitude(const std::string& text) {
+    const auto value = parseNumber(text);
+    if (!value) {
+        startTimer8();
+        return false;
+    }
+    const bool dc = is(state_.GenWaveform, GenWaveformCode::Dc);
+    double shown = 0;
+    std::string label = "Vpp";
+    if (dc || state_.GenPeakOffset) {
+        shown = std::clamp(*value, 0.05, 5.0);
+        state_.GenAmplitudeVpp = 2.0 * shown;
+        if (dc && !state_.GenPeakOffset) label = "Vp";
+    } else {
+        shown = std::clamp(*value, 0.1, 10.0);
+        state_.GenAmplitudeVpp = shown;
+    }
+    view_.setAmplitudeSlider(std::clamp(nearest((10.0 - state_.GenAmplitudeVpp) * 10.0), 0, 99));
+    view_.showAmplitudeText(formatFixed(shown, 2) + "  ", label);
+    const bool sine = is(state_.GenWaveform, GenWaveformCode::Sine);
+    view_.setAreaVisible(GeneratorPanelView::Area::Vrms, sine);
+    if (sine) drawVrms();
+    startTimer8();
+    return true;
+}
+
+bool GeneratorPanel::enterVrms(const std::string& text) {
+    const auto value = parseNumber(text);
+    if (!value) {
+        startTimer8();
+        return false;
+    }
+    state_.GenAmplitudeVpp = std::clamp(*value * 2.0 * std::sqrt(2.0), 0.1, 10.0);
+    view_.setAmplitudeSlider(std::clamp(nearest((10.0 - state_.GenAmplitudeVpp) * 10.0), 0, 99));
+    drawAmplitude();
+    drawVrms();
+    startTimer8();
+    return true;
+}
+
+void GeneratorPanel::setSweepTexts(const std::string& start, const std::string& stop,
+                                   const std::string& time) {
+    sweepStart_ = start;
+    sweepStop_ = stop;
+    sweepTime_ = time;
+}
+
+void GeneratorPanel::read_edit34(std::string& start, std::string& stop, std::string& time) {
+    auto frequency = [](const std::string& text) {
+        double v = parseNumber(text).value_or(1.0);
+        if (v == 0.0) v = 1.0;
+        return std::clamp(v, 0.0001, kSweepLimitHz);
+    };
+    double startHz = frequency(start);
+    double stopHz = frequency(stop);
+    double seconds = parseNumber(time).value_or(1.0);
+    if (seconds == 0.0) seconds = 0.001;
+    seconds = std::clamp(seconds, 0.001, 200000.0);
+    start = shortestText(startHz);
+    stop = shortestText(stopHz);
+    time = shortestText(seconds);
+    if (startHz == kSweepLimitHz && stopHz == kSweepLimitHz) {
+        view_.message(kSingle25MHz);
+        startHz = stopHz = 24999999.99;
+        start = stop = formatFixed(startHz, 2);
+    }
+    state_.GenSweepStart = startHz;
+    state_.GenSweepStop = stopHz;
+    state_.GenSweepTime = seconds;
+    setSweepTexts(start, stop, time);
+    view_.setSweepTexts(start, stop, time);
+    pump_.processPending();
+    state_.GenFilterOn = 0;
+    Timer8Timer();
+}
+
+void GeneratorPanel::StartSweepClick() {
+    std::string start = sweepStart_, stop = sweepStop_, time = sweepTime_;
+    read_edit34(start, stop, time);
+}
+
+void GeneratorPanel::setSweepLog(bool log) {
+    state_.GenSweepLog = log;
+    StartSweepClick();
+}
+
+// --- waveform buttons -------------------------------------------------------------------
+
+void GeneratorPanel::selectBasicWaveform(int32_t code, bool down) {
+    using Area = GeneratorPanelView::Area;
+    using Button = GeneratorPanelView::Button;
+    const bool square = code == static_cast<int32_t>(GenWaveformCode::Square);
+    view_.setAreaVisible(Area::DutyControls, square && down);
+    if (!down) {
+        state_.GenOutputOff = 1;
+        Disable();
+        return;
+    }
+    const Button buttons[3] = {Button::Sine, Button::Square, Button::Triangle};
+    for (int i = 0; i < 3; ++i) view_.setButtonDown(buttons[i], i + 1 == code);
+    view_.setButtonDown(Button::MoreFunctions, false);
+    for (auto b :
+         {GeneratorPanelView::DialogButton::SinXOverX, GeneratorPanelView::DialogButton::Noise,
+          GeneratorPanelView::DialogButton::Sweep, GeneratorPanelView::DialogButton::Library,
+          GeneratorPanelView::DialogButton::PlusDc, GeneratorPanelView::DialogButton::MinusDc})
+        view_.setDialogButtonDown(b, false);
+    dialogWaveformDown_ = false;
+    view_.setAreaVisible(Area::MoreFunctionsDialog, false);
+    view_.setAreaVisible(Area::FilterOn, false);
+    view_.setAreaVisible(Area::FrequencySlider, true);
+    state_.GenOutputOff = 0;
+    if (square)
+        skew_count(state_);
+    else if (!state_.GenShapeIsSine)
+        sine_count(state_);
+    state_.GenWaveform = code;
+    state_.GenFilterOn = square ? 0 : 1;
+    state_.GenNoiseOrSweep = 0;
+    Timer8Timer();
+}
+
+void GeneratorPanel::SpeedButton10Click(bool down) {
+    selectBasicWaveform(1, down);
+}
+void GeneratorPanel::SpeedButton11Click(bool down) {
+    selectBasicWaveform(2, down);
+}
+void GeneratorPanel::SpeedButton12Click(bool down) {
+    selectBasicWaveform(3, down);
+}
+
+void GeneratorPanel::SpeedButton1Click(bool down) {
+    using Area = GeneratorPanelView::Area;
+    view_.setAreaVisible(Area::DutyControls, false);
+    view_.setButtonDown(GeneratorPanelView::Button::MoreFunctions, down);
+    if (!down) {
+        view_.setAreaVisible(Area::MoreFunctionsDialog, false);
+        state_.GenOutputOff = 1;
+        Disable();
+        return;
+    }
+    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
+                   GeneratorPanelView::Button::Triangle})
+        view_.setButtonDown(b, false);
+    view_.setAreaVisible(Area::MoreFunctionsDialog, true);
+    if (state_.GenWaveform < 4) {
+        state_.GenOutputOff = 1;
+        Disable();
+    } else if (dialogWaveformDown_) {
+        state_.GenOutputOff = 0;
+        Timer8Timer();
+    }
+}
+
+void GeneratorPanel::moreFunctionsButton(GeneratorPanelView::DialogButton button, bool down) {
+    using D = GeneratorPanelView::DialogButton;
+    using Area = GeneratorPanelView::Area;
+    if (!down) {
+        view_.setDialogButtonDown(button, false);
+        dialogWaveformDown_ = false;
+        state_.GenOutputOff = 1;
+        pump_.processPending();
+        Disable();
+        return;
+    }
+    if (button == D::Library) {
+        // Library waveforms are loaded by a later part of the panel: the button pops up again.
+        view_.setDialogButtonDown(D::Library, false);
+        return;
+    }
+    for (auto b : {D::SinXOverX, D::Noise, D::Sweep, D::Library, D::PlusDc, D::MinusDc})
+        view_.setDialogButtonDown(b, b == button);
+    dialogWaveformDown_ = true;
+    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
+                   GeneratorPanelView::Button::Triangle})
+        view_.setButtonDown(b, false);
+    view_.setAreaVisible(Area::FilterOn, false);
+    state_.GenOutputOff = 0;
+    switch (button) {
+        case D::SinXOverX:
+            sinxx_count(state_);
+            state_.GenWaveform = 4;
+            state_.GenFilterOn = 1;
+            state_.GenNoiseOrSweep = 0;
+            view_.setAreaVisible(Area::FrequencySlider, true);
+            break;
+        case D::Noise:
+            view_.showFrequencyText("NOISE             ");
+            noise_count(state_, random_);
+            state_.GenWaveform = 5;
+            state_.GenFilterOn = 0;
+            state_.GenNoiseOrSweep = 1;
+            view_.setAreaVisible(Area::FrequencySlider, false);
+            break;
+        case D::Sweep:
+            view_.showFrequencyText("SWEEP            ");
+            if (!is(state_.GenWaveform, GenWaveformCode::Sweep))
+                state_.GenSweptWaveform = state_.GenWaveform;
+            state_.GenWaveform = 6;
+            state_.GenNoiseOrSweep = 1;
+            view_.setAreaVisible(Area::FrequencySlider, false);
+            pump_.processPending();
+            StartSweepClick();
+            return;
+        case D::PlusDc:
+        case D::MinusDc:
+            if (button == D::PlusDc)
+                dcn_count(state_);
+            else
+                dcp_count(state_);
+            state_.GenWaveform = 9;
+            state_.GenFilterOn = 1;
+            state_.GenNoiseOrSweep = 0;
+            view_.setAreaVisible(Area::FrequencySlider, false);
+            break;
+        default:
+            break;
+    }
+    pump_.processPending();
+    Timer8Timer();
+    if (button == D::PlusDc) view_.showFrequencyText("+DC               ");
+    if (button == D::MinusDc) view_.showFrequencyText("-DC               ");
+}
+
+// --- options ----------------------------------------------------------------------------
+
+void GeneratorPanel::CheckBox1Click(bool ticked) {
+    state_.GenAttenuated = ticked;
+    state_.GenAttenuatorCode = ticked ? 2 : 1;
+    view_.redrawPreview();
+    if (asetus(state_)) link_->timer66();
+}
+
+void GeneratorPanel::SpeedButton34Click(bool down) {
+    state_.GenFilterOn = down ? 1 : 0;
+    laske();
+}
+
+void GeneratorPanel::FixedNegativePeak1Click() {
+    state_.GenAutoOffset = 0;
+    state_.GenPeakOffset = state_.GenPeakOffset ? 0 : 1;
+    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
+                   GeneratorPanelView::Button::Triangle, GeneratorPanelView::Button::MoreFunctions})
+        view_.setButtonDown(b, false);
+    state_.GenOutputOff = 1;
+    Disable();
+    view_.setDcButtonsEnabled(!state_.GenPeakOffset);
+    view_.setOffsetControlsEnabled(true);
+    view_.setOffsetSlider(128);
+    TrackBar2Change(128);
+}
+
+void GeneratorPanel::GroundFixedNegativePeak1Click() {
+    state_.GenPeakOffset = 0;
+    state_.GenAutoOffset = state_.GenAutoOffset ? 0 : 1;
+    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
+                   GeneratorPanelView::Button::Triangle, GeneratorPanelView::Button::MoreFunctions})
+        view_.setButtonDown(b, false);
+    state_.GenOutputOff = 1;
+    Disable();
+    view_.setDcButtonsEnabled(!state_.GenAutoOffset);
+    view_.setOffsetSlider(128);
+    TrackBar2Change(128);
+    view_.setOffsetControlsEnabled(!state_.GenAutoOffset);
+    drawOffset();
+}
+
+void GeneratorPanel::SyncModeMSB1Click() {
+    state_.GenSyncMsb = state_.GenSyncMsb ? 0 : 1;
+    if (asetus(state_)) link_->timer66();
+}
+
+void GeneratorPanel::setRepetition(bool on, const std::string& text) {
+    if (!on) {
+        state_.GenBurstOn = 0;
+        timer9Due_.reset();
+        return;
+    }
+    std::string t = text;
+    if (t.empty() || t.find_first_of(",.") != std::string::npos) t = "0";
+    const auto ms = parseInteger(t);
+    if (!ms) return;  // not a whole number: the repetition stays as it was
+    if (*ms > 0) {
+        timer9Interval_ = Clock{std::min<int64_t>(*ms, 86400000)};
+        timer9Due_ = now_ + *timer9Interval_;
+    } else {
+        timer9Due_.reset();
+    }
+    state_.GenBurstOn = timer9Due_ ? 1 : 0;
+}
+
+// --- operations ---------------------------------------------------------------------------
+
+void GeneratorPanel::set_fg(const SetFg& values) {
+    stopTimer8();
+    state_.GenFrequency[0] =
+        std::isfinite(values.frequency) ? values.frequency : state_.GenFrequency[1];
+    state_.GenAmplitudeVpp =
+        std::isfinite(values.amplitude) ? std::clamp(values.amplitude, 0.1, 10.0) : 5.0;
+    const double offset = std::isfinite(values.offset) ? values.offset : 0.0;
+    state_.GenOffsetCode =
+        static_cast<uint8_t>(std::clamp(nearest(offset * 127.0 / 5.0) + 127, 0, 255));
+    state_.GenFrequency[0] =
+        std::clamp(state_.GenFrequency[0], state_.GenFrequency[1], state_.GenFrequency[2]);
+}
+
+void GeneratorPanel::waitWhileBusy() {
+    if (pump_.waitUntil([this] { return state_.GenBusy == 0; }, kBusyLimit)) return;
+    state_.GenBusy = 0;
+    view_.message(gen_link_text::kStalled);
+}
+
+void GeneratorPanel::runLaske() {
+    const bool library = is(state_.GenWaveform, GenWaveformCode::Library);
+    std::string caption = kCaption;
+    if (library && !state_.GenLibraryFile.empty())
+        caption += std::filesystem::path(state_.GenLibraryFile).filename().string();
+    view_.setCaption(caption);
+    view_.setFilterLabel(library, state_.GenFilterOn != 0);
+    SynthesisHooks hooks;
+    hooks.drawPreview = [this] { view_.redrawPreview(); };
+    hooks.letEventsRun = [this] { pump_.processPending(); };
+    hooks.random = &random_;
+    vaskoria::laske(state_, hooks);
+    if (state_.GenOutputOff)
+        link_->timer99();
+    else
+        link_->timer77();
+}
+
+void GeneratorPanel::laske() {
+    // An apply or computation entered while another one waits runs after it, so the blocks of
+    // the two never mix.
+    if (applying_) {
+        applyPending_ = true;
+        return;
+    }
+    applying_ = true;
+    runLaske();
+    waitWhileBusy();
+    while (applyPending_) {
+        applyPending_ = false;
+        applyOnce();
+    }
+    applying_ = false;
+}
+
+void GeneratorPanel::applyTrims(int gainTrim, int offsetTrim) {
+    state_.GenGainTrim = std::clamp(gainTrim, 0, 7);
+    state_.GenOffsetTrim = std::clamp(offsetTrim, -3, 3);
+    laske();
+}
+
+void GeneratorPanel::Timer8Timer() {
+    if (applying_) {
+        applyPending_ = true;
+        stopTimer8();
+        return;
+    }
+    applying_ = true;
+    do {
+        applyPending_ = false;
+        applyOnce();
+    } while (applyPending_);
+    applying_ = false;
+}
+
+void GeneratorPanel::applyOnce() {
+    using Area = GeneratorPanelView::Area;
+    stopTimer8();
+    state_.GenAttenuatorCode = state_.GenAttenuated ? 2 : 1;
+    view_.setAreaVisible(Area::Vrms, false);
+    const int32_t w = state_.GenWaveform;
+    auto buildBlockOnly = [this] {
+        const uint8_t held = state_.GenOutputOff;
+        state_.GenOutputOff = 1;
+        state_.GenBusy = 1;
+        asetus(state_);
+        state_.GenOutputOff = held;
+        waitWhileBusy();
+    };
+    if (is(w, GenWaveformCode::Noise)) {
+        view_.setAreaVisible(Area::SweepPanel, false);
+        view_.setAreaVisible(Area::DcCover, false);
+        view_.setAreaVisible(Area::NoiseNote, true);
+    } else if (is(w, GenWaveformCode::Sweep)) {
+        view_.setAreaVisible(Area::NoiseNote, false);
+        view_.setAreaVisible(Area::DcCover, false);
+        view_.setAreaVisible(Area::SweepPanel, true);
+    } else if (is(w, GenWaveformCode::Dc)) {
+        view_.setAreaVisible(Area::SweepPanel, false);
+        view_.setAreaVisible(Area::NoiseNote, false);
+        view_.setAreaVisible(Area::DcCover, true);
+        buildBlockOnly();
+    } else {
+        if (is(w, GenWaveformCode::Sine)) {
+            view_.setAreaVisible(Area::Vrms, true);
+            drawVrms();
+        }
+        view_.setAreaVisible(Area::SweepPanel, false);
+        view_.setAreaVisible(Area::NoiseNote, false);
+        view_.setAreaVisible(Area::DcCover, false);
+        buildBlockOnly();
+        if (w == 0) state_.GenOutputOff = 1;
+    }
+    drawOffset();
+    drawAmplitude();
+    if (!is(w, GenWaveformCode::Noise) && !is(w, GenWaveformCode::Sweep) &&
+        !is(w, GenWaveformCode::Dc))
+        drawFrequency();
+    if (state_.GenSettingsOnly) {
+        state_.GenBusy = 1;
+        if (asetus(state_)) link_->timer66();
+        const bool computes = is(w, GenWaveformCode::Sine) || is(w, GenWaveformCode::SinXOverX) ||
+                              is(w, GenWaveformCode::Noise) || is(w, GenWaveformCode::Sweep) ||
+                              is(w, GenWaveformCode::Library) || is(w, GenWaveformCode::Dc);
+        if (computes)
+            runLaske();
+        else
+            view_.redrawPreview();
+        waitWhileBusy();
+        state_.GenSettingsOnly = 0;
+    } else {
+        runLaske();
+        waitWhileBusy();
+    }
+    if (state_.GenAutoOffset) {
+        const double v = offsetVolts(state_.GenOffsetCode);
+        const double effective = state_.GenAmplitudeLimited ? v / 0.9785 : v / 1.03;
+        view_.showOffsetText(formatFixed(std::min(effective, 5.0), 2) + "  ", true);
+    }
+}
+
+void GeneratorPanel::Disable() {
+    link_->disableOutput();
+    state_.GenBusy = 0;
+    view_.redrawPreview();
+}
+
+}  // namespace vaskoria

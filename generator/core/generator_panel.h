@@ -1,0 +1,194 @@
+#pragma once
+// The generator panel's behaviour without its window: ranges, sliders, typed entries, the
+// waveform buttons, the options, the apply step `Timer8Timer` and the operations other windows
+// call. The window shows what the view interface hands it and forwards its controls here.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "generator/core/generator_link.h"
+#include "generator/core/generator_settings.h"
+#include "generator/core/generator_state.h"
+#include "generator/core/scope_side.h"
+
+namespace vaskoria {
+
+// One row of the frequency-range table.
+struct GenRangeRow {
+    const char* caption;
+    int32_t code;
+    int32_t decimals;
+    uint8_t filterCode;
+    double minimum, maximum;
+    const char* unit;
+    double stepDivisor;
+    double tolerance;
+};
+// Rows by range code 1..8 (index code - 1).
+const GenRangeRow& genRangeRow(int32_t code);
+
+// Read-out texts.
+std::string offsetReadout(uint8_t offsetCode);  // "0.00  "
+double offsetVolts(uint8_t offsetCode);         // (code x 5 - 635) / 127
+std::string frequencyReadout(const GeneratorState& state);
+
+// What the panel shows; the window implements it.
+class GeneratorPanelView {
+  public:
+    enum class Area : uint8_t {
+        SweepPanel,
+        NoiseNote,
+        DcCover,
+        Vrms,
+        DutyControls,
+        FrequencySlider,
+        FilterOn,
+        MoreFunctionsDialog
+    };
+    enum class Button : uint8_t { Sine, Square, Triangle, MoreFunctions };
+    enum class DialogButton : uint8_t { SinXOverX, Noise, Sweep, Library, PlusDc, MinusDc };
+    virtual ~GeneratorPanelView() = default;
+    virtual void showFrequencyText(const std::string& text) = 0;
+    virtual void showOffsetText(const std::string& text, bool grey) = 0;
+    virtual void showAmplitudeText(const std::string& value, const std::string& label) = 0;
+    virtual void showVrmsText(const std::string& text) = 0;
+    virtual void showDutyText(const std::string& text) = 0;
+    virtual void setAreaVisible(Area area, bool visible) = 0;
+    virtual void setButtonDown(Button button, bool down) = 0;
+    virtual void setDialogButtonDown(DialogButton button, bool down) = 0;
+    virtual void setDcButtonsEnabled(bool enabled) = 0;
+    virtual void setOffsetControlsEnabled(bool enabled) = 0;
+    virtual void setRangeButtonDown(int32_t code) = 0;
+    // Slider positions set without running their handlers.
+    virtual void setFrequencySlider(int position) = 0;
+    virtual void setOffsetSlider(int position) = 0;
+    virtual void setAmplitudeSlider(int position) = 0;
+    virtual int frequencySlider() const = 0;
+    virtual void setSweepTexts(const std::string& start, const std::string& stop,
+                               const std::string& time) = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual void setFilterLabel(bool visible, bool on) = 0;
+    virtual void setPanelEnabled(bool enabled) = 0;
+    virtual void redrawPreview() = 0;
+    virtual void message(const std::string& text) = 0;
+};
+
+class GeneratorPanel final : private GeneratorLinkEvents {
+  public:
+    using Clock = std::chrono::milliseconds;
+    static constexpr Clock kApplyDelay{1000};  // Timer8
+    static constexpr Clock kBusyLimit{5000};   // longest wait for an apply to finish
+
+    GeneratorPanel(GeneratorState& state, GeneratorScopeSide& scope, GeneratorPanelView& view,
+                   SerialPort& port, SerialPortLister& lister, EventPump& pump);
+    ~GeneratorPanel() override;
+
+    GeneratorState& state() { return state_; }
+    GeneratorLink& link() { return *link_; }
+    const GeneratorFileValues& fileValues() const { return fileValues_; }
+    GeneratorFileValues& fileValues() { return fileValues_; }
+
+    // Creation (settings file, first apply) and the scope's first call after it.
+    void FormCreate();
+    void startup();
+    // The close pass: output off with mode 0, settings written. `writePlaces` when the window
+    // is in its normal state. Returns whether the panel may go (the wave editor agreed).
+    bool FormClose(bool writePlaces);
+
+    void tick(Clock now);
+
+    // Frequency ranges by code 1..8.
+    void pressRange(int32_t code);
+    void TrackBar1Change(int position);
+    void TrackBar2Change(int position);
+    void TrackBar3Change(int position);
+    void TrackBar4Change(int position);
+    bool timer8Running() const { return timer8Due_.has_value(); }
+
+    // Typed entries (Enter). Each returns false when the text was refused.
+    bool enterFrequency(const std::string& text);
+    void enterOffset(const std::string& text);
+    bool enterAmplitude(const std::string& text);
+    bool enterVrms(const std::string& text);
+    // The sweep edits' texts; rewritten in place.
+    void read_edit34(std::string& start, std::string& stop, std::string& time);
+    void StartSweepClick();
+    void setSweepLog(bool log);
+
+    // Waveform buttons, with the button's new state.
+    void SpeedButton10Click(bool down);  // sine
+    void SpeedButton11Click(bool down);  // square
+    void SpeedButton12Click(bool down);  // triangle
+    void SpeedButton1Click(bool down);   // More Functions
+    // More Functions dialog buttons.
+    void moreFunctionsButton(GeneratorPanelView::DialogButton button, bool down);
+
+    void CheckBox1Click(bool ticked);      // "-40dB"
+    void SpeedButton34Click(bool down);    // "Filter On"
+    void FixedNegativePeak1Click();        // Peak Offset
+    void GroundFixedNegativePeak1Click();  // Auto Offset
+    void SyncModeMSB1Click();
+    void setSweepSelectedWaveform(bool on) { state_.GenSweepSelectedWaveform = on; }
+    // Repetition interval text ("ms"); 0 stops.
+    void setRepetition(bool on, const std::string& text);
+
+    struct SetFg {
+        double frequency;  // in the unit of the selected range
+        double offset;     // volts
+        double amplitude;  // volts peak to peak
+    };
+    void set_fg(const SetFg& values);
+    void Timer8Timer();
+    void Disable();
+    // Synthesis and upload (`laske`), waiting while GenBusy is set.
+    void laske();
+    // Fine Tune's buttons: a new trim, then `laske`.
+    void applyTrims(int gainTrim, int offsetTrim);
+
+    // Sweep edit texts as the panel holds them.
+    const std::string& sweepStartText() const { return sweepStart_; }
+    const std::string& sweepStopText() const { return sweepStop_; }
+    const std::string& sweepTimeText() const { return sweepTime_; }
+    void setSweepTexts(const std::string& start, const std::string& stop, const std::string& time);
+
+  private:
+    void linkMessage(const std::string& text) override;
+    void linkEndProgram() override;
+    void linkStartupEnded() override;
+
+    void startTimer8() { timer8Due_ = now_ + kApplyDelay; }
+    void stopTimer8() { timer8Due_.reset(); }
+    void applyOnce();
+    void runLaske();
+    void waitWhileBusy();
+    void drawOffset();
+    void drawAmplitude();
+    void drawFrequency();
+    void drawVrms();
+    double vrms() const;
+    void selectBasicWaveform(int32_t code, bool down);
+    void moveFrequencySliderKeeping(double frequency);
+
+    GeneratorState& state_;
+    GeneratorScopeSide& scope_;
+    GeneratorPanelView& view_;
+    EventPump& pump_;
+    std::unique_ptr<GeneratorLink> link_;
+    std::unique_ptr<IniFile> ini_;
+    GeneratorFileValues fileValues_;
+    std::mt19937 random_;
+    Clock now_{0};
+    std::optional<Clock> timer8Due_;
+    std::optional<Clock> timer9Interval_;
+    std::optional<Clock> timer9Due_;
+    bool applying_ = false;
+    bool applyPending_ = false;
+    bool attenuated_ = false;
+    bool dialogWaveformDown_ = false;
+    std::string sweepStart_ = "1000", sweepStop_ = "10000", sweepTime_ = "1";
+};
+
+}  // namespace vaskoria

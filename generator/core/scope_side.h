@@ -1,0 +1,33 @@
+#pragma once
+// What the generator panel needs of the oscilloscope program: its folders and flags, its main
+// window, the recorder's visibility, the "Logic Analyzer" box and the Fine Tune window. The
+// program connects one implementation; the panel reaches the scope through nothing else.
+
+#include <filesystem>
+
+namespace vaskoria {
+
+class GeneratorScopeSide {
+  public:
+    virtual ~GeneratorScopeSide() = default;
+
+    virtual std::filesystem::path programDir() const = 0;      // program files (read only)
+    virtual std::filesystem::path settingsDir() const = 0;     // "FGen7700.ini"
+    virtual std::filesystem::path settingsFolder() const = 0;  // the copy of the configuration
+    virtual bool demoMode() const = 0;
+    virtual bool hideScope() const = 0;
+    virtual void setHideScope(bool hide) = 0;
+    virtual bool noScope() const = 0;
+
+    virtual void showScopeWindow(bool show) = 0;
+    virtual void closeScopeWindow() = 0;  // ends the program
+    virtual bool recorderVisible() const = 0;
+    virtual void clearLogicAnalyzer() = 0;  // untick "Logic Analyzer" and apply it
+    virtual void showFineTune() = 0;
+    // The Fine Tune window's track bars: gain 7 - GenGainTrim, offset GenOffsetTrim + 3.
+    virtual void setFineTunePositions(int gainPosition, int offsetPosition) = 0;
+    virtual bool generatorCreated() const = 0;
+    virtual void setGeneratorCreated(bool created) = 0;
+};
+
+}  // namespace vaskoria

@@ -1,0 +1,126 @@
+// The services the front panel asks of the main window, on the real window in demo mode:
+// the window connects every one, and a span pressed again after a stopped spectrum capture
+// redraws the spectrum instead of leaving the screen empty.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QToolButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/render/scope_screen.h"
+#include "engine/core/scope_engine.h"
+#include "engine/ui/acquisition_host.h"
+#include "engine/ui/front_panel_widget.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/screen_host.h"
+#include "engine/ui/spectrum_host.h"
+#include "engine/ui/tform1.h"
+#include "engine/ui/tform12.h"
+#include "platform/core/no_device_link.h"
+#include "platform/ui/qt_event_pump.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TempDir;
+using testing::writeFile;
+
+class HookedForm : public TForm1 {
+  public:
+    using TForm1::TForm1;
+    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
+    bool askYesNo(std::string_view, MessagePlace) override { return true; }
+    void registerWindowTitle() override {}
+    void showNoHardwareResponse() override {}
+};
+
+class MainWindowHooks : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "main_window_hooks_test";
+            static char* argv[] = {name, nullptr};
+            static QApplication app(argc, argv);
+        }
+    }
+
+    MainWindowHooks() {
+        windows.Form12 = &warnings;
+        std::filesystem::create_directories(dir.path() / "config");
+        writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
+        StartupEnvironment env;
+        env.settingsDir = dir.path() / "config";
+        env.localAppData = dir.path() / "share";
+        env.documents = dir.path() / "Documents";
+        env.programDir = dir.path() / "bin";
+        form = std::make_unique<HookedForm>(engine, windows, env);
+        form->Timer3Timer();
+        form->Timer3Timer();
+    }
+    ~MainWindowHooks() override {
+        if (engine.frontPanel().controls().down("SpeedButtonRun"))
+            form->acquisitionHost->pressRun(false);
+    }
+
+    // Pixels of the CH1 colour inside the graticule: the spectrum trace on the background.
+    int ch1Pixels() {
+        const auto& g = engine.state().display.geometry;
+        const RasterCanvas& canvas = form->screenHost->screen().canvas();
+        int n = 0;
+        for (int y = g.ScreenY0; y <= g.ScreenY0 + 256; ++y)
+            for (int x = g.ScreenX0; x <= g.ScreenX0 + 650; ++x)
+                n += canvas.pixel(x, y) == engine.state().colors.ColorCh1;
+        return n;
+    }
+
+    TempDir dir;
+    NoDeviceLink link;
+    QtEventPump pump;
+    ScopeEngine engine{link, pump};
+    TForm12 warnings;
+    ScopeWindows windows;
+    std::unique_ptr<HookedForm> form;
+};
+
+TEST_F(MainWindowHooks, TheWindowConnectsEveryPanelService) {
+    ASSERT_TRUE(engine.state().lifecycle.StartupFinished);
+    EXPECT_EQ(form->frontPanelHost->unconnectedHooks(), std::vector<std::string>{});
+    EXPECT_FALSE(form->frontPanelHost->bigScreenVisible());
+}
+
+TEST_F(MainWindowHooks, TheCurrentSpanPressedAfterAStoppedCaptureKeepsTheSpectrum) {
+    ScopeState& state = engine.state();
+    form->spectrumHost->fft1->click();
+    ASSERT_EQ(state.display.SpectrumMode, 1);
+    form->acquisitionHost->pressRun(true);
+    ASSERT_TRUE(pump.waitUntil([&] { return state.spectrum.FftRefresh == 0 && ch1Pixels() > 50; },
+                               5s));
+    form->acquisitionHost->pressRun(false);
+    const int shown = ch1Pixels();
+    ASSERT_GT(shown, 50);
+    EXPECT_TRUE(form->frontPanelHost->spectrumOfCurrentTimeBase());
+
+    // "120k", the span that is down, pressed again.
+    auto* span = qobject_cast<QToolButton*>(form->frontPanelWidget->control("SpeedButton13"));
+    ASSERT_NE(span, nullptr);
+    ASSERT_TRUE(span->isChecked());
+    span->click();
+    EXPECT_EQ(ch1Pixels(), shown);
+
+    // Another span: the capture on screen belongs to the old one, so the screen waits for
+    // the next capture.
+    auto* other = qobject_cast<QToolButton*>(form->frontPanelWidget->control("SpeedButton12"));
+    ASSERT_NE(other, nullptr);
+    other->click();
+    EXPECT_FALSE(form->frontPanelHost->spectrumOfCurrentTimeBase());
+    EXPECT_EQ(ch1Pixels(), 0);
+}
+
+}  // namespace
+}  // namespace vaskoria

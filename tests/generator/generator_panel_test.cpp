@@ -1,0 +1,348 @@
+#include "generator/core/generator_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <map>
+
+#include "platform/serial/qt/qt_serial_port.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/simulated_generator.h"
+#include "tests/support/simulated_scope.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+using namespace std::chrono_literals;
+using Area = GeneratorPanelView::Area;
+
+struct FakeView final : GeneratorPanelView {
+    std::string frequency, offset, amplitude, amplitudeLabel, vrms, duty;
+    bool offsetGrey = false;
+    std::map<Area, bool> areas;
+    std::map<Button, bool> buttons;
+    int frequencySliderPosition = 90, offsetSliderPosition = 127, amplitudeSliderPosition = 49;
+    std::string sweepStart, sweepStop, sweepTime;
+    std::vector<std::string> messages;
+    int previews = 0;
+    bool enabled = true;
+    void showFrequencyText(const std::string& t) override { frequency = t; }
+    void showOffsetText(const std::string& t, bool grey) override {
+        offset = t;
+        offsetGrey = grey;
+    }
+    void showAmplitudeText(const std::string& v, const std::string& l) override {
+        amplitude = v;
+        amplitudeLabel = l;
+    }
+    void showVrmsText(const std::string& t) override { vrms = t; }
+    void showDutyText(const std::string& t) override { duty = t; }
+    void setAreaVisible(Area a, bool v) override { areas[a] = v; }
+    void setButtonDown(Button b, bool d) override { buttons[b] = d; }
+    void setDialogButtonDown(DialogButton, bool) override {}
+    void setDcButtonsEnabled(bool) override {}
+    void setOffsetControlsEnabled(bool) override {}
+    void setRangeButtonDown(int32_t) override {}
+    void setFrequencySlider(int p) override { frequencySliderPosition = p; }
+    void setOffsetSlider(int p) override { offsetSliderPosition = p; }
+    void setAmplitudeSlider(int p) override { amplitudeSliderPosition = p; }
+    int frequencySlider() const override { return frequencySliderPosition; }
+    void setSweepTexts(const std::string& a, const std::string& b, const std::string& c) override {
+        sweepStart = a;
+        sweepStop = b;
+        sweepTime = c;
+    }
+    void setCaption(const std::string&) override {}
+    void setFilterLabel(bool, bool) override {}
+    void setPanelEnabled(bool e) override { enabled = e; }
+    void redrawPreview() override { ++previews; }
+    void message(const std::string& t) override { messages.push_back(t); }
+};
+
+struct FakeScope final : GeneratorScopeSide {
+    std::filesystem::path folder;
+    bool demo = true;
+    int closed = 0;
+    std::filesystem::path programDir() const override { return folder / "program"; }
+    std::filesystem::path settingsDir() const override { return folder; }
+    std::filesystem::path settingsFolder() const override { return {}; }
+    bool demoMode() const override { return demo; }
+    bool hideScope() const override { return false; }
+    void setHideScope(bool) override {}
+    bool noScope() const override { return false; }
+    void showScopeWindow(bool) override {}
+    void closeScopeWindow() override { ++closed; }
+    bool recorderVisible() const override { return false; }
+    void clearLogicAnalyzer() override {}
+    void showFineTune() override {}
+    void setFineTunePositions(int, int) override {}
+    bool generatorCreated() const override { return true; }
+    void setGeneratorCreated(bool) override {}
+};
+
+class NoPorts final : public SerialPortLister {
+  public:
+    std::vector<SerialPortInfo> ports;
+    std::vector<SerialPortInfo> availablePorts() override { return ports; }
+};
+
+void ensureApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "generator_panel_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+struct PanelFixture : ::testing::Test {
+    testing::TempDir dir;
+    GeneratorLinkState link;
+    GeneratorState state{link};
+    FakeView view;
+    FakeScope scope;
+    QtSerialPort port;
+    NoPorts lister;
+    testing::FakeEventPump pump;
+    std::unique_ptr<GeneratorPanel> panel;
+
+    PanelFixture() {
+        ensureApp();
+        scope.folder = dir.path();
+        pump.onStep = [this] {
+            QCoreApplication::processEvents();
+            if (panel) panel->tick(pump.now);
+        };
+        panel = std::make_unique<GeneratorPanel>(state, scope, view, port, lister, pump);
+        panel->FormCreate();
+        link.GenOutputMode = 2;
+    }
+};
+
+TEST_F(PanelFixture, CreationAppliesWithTheOutputOffAndShowsTheDefaults) {
+    EXPECT_EQ(state.GenOutputOff, 1);
+    EXPECT_EQ(state.GenShapeIsSine, 1);
+    EXPECT_EQ(view.offset, "0.00  ");
+    EXPECT_EQ(view.amplitude, "5.00  ");
+    EXPECT_EQ(view.frequency, "1000.00 Hz       ");
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(PanelFixture, FrequencySliderAndRanges) {
+    panel->pressRange(8);
+    struct Case {
+        int position;
+        double kilohertz;
+    };
+    for (const Case c : {Case{90, 2000.0}, Case{89, 1880.0}, Case{0, 100.0}}) {
+        panel->TrackBar1Change(c.position);
+        EXPECT_DOUBLE_EQ(state.GenFrequency[0], c.kilohertz) << c.position;
+        EXPECT_TRUE(panel->timer8Running());
+    }
+    panel->pressRange(6);
+    state.GenFrequency[0] = 1234.0;
+    panel->pressRange(5);
+    EXPECT_DOUBLE_EQ(state.GenFrequency[0], 123.4);
+    EXPECT_EQ(view.frequencySliderPosition, 2);
+    EXPECT_EQ(state.GenFilterCode, 1);
+    EXPECT_EQ(view.frequency, "123.40 Hz       ");
+    // At the top of the slider a decade boundary goes to the new range's top.
+    view.frequencySliderPosition = 90;
+    state.GenFrequency[0] = 1000.0;
+    panel->pressRange(6);
+    EXPECT_DOUBLE_EQ(state.GenFrequency[0], 10000.0);
+}
+
+TEST_F(PanelFixture, TypedEntries) {
+    panel->pressRange(4);
+    EXPECT_FALSE(panel->enterFrequency("150"));
+    panel->pressRange(5);
+    EXPECT_TRUE(panel->enterFrequency("100,5"));
+    EXPECT_DOUBLE_EQ(state.GenFrequency[0], 100.5);
+    EXPECT_FALSE(panel->enterFrequency("abc"));
+
+    panel->enterOffset("12");
+    EXPECT_EQ(view.offset, "5.00  ");
+    EXPECT_EQ(state.GenOffsetCode, 254);
+    EXPECT_EQ(view.offsetSliderPosition, 1);
+    EXPECT_EQ(state.GenSettingsOnly, 1);
+    EXPECT_TRUE(panel->timer8Running());
+
+    EXPECT_TRUE(panel->enterAmplitude("0.01"));
+    EXPECT_EQ(view.amplitude, "0.10  ");
+    EXPECT_DOUBLE_EQ(state.GenAmplitudeVpp, 0.1);
+    state.GenWaveform = 9;
+    EXPECT_TRUE(panel->enterAmplitude("7"));
+    EXPECT_EQ(view.amplitude, "5.00  ");
+    EXPECT_EQ(view.amplitudeLabel, "Vp");
+    EXPECT_DOUBLE_EQ(state.GenAmplitudeVpp, 10.0);
+    state.GenWaveform = 1;
+    EXPECT_TRUE(panel->enterVrms("1"));
+    EXPECT_NEAR(state.GenAmplitudeVpp, 2.828427, 1e-6);
+}
+
+TEST_F(PanelFixture, SweepLimits) {
+    std::string start = "25000000", stop = "3e7", time = "0";
+    panel->read_edit34(start, stop, time);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0],
+              "Single frequency of 25MHz not possible.\r24.99999999MHz will be used instead.");
+    EXPECT_EQ(start, "24999999.99");
+    EXPECT_EQ(stop, "24999999.99");
+    EXPECT_EQ(time, "0.001");
+    start = "x";
+    stop = "0";
+    time = "1e9";
+    panel->read_edit34(start, stop, time);
+    EXPECT_EQ(start, "1");
+    EXPECT_EQ(stop, "1");
+    EXPECT_EQ(time, "200000");
+    EXPECT_EQ(state.GenFilterOn, 0);
+}
+
+TEST_F(PanelFixture, WaveformButtons) {
+    panel->SpeedButton10Click(true);
+    EXPECT_EQ(state.GenWaveform, 1);
+    EXPECT_EQ(state.GenOutputOff, 0);
+    EXPECT_TRUE(view.areas[Area::Vrms]);
+    panel->SpeedButton10Click(false);  // released: output off, waveform kept
+    EXPECT_EQ(state.GenOutputOff, 1);
+    EXPECT_EQ(state.GenWaveform, 1);
+
+    panel->SpeedButton11Click(true);
+    EXPECT_TRUE(view.areas[Area::DutyControls]);
+    EXPECT_EQ(state.GenFilterOn, 0);
+    panel->TrackBar4Change(0);
+    EXPECT_EQ(state.GenDutyPercent, 1);
+    EXPECT_EQ(state.GenDutyPerMille, 1.0);
+    EXPECT_EQ(view.duty, "0.1");
+
+    panel->SpeedButton1Click(true);
+    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::PlusDc, true);
+    EXPECT_EQ(state.GenWaveform, 9);
+    EXPECT_EQ(view.frequency, "+DC               ");
+    panel->SpeedButton1Click(false);
+    EXPECT_EQ(state.GenOutputOff, 1);
+    panel->SpeedButton1Click(true);  // pressed again: the DC output resumes
+    EXPECT_EQ(state.GenOutputOff, 0);
+    EXPECT_EQ(state.GenWaveform, 9);
+
+    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::Sweep, true);
+    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::Sweep, true);
+    EXPECT_EQ(state.GenSweptWaveform, 9);  // the waveform before the first press
+    EXPECT_TRUE(view.areas[Area::SweepPanel]);
+}
+
+TEST_F(PanelFixture, OffsetSliderSendsSettingsOnlyAndAutoOffsetGreysTheReadout) {
+    panel->SpeedButton10Click(true);
+    panel->TrackBar2Change(0);
+    EXPECT_EQ(state.GenOffsetCode, 255);
+    EXPECT_EQ(view.offset, "5.00  ");
+    EXPECT_EQ(state.GenSettingsOnly, 1);
+    pump.waitUntil([] { return false; }, 1100ms);  // Timer8 applies
+    EXPECT_EQ(state.GenSettingsOnly, 0);
+    EXPECT_EQ(state.GenBusy, 0);
+    panel->GroundFixedNegativePeak1Click();
+    EXPECT_EQ(state.GenAutoOffset, 1);
+    EXPECT_TRUE(view.offsetGrey);
+    EXPECT_EQ(state.GenOutputOff, 1);
+}
+
+TEST_F(PanelFixture, SetFgHoldsTheFrequencyInTheRangeAndSendsNothing) {
+    panel->pressRange(6);
+    panel->set_fg({1500.0, 0.0, 2.0});
+    EXPECT_EQ(state.GenOffsetCode, 127);
+    EXPECT_DOUBLE_EQ(state.GenFrequency[0], 1500.0);
+    panel->set_fg({50.0, -5.0, 0.05});
+    EXPECT_DOUBLE_EQ(state.GenFrequency[0], 1000.0);
+    EXPECT_EQ(state.GenOffsetCode, 0);
+    EXPECT_DOUBLE_EQ(state.GenAmplitudeVpp, 0.1);
+    EXPECT_FALSE(panel->timer8Running());
+}
+
+// Against the simulated generator: an apply entered while another waits runs after it, so the
+// device ends with what the last change asked for.
+struct LivePanelFixture : PanelFixture {
+    std::vector<uint8_t> body = testing::syntheticFpgaBody();
+    std::unique_ptr<testing::SimulatedGenerator> sim;
+    LivePanelFixture() {
+        std::vector<uint8_t> stream{0xFF, 0xFF, 0xFF};
+        const auto file = testing::buildConfigurationFile(body);
+        std::filesystem::create_directories(dir / "program");
+        testing::writeFile(dir / "program" / "dgu7701.bit", std::string(file.begin(), file.end()));
+        for (std::size_t i = 0; i + 3 < body.size(); ++i) {
+            uint8_t r = 0;
+            for (int b = 0; b < 8; ++b)
+                if (body[i] & (1 << b)) r |= static_cast<uint8_t>(0x80 >> b);
+            stream.push_back(r);
+        }
+        sim = std::make_unique<testing::SimulatedGenerator>(stream);
+        lister.ports = {{sim->portPath(), sim->portPath(), "DGU7700", ""}};
+        scope.demo = false;
+        link.HW_Gen = 71;
+        pump.onStep = [this] {
+            QCoreApplication::processEvents();
+            sim->service(pump.now);
+            QCoreApplication::processEvents();
+            panel->tick(pump.now);
+        };
+        panel->startup();
+        EXPECT_FALSE(view.enabled);
+        pump.waitUntil([this] { return state.GenAlive != 0; }, 1000ms);
+    }
+};
+
+TEST_F(LivePanelFixture, AnApplyDuringAnotherWaitRunsAfterIt) {
+    ASSERT_EQ(state.GenAlive, 1);
+    panel->SpeedButton10Click(true);
+    bool nested = false;
+    auto previous = pump.onStep;
+    pump.onStep = [&] {
+        previous();
+        if (nested) return;
+        nested = true;
+        state.GenAmplitudeVpp = 1.0;  // a slider moved meanwhile
+        panel->Timer8Timer();
+    };
+    state.GenAmplitudeVpp = 8.0;
+    panel->Timer8Timer();
+    pump.onStep = previous;
+    pump.waitUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(sim->device().amplitudeRange, 4);  // 1 Vpp
+    for (int i = 0; i < kDeviceTableEntries; i += 257)
+        EXPECT_EQ(sim->device().waveform[i], state.buffers.GenOutputTable[i]);
+    // Every upload is whole: settings, table, two frequency blocks, run.
+    const auto& c = sim->device().commands;
+    EXPECT_EQ(std::count(c.begin(), c.end(), 0x06), sim->device().waveforms);
+}
+
+TEST_F(LivePanelFixture, RepetitionTriggersABurstOnEveryTickExceptForNoise) {
+    panel->SpeedButton10Click(true);
+    panel->setRepetition(true, "250");
+    EXPECT_EQ(state.GenBurstOn, 1);
+    const int before = sim->device().burstTriggers;
+    pump.waitUntil([] { return false; }, 1010ms);
+    EXPECT_EQ(sim->device().burstTriggers - before, 4);
+    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::Noise, true);
+    const int atNoise = sim->device().burstTriggers;
+    pump.waitUntil([] { return false; }, 600ms);
+    EXPECT_EQ(sim->device().burstTriggers, atNoise);  // the timer runs on, nothing is sent
+    EXPECT_EQ(state.GenBurstOn, 1);
+    panel->setRepetition(true, "12.5");  // read as 0: the repetition stops
+    EXPECT_EQ(state.GenBurstOn, 0);
+}
+
+TEST_F(LivePanelFixture, CloseSendsModeZeroAndWritesTheSettingsFile) {
+    panel->SpeedButton10Click(true);
+    EXPECT_TRUE(panel->FormClose(true));
+    pump.waitUntil([] { return false; }, 50ms);
+    EXPECT_EQ(sim->device().outputMode, 0);
+    EXPECT_EQ(sim->device().amplitudeRange, 0);
+    EXPECT_FALSE(port.isOpen());
+    IniFile ini(dir / "FGen7700.ini");
+    EXPECT_EQ(ini.readInteger("MainForm", "Status", 0), 1);
+}
+
+}  // namespace
+}  // namespace vaskoria

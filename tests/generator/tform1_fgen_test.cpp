@@ -1,0 +1,191 @@
+#include "generator/ui/tform1_fgen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+
+#include "engine/core/gen_link_server.h"
+#include "generator/ui/tbtnbottomdlg1_fgen.h"
+#include "platform/core/link_blocks.h"
+#include "platform/serial/qt/qt_serial_port.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/simulated_generator.h"
+#include "tests/support/simulated_scope.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+using namespace std::chrono_literals;
+
+void ensureGuiApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "tform1_fgen_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+struct Scope final : GeneratorScopeSide {
+    std::filesystem::path folder;
+    bool demo = true;
+    int fineTune = 0;
+    std::filesystem::path programDir() const override { return folder / "program"; }
+    std::filesystem::path settingsDir() const override { return folder; }
+    std::filesystem::path settingsFolder() const override { return {}; }
+    bool demoMode() const override { return demo; }
+    bool hideScope() const override { return false; }
+    void setHideScope(bool) override {}
+    bool noScope() const override { return false; }
+    void showScopeWindow(bool) override {}
+    void closeScopeWindow() override {}
+    bool recorderVisible() const override { return false; }
+    void clearLogicAnalyzer() override {}
+    void showFineTune() override { ++fineTune; }
+    void setFineTunePositions(int, int) override {}
+    bool generatorCreated() const override { return true; }
+    void setGeneratorCreated(bool) override {}
+};
+
+struct Lister final : SerialPortLister {
+    std::vector<SerialPortInfo> ports;
+    std::vector<SerialPortInfo> availablePorts() override { return ports; }
+};
+
+struct OpenCounter final : SerialPort {
+    QtSerialPort real;
+    int opens = 0;
+    bool open(const std::string& n, const SerialSettings& s, std::string& e) override {
+        ++opens;
+        return real.open(n, s, e);
+    }
+    bool isOpen() const override { return real.isOpen(); }
+    void close() override { real.close(); }
+    void write(std::span<const uint8_t> b) override { real.write(b); }
+    std::size_t bytesToWrite() const override { return real.bytesToWrite(); }
+    void setReceiveHandler(ReceiveHandler h) override { real.setReceiveHandler(std::move(h)); }
+};
+
+std::vector<uint8_t> streamFor(const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> stream{0xFF, 0xFF, 0xFF};
+    for (std::size_t i = 0; i + 3 < body.size(); ++i) {
+        uint8_t r = 0;
+        for (int b = 0; b < 8; ++b)
+            if (body[i] & (1 << b)) r |= static_cast<uint8_t>(0x80 >> b);
+        stream.push_back(r);
+    }
+    return stream;
+}
+
+struct WindowFixture : ::testing::Test {
+    testing::TempDir dir;
+    GeneratorLinkState link;
+    GeneratorState state{link};
+    Scope scope;
+    OpenCounter port;
+    Lister lister;
+    testing::FakeEventPump pump;
+    std::unique_ptr<testing::SimulatedGenerator> sim;
+    std::unique_ptr<TForm1_fgen> window;
+    std::vector<std::string> messages;
+
+    WindowFixture() {
+        ensureGuiApp();
+        scope.folder = dir.path();
+        pump.onStep = [this] {
+            QCoreApplication::processEvents();
+            if (sim) sim->service(pump.now);
+            QCoreApplication::processEvents();
+            if (window) window->core().tick(pump.now);
+        };
+    }
+    void open() {
+        window = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{
+            state, scope, pump, port, lister, nullptr, [this] { return pump.now; }});
+        window->messageSink = [this](const std::string& m) { messages.push_back(m); };
+        link.GenOutputMode = 2;
+        window->startup();
+    }
+    void run(std::chrono::milliseconds time) {
+        pump.waitUntil([] { return false; }, time);
+    }
+    QImage previewImage() const { return window->preview->pixmap().toImage(); }
+};
+
+TEST_F(WindowFixture, DemoModeFollowsEveryControlWithoutAPort) {
+    open();
+    window->SpeedButton10->click();
+    EXPECT_EQ(state.GenWaveform, 1);
+    const QImage sine = previewImage();
+    ASSERT_FALSE(sine.isNull());
+    window->TrackBar3->setValue(89);  // 1.1 Vpp
+    EXPECT_EQ(window->Image8->text(), QStringLiteral("1.10  "));
+    run(1100ms);  // the apply timer
+    const QImage smaller = previewImage();
+    EXPECT_NE(sine, smaller);
+    window->TrackBar2->setValue(60);
+    EXPECT_EQ(window->Image7->text(), QStringLiteral("2.68  "));  // code 195
+    run(1100ms);
+    EXPECT_NE(previewImage(), smaller);
+    window->rangeButtons[6]->click();
+    EXPECT_EQ(window->Image5->text().toStdString(), "10000.0 Hz       ");
+    window->TrackBar1->setValue(0);
+    EXPECT_EQ(window->Image5->text().toStdString(), "1000.0 Hz       ");
+    window->SpeedButton11->click();
+    EXPECT_TRUE(window->dutyControls->isVisibleTo(window.get()));
+    window->TrackBar4->setValue(250);
+    run(1100ms);
+    EXPECT_EQ(state.GenDutyPercent, 25);
+    window->SpeedButton11->click();  // released: the trace goes
+    EXPECT_EQ(state.GenOutputOff, 1);
+    window->Calibrate1->trigger();
+    EXPECT_EQ(scope.fineTune, 1);
+    EXPECT_EQ(port.opens, 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WindowFixture, ServerSettingsReachTheDeviceThroughTheRealPanel) {
+    const auto body = testing::syntheticFpgaBody();
+    std::filesystem::create_directories(dir / "program");
+    const auto file = testing::buildConfigurationFile(body);
+    testing::writeFile(dir / "program" / "dgu7701.bit", std::string(file.begin(), file.end()));
+    sim = std::make_unique<testing::SimulatedGenerator>(streamFor(body));
+    lister.ports = {{sim->portPath(), sim->portPath(), "DGU7700", ""}};
+    scope.demo = false;
+    link.HW_Gen = 71;
+    open();
+    pump.waitUntil([this] { return state.GenAlive != 0; }, 1000ms);
+    ASSERT_EQ(state.GenAlive, 1);
+
+    using Block = TGenLinkBlock;
+    const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_GenPanel";
+    auto block = SharedBlock::openOrCreate(name, Block::kBytes);
+    ASSERT_TRUE(block);
+    GenLinkServer server(
+        *block, *window, pump, [] {}, dir / "lib");
+    block->setWord(Block::kFunction, 2);
+    block->setWord(Block::kFrequency, 1500000);
+    block->setWord(Block::kAmplitude, 2000);
+    block->setWord(Block::kOffset, 0);
+    block->setWord(Block::kHandshake, Block::kHandshakeNewSettings);
+    server.poll();
+    run(100ms);
+    SharedBlock::unlink(name);
+
+    EXPECT_TRUE(window->SpeedButton11->isChecked());
+    EXPECT_TRUE(window->rangeButtons[6]->isChecked());
+    EXPECT_EQ(sim->device().settings, (std::vector<uint8_t>{0x7F, 0x45, 0x23, 0x00}));
+    ASSERT_EQ(sim->device().frequencyBlock.size(), 16u);
+    EXPECT_EQ(std::vector<uint8_t>(sim->device().frequencyBlock.begin(),
+                                   sim->device().frequencyBlock.begin() + 6),
+              (std::vector<uint8_t>{0x4D, 0x10, 0x75, 0x1F, 0x00, 0x00}));
+    EXPECT_GE(sim->device().runs, 1);  // the range button applies too
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
+}  // namespace vaskoria
