@@ -20,6 +20,7 @@
 
 #include "display/core/fft_engine.h"
 #include "engine/core/capture_frame.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/front_panel.h"
 
 namespace vaskoria {
@@ -29,12 +30,11 @@ struct ScopeState;
 
 // Control names of the spectrum analyser in the front panel's control model.
 namespace spectrum_control {
-inline constexpr std::string_view kOscilloscope = "SpeedButton22";
-inline constexpr std::string_view kSpectrumAnalyzer = "fft1";
-inline constexpr std::string_view kLin = "SpeedButtonLin";
-inline constexpr std::string_view kLog = "SpeedButtonLog";
-inline constexpr std::array<std::string_view, 4> kZoom{"SpeedButtonZoom1", "SpeedButtonZoom2",
-                                                       "SpeedButtonZoom4", "SpeedButtonZoom8"};
+inline constexpr std::string_view kOscilloscope = control::kOscilloscope;
+inline constexpr std::string_view kSpectrumAnalyzer = control::kSpectrumAnalyzer;
+inline constexpr std::string_view kLin = control::kLinearAxis;
+inline constexpr std::string_view kLog = control::kLogAxis;
+inline constexpr std::array<std::string_view, 4> kZoom = control::kZoom;
 inline constexpr std::array<std::string_view, 4> kZoomCaptions{"x1", "x2", "x4", "x8"};
 // Speed-button groups (the front panel's own groups are below 50).
 inline constexpr int kModeGroup = 50;

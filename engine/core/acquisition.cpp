@@ -28,12 +28,14 @@ constexpr int kTriggerWaitShownAfter = 2;
 // Extended calibration: settings re-applied every 5th step, the window closes at step 150.
 constexpr int kExtendedCalApplyEvery = 5;
 constexpr int kExtendedCalSteps = 150;
+// The demo waveforms are prepared at 1 V/div.
+constexpr uint8_t kDemoVoltsDivCode = 27;
 
-constexpr const char* kRunButton = "SpeedButtonRun";
-constexpr const char* kSingleButton = "SpeedButtonSingle";
-constexpr const char* kHistorySlider = "ScrollBar1";
-constexpr const char* kPersistButton = "SpeedButton23";
-constexpr const char* kStatusLabel = "Label3";
+constexpr control::Id kRunButton = control::kRun;
+constexpr control::Id kSingleButton = control::kSingle;
+constexpr control::Id kHistorySlider = control::kHistory;
+constexpr control::Id kPersistButton = control::kPersist;
+constexpr control::Id kStatusLabel = control::kStatusLabel;
 
 }  // namespace
 
@@ -45,7 +47,15 @@ Acquisition::Acquisition(ScopeState& state, CaptureBuffers& buffers, ScopeDevice
       panel_(panel),
       pump_(pump),
       reader_(state, buffers, device, panel, pump),
-      demo_(state.demo) {}
+      demo_(state.demo) {
+    panel_.bindHandler(control::kRun, [this] { SpeedButtonRunClick(); });
+    panel_.bindHandler(control::kSingle, [this] { SpeedButtonSingleClick(); });
+}
+
+Acquisition::~Acquisition() {
+    panel_.unbindHandler(control::kRun);
+    panel_.unbindHandler(control::kSingle);
+}
 
 void Acquisition::addView(AcquisitionView& view) {
     if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
@@ -688,27 +698,22 @@ bool Acquisition::SingleClick() {
 // Demo mode
 
 void Acquisition::tee_demo_taulut() {
-    auto& controls = panel_.controls();
     state_.display.ScreenDirty = 1;
     each(&AcquisitionView::putsataanko);
-    controls.setDown("SpeedButton15v1");
-    panel_.SpeedButton15v1Click();
-    controls.setDown("SpeedButton15v2");
-    panel_.SpeedButton15v2Click();
-    controls.setDown(panel_.profile().timeBaseControl(TimeBaseId::T1ms));
-    panel_.timeBaseClick(TimeBaseId::T1ms);
-    controls.setPosition("TrackBar1", -20);
-    panel_.TrackBar1Change();
-    controls.setPosition("TrackBar2", 20);
-    panel_.TrackBar2Change();
+    panel_.pressRange(1, kDemoVoltsDivCode);
+    panel_.pressRange(2, kDemoVoltsDivCode);
+    panel_.pressTimeBase(TimeBaseId::T1ms);
+    panel_.move(control::kCh1Position, -20);
+    panel_.move(control::kCh2Position, 20);
     demo_.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     demo_.fillSources();
 }
 
 void Acquisition::tee_demo() {
     const auto& controls = panel_.controls();
-    const std::string_view name = demo_.buildDisplayTables(
-        demoTableInputs(state_, controls.position("TrackBar1"), controls.position("TrackBar2")));
+    const std::string_view name =
+        demo_.buildDisplayTables(demoTableInputs(state_, controls.position(control::kCh1Position),
+                                                 controls.position(control::kCh2Position)));
     for (auto* view : std::vector(views_)) view->showDemoSetName(name);
 }
 

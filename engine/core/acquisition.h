@@ -73,13 +73,16 @@ class Acquisition {
 
     Acquisition(ScopeState& state, CaptureBuffers& buffers, ScopeDevice& device, FrontPanel& panel,
                 EventPump& pump);
+    ~Acquisition();
+    Acquisition(const Acquisition&) = delete;
+    Acquisition& operator=(const Acquisition&) = delete;
 
     void addView(AcquisitionView& view);
     void removeView(AcquisitionView& view);
 
-    // The Run and Single buttons (SpeedButtonRun, SpeedButtonSingle in the panel's controls,
-    // shared with the big-screen panel). Pressing means setting the control down or up and
-    // calling the handler.
+    // The Run and Single buttons (control::kRun, control::kSingle in the panel's controls,
+    // shared with the big-screen panel). They are pressed through the front panel, which runs
+    // these handlers (FrontPanel::press, pressDown).
     void SpeedButtonRunClick();
     void SpeedButtonSingleClick();
 

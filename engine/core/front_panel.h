@@ -5,15 +5,19 @@
 // click would. A handler changes the model state and the panel's control model, applies the
 // settings to the device and tells the views; views never call a handler back.
 //
-// Pressing a slider or an edit means: set the control's position or text in controls(), then
-// call its handler (for example controls().setPosition("TrackBar3", 200); TrackBar3Change()).
+// Every caller presses a control by its id (control_ids.h, or a volts/div, time/div or span
+// button of the profile): press() clicks it, move() drags a slider or tab, enter() types into
+// an edit. Each sets the control as the user's action would and runs its handler.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/control_ids.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/panel_controls.h"
 
@@ -123,6 +127,24 @@ class FrontPanel {
     // Back to the headless services, when `services` is the one in use (its owner ends).
     void clearServices(const FrontPanelServices* services);
 
+    // --- Pressing a control ---------------------------------------------------------------
+    // A click: a group button goes down, a toggle flips, then the control's handler runs.
+    // UnknownControl for a name that is no control of this panel and model.
+    void press(std::string_view control);
+    // A button set down or up (as the remote-control server sets Run and Single), then its
+    // handler.
+    void pressDown(std::string_view control, bool down);
+    // A slider or the tab set moved to `position`, then its handler.
+    void move(std::string_view control, int position);
+    // `text` typed into an edit and Enter pressed.
+    void enter(std::string_view control, std::string_view text);
+    // The volts/div button of a range code, the time/div button of a row.
+    void pressRange(int channel, uint8_t voltsDivCode);
+    void pressTimeBase(TimeBaseId id);
+    // The handler of a control that another core object owns (acquisition's Run and Single).
+    void bindHandler(std::string_view control, std::function<void()> handler);
+    void unbindHandler(std::string_view control);
+
     // --- Volts/div, probe and relays -------------------------------------------------------
     // channel 1 or 2, index into the model's volts/div ranges.
     void rangeClick(int channel, int index);
@@ -203,11 +225,11 @@ class FrontPanel {
     void SpeedButton__ac2Click() { couplingClick(2, Coupling::Ac); }
     void SpeedButton_dc2Click() { couplingClick(2, Coupling::Dc); }
     void SpeedButton_gnd2Click() { couplingClick(2, Coupling::Gnd); }
-    void SpeedButton7Click();                                                  // trigger "On"
-    void SpeedButton8Click();                                                  // trigger "Off"
-    void SpeedButton3Click() { triggerSourceClick(16, "SpeedButton3"); }       // "Ch1"
-    void SpeedButton4Click() { triggerSourceClick(0, "SpeedButton4"); }        // "Ch2"
-    void SpeedButton_extClick() { triggerSourceClick(1, "SpeedButton_ext"); }  // "Ext"
+    void SpeedButton7Click();                                                     // trigger "On"
+    void SpeedButton8Click();                                                     // trigger "Off"
+    void SpeedButton3Click() { triggerSourceClick(16, control::kTriggerCh1); }    // "Ch1"
+    void SpeedButton4Click() { triggerSourceClick(0, control::kTriggerCh2); }     // "Ch2"
+    void SpeedButton_extClick() { triggerSourceClick(1, control::kTriggerExt); }  // "Ext"
     void SpeedButton5Click();  // edge, TriggerSlope 32
     void SpeedButton6Click();  // edge, TriggerSlope 0
     void TrackBar3Change();    // trigger level
@@ -255,6 +277,7 @@ class FrontPanel {
     void positionChange(int channel);
     void channelOnClick(int channel);
     void channelOffButtonClick(int channel);
+    void runHandler(std::string_view control);
     void flipTrace(int channel, uint8_t& drawn);
     void channelDso(int channel);
     void channelFft(int channel);
@@ -276,6 +299,7 @@ class FrontPanel {
     HeadlessPanelServices defaultServices_;
     FrontPanelServices* services_ = &defaultServices_;
 
+    std::map<std::string, std::function<void()>, std::less<>> boundHandlers_;
     int settlingDepth_ = 0;               // range handlers inside a relay-settling wait
     int pendingRange_[3] = {-1, -1, -1};  // latest range asked for during settling, by channel
 };

@@ -25,7 +25,7 @@ constexpr int kNoticeFontPixels = 16;         // the canvas font at 12 points
 
 // The scope's marker item, which the spectrum mode disables, in the control model and as a
 // menu caption; the spectrum marker items, which only the spectrum mode enables.
-constexpr const char* kDsoMarkersControl = "Markers1";
+constexpr control::Id kDsoMarkersControl = control::kMarkersItem;
 constexpr std::string_view kDsoMarkersCaption = "&Markers (DSO) ";
 constexpr std::array<std::string_view, 2> kFftMarkersCaptions{"M&arkers (FFT)  f && V",
                                                               "Ma&rkers (FFT)  f && dV"};
@@ -37,8 +37,8 @@ void collectActions(const QMenu* menu, QList<QAction*>& out) {
     }
 }
 
-const char* positionSlider(int channel) {
-    return channel == 1 ? "TrackBar1" : "TrackBar2";
+control::Id positionSlider(int channel) {
+    return channel == 1 ? control::kCh1Position : control::kCh2Position;
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void TForm1::prepareControls() {
     acq.Timer2Enabled = false;
     acq.Timer4Enabled = false;
     if (acquisitionHost) acquisitionHost->timersChanged();
-    controls.setCaption("Label3", "Trigger off");
+    controls.setCaption(control::kStatusLabel, "Trigger off");
 
     // Spectrum mode is off: the scope's marker item on, the spectrum marker items off.
     if (controls.contains(kDsoMarkersControl)) controls.setEnabled(kDsoMarkersControl, true);
@@ -71,13 +71,8 @@ void TForm1::prepareControls() {
 
 void TForm1::pressProbeX10(int channel) {
     FrontPanel& panel = engine_.frontPanel();
-    if (channel == 1) {
-        panel.controls().setDown("x101");
-        panel.x101Click();
-    } else if (channel == 2) {
-        panel.controls().setDown("x102");
-        panel.x102Click();
-    }
+    if (channel == 1) panel.press(control::kCh1ProbeX10);
+    if (channel == 2) panel.press(control::kCh2ProbeX10);
 }
 
 void TForm1::positionSliderChanged(int channel) {
@@ -89,32 +84,22 @@ void TForm1::positionSliderChanged(int channel) {
 void TForm1::stepPositionSlider(int channel, int step) {
     if (channel != 1 && channel != 2) return;
     PanelControls& controls = engine_.frontPanel().controls();
-    const char* slider = positionSlider(channel);
+    const control::Id slider = positionSlider(channel);
     controls.setPosition(slider, controls.position(slider) + step);
     positionSliderChanged(channel);
 }
 
 void TForm1::pressOneVoltPerDiv(int channel) {
-    FrontPanel& panel = engine_.frontPanel();
-    if (channel == 1) {
-        panel.controls().setDown("SpeedButton15v1");
-        panel.SpeedButton15v1Click();
-    } else if (channel == 2) {
-        panel.controls().setDown("SpeedButton15v2");
-        panel.SpeedButton15v2Click();
-    }
+    constexpr uint8_t kOneVoltPerDiv = 27;
+    if (channel == 1 || channel == 2) engine_.frontPanel().pressRange(channel, kOneVoltPerDiv);
 }
 
 void TForm1::pressOneMillisecondPerDiv() {
-    FrontPanel& panel = engine_.frontPanel();
-    panel.controls().setDown(panel.profile().timeBaseControl(TimeBaseId::T1ms));
-    panel.timeBaseClick(TimeBaseId::T1ms);
+    engine_.frontPanel().pressTimeBase(TimeBaseId::T1ms);
 }
 
 void TForm1::clearLogicAnalyzer() {
-    FrontPanel& panel = engine_.frontPanel();
-    panel.controls().setDown("Digi", false);
-    panel.DigiClick();
+    engine_.frontPanel().pressDown(control::kLogicAnalyzer, false);
 }
 
 void TForm1::drawNotice(std::string_view text, int x, int y) {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/gen_link_server.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_link_server.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/link_blocks.h"
@@ -185,7 +185,8 @@ class KeptPanel : public ScopeLinkPanel {
     ScopeLinkPanelState state() const override { return state_; }
     void press(const ScopePanelPress& p) override {
         if (p.control == ScopePanelPress::Control::Ch1VoltsDiv)
-            state_.ch1VoltsDivCode = kVoltsDivRanges[static_cast<std::size_t>(p.value)].code;
+            state_.ch1VoltsDivCode =
+                dqu7700Profile().voltsDivRanges[static_cast<std::size_t>(p.value)].code;
     }
 
   private:
@@ -256,14 +257,24 @@ class LoggedGenerator : public GeneratorPanelOps {
     void setGenWaveform(int32_t) override {}
     void setGenNoiseOrSweep(bool) override {}
     void setGenFilterOn(bool) override {}
-    void set_fg(double f, double offset, double amplitude) override {
+    void set_fg(const SetFg& v) override {
         std::ostringstream s;
-        s << "set_fg " << f << " " << offset << " " << amplitude;
+        s << "set_fg " << v.frequency << " " << v.offset << " " << v.amplitude;
         add(s.str());
     }
     void Disable() override { add("Disable"); }
     void StartSweepClick() override { add("StartSweepClick"); }
     void Timer8Timer() override {}
+    void startup() override {}
+    void laske() override {}
+    bool GenBusy() const override { return false; }
+    void TrackBar2Change(int) override {}
+    void TrackBar4Change(int) override {}
+    int trackBarPosition(char) const override { return 0; }
+    bool buttonDown(Button) const override { return false; }
+    void Calibrate1Click() override {}
+    void setMenuItemEnabled(MenuItem, bool) override {}
+    void closePanel() override {}
     bool file3_count() override {
         add("file3_count " + std::filesystem::path(libFile).filename().string());
         return true;

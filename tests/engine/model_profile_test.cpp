@@ -66,6 +66,9 @@ TEST_F(SecondModelPanel, HasNoOneSecondButtonsAndStartsAtOneMillisecond) {
     EXPECT_TRUE(panel.controls().down("SpeedButton2ms"));  // "1ms"
     EXPECT_TRUE(panel.controls().down("SpeedButton13"));   // "120k"
 
+    EXPECT_THROW(panel.press("SpeedButton1s"), UnknownControl);
+    EXPECT_THROW(panel.pressTimeBase(TimeBaseId::T1s), UnknownControl);
+
     // The handler of a row the model lacks changes nothing and sends nothing.
     panel.SpeedButton5msClick();
     scope.clearMessages();

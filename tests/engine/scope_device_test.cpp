@@ -69,10 +69,7 @@ class HeadlessScope : public ::testing::Test {
   protected:
     HeadlessScope() { state.flags.NoNote = 1; }
 
-    void pressSingle() {
-        panel.controls().setDown("SpeedButtonSingle", true);
-        acquisition.SpeedButtonSingleClick();
-    }
+    void pressSingle() { panel.pressDown(control::kSingle, true); }
     void singleTicks(int n) {
         for (int i = 0; i < n && state.acquisition.FastTimer2Enabled; ++i)
             acquisition.FastTimer2Timer();
@@ -125,6 +122,14 @@ TEST_F(HeadlessScope, SingleArmsWaitsForTheQueueAndReadsOneRecord) {
     EXPECT_EQ(buffers->frame()[kCh1Offset], 200);
     EXPECT_EQ(buffers->frame()[0], 40);
     EXPECT_EQ(panel.controls().caption("Label3"), "Ready");
+    EXPECT_EQ(state.panel.AcquisitionIdle, 1);
+}
+
+TEST_F(HeadlessScope, RunIsPressedThroughThePanel) {
+    panel.press(control::kRun);
+    EXPECT_TRUE(state.acquisition.FastTimer1Enabled);
+    panel.press(control::kRun);
+    EXPECT_FALSE(state.acquisition.FastTimer1Enabled);
     EXPECT_EQ(state.panel.AcquisitionIdle, 1);
 }
 
