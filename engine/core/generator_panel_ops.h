@@ -5,6 +5,7 @@
 // generator. Operations that need the panel are called only while GeneratorCreated() is true.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,25 @@ class GeneratorPanelOps {
     virtual void Calibrate1Click() = 0;  // "&Fine Tune..."
     virtual void setMenuItemEnabled(MenuItem item, bool enabled) = 0;
     virtual void closePanel() = 0;  // the panel's close, as its window's close box
+
+    // The circuit analyser's part. An implementation without it fails loudly when called.
+    enum class Readout : uint8_t { Large, Small };  // Image5 (with GenFreqDisplayOn), Image9
+    virtual void sine_count() { missing("sine_count"); }
+    virtual void dcn_count() { missing("dcn_count"); }  // "+DC" shape
+    virtual void dcp_count() { missing("dcp_count"); }  // "-DC" shape
+    // The frequency slider set to 0, then the range button pressed (which applies).
+    virtual void pressRangeFromZero(FrequencyRange) { missing("pressRangeFromZero"); }
+    virtual void setGenFrequency(double) { missing("setGenFrequency"); }  // GenFrequency[0]
+    virtual double GenAmplitudeVpp() const {
+        missing("GenAmplitudeVpp");
+        return 0;
+    }
+    virtual void showReadout(Readout, bool) { missing("showReadout"); }
+
+  private:
+    [[noreturn]] static void missing(const char* name) {
+        throw std::logic_error(std::string("GeneratorPanelOps::") + name + " is not connected");
+    }
 };
 
 }  // namespace vaskoria

@@ -380,6 +380,7 @@ void TForm1::restoreGeneratorPanel() {
 
 void TForm1::showBodePlot() {
     if (windows_.Bode_plot == nullptr) return;
+    connectBodePlot();
     windows_.Bode_plot->show();
     restore(windows_.Bode_plot);
 }
@@ -394,10 +395,6 @@ void TForm1::placeBodeAnnotation() {
 
 void TForm1::giveRecorderMainPlace() {
     if (windows_.Form1_rec) windows_.Form1_rec->setGeometry(geometry());
-}
-
-void TForm1::stopAndHideBodePlot() {
-    if (windows_.Bode_plot) windows_.Bode_plot->hide();
 }
 
 void TForm1::showRecorder() {

@@ -19,6 +19,10 @@ class QTimer;
 class QToolButton;
 
 namespace vaskoria {
+namespace bode {
+class BodeScopePort;
+class BodeGeneratorPort;
+}  // namespace bode
 
 class AcquisitionHost;
 class AcquisitionView;
@@ -48,6 +52,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     ScopeWindows& windows() { return windows_; }
     // The generator panel's handle (tform1_generator.cpp), made with the window.
     GeneratorPanelHost& generatorHost();
+    // The circuit analyser's ports and hooks (tform1_bode.cpp); made once the window exists.
+    void connectBodePlot();
 
     // Layout places. The screen (the 672 x 299 image `Image1`) goes into screenArea, the front
     // panel's controls into panelArea, the Run/Single buttons into runButtonsArea. Each area
@@ -233,6 +239,9 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     ScopeEngine& engine_;
     ScopeWindows& windows_;
     ScopeLifecycle lifecycle_;
+    std::unique_ptr<bode::BodeScopePort> bodeScopePort_;
+    std::unique_ptr<bode::BodeGeneratorPort> bodeGeneratorPort_;
+    bool bodeConnected_ = false;
     WindowRendezvous rendezvous_;
     QSocketNotifier* rendezvousNotifier_ = nullptr;
     QWidget* screenArea_ = nullptr;

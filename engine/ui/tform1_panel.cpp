@@ -41,6 +41,7 @@ void TForm1::buildPanel() {
 
     panel.controls().setColor("LabelCh1", state.colors.ColorCh1);
     panel.controls().setColor("LabelCh2", state.colors.ColorCh2);
+    connectBodePlot();
 }
 
 }  // namespace vaskoria

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include <QLabel>
+
+#include "generator/core/synthesis.h"
 #include "generator/ui/tform1_fgen.h"
 
 namespace vaskoria {
@@ -112,6 +115,24 @@ void GeneratorPanelHost::setMenuItemEnabled(MenuItem item, bool enabled) {
 }
 void GeneratorPanelHost::closePanel() {
     if (window_) window_->closePanel();
+}
+
+// --- The circuit analyser's part ------------------------------------------------------
+
+void GeneratorPanelHost::sine_count() { vaskoria::sine_count(*state_); }
+void GeneratorPanelHost::dcn_count() { vaskoria::dcn_count(*state_); }
+void GeneratorPanelHost::dcp_count() { vaskoria::dcp_count(*state_); }
+void GeneratorPanelHost::pressRangeFromZero(FrequencyRange range) {
+    panel().setFrequencySlider(0);
+    panel().pressRange(range);
+}
+void GeneratorPanelHost::setGenFrequency(double value) { state_->GenFrequency[0] = value; }
+double GeneratorPanelHost::GenAmplitudeVpp() const { return state_->GenAmplitudeVpp; }
+void GeneratorPanelHost::showReadout(Readout readout, bool shown) {
+    if (readout == Readout::Large) {
+        state_->GenFreqDisplayOn = shown ? 1 : 0;
+        if (panel().Image5) panel().Image5->setVisible(shown);
+    }
 }
 
 }  // namespace vaskoria

@@ -58,6 +58,13 @@ class GeneratorPanelHost final : public GeneratorPanelOps {
     void Calibrate1Click() override;
     void setMenuItemEnabled(MenuItem item, bool enabled) override;
     void closePanel() override;
+    void sine_count() override;
+    void dcn_count() override;
+    void dcp_count() override;
+    void pressRangeFromZero(FrequencyRange range) override;
+    void setGenFrequency(double value) override;
+    double GenAmplitudeVpp() const override;
+    void showReadout(Readout readout, bool shown) override;
 
   private:
     TForm1_fgen& panel() const;

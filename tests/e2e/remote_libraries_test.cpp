@@ -257,14 +257,18 @@ class LoggedGenerator : public GeneratorPanelOps {
     void setGenWaveform(int32_t) override {}
     void setGenNoiseOrSweep(bool) override {}
     void setGenFilterOn(bool) override {}
-    void set_fg(const SetFg& v) override {
+    void set_fg(const SetFg& values) override {
         std::ostringstream s;
-        s << "set_fg " << v.frequency << " " << v.offset << " " << v.amplitude;
+        s << "set_fg " << values.frequency << " " << values.offset << " " << values.amplitude;
         add(s.str());
     }
     void Disable() override { add("Disable"); }
     void StartSweepClick() override { add("StartSweepClick"); }
     void Timer8Timer() override {}
+    bool file3_count() override {
+        add("file3_count " + std::filesystem::path(libFile).filename().string());
+        return true;
+    }
     void startup() override {}
     void laske() override {}
     bool GenBusy() const override { return false; }
@@ -275,10 +279,6 @@ class LoggedGenerator : public GeneratorPanelOps {
     void Calibrate1Click() override {}
     void setMenuItemEnabled(MenuItem, bool) override {}
     void closePanel() override {}
-    bool file3_count() override {
-        add("file3_count " + std::filesystem::path(libFile).filename().string());
-        return true;
-    }
 
     std::atomic<bool> created{false};
     bool has(const std::string& line) const {

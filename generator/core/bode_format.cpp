@@ -1,0 +1,100 @@
+#include "generator/core/bode_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace vaskoria::bode {
+namespace {
+
+std::string fixed(double value, int decimals, std::size_t width) {
+    char buffer[64];
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text = result.ec == std::errc{} ? std::string(buffer, result.ptr) : "0";
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string headerLine(bool millivolts) {
+    return std::string("  Hz\t") + (millivolts ? " mVrms" : " Vrms") + "\tdBV\tdeg";
+}
+
+bool isHeaderLine(std::string_view line) {
+    return line.substr(0, line.find('\t')) == "  Hz";
+}
+
+std::string frequencyText(double hertz) {
+    return fixed(hertz, hertz < 10 ? 2 : hertz < 100 ? 1 : 0, 3);
+}
+
+std::string rmsText(double value) {
+    return fixed(value, value <= 0.001 ? 4 : 3, 3);
+}
+
+std::string dbvText(double rms, double dbv) {
+    return rms > 0 ? fixed(dbv, 3, 3) : "-80";
+}
+
+std::string phaseText(double degrees) {
+    return fixed(degrees, 1, 3);
+}
+
+std::string pointLine(std::string_view frequency, double rms, double dbv,
+                      std::optional<double> phase) {
+    std::string line(frequency);
+    line += '\t';
+    line += rmsText(rms);
+    line += '\t';
+    line += dbvText(rms, dbv);
+    if (phase) {
+        line += '\t';
+        line += phaseText(*phase);
+    }
+    return line;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.size() > 64) return std::nullopt;
+    std::string copy(text);
+    if (const auto comma = copy.find(','); comma != std::string::npos) copy[comma] = '.';
+    double value = 0;
+    const auto result = std::from_chars(copy.data(), copy.data() + copy.size(), value);
+    if (result.ec != std::errc{} || result.ptr != copy.data() + copy.size()) return std::nullopt;
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<ParsedPoint> parsePoint(std::string_view line) {
+    if (line.find('\t') == std::string_view::npos) return std::nullopt;
+    const auto f = fields(line);
+    if (f.size() < 3) return std::nullopt;
+    ParsedPoint p;
+    const auto frequency = parseNumber(f[0]);
+    const auto dbv = parseNumber(f[2]);
+    if (!frequency || !dbv) return std::nullopt;
+    p.frequency = *frequency;
+    p.dbv = *dbv;
+    if (f.size() > 3) p.phase = parseNumber(f[3]).value_or(0.0);
+    return p;
+}
+
+}  // namespace vaskoria::bode

@@ -1,0 +1,175 @@
+// The circuit analyser's window with its real handlers and dialogs, the instruments behind
+// its two ports stood in by the test rig.
+
+#include "generator/ui/tbode_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <fstream>
+
+#include "generator/ui/tbtnbottomdlg_2.h"
+#include "generator/ui/tbtnbottomdlg_21.h"
+#include "generator/ui/tform_9bode.h"
+#include "generator/ui/tokbottomdlg_1.h"
+#include "generator/ui/tokrightdlg_1.h"
+#include "generator/ui/tokrightdlg_2.h"
+#include "tests/generator/bode_rig.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+void ensureApp() {
+    static int argc = 1;
+    static char name[] = "bode_window_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance()) return;
+    static QApplication app(argc, argv);
+}
+
+struct AppFirst {
+    AppFirst() { ensureApp(); }
+};
+
+struct BodeWindow : ::testing::Test {
+    AppFirst app;
+    bode::testing::RigScope scope;
+    bode::testing::RigGenerator generator;
+    TBtnBottomDlg_2 colours;
+    TBtnBottomDlg_21 traceColours;
+    TOKBottomDlg_1 info;
+    TOKRightDlg_1 wait;
+    TOKRightDlg_2 step;
+    Tform_9bode addText;
+    TBode_plot window;
+    std::vector<QString> messages;
+    bool markerLine = false;
+
+    void SetUp() override {
+        window.setPorts(&scope, &generator);
+        window.setDialogs(&colours, &traceColours, &info, &wait, &step, &addText);
+        window.message = [this](const QString& title, const QString& text) {
+            messages.push_back(title + ": " + text);
+        };
+        window.spectrumMarkerLineOn = [this] { markerLine = true; };
+    }
+    void sweep() {
+        window.SpeedButton1->click();
+        for (int i = 0; i < 100000 && window.settings.BodeRunning; ++i) {
+            scope.complete();
+            window.tickSweep();
+        }
+    }
+    int darkPixelsInPlot() const {
+        int n = 0;
+        for (int y = 20; y < 280; ++y)
+            for (int x = 20; x < 510; ++x)
+                if (qGray(window.image.pixel(x, y)) < 100) ++n;
+        return n;
+    }
+};
+
+TEST_F(BodeWindow, StartRunsTheSweepIntoTheTableAndThePlot) {
+    const int before = darkPixelsInPlot();
+    sweep();
+    EXPECT_FALSE(window.settings.BodeRunning);
+    EXPECT_EQ(window.Memo1->toPlainText().split('\n').size(), 29);
+    EXPECT_GT(darkPixelsInPlot(), before + 300);  // the trace across the plot
+    EXPECT_TRUE(window.SpeedButton2->isChecked());
+    EXPECT_TRUE(window.SpeedButton1->isEnabled());
+    EXPECT_EQ(window.Label3->text(), QStringLiteral(" Vrms"));
+}
+
+TEST_F(BodeWindow, StopButtonEndsARunningSweep) {
+    scope.neverIdle = true;
+    window.SpeedButton1->click();
+    ASSERT_TRUE(window.settings.BodeRunning);
+    EXPECT_FALSE(window.SpeedButton1->isEnabled());
+    window.SpeedButton2->click();
+    window.tickSweep();
+    EXPECT_FALSE(window.settings.BodeRunning);
+    EXPECT_EQ(window.table.size(), 1u);
+}
+
+TEST_F(BodeWindow, DialogsReachTheSettings) {
+    step.ComboBox1->setEditText(QStringLiteral("0,5%"));
+    step.changed(-1, "0,5%");
+    EXPECT_DOUBLE_EQ(window.settings.BodeFreqStep, 0.005);
+    step.changed(-1, "letters");
+    EXPECT_DOUBLE_EQ(window.settings.BodeFreqStep, 0.005);
+    wait.changed(3);
+    EXPECT_EQ(window.settings.BodeWaitTime, 5);
+
+    colours.pickColour = [](uint32_t) { return 0x00FF00u; };
+    colours.pick(&bode::BodeSettings::BodeColVMarker);
+    EXPECT_EQ(window.settings.BodeColVMarker, 0x00FF00u);
+}
+
+TEST_F(BodeWindow, DataFileWithAnnotationSavedAndReopened) {
+    sweep();
+    addText.Memo1->setPlainText(QStringLiteral("Low-pass\nR = 1k"));
+    addText.NoteX = 100;
+    addText.NoteY = 50;
+    addText.Button1Click();
+    testing::TempDir dir;
+    ASSERT_TRUE(window.saveData(dir / "sweep.txt"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Bode Plotter - sweep.txt"));
+    const auto table = window.table;
+
+    window.SpeedButton4Click();  // Clear All
+    addText.Button2Click();
+    ASSERT_TRUE(window.openData(dir / "sweep.txt"));
+    EXPECT_EQ(window.table, table);
+    EXPECT_TRUE(addText.NoteShown);
+    EXPECT_EQ(addText.Memo1->toPlainText(), QStringLiteral("Low-pass\nR = 1k"));
+    EXPECT_EQ(addText.NoteX, 100);
+
+    // A damaged file is reported and changes nothing.
+    {
+        std::ofstream out(dir / "bad.txt", std::ios::binary);
+        out << "  Hz\t Vrms\tdBV\tdeg\r\n\r\nCOMMENT\r\n5\r\n1\r\n";
+    }
+    EXPECT_FALSE(window.openData(dir / "bad.txt"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("File Error")));
+    EXPECT_EQ(window.table, table);
+    EXPECT_FALSE(window.openData(dir / "none.txt"));
+    EXPECT_EQ(window.table, table);
+
+    // Image saved and opened again: the markers then stay still.
+    ASSERT_TRUE(window.saveImage(dir / "plot.png", true));
+    window.markerMode(bode::MarkerMode::FV);
+    ASSERT_TRUE(window.openImage(dir / "plot.png"));
+    EXPECT_TRUE(window.markers.foreign);
+    window.mouseDown(Qt::LeftButton, window.markers.fx, 200);
+    EXPECT_FALSE(window.markers.dragging);
+}
+
+TEST_F(BodeWindow, FrequencyMarkerDragAndNotXorLines) {
+    sweep();
+    const QImage plain = window.image;
+    window.markerMode(bode::MarkerMode::FV);
+    EXPECT_NE(window.image, plain);
+    window.markerMode(bode::MarkerMode::FV);  // off again: the lines removed
+    // The read-out texts are rewritten in the background colour, so compare the plot area.
+    EXPECT_EQ(window.image.copy(16, 16, 498, 268), plain.copy(16, 16, 498, 268));
+
+    window.markerMode(bode::MarkerMode::FV);
+    window.mouseDown(Qt::LeftButton, window.markers.fx, 200);
+    window.mouseMove(2000, 200);
+    window.mouseUp(Qt::LeftButton);
+    EXPECT_EQ(window.markers.fx, 515);
+    EXPECT_TRUE(markerLine);
+}
+
+TEST_F(BodeWindow, ScopeRangeTicksTheVRangeButton) {
+    window.circuitAnalyserRange(5, true);
+    EXPECT_TRUE(window.vRangeButtons[5]->isChecked());
+    window.setVRangeCaptions(true);
+    EXPECT_EQ(window.vRangeButtons[0]->text(), QStringLiteral("20V"));
+}
+
+}  // namespace
+}  // namespace vaskoria
