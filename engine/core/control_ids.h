@@ -88,6 +88,9 @@ inline constexpr Id kPersist = "SpeedButton23";  // "Persist"
 inline constexpr Id kMath = "SpeedButton21";     // "Ch1 + Ch2", hidden while no math trace
 inline constexpr Id kAutoset1 = "Autoset1";
 inline constexpr Id kAutoset2 = "Autoset2";
+inline constexpr Id kFunctionGenerator = "SpeedButton25";
+inline constexpr Id kCircuitAnalyzer = "SpeedButton26";
+inline constexpr Id kTransientRecorder = "SpeedButton27";
 
 // The spectrum analyser's buttons.
 inline constexpr Id kOscilloscope = "SpeedButton22";

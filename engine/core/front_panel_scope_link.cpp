@@ -33,6 +33,11 @@ constexpr std::array<control::Id, 3> kSource = {control::kTriggerCh1, control::k
 FrontPanelScopeLink::FrontPanelScopeLink(FrontPanel& panel, WindowHandlers handlers)
     : panel_(panel), handlers_(std::move(handlers)) {}
 
+bool FrontPanelScopeLink::holdCommands() const {
+    auto& state = panel_.state();
+    return state.panel.AutosetRunning || state.acquisition.CalibrationRunning;
+}
+
 ScopeLinkPanelState FrontPanelScopeLink::state() const {
     const PanelControls& controls = std::as_const(panel_).controls();
     const AcquisitionPanelState& model = panel_.state().panel;

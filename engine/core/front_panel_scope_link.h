@@ -25,6 +25,7 @@ class FrontPanelScopeLink : public ScopeLinkPanel {
 
     ScopeLinkPanelState state() const override;
     void press(const ScopePanelPress& press) override;
+    bool holdCommands() const override;
 
   private:
     FrontPanel& panel_;

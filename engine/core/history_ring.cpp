@@ -15,12 +15,14 @@ void HistoryRing::write(int slot, const CaptureFrame& frame) {
 
 void HistoryRing::readRecord(int slot, std::span<uint8_t, kFrameWords> record) const {
     if (slot < 0 || slot >= kSlots) return;
-    for (int k = 0; k < kFrameWords; ++k) record[static_cast<size_t>(k)] = at(k, slot);
+    const uint8_t* cell = &bytes_[index(0, slot)];
+    for (size_t k = 0; k < kFrameWords; ++k, cell += kStride) record[k] = *cell;
 }
 
 void HistoryRing::writeRecord(int slot, std::span<const uint8_t, kFrameWords> record) {
     if (slot < 0 || slot >= kSlots) return;
-    for (int k = 0; k < kFrameWords; ++k) bytes_[index(k, slot)] = record[static_cast<size_t>(k)];
+    uint8_t* cell = &bytes_[index(0, slot)];
+    for (size_t k = 0; k < kFrameWords; ++k, cell += kStride) *cell = record[k];
 }
 
 void recordHistory(AcquisitionPanelState& state, HistoryRing& ring, const CaptureFrame& frame) {

@@ -26,6 +26,9 @@ class HistoryRing {
     void readRecord(int slot, std::span<uint8_t, kFrameWords> record) const;
     void writeRecord(int slot, std::span<const uint8_t, kFrameWords> record);
     uint8_t at(int word, int slot) const { return bytes_[index(word, slot)]; }
+    // Word k of every slot, slots 0..1000 in order (whole-ring file reads and writes).
+    const uint8_t* wordRow(int word) const { return &bytes_[index(word, 0)]; }
+    uint8_t* wordRow(int word) { return &bytes_[index(word, 0)]; }
 
   private:
     static size_t index(int word, int slot) {

@@ -109,6 +109,7 @@ void ScopeLinkServer::tick() {
     for (std::size_t i = 0; i < status.size(); ++i)
         block_.setWord(Block::kFirstStatus + i, status[i]);
 
+    if (panel_.holdCommands()) return;
     while (code != Block::Cmd::kNone && !block_.compareExchangeWord(Block::kCommand, code, 0))
         argument = block_.word(Block::kArgument);
 

@@ -85,6 +85,9 @@ class ScopeLinkPanel {
     virtual ~ScopeLinkPanel() = default;
     virtual ScopeLinkPanelState state() const = 0;
     virtual void press(const ScopePanelPress& press) = 0;
+    // A procedure that drives the panel itself runs (autoset, calibration): a command waits in
+    // the block and is carried out on the first tick after it.
+    virtual bool holdCommands() const { return false; }
 };
 
 // The press a command asks for, with the arguments clamped; nothing for an unknown code or an

@@ -1,14 +1,22 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
 
 namespace vaskoria {
 
-// "Calibration Results": calibration result list.
+// "Calibration Results": the report of the last calibration, one line per result.
 class TBtnBottomDlg_33 : public QDialog {
     Q_OBJECT
   public:
     explicit TBtnBottomDlg_33(QWidget* parent = nullptr);
+
+    QPlainTextEdit* Memo1 = nullptr;
+    // The report's lines replace the list.
+    void setLines(const std::vector<std::string>& lines);
 };
 
 }  // namespace vaskoria

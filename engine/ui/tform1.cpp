@@ -99,6 +99,8 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     connectScreen();
     buildServers();
     buildMeasurements();
+    buildCalibration();
+    buildFiles();
 
     FormCreate();
 }
@@ -106,6 +108,7 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
 TForm1::~TForm1() {
     delete rendezvousNotifier_;  // before the socket it watches is closed
     unwireParametersWindow();
+    unbuildCalibration();
 }
 
 void TForm1::buildLayout() {
@@ -219,6 +222,12 @@ void TForm1::View1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Calibration or autoset still drives the instrument: the close follows when it has ended.
+    if (procedureRunning()) {
+        event->ignore();
+        startCloseRetryTimer();
+        return;
+    }
     if (!lifecycle_.formCloseQuery() || !lifecycle_.formClose()) {
         event->ignore();
         return;

@@ -14,6 +14,7 @@
 class QAction;
 class QGridLayout;
 class QMenu;
+class QPushButton;
 class QSocketNotifier;
 class QTimer;
 class QToolButton;
@@ -26,6 +27,13 @@ class BodeGeneratorPort;
 
 class AcquisitionHost;
 class AcquisitionView;
+class Autoset;
+class Calibration;
+class CalibrationUi;
+struct CalibrationUiDeleter {
+    void operator()(CalibrationUi* ui) const;
+};
+class DataFilesHost;
 class FrontPanelHost;
 class FrontPanelWidget;
 class GeneratorPanelHost;
@@ -93,6 +101,9 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     SpectrumHost* spectrumHost = nullptr;
     // Run and Single: their buttons, timers and menu items (tform1_acquisition.cpp).
     AcquisitionHost* acquisitionHost = nullptr;
+    // History slider and file, scope data files, "Add Text", settings snapshots
+    // (tform1_files.cpp).
+    DataFilesHost* dataFilesHost = nullptr;
 
     // Start-up and close timers: Timer3 runs the two-tick start-up, Timer1 retries a refused
     // close.
@@ -118,6 +129,20 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     // frame, with its failure flag.
     void rms_out();
     PhaseResult calculate_phase();
+
+    // Calibration and autoset (tform1_calibration.cpp): Options "Calibrate", the published
+    // Button2Click that only calibrates, and the two Autoset buttons, which start autoset and
+    // return; it then runs on the window's timer until it starts Run.
+    QAction* Calibrate1 = nullptr;
+    QPushButton* Autoset1 = nullptr;
+    QPushButton* Autoset2 = nullptr;
+    void Calibrate1Click();
+    void Button2Click();
+    void Autoset1Click();
+    void Autoset2Click();
+    Autoset& autoset();
+    Calibration& calibration();
+    bool procedureRunning() const;  // calibration or autoset
 
     // Handlers.
     void FormCreate();
@@ -179,6 +204,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     bool hideWaveParameters() override;
     // The device: detection, power-down and close (tform1_device.cpp).
     void detectDevice(ScopeState& state) override;
+    void calibrate() override;  // tform1_calibration.cpp
     void detectAndCalibrate(ScopeState& state) override;
     void presetHardwareSetupDialog(bool demo, std::string_view addressText) override;
     void powerOff() override;
@@ -211,6 +237,10 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void stepPositionSlider(int channel, int step) override;
     void clearLogicAnalyzer() override;
     void drawNotice(std::string_view text, int x, int y) override;
+    // Settings snapshots at start-up and close (tform1_files.cpp).
+    void recallSettingsFile(std::string_view file) override;
+    void recallLastSettings() override;
+    void saveLastSettings() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -232,9 +262,12 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildSpectrum();
     void buildServers();
     void buildMeasurements();
+    void buildCalibration();
+    void unbuildCalibration();
     // Connects the parameters window and the threshold dialog once they exist.
     void wireParametersWindow();
     void unwireParametersWindow();
+    void buildFiles();
 
     ScopeEngine& engine_;
     ScopeWindows& windows_;
@@ -253,6 +286,8 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     std::unique_ptr<WaveformMeasurer> measurer_;
     std::unique_ptr<AcquisitionView> measureView_;
     bool parametersWired_ = false;
+    std::unique_ptr<CalibrationUi, CalibrationUiDeleter> calibrationUi_;
+    int autosetListener_ = 0;
 };
 
 }  // namespace vaskoria

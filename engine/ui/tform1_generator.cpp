@@ -40,8 +40,10 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
     void showFineTune() override {
         if (TForm8* fineTune = form_.windows().Form8) fineTune->show();
     }
-    // The Fine Tune window has no track bars yet; it reads the trims when it gets them.
-    void setFineTunePositions(int, int) override {}
+    void setFineTunePositions(int gainPosition, int offsetPosition) override {
+        if (TForm8* fineTune = form_.windows().Form8)
+            fineTune->setPositions(gainPosition, offsetPosition);
+    }
     bool generatorCreated() const override { return state().lifecycle.GeneratorCreated != 0; }
     void setGeneratorCreated(bool created) override {
         form_.engine().state().lifecycle.GeneratorCreated = created ? 1 : 0;

@@ -210,6 +210,16 @@ TEST_F(RemoteLibraries, ACommandToAKilledProgramReturnsWithinTheLimitAndReportsT
             ::usleep(10000);
         }
     }
+    // A failed assertion must not leave the server running (it holds the test's output).
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{server};
     ASSERT_TRUE(waitFor([] { return findWindow(kScopeTitle); }, 10s));
 
     LoadedLibrary scope("libDQU7700D.so");
@@ -226,6 +236,7 @@ TEST_F(RemoteLibraries, ACommandToAKilledProgramReturnsWithinTheLimitAndReportsT
 
     ::kill(server, SIGKILL);
     ::waitpid(server, nullptr, 0);
+    reaper.pid = -1;
     const auto before = Clock::now();
     EXPECT_FALSE(voltage1(4));
     EXPECT_LT(Clock::now() - before, 10s) << "the wait is bounded";

@@ -104,5 +104,14 @@ TEST_F(FrontPanelScopeLinkTest, RunSingleAndShowGoToTheMainWindowsHandlers) {
     EXPECT_EQ(shows, (std::vector<bool>{true, false}));
 }
 
+TEST_F(FrontPanelScopeLinkTest, CommandsWaitWhileAutosetOrCalibrationRuns) {
+    EXPECT_FALSE(link.holdCommands());
+    state.panel.AutosetRunning = 1;
+    EXPECT_TRUE(link.holdCommands());
+    state.panel.AutosetRunning = 0;
+    state.acquisition.CalibrationRunning = 1;
+    EXPECT_TRUE(link.holdCommands());
+}
+
 }  // namespace
 }  // namespace vaskoria

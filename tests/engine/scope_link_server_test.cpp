@@ -32,6 +32,8 @@ class RecordingPanel : public ScopeLinkPanel {
         presses.push_back(p);
         if (whilePressing) whilePressing();
     }
+    bool hold = false;
+    bool holdCommands() const override { return hold; }
 };
 
 class ScopeLinkServerTest : public ::testing::Test {
@@ -120,6 +122,22 @@ TEST_F(ScopeLinkServerTest, EachCommandIsTakenInOneTickAndPressesItsControlWithC
 TEST_F(ScopeLinkServerTest, AnIdleTickPressesNothing) {
     server.tick();
     EXPECT_TRUE(panel.presses.empty());
+    EXPECT_EQ(block->word(Block::kCommand), 0);
+}
+
+// While autoset or calibration drives the panel a command waits in the block, unanswered, and
+// is carried out on the first tick after.
+TEST_F(ScopeLinkServerTest, ACommandWaitsWhileTheProcedureRunsAndIsCarriedOutAfter) {
+    send(8, 1);
+    panel.hold = true;
+    server.tick();
+    server.tick();
+    EXPECT_TRUE(panel.presses.empty());
+    EXPECT_EQ(block->word(Block::kCommand), 8);
+    panel.hold = false;
+    server.tick();
+    ASSERT_EQ(panel.presses.size(), 1u);
+    EXPECT_EQ(panel.presses[0].control, ScopePanelPress::Control::Trigger);
     EXPECT_EQ(block->word(Block::kCommand), 0);
 }
 

@@ -44,6 +44,8 @@ class StartupForm : public TForm1 {
     // Other processes (programs started by end-to-end tests) must not find this window.
     void registerWindowTitle() override {}
     void showNoHardwareResponse() override {}
+    // The attached instrument is only pretended: nothing to calibrate against.
+    void calibrate() override {}
     void detectDevice(ScopeState& state) override {
         if (!deviceAttached) return TForm1::detectDevice(state);
         state.lifecycle.DeviceMissing = 0;

@@ -406,6 +406,8 @@ void SimulatedScope::apply(const SimMessage& m) {
             return;
         case SimMessage::Kind::Dac:
             applied_.dacs[m.dacAddress] = m.dacValue;
+            // An armed instrument waiting for its trigger sees the new threshold.
+            if (armed_ && analog_ && !triggerHeld_ && analogTriggerFires()) deliver();
             return;
         case SimMessage::Kind::LongControl:
             applied_.controlWords = m.words;
@@ -433,12 +435,12 @@ void SimulatedScope::apply(const SimMessage& m) {
 
 void SimulatedScope::arm() {
     armed_ = true;
-    if (!triggerHeld_) deliver();
+    if (!triggerHeld_ && (!analog_ || analogTriggerFires())) deliver();
 }
 
 void SimulatedScope::deliver() {
     armed_ = false;
-    const SimSignal signal = signalFor ? signalFor(applied_) : signal_;
+    const SimSignal signal = analog_ ? analogSignal() : signalFor ? signalFor(applied_) : signal_;
     std::vector<uint8_t> record;
     auto raw = [](const std::vector<uint8_t>& samples, std::size_t i) {
         return static_cast<uint8_t>(255 - (i < samples.size() ? samples[i] : 0));

@@ -96,6 +96,33 @@ struct SimAppliedSettings {
     std::optional<uint8_t> dac(uint8_t address) const;
 };
 
+// The analog side of the instrument, for procedures that close a loop through it
+// (calibration, autoset). The raw ADC level of a channel (the byte the instrument sends, which
+// falls as the voltage rises) is
+//   128 + countsPerDacStep * (offset DAC - dacZero) + rangeGroupError + fastTimeBaseError
+//       - input volts / volts per division * 32,
+// rounded and held within 0..255. A grounded input reads 0 V; AC coupling drops the input's
+// `dcVolts`. The trigger comparator of a channel source sits at trigger DAC
+// triggerBase + triggerPerCount * raw level; of EXT (open input) at extTriggerThreshold. A
+// rising search (slope bit 0) fires once the DAC is at or above the comparator, a falling one
+// (slope bit 1) once it is at or below it; a channel whose signal moves fires at any level.
+struct SimAnalogChannel {
+    double dacZero = 126;  // offset-DAC value that puts a grounded input at raw level 128
+    // Raw counts added by the range groups: 2 V/0.2 V/20 mV, 1 V/0.1 V/10 mV, 0.5 V/50 mV/5 mV.
+    std::array<double, 3> rangeGroupError{0, 0, 0};
+    double fastTimeBaseError = 0;  // raw counts added at 2 us/div and faster
+    double dcVolts = 0;
+    std::function<double(double seconds)> input;  // volts at the input; empty: 0 V
+};
+struct SimAnalogModel {
+    SimAnalogChannel ch1;
+    SimAnalogChannel ch2;
+    double countsPerDacStep = 1.5;
+    double triggerBase = 40;
+    double triggerPerCount = 0.4;
+    double extTriggerThreshold = 50.4;
+};
+
 // The signal at the inputs for one capture (frame sample values, 4096 per channel).
 struct SimSignal {
     std::vector<uint8_t> ch1 = std::vector<uint8_t>(kChannelSamples, 128);
@@ -152,6 +179,13 @@ class SimulatedScope final : public FtdiLink {
     // Bytes that reach the queue per queue poll or read once the capture is there (0: all at
     // once).
     void setArrivalChunk(std::size_t bytes) { arrivalChunk_ = bytes; }
+
+    // From now on the captures come from the analog model and the trigger waits for its
+    // comparator (see SimAnalogModel); `signalFor` and setSignal no longer apply.
+    void useAnalogModel(SimAnalogModel model);
+    SimAnalogModel& analogModel() { return *analog_; }
+    // The raw level of a grounded channel (1 or 2) under the applied settings.
+    int analogRawLevel(int channel) const;
 
     const SimAppliedSettings& applied() const { return applied_; }
     const std::vector<SimMessage>& messages() const { return messages_; }
@@ -211,6 +245,10 @@ class SimulatedScope final : public FtdiLink {
     void deliver();
     // Hands the chip what the instrument has sent (one chunk per call).
     void arrive();
+    // Analog model (simulated_scope_analog.cpp).
+    SimSignal analogSignal() const;
+    bool analogTriggerFires() const;
+    double analogRaw(int channel, double volts) const;
 
     std::string instrumentSerial_;
     std::vector<std::string> foreignBefore_;
@@ -258,6 +296,7 @@ class SimulatedScope final : public FtdiLink {
 
     // Acquisition
     SimSignal signal_;
+    std::optional<SimAnalogModel> analog_;
     bool armed_ = false;
     bool armedStartBit_ = false;
     bool triggerHeld_ = false;

@@ -1,0 +1,275 @@
+#include "engine/core/autoset.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/acquisition.h"
+#include "engine/core/capture_buffers.h"
+#include "engine/core/front_panel.h"
+#include "engine/core/model_tables.h"
+#include "engine/core/scope_state.h"
+
+namespace vaskoria {
+
+namespace {
+
+// The time/div rows autoset steps through, slowest first (100 ms/div down to 2 us/div).
+constexpr std::array<int, 15> kTimeSteps{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18};
+constexpr int kRow2ms = 8;
+constexpr int kRow20us = 14;
+constexpr int kRow5us = 17;
+constexpr int kRow2us = 18;
+// Refinement below 2 us/div: run shorter than the bound selects the row.
+constexpr std::array<std::pair<int, int>, 4> kRefinement{{{40, 19}, {30, 20}, {20, 21}, {10, 22}}};
+
+}  // namespace
+
+bool AcquisitionAutosetCapture::instrumentReady() const {
+    return state_.flags.DemoMode ||
+           (state_.lifecycle.UsbConfigured && !state_.lifecycle.DeviceMissing);
+}
+
+bool AcquisitionAutosetCapture::singleCapture() {
+    return acquisition_.SingleClick();
+}
+
+std::span<const int32_t> AcquisitionAutosetCapture::samples(int channel) const {
+    const auto& frame = buffers_.frame();
+    return std::span<const int32_t>(frame).subspan(channel == 1 ? kCh1Offset : kCh2Offset,
+                                                   kChannelSamples);
+}
+
+void AcquisitionAutosetCapture::stopAcquisition() {
+    auto& controls = panel_.controls();
+    controls.setDown("SpeedButtonRun", false);
+    controls.setDown("SpeedButtonSingle", false);
+    state_.panel.StopRun = 1;
+    state_.panel.StopSingle = 1;
+    acquisition_.endRunMachine();
+}
+
+void AcquisitionAutosetCapture::startRun() {
+    panel_.controls().setDown("SpeedButtonRun", true);
+    acquisition_.SpeedButtonRunClick();
+}
+
+Autoset::Autoset(ScopeState& state, FrontPanel& panel, AutosetCapture& capture,
+                 AutosetWindow& window)
+    : state_(state), panel_(panel), capture_(capture), window_(window) {}
+
+Autoset::Runs Autoset::longestRuns(std::span<const int32_t> samples) {
+    Runs runs;
+    int high = 0;
+    int low = 0;
+    const int last = std::min(kLastSample, static_cast<int>(samples.size()) - 1);
+    for (int i = kFirstSample; i <= last; ++i) {
+        if (samples[static_cast<std::size_t>(i)] >= kMidLevel) {
+            ++high;
+            low = 0;
+        } else {
+            ++low;
+            high = 0;
+        }
+        runs.high = std::max(runs.high, high);
+        runs.low = std::max(runs.low, low);
+    }
+    return runs;
+}
+
+void Autoset::minMax(int& minimum, int& maximum) const {
+    const auto samples = capture_.samples(channel_);
+    minimum = 255;
+    maximum = 0;
+    const int last = std::min(kLastSample, static_cast<int>(samples.size()) - 1);
+    for (int i = kFirstSample; i <= last; ++i) {
+        minimum = std::min(minimum, static_cast<int>(samples[static_cast<std::size_t>(i)]));
+        maximum = std::max(maximum, static_cast<int>(samples[static_cast<std::size_t>(i)]));
+    }
+}
+
+void Autoset::pressDown(std::string_view control, void (FrontPanel::*handler)()) {
+    panel_.controls().setDown(control);
+    (panel_.*handler)();
+}
+
+bool Autoset::start(int channel) {
+    if (running() || (channel != 1 && channel != 2)) return false;
+    channel_ = channel;
+    state_.panel.AutosetRunning = 1;
+    if (!capture_.instrumentReady()) {
+        state_.panel.AutosetRunning = 0;
+        return true;
+    }
+    prepare();
+    phase_ = Phase::Range;
+    rounds_ = 0;
+    return true;
+}
+
+void Autoset::prepare() {
+    const bool ch1 = channel_ == 1;
+    auto& controls = panel_.controls();
+    window_.showBusy(true);
+    pressDown("SpeedButton8", &FrontPanel::SpeedButton8Click);
+    if (ch1) {
+        pressDown("SpeedButton_ac1", &FrontPanel::SpeedButton_ac1Click);
+        controls.setDown("SpeedButtonCh1", false);
+        panel_.SpeedButtonCh1Click();
+        pressDown("SpeedButton28", &FrontPanel::SpeedButton28Click);
+    } else {
+        pressDown("SpeedButton__ac2", &FrontPanel::SpeedButton__ac2Click);
+        // CH1 is hidden while CH2 is set; its button comes back as it was.
+        ch1HiddenBefore_ = controls.down("SpeedButtonCh1");
+        controls.setDown("SpeedButtonCh1", true);
+        panel_.SpeedButtonCh1Click();
+        controls.setDown("SpeedButtonCh2", false);
+        panel_.SpeedButtonCh2Click();
+        pressDown("SpeedButton29", &FrontPanel::SpeedButton29Click);
+    }
+    pressTimeRow(kRow2ms);
+    capture_.stopAcquisition();
+
+    auto& fp = state_.frontPanel;
+    fp.Timer6IntervalMs = kSettleMs;
+    panel_.waitRelaySettling();
+    fp.Timer6IntervalMs = kNormalSettleMs;
+
+    controls.setPosition(ch1 ? "TrackBar1" : "TrackBar2", 0);
+    ch1 ? panel_.TrackBar1Change() : panel_.TrackBar2Change();
+}
+
+bool Autoset::capture() {
+    if (capture_.singleCapture()) return true;
+    abort();
+    return false;
+}
+
+void Autoset::tick() {
+    if (!running() || inTick_) return;
+    inTick_ = true;
+    switch (phase_) {
+        case Phase::Idle:
+            break;
+        case Phase::Range:
+            rangeRound();
+            break;
+        case Phase::TimeStart:
+            pressTimeRow(state_.flags.DemoMode ? kRow20us : kRow5us);
+            captures_ = 0;
+            phase_ = Phase::Time;
+            break;
+        case Phase::Time:
+            timeStep();
+            break;
+        case Phase::Trigger:
+            trigger();
+            break;
+    }
+    inTick_ = false;
+}
+
+void Autoset::runToEnd() {
+    while (running()) tick();
+}
+
+void Autoset::rangeRound() {
+    int minimum = 0;
+    int maximum = 0;
+    if (!capture()) return;
+    minMax(minimum, maximum);
+    window_.refreshRms();
+    if (maximum < 255 && minimum > 0) rangeStep(+1);
+    if (!capture()) return;
+    minMax(minimum, maximum);
+    if (maximum == 255 || minimum == 0) rangeStep(-1);
+    ++rounds_;
+    if (maximum > kSpanHigh || minimum < kSpanLow || rounds_ >= kRangeRounds)
+        phase_ = Phase::TimeStart;
+}
+
+void Autoset::timeStep() {
+    if (!capture()) return;
+    const Runs runs = longestRuns(capture_.samples(channel_));
+    const auto endSearch = [&] {
+        refine(runs);
+        phase_ = Phase::Trigger;
+    };
+    if (++captures_ >= kTimeCaptures) return endSearch();
+    const int32_t before = state_.panel.TimeDiv10ns;
+    if (runs.high > kRunMax || runs.low > kRunMax)
+        timeStepBy(-1);
+    else if (runs.high < kRunMin || runs.low < kRunMin)
+        timeStepBy(+1);
+    const auto within = [](int run) { return run >= kRunMin && run <= kRunMax; };
+    if (within(runs.high) && within(runs.low)) return endSearch();
+    if (state_.panel.TimeDiv10ns == before) endSearch();
+}
+
+void Autoset::refine(const Runs& runs) {
+    if (state_.panel.TimeDiv10ns != kTimeBaseRows[kRow2us].timeDiv10ns) return;
+    const int shortest = std::min(runs.high, runs.low);
+    for (const auto& [bound, row] : kRefinement)
+        if (shortest < bound) pressTimeRow(row);
+}
+
+void Autoset::trigger() {
+    if (!capture()) return;
+    int minimum = 0;
+    int maximum = 0;
+    minMax(minimum, maximum);
+    if (maximum - minimum > kTriggerSpan) {
+        panel_.controls().setPosition("TrackBar3", 255 - (maximum + minimum) / 2);
+        panel_.TrackBar3Change();
+        if (channel_ == 1)
+            pressDown("SpeedButton3", &FrontPanel::SpeedButton3Click);
+        else
+            pressDown("SpeedButton4", &FrontPanel::SpeedButton4Click);
+        pressDown("SpeedButton7", &FrontPanel::SpeedButton7Click);
+    }
+    finish(/*startRun=*/true);
+}
+
+void Autoset::finish(bool startRun) {
+    window_.showBusy(false);
+    window_.wipeHiddenReadouts();
+    if (channel_ == 2) {
+        panel_.controls().setDown("SpeedButtonCh1", ch1HiddenBefore_);
+        panel_.SpeedButtonCh1Click();
+    }
+    phase_ = Phase::Idle;
+    if (startRun) capture_.startRun();
+    state_.panel.AutosetRunning = 0;
+}
+
+void Autoset::abort() {
+    finish(/*startRun=*/false);
+    window_.showMessage(kAutosetNoCapture);
+}
+
+void Autoset::rangeStep(int direction) {
+    const uint8_t code =
+        channel_ == 1 ? state_.panel.Ch1VoltsDivCode : state_.panel.Ch2VoltsDivCode;
+    const auto index = voltsDivIndex(code);
+    if (!index) return;
+    const int next = *index + direction;
+    if (next < 0 || next >= static_cast<int>(kVoltsDivRanges.size())) return;
+    panel_.rangeClick(channel_, next);
+}
+
+void Autoset::timeStepBy(int direction) {
+    const int32_t now = state_.panel.TimeDiv10ns;
+    const auto it = std::find_if(kTimeSteps.begin(), kTimeSteps.end(), [now](int row) {
+        return kTimeBaseRows[static_cast<std::size_t>(row)].timeDiv10ns == now;
+    });
+    if (it == kTimeSteps.end()) return;
+    const auto at = it - kTimeSteps.begin() + direction;
+    if (at < 0 || at >= static_cast<std::ptrdiff_t>(kTimeSteps.size())) return;
+    pressTimeRow(kTimeSteps[static_cast<std::size_t>(at)]);
+}
+
+void Autoset::pressTimeRow(int row) {
+    panel_.controls().setDown(kTimeBaseRows[static_cast<std::size_t>(row)].control);
+    panel_.timeBaseClick(row);
+}
+
+}  // namespace vaskoria

@@ -1,0 +1,133 @@
+#include "engine/core/scope_data_loader.h"
+
+#include <algorithm>
+
+#include "engine/core/acquisition.h"
+#include "engine/core/capture_buffers.h"
+#include "engine/core/file_bytes.h"
+#include "engine/core/front_panel.h"
+#include "engine/core/model_tables.h"
+#include "engine/core/scope_data_file.h"
+#include "engine/core/scope_state.h"
+
+namespace vaskoria {
+
+namespace {
+constexpr int32_t kCaptureShownBit = 4;  // DisplayStateBits: a live capture is on screen
+}
+
+ScopeDataLoader::ScopeDataLoader(ScopeState& state, CaptureBuffers& buffers, FrontPanel& panel,
+                                 Acquisition& acquisition)
+    : state_(state), buffers_(buffers), panel_(panel), acquisition_(acquisition) {}
+
+ScopeDataResult ScopeDataLoader::save(const std::filesystem::path& file) {
+    if (state_.flags.DemoMode && state_.panel.EquivalentTimeMode)
+        return ScopeDataResult::NotSupported;
+    const auto& frame = buffers_.frame();
+    const auto& words = buffers_.logicWords();
+    const bool logic = state_.panel.LogicAnalyzerMode != 0;
+    const int32_t* samples = logic ? words.data() : frame.data();
+    Annotation note;
+    const bool withNote = hooks_->annotationToSave(note) && !note.lines.empty();
+    const auto& acq = state_.acquisition;
+    ScopeDataContent content{
+        acq.FrameTimeDivText,
+        acq.FrameCh1VoltsDivText,
+        acq.FrameCh2VoltsDivText,
+        state_.channels.Ch1GroundLevel,
+        state_.channels.Ch2GroundLevel,
+        std::span<const int32_t>(samples + kCh1Offset, kChannelSamples),
+        std::span<const int32_t>(samples + kCh2Offset, kChannelSamples),
+        withNote ? &note : nullptr,
+    };
+    return writeFileBytes(file, encodeScopeDataFile(content)) ? ScopeDataResult::Done
+                                                              : ScopeDataResult::CannotWrite;
+}
+
+ScopeDataResult ScopeDataLoader::open(const std::filesystem::path& file, std::string& message) {
+    const std::string name = file.filename().string();
+    const auto text = readFileBytes(file, kScopeDataMaxBytes);
+    if (!text) {
+        message = name + "  could not be opened.";
+        return ScopeDataResult::CannotOpen;
+    }
+    const ScopeDataParse parse = parseScopeDataFile(*text);
+    if (parse.status != ScopeDataStatus::Valid) {
+        message = scopeDataNotValidText(name);
+        return ScopeDataResult::NotValid;
+    }
+
+    auto& panel = state_.panel;
+    auto& display = state_.display;
+    auto& controls = panel_.controls();
+
+    const bool logic = panel.LogicAnalyzerMode != 0;
+    if (logic) {
+        controls.setDown("Digi", false);
+        panel_.DigiClick();
+    }
+    state_.acquisition.LoadedFileName = file.string();
+
+    // Probes, as the lines naming them are read.
+    controls.setDown(parse.ch1X10 ? "x101" : "x11");
+    parse.ch1X10 ? panel_.x101Click() : panel_.x11Click();
+    controls.setDown(parse.ch2X10 ? "x102" : "x12");
+    parse.ch2X10 ? panel_.x102Click() : panel_.x12Click();
+
+    hooks_->eraseTraces();
+    if (display.SpectrumMode) {
+        hooks_->showOscilloscope();
+        hooks_->eraseTraces();
+    }
+    if (parse.loadedCh1Ground) {
+        panel.LoadedCh1Ground = *parse.loadedCh1Ground;
+        panel.LoadedCh2Ground = *parse.loadedCh2Ground;
+    }
+    auto& frame = buffers_.frame();
+    std::copy(parse.ch2.begin(), parse.ch2.end(), frame.begin() + kCh2Offset);
+    std::copy(parse.ch1.begin(), parse.ch1.end(), frame.begin() + kCh1Offset);
+
+    // The settings of the file.
+    display.CaptureShown = 1;
+    const uint8_t noMath = display.NoMath;
+    display.NoMath = 1;
+    const bool equivalent = parse.timeRow == kScopeDataEquivalentRow;
+    const auto& row = kTimeBaseRows[static_cast<size_t>(parse.timeRow)];
+    if (equivalent && !panel.EquivalentTimeMode) panel_.ms730on();
+    controls.setDown(row.control);
+    if (!row.spanControl.empty()) controls.setDown(row.spanControl);
+    const auto& r1 = kVoltsDivRanges[static_cast<size_t>(parse.ch1Range)];
+    const auto& r2 = kVoltsDivRanges[static_cast<size_t>(parse.ch2Range)];
+    controls.setDown(r1.ch1Control);
+    controls.setDown(r2.ch2Control);
+    panel_.timeBaseClick(parse.timeRow);
+    panel_.rangeClick(1, parse.ch1Range);
+    panel_.rangeClick(2, parse.ch2Range);
+
+    // Redraw the loaded capture as if it had just been taken.
+    std::copy(frame.begin(), frame.end(), buffers_.spectrumFrame().begin());
+    std::copy(frame.begin(), frame.begin() + kSampleWords, buffers_.logicWords().begin());
+    if (parse.note.found == AnnotationFound::FileEnded)
+        hooks_->removeAnnotation();
+    else if (parse.note.found == AnnotationFound::Block)
+        hooks_->showAnnotation(parse.note);
+    panel.ReplayingFile = 1;
+    state_.lifecycle.DisplayStateBits &= ~kCaptureShownBit;
+    acquisition_.SingleClick();
+    hooks_->showSpectrum();
+    acquisition_.SingleClick();
+    hooks_->showOscilloscope();
+    if (equivalent) panel_.timeBaseClick(kScopeDataEquivalentRow);
+    hooks_->rms_out();
+    panel.ReplayingFile = 0;
+    display.NoMath = noMath;
+    hooks_->measure();
+
+    if (logic) {
+        controls.setDown("Digi", true);
+        panel_.DigiClick();
+    }
+    return ScopeDataResult::Done;
+}
+
+}  // namespace vaskoria

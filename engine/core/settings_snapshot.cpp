@@ -1,0 +1,583 @@
+#include "engine/core/settings_snapshot.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/core/acquisition.h"
+#include "engine/core/file_bytes.h"
+#include "engine/core/front_panel.h"
+#include "engine/core/ini_text.h"
+#include "engine/core/model_tables.h"
+#include "engine/core/scope_state.h"
+
+namespace vaskoria {
+
+namespace {
+
+constexpr size_t kSnapshotMaxBytes = 1u << 20;
+
+struct Key {
+    std::string_view key;
+    std::string_view control;  // the button, item or edit
+    std::string_view handler;  // pressed by the recall; empty: none
+};
+
+// [CH1]/[CH2] coupling and range buttons.
+struct ChannelControls {
+    std::string_view section, on, onHandler, x1, x10, ac, dc, gnd, position, positionHandler;
+    int channel;
+};
+constexpr ChannelControls kChannels[] = {
+    {"CH1", "CH1on", "CH1onClick", "x11", "x101", "SpeedButton_ac1", "SpeedButton_dc1",
+     "SpeedButton_gnd1", "TrackBar1", "TrackBar1Change", 1},
+    {"CH2", "CH2on", "CH2onClick", "x12", "x102", "SpeedButton__ac2", "SpeedButton_dc2",
+     "SpeedButton_gnd2", "TrackBar2", "TrackBar2Change", 2},
+};
+constexpr std::array<std::string_view, 9> kRangeKeys{"2V",   "1V",   "0.5V", "0.2V", "0.1V",
+                                                     "50mV", "20mV", "10mV", "5mV"};
+
+constexpr Key kPersistenceMarks[] = {
+    {"NormalPersistence", "NormalPersistence1", ""},
+    {"Persistence_with_Intensity_Grading", "PersistencewithIntensityGrading1", ""},
+    {"VariablePersistence", "VariablePersistence1", ""},
+};
+constexpr Key kRecMarkers[] = {{"Markers_1", "Rec.Markers1", "Rec.Markers1Click"},
+                               {"Markers_2", "Rec.MarkersVdt1", "Rec.MarkersVdt1Click"}};
+constexpr Key kFftMarkers[] = {{"Markers_1", "MarkersFFT1", "MarkersFFT1Click"},
+                               {"Markers_2", "MarkersFFTdBf1", "MarkersFFTdBf1Click"}};
+constexpr Key kMath[] = {{"CH1+CH2", "CH1CH21", "CH1CH21Click"},
+                         {"CH1-CH2", "CH1CH22", "CH1CH22Click"},
+                         {"XY_Plot", "XYplot1", "xyplot1Click"},
+                         {"CH2_Invert", "InvertCH21", "InvertCH21Click"},
+                         {"CH1_Invert", "InvertCH11", "InvertCH11Click"}};
+constexpr Key kAverage[] = {{"Off", "Off1", "Off1Click"},    {"2", "N21", "N21Click"},
+                            {"4", "N41", "N41Click"},        {"8", "N81", "N81Click"},
+                            {"16", "N161", "N161Click"},     {"32", "N321", "N321Click"},
+                            {"64", "N641", "N641Click"},     {"128", "N1281", "N1281Click"}};
+constexpr int kAverageCounts[] = {0, 2, 4, 8, 16, 32, 64, 128};
+constexpr Key kViewMenu[] = {{"RMS_Value", "RMScalculation1", "RMSCalculation1Click"},
+                             {"dBm_Value", "dBmValue1", "dBmValue1Click"},
+                             {"Sample_Rate", "SampleRate1", "SampleRate1Click"}};
+constexpr Key kDotJoin{"DotJoin", "DotJoin1", "DotJoin1Click"};
+constexpr std::array<std::string_view, 16> kRecTimes{
+    "2000s", "1000s", "500s", "200s", "100s", "50s", "20s", "10s",
+    "5s",    "2s",    "1s",   "0.5s", "0.2s", "0.1s", "50ms", "20ms"};
+constexpr std::array<std::string_view, 17> kSpanKeys{
+    "120Hz", "300Hz", "600Hz", "1.2kHz", "3kHz",  "6kHz",  "12kHz", "30kHz", "60kHz",
+    "120kHz", "300kHz", "0.6MHz", "1.2MHz", "3MHz", "6MHz", "12MHz", "25MHz"};
+constexpr Key kLinLog[] = {{"Lin", "SpeedButtonLin", "SpeedButtonLinClick"},
+                           {"Log", "SpeedButtonLog", "SpeedButtonLogClick"}};
+constexpr Key kZoom[] = {{"x1", "SpeedButtonZoom1", "SpeedButtonZoom1Click"},
+                         {"x2", "SpeedButtonZoom2", "SpeedButtonZoom2Click"},
+                         {"x4", "SpeedButtonZoom4", "SpeedButtonZoom4Click"},
+                         {"x8", "SpeedButtonZoom8", "SpeedButtonZoom8Click"}};
+constexpr Key kWindows[] = {{"Rectangle", "Rectangle1", "Rectangle1Click"},
+                            {"Bartlett", "Bartlett1", "Bartlett1Click"},
+                            {"Hamming", "Hamming1", "Hamming1Click"},
+                            {"Hanning", "Hanning1", "Hanning1Click"},
+                            {"Blackman", "Blackman1", "Blackman1Click"}};
+constexpr Key kMaximum{"Maximum", "Maximum1", "Maximum1Click"};
+constexpr Key kAverageFft{"Average", "Average1", "Average1Click"};
+constexpr Key kVectorAverage{"VectorAverage", "VectorAverage1", "VectorAverage1Click"};
+constexpr Key kTimeGs[] = {{"0.2us", "SpeedButton32", "SpeedButton200nsClick"},
+                           {"0.1us", "SpeedButton33", "SpeedButton100nsClick"},
+                           {"0.05us", "SpeedButton30", "SpeedButton50nsClick"},
+                           {"0.02us", "SpeedButton31", "SpeedButton20nsClick"}};
+constexpr Key kTrigger[] = {{"On", "SpeedButton7", "SpeedButton7Click"},
+                            {"Off", "SpeedButton8", "SpeedButton8Click"},
+                            {"CH1", "SpeedButton3", "SpeedButton3Click"},
+                            {"CH2", "SpeedButton4", "SpeedButton4Click"},
+                            {"Ext", "SpeedButton_ext", "SpeedButton_extClick"},
+                            {"Up", "SpeedButton5", "SpeedButton5Click"},
+                            {"Down", "SpeedButton6", "SpeedButton6Click"}};
+constexpr Key kFreq[] = {{"1MHz", "Gen.SpeedButton2", "Gen.SpeedButton2Click"},
+                         {"100kHz", "Gen.SpeedButton3", "Gen.SpeedButton3Click"},
+                         {"10kHz", "Gen.SpeedButton4", "Gen.SpeedButton4Click"},
+                         {"1kHz", "Gen.SpeedButton9", "Gen.SpeedButton9Click"},
+                         {"100Hz", "Gen.SpeedButton5", "Gen.SpeedButton5Click"},
+                         {"10Hz", "Gen.SpeedButton6", "Gen.SpeedButton6Click"},
+                         {"1Hz", "Gen.SpeedButton7", "Gen.SpeedButton7Click"},
+                         {"0.1Hz", "Gen.SpeedButton8", "Gen.SpeedButton8Click"}};
+constexpr Key kWave[] = {{"Sine", "Gen.SpeedButton10", "Gen.SpeedButton10Click"},
+                         {"Square", "Gen.SpeedButton11", "Gen.SpeedButton11Click"},
+                         {"Triangle", "Gen.SpeedButton12", "Gen.SpeedButton12Click"}};
+
+// Time/div keys: every row with a time/div button and no 1 GS/s sampling.
+std::vector<int> timeRows() {
+    std::vector<int> rows;
+    for (int i = 0; i < kTimeBaseFirstEquivalent; ++i)
+        if (!kTimeBaseRows[static_cast<size_t>(i)].control.empty()) rows.push_back(i);
+    return rows;
+}
+// Span keys: the span buttons of rows 1..17 (the "60Hz" span of row 0 is not stored).
+std::string_view spanControl(size_t key) { return kTimeBaseRows[key + 1].spanControl; }
+
+std::optional<int32_t> parseInt(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// Everything the two directions share: where a named control's state lives.
+class Access {
+  public:
+    Access(FrontPanel& panel, const SnapshotHooks& hooks) : panel_(panel), hooks_(hooks) {}
+
+    bool down(std::string_view name) const {
+        const auto& controls = panel_.controls();
+        if (controls.contains(name)) return controls.down(name);
+        for (size_t i = 0; i < std::size(kAverage); ++i)
+            if (kAverage[i].control == name)
+                return panel_.state().capture.AverageMenuMark == kAverageCounts[i];
+        return hooks_.checked(name);
+    }
+    int position(std::string_view name) const {
+        const auto& controls = panel_.controls();
+        return controls.contains(name) ? controls.position(name) : hooks_.position(name);
+    }
+    std::string text(std::string_view name) const {
+        const auto& controls = panel_.controls();
+        return controls.contains(name) ? controls.caption(name) : hooks_.text(name);
+    }
+
+  protected:
+    FrontPanel& panel_;
+    const SnapshotHooks& hooks_;
+};
+
+class Writer : Access {
+  public:
+    Writer(IniText& ini, FrontPanel& panel, const SnapshotHooks& hooks)
+        : Access(panel, hooks), ini_(ini) {}
+
+    void boolean(std::string_view section, std::string_view key, bool value) {
+        ini_.set(section, key, value ? "1" : "0");
+    }
+    void down(std::string_view section, const Key& k) { boolean(section, k.key, Access::down(k.control)); }
+    template <size_t N>
+    void downs(std::string_view section, const Key (&keys)[N]) {
+        for (const auto& k : keys) down(section, k);
+    }
+    void integer(std::string_view section, std::string_view key, int value) {
+        ini_.set(section, key, std::to_string(value));
+    }
+
+    void run() {
+        auto& s = panel_.state();
+        boolean("Delay", "HoldoffOn", Access::down("CheckBox1"));
+        boolean("Delay", "HorizontalDelayOn", Access::down("CheckBox2"));
+        boolean("Delay", "DelayByEventsOn", Access::down("CheckBox3"));
+        ini_.set("Delay", "Holdoff", text("Edit1"));
+        ini_.set("Delay", "HorizontalDelay", text("Edit3"));
+        ini_.set("Delay", "DelayByEvents", text("Edit4"));
+
+        downs("Persistence", kPersistenceMarks);
+        ini_.set("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1"));
+        ini_.set("Persistence", "LowColor", text("Persistence.Edit2"));
+        ini_.set("Persistence", "HighColor", text("Persistence.Edit4"));
+        integer("Persistence", "Duration", s.display.PersistenceDepthMask);
+        integer("Persistence", "Duration2", s.display.PersistenceDuration);
+
+        boolean("Interpolation", "Linear", Access::down("SpeedButton005us"));
+
+        for (const auto& c : kChannels) {
+            boolean(c.section, "On", Access::down(c.on));
+            boolean(c.section, "x1", Access::down(c.x1));
+            boolean(c.section, "x10", Access::down(c.x10));
+            boolean(c.section, "AC", Access::down(c.ac));
+            boolean(c.section, "DC", Access::down(c.dc));
+            boolean(c.section, "GND", Access::down(c.gnd));
+            for (size_t i = 0; i < kRangeKeys.size(); ++i) {
+                const auto& r = kVoltsDivRanges[i];
+                boolean(c.section, kRangeKeys[i],
+                        Access::down(c.channel == 1 ? r.ch1Control : r.ch2Control));
+            }
+            integer(c.section, "Position", position(c.position));
+        }
+        for (int ch : {1, 2}) {
+            const std::string section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
+            const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
+            for (std::string_view key : {"On", "AC", "DC", "GND"})
+                boolean(section, key, Access::down(prefix + std::string(key)));
+            for (size_t i = 0; i < kRangeKeys.size(); ++i) {
+                const auto& r = kVoltsDivRanges[i];
+                boolean(section, kRangeKeys[i],
+                        Access::down("Rec." + std::string(ch == 1 ? r.recorderCh1Control
+                                                                  : r.recorderCh2Control)));
+            }
+            integer(section, "Position", position(ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2"));
+        }
+        downs("Rec_Markers", kRecMarkers);
+        down("DSO_Markers", {"Markers_1", "Markers1", ""});
+        downs("FFT_Markers", kFftMarkers);
+        downs("Math", kMath);
+        boolean("Math", "Button", Access::down("SpeedButton21"));
+        downs("Average", kAverage);
+        downs("View", kViewMenu);
+        down("View", kDotJoin);
+        for (int row : timeRows()) {
+            const auto& r = kTimeBaseRows[static_cast<size_t>(row)];
+            boolean("Time", r.caption, Access::down(r.control));
+        }
+        for (auto key : kRecTimes) boolean("Rec_Time", key, Access::down("Rec.Time." + std::string(key)));
+        for (size_t i = 0; i < kSpanKeys.size(); ++i)
+            boolean("FFT", kSpanKeys[i], Access::down(spanControl(i)));
+        downs("FFT_Lin_Log", kLinLog);
+        downs("FFT_Zoom", kZoom);
+        downs("FFT_Window", kWindows);
+        down("FFT_Options", kMaximum);
+        down("FFT_Options", kAverageFft);
+        down("FFT_Options", kVectorAverage);
+        downs("Time_GS", kTimeGs);
+        downs("Trigger", kTrigger);
+        integer("Trigger", "Position", position("TrackBar3"));
+        boolean("Trigger", "HF_Reject", Access::down("HFReject1"));
+        boolean("Device", "Scope", hooks_.mainWindowVisible());
+        boolean("Device", "FFT", s.display.SpectrumMode != 0);
+        boolean("Device", "Recorder", hooks_.recorderVisible());
+        boolean("Device", "Generator", hooks_.generatorCreated());
+        if (!hooks_.generatorCreated()) return;
+        downs("Freq", kFreq);
+        downs("Wave", kWave);
+        integer("Signal", "Offset", position("Gen.TrackBar2"));
+        integer("Signal", "Symmetry", position("Gen.TrackBar4"));
+        ini_.set("Signal", "Frequency", formatSnapshotReal(hooks_.generatorFrequency()));
+        ini_.set("Signal", "Amplitude", formatSnapshotReal(hooks_.generatorAmplitude()));
+    }
+
+  private:
+    IniText& ini_;
+};
+
+class Recall : Access {
+  public:
+    Recall(const IniText& ini, FrontPanel& panel, Acquisition& acquisition, SnapshotHooks& hooks)
+        : Access(panel, hooks), ini_(ini), acquisition_(acquisition), mutableHooks_(hooks) {
+        for (size_t i = 0; i < kTimeBaseRows.size(); ++i)
+            handlers_[std::string(kTimeBaseRows[i].handler)] = [this, i] {
+                panel_.timeBaseClick(static_cast<int>(i));
+            };
+        for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
+            const int index = static_cast<int>(i);
+            handlers_[std::string(kVoltsDivRanges[i].ch1Control) + "Click"] = [this, index] {
+                panel_.rangeClick(1, index);
+            };
+            handlers_[std::string(kVoltsDivRanges[i].ch2Control) + "Click"] = [this, index] {
+                panel_.rangeClick(2, index);
+            };
+        }
+        for (size_t i = 0; i < std::size(kAverage); ++i) {
+            const int count = kAverageCounts[i];
+            handlers_[std::string(kAverage[i].handler)] = [this, count] {
+                acquisition_.averageMenuClick(count);
+            };
+        }
+        auto& p = panel_;
+        const std::pair<const char*, void (FrontPanel::*)()> named[] = {
+            {"CH1onClick", &FrontPanel::CH1onClick},
+            {"CH2onClick", &FrontPanel::CH2onClick},
+            {"x11Click", &FrontPanel::x11Click},
+            {"x101Click", &FrontPanel::x101Click},
+            {"x12Click", &FrontPanel::x12Click},
+            {"x102Click", &FrontPanel::x102Click},
+            {"SpeedButton_ac1Click", &FrontPanel::SpeedButton_ac1Click},
+            {"SpeedButton_dc1Click", &FrontPanel::SpeedButton_dc1Click},
+            {"SpeedButton_gnd1Click", &FrontPanel::SpeedButton_gnd1Click},
+            {"SpeedButton__ac2Click", &FrontPanel::SpeedButton__ac2Click},
+            {"SpeedButton_dc2Click", &FrontPanel::SpeedButton_dc2Click},
+            {"SpeedButton_gnd2Click", &FrontPanel::SpeedButton_gnd2Click},
+            {"TrackBar1Change", &FrontPanel::TrackBar1Change},
+            {"TrackBar2Change", &FrontPanel::TrackBar2Change},
+            {"TrackBar3Change", &FrontPanel::TrackBar3Change},
+            {"SpeedButton7Click", &FrontPanel::SpeedButton7Click},
+            {"SpeedButton8Click", &FrontPanel::SpeedButton8Click},
+            {"SpeedButton3Click", &FrontPanel::SpeedButton3Click},
+            {"SpeedButton4Click", &FrontPanel::SpeedButton4Click},
+            {"SpeedButton_extClick", &FrontPanel::SpeedButton_extClick},
+            {"SpeedButton5Click", &FrontPanel::SpeedButton5Click},
+            {"SpeedButton6Click", &FrontPanel::SpeedButton6Click},
+            {"HFReject1Click", &FrontPanel::HFReject1Click},
+            {"SpeedButton005usClick", &FrontPanel::SpeedButton005usClick},
+            {"CheckBox1Click", &FrontPanel::CheckBox1Click},
+            {"CheckBox2Click", &FrontPanel::CheckBox2Click},
+            {"CheckBox3Click", &FrontPanel::CheckBox3Click},
+        };
+        for (const auto& entry : named) {
+            const auto handler = entry.second;
+            handlers_[entry.first] = [&p, handler] { (p.*handler)(); };
+        }
+    }
+
+    void run(RecallEntry entry);
+
+  private:
+    // Reads: a missing or non-integer value gives the default.
+    bool readBool(std::string_view section, std::string_view key, bool fallback) const {
+        const auto value = ini_.get(section, key);
+        if (!value) return fallback;
+        const auto number = parseInt(*value);
+        return number ? *number != 0 : fallback;
+    }
+    int readInt(std::string_view section, std::string_view key, int fallback) const {
+        const auto value = ini_.get(section, key);
+        if (!value) return fallback;
+        return parseInt(*value).value_or(fallback);
+    }
+    std::string readText(std::string_view section, std::string_view key,
+                         const std::string& fallback) const {
+        return ini_.get(section, key).value_or(fallback);
+    }
+
+    void press(std::string_view handler) {
+        if (handler.empty()) return;
+        if (const auto it = handlers_.find(std::string(handler)); it != handlers_.end())
+            return it->second();
+        mutableHooks_.click(handler);
+    }
+    void setDown(std::string_view name, bool on) {
+        auto& controls = panel_.controls();
+        if (controls.contains(name)) {
+            // A down button of a group cannot be raised: its group keeps one button down.
+            if (!on && controls.get(name).group != 0 && controls.down(name)) return;
+            controls.setDown(name, on);
+        } else {
+            mutableHooks_.setChecked(name, on);
+        }
+    }
+    // Toggle rule: flip and press when the stored value differs.
+    void toggle(std::string_view section, std::string_view key, std::string_view control,
+                std::string_view handler) {
+        const bool current = down(control);
+        const bool stored = readBool(section, key, current);
+        if (stored == current) return;
+        setDown(control, stored);
+        press(handler);
+    }
+    // Group rule: set the stored state, press the handler if the button is down afterwards.
+    void group(std::string_view section, std::string_view key, std::string_view control,
+               std::string_view handler) {
+        setDown(control, readBool(section, key, down(control)));
+        if (down(control)) press(handler);
+    }
+    template <size_t N>
+    void groups(std::string_view section, const Key (&keys)[N]) {
+        for (const auto& k : keys) group(section, k.key, k.control, k.handler);
+    }
+    // Menu rule: press the item's handler when the stored value differs from its mark.
+    void menu(std::string_view section, const Key& k) {
+        const bool current = down(k.control);
+        if (readBool(section, k.key, current) != current) press(k.handler);
+    }
+    template <size_t N>
+    void menus(std::string_view section, const Key (&keys)[N]) {
+        for (const auto& k : keys) menu(section, k);
+    }
+    void slider(std::string_view section, std::string_view control, std::string_view handler) {
+        const int value = readInt(section, "Position", position(control));
+        if (panel_.controls().contains(control))
+            panel_.controls().setPosition(control, value);
+        else
+            mutableHooks_.setPosition(control, value);
+        press(handler);
+    }
+    // The x10 warning stays hidden from CH1's probe to CH2's; `savedWarning` comes back then.
+    void channel(const ChannelControls& c, bool restoreWarning, uint8_t savedWarning) {
+        toggle(c.section, "On", c.on, c.onHandler);
+        if (c.channel == 1) panel_.state().channels.ProbeWarningOff = 1;
+        group(c.section, "x1", c.x1, std::string(c.x1) + "Click");
+        group(c.section, "x10", c.x10, std::string(c.x10) + "Click");
+        if (restoreWarning) panel_.state().channels.ProbeWarningOff = savedWarning;
+        group(c.section, "AC", c.ac, std::string(c.ac) + "Click");
+        group(c.section, "DC", c.dc, std::string(c.dc) + "Click");
+        group(c.section, "GND", c.gnd, std::string(c.gnd) + "Click");
+        for (size_t i = 0; i < kRangeKeys.size(); ++i) {
+            const auto& r = kVoltsDivRanges[i];
+            const auto control = c.channel == 1 ? r.ch1Control : r.ch2Control;
+            group(c.section, kRangeKeys[i], control, std::string(control) + "Click");
+        }
+        slider(c.section, c.position, c.positionHandler);
+    }
+
+    const IniText& ini_;
+    Acquisition& acquisition_;
+    SnapshotHooks& mutableHooks_;
+    std::map<std::string, std::function<void()>, std::less<>> handlers_;
+};
+
+void Recall::run(RecallEntry entry) {
+    auto& s = panel_.state();
+    auto& hooks = mutableHooks_;
+    // 1. Leave other views.
+    if (hooks.recorderVisible()) {
+        press("Rec.SpeedButton5Click");
+    } else {
+        if (hooks.mainWindowVisible()) press("SpeedButton22Click");
+        if (hooks.bigScreenPanelVisible()) press("Form11.SpeedButton22Click");
+    }
+    // 2. Delay: the edits, then the boxes (a box whose state changes runs its handler).
+    auto& controls = panel_.controls();
+    controls.setCaption("Edit1", readText("Delay", "Holdoff", text("Edit1")));
+    controls.setCaption("Edit3", readText("Delay", "HorizontalDelay", text("Edit3")));
+    controls.setCaption("Edit4", readText("Delay", "DelayByEvents", text("Edit4")));
+    const std::pair<const char*, const char*> boxes[] = {
+        {"HoldoffOn", "CheckBox1"}, {"HorizontalDelayOn", "CheckBox2"}, {"DelayByEventsOn", "CheckBox3"}};
+    for (const auto& [key, box] : boxes) {
+        const bool current = down(box);
+        if (readBool("Delay", key, current) == current) continue;
+        controls.setDown(box, !current);
+        press(std::string(box) + "Click");
+    }
+    // 3. Persistence.
+    for (const auto& k : kPersistenceMarks)
+        hooks.setChecked(k.control, readBool("Persistence", k.key, down(k.control)));
+    hooks.setText("Persistence.Edit1",
+                  readText("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1")));
+    hooks.setText("Persistence.Edit2", readText("Persistence", "LowColor", text("Persistence.Edit2")));
+    press("OKRightDlg.OKBtnClick");
+    hooks.setText("Persistence.Edit4", readText("Persistence", "HighColor", text("Persistence.Edit4")));
+    const auto bounded = [](int value, int fallback, int high) {
+        return value < 0 || value > high ? fallback : value;
+    };
+    s.display.PersistenceDepthMask =
+        bounded(readInt("Persistence", "Duration", s.display.PersistenceDepthMask),
+                s.display.PersistenceDepthMask, kMaxPersistenceDepthMask);
+    s.display.PersistenceDuration =
+        bounded(readInt("Persistence", "Duration2", s.display.PersistenceDuration),
+                s.display.PersistenceDuration, kMaxPersistenceDuration);
+    hooks.persistenceDepthsChanged();
+    // 4..8. Interpolation, channels (the x10 warning stays hidden while the probes are set).
+    toggle("Interpolation", "Linear", "SpeedButton005us", "SpeedButton005usClick");
+    const uint8_t savedWarning = s.channels.ProbeWarningOff;
+    channel(kChannels[0], false, savedWarning);
+    channel(kChannels[1], true, savedWarning);
+    // 9. Time/div.
+    for (int row : timeRows()) {
+        const auto& r = kTimeBaseRows[static_cast<size_t>(row)];
+        group("Time", r.caption, r.control, r.handler);
+    }
+    // 10. Trigger.
+    groups("Trigger", kTrigger);
+    controls.setPosition("TrackBar3", readInt("Trigger", "Position", position("TrackBar3")));
+    press("TrackBar3Change");
+    // 11..14. Average, noise reject, markers, math, view.
+    menus("Average", kAverage);
+    menu("Trigger", {"HF_Reject", "HFReject1", "HFReject1Click"});
+    menu("DSO_Markers", {"Markers_1", "Markers1", "Markers1Click"});
+    menus("Math", kMath);
+    menus("View", kViewMenu);
+    // 15..16. The recorder.
+    press("SpeedButton27Click");
+    for (int ch : {1, 2}) {
+        const std::string section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
+        const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
+        toggle(section, "On", prefix + "On", prefix + "OnClick");
+        for (std::string_view key : {"AC", "DC", "GND"})
+            group(section, key, prefix + std::string(key), prefix + std::string(key) + "Click");
+        for (size_t i = 0; i < kRangeKeys.size(); ++i) {
+            const auto& r = kVoltsDivRanges[i];
+            const std::string control =
+                "Rec." + std::string(ch == 1 ? r.recorderCh1Control : r.recorderCh2Control);
+            group(section, kRangeKeys[i], control, control + "Click");
+        }
+        const std::string slider = ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2";
+        hooks.setPosition(slider, readInt(section, "Position", position(slider)));
+        press(slider + "Change");
+    }
+    for (auto key : kRecTimes) {
+        const std::string control = "Rec.Time." + std::string(key);
+        group("Rec_Time", key, control, control + "Click");
+    }
+    menus("Rec_Markers", kRecMarkers);
+    // 17. Through the recorder into the spectrum analyser.
+    s.recorder.RecScreenDirty = 1;
+    press("Rec.SpeedButton7Click");
+    // 18..20. The spectrum analyser's buttons and menus.
+    for (size_t i = 0; i < kSpanKeys.size(); ++i) {
+        const auto control = spanControl(i);
+        if (readBool("FFT", kSpanKeys[i], down(control))) controls.setDown(control, true);
+    }
+    groups("FFT_Lin_Log", kLinLog);
+    groups("FFT_Zoom", kZoom);
+    menus("FFT_Window", kWindows);
+    menu("FFT_Options", kMaximum);
+    menu("FFT_Options", kAverageFft);
+    if (entry != RecallEntry::CommandLine) menu("FFT_Options", kVectorAverage);
+    menu("FFT_Markers", kFftMarkers[0]);
+    if (entry == RecallEntry::CommandLine) menu("FFT_Options", kVectorAverage);
+    menu("FFT_Markers", kFftMarkers[1]);
+    menu("View", kDotJoin);
+    // 21. Back to the oscilloscope.
+    if (readBool("Device", "Scope", false)) controls.setDown("SpeedButton22", true);
+    press("SpeedButton22Click");
+    // 22. 1 GS/s time bases.
+    groups("Time_GS", kTimeGs);
+    // 23. The view of the snapshot.
+    if (readBool("Device", "FFT", false)) {
+        controls.setDown("fft1", true);
+        press("fft1Click");
+    }
+    if (readBool("Device", "Recorder", false)) {
+        controls.setDown("SpeedButton27", true);
+        press("SpeedButton27Click");
+    }
+    s.display.ScreenDirty = 1;
+    // 24. The generator.
+    if (readBool("Device", "Generator", false)) {
+        press("SpeedButton25Click");
+        hooks.setPosition("Gen.TrackBar4", readInt("Signal", "Symmetry", position("Gen.TrackBar4")));
+        press("Gen.TrackBar4Change");
+        groups("Freq", kFreq);
+        groups("Wave", kWave);
+        // A value that is no number takes its default, and the recall carries on.
+        const auto real = [this](std::string_view key, double fallback) {
+            const auto value = ini_.get("Signal", key);
+            return value ? parseSnapshotReal(*value).value_or(fallback) : fallback;
+        };
+        hooks.setGenerator(real("Frequency", 1000.0), 0.0, real("Amplitude", 1.0));
+        hooks.setPosition("Gen.TrackBar2", readInt("Signal", "Offset", position("Gen.TrackBar2")));
+        press("Gen.TrackBar2Change");
+    }
+    // 25. The math button's state alone.
+    controls.setDown("SpeedButton21", readBool("Math", "Button", down("SpeedButton21")));
+}
+
+}  // namespace
+
+void writeSnapshot(IniText& ini, FrontPanel& panel, const SnapshotHooks& hooks) {
+    Writer(ini, panel, hooks).run();
+}
+
+void recallSnapshot(const IniText& ini, FrontPanel& panel, Acquisition& acquisition,
+                    SnapshotHooks& hooks, RecallEntry entry) {
+    Recall(ini, panel, acquisition, hooks).run(entry);
+    hooks.recallFinished();
+}
+
+bool saveSnapshotFile(const std::filesystem::path& file, FrontPanel& panel,
+                      const SnapshotHooks& hooks) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    const auto old = readFileBytes(file, kSnapshotMaxBytes);
+    // An existing file that cannot be read is not replaced: its other sections would be lost.
+    if (exists && !old) return false;
+    IniText ini(old.value_or(std::string()));
+    writeSnapshot(ini, panel, hooks);
+    return writeFileBytes(file, ini.text());
+}
+
+void recallSnapshotFile(const std::filesystem::path& file, FrontPanel& panel,
+                        Acquisition& acquisition, SnapshotHooks& hooks, RecallEntry entry) {
+    const auto text = readFileBytes(file, kSnapshotMaxBytes);
+    recallSnapshot(IniText(text.value_or(std::string())), panel, acquisition, hooks, entry);
+}
+
+}  // namespace vaskoria

@@ -1,0 +1,218 @@
+// Calibration, autoset and Fine Tune on the real main window over the simulated instrument:
+// Options "Calibrate" runs to its end and shows the results list, the Autoset button sets the
+// panel and starts Run, Fine Tune's sliders reach the generator panel's trims, and the
+// extended calibration wait ends Run before anything else.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/autoset.h"
+#include "engine/core/calibration.h"
+#include "engine/core/instrument_identity.h"
+#include "engine/core/scope_engine.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/tbtnbottomdlg.h"
+#include "engine/ui/tbtnbottomdlg_33.h"
+#include "engine/ui/tform1.h"
+#include "engine/ui/tform12.h"
+#include "engine/ui/tform8.h"
+#include "engine/ui/tform9.h"
+#include "generator/core/generator_panel.h"
+#include "generator/ui/tform1_fgen.h"
+#include "tests/engine/procedure_fixture.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/simulated_scope.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+using testing::TempDir;
+
+class MainWindow : public TForm1 {
+  public:
+    using TForm1::TForm1;
+    std::vector<std::string> messages;
+    void showMessage(MessageKind, std::string_view text, MessagePlace) override {
+        messages.emplace_back(text);
+    }
+    bool askYesNo(std::string_view, MessagePlace) override { return true; }
+    void registerWindowTitle() override {}
+    void showNoHardwareResponse() override { messages.emplace_back("No hardware response!"); }
+};
+
+class CalibrationWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "calibration_window_test";
+            static char* argv[] = {name, nullptr};
+            static QApplication app(argc, argv);
+        }
+    }
+
+    CalibrationWindowTest() {
+        windows.Form12 = &warnings;
+        windows.BtnBottomDlg = &setupDialog;
+        windows.BtnBottomDlg_33 = &results;
+        windows.Form8 = &fineTune;
+        windows.Form9 = &extendedWait;
+    }
+
+    void SetUp() override {
+        StartupEnvironment env;
+        env.settingsDir = dir.path() / "config";
+        env.localAppData = dir.path() / "share";
+        env.documents = dir.path() / "Documents";
+        env.programDir = dir.path() / "bin";
+        std::filesystem::create_directories(env.settingsDir);
+        std::filesystem::create_directories(env.programDir);
+        form = std::make_unique<MainWindow>(engine, windows, env);
+        form->stopStartupTimer();  // the instrument is connected here instead
+
+        const auto body = testing::syntheticFpgaBody();
+        scope.expectFpgaBody(body);
+        state().folders.ProgramDir = env.programDir;
+        state().folders.SettingsFolder = env.settingsDir;
+        state().folders.UserDataFolder = dir.path();
+        const auto file = testing::buildConfigurationFile(body);
+        testing::writeFile(env.programDir / kFpgaFileName, std::string(file.begin(), file.end()));
+        state().flags.DemoMode = 0;
+        state().flags.HWdialog = 0;
+        form->detectDevice(state());
+        ASSERT_EQ(state().lifecycle.UsbConfigured, 1);
+        scope.useAnalogModel({});
+        scope.analogModel().ch1.dacZero = 131;
+    }
+    ~CalibrationWindowTest() override {
+        if (engine.frontPanel().controls().down("SpeedButtonRun")) {
+            engine.frontPanel().controls().setDown("SpeedButtonRun", false);
+            engine.acquisition().SpeedButtonRunClick();
+        }
+    }
+
+    ScopeState& state() { return engine.state(); }
+    // Lets the window's timers run until `done` or a generous limit.
+    template <class F>
+    void processUntil(F done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    TempDir dir;
+    testing::SimulatedScope scope;
+    testing::FakeEventPump pump;
+    ScopeEngine engine{scope, pump};
+    TForm12 warnings;
+    TBtnBottomDlg setupDialog;
+    TBtnBottomDlg_33 results;
+    TForm8 fineTune;
+    TForm9 extendedWait;
+    ScopeWindows windows;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(CalibrationWindowTest, CalibrateRunsToItsEndAndShowsTheResults) {
+    form->Calibrate1->trigger();
+    EXPECT_FALSE(form->calibration().running());
+    EXPECT_NEAR(state().calibration.offs_1, 131, 1);
+    EXPECT_EQ(state().flags.HWdialog, 0);
+    ASSERT_FALSE(form->messages.empty());
+    EXPECT_EQ(form->messages.front(), kCalibrationNotice);
+    EXPECT_EQ(form->messages.back(), std::string(kCalibrationSucceededMessage));
+    EXPECT_TRUE(results.isVisible());
+    const QString list = results.Memo1->toPlainText();
+    EXPECT_TRUE(list.startsWith(QStringLiteral("Calibration results:\n\nCH1 offset at 2V/div")));
+    EXPECT_TRUE(list.contains(QStringLiteral("EXT Trigger middle")));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Calibration.log"));
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+    EXPECT_EQ(state().panel.Ch1VoltsDivCode, kDefaultVoltsDivCode);
+}
+
+TEST_F(CalibrationWindowTest, CalibrateInDemoModeDoesNothing) {
+    state().flags.DemoMode = 1;
+    const int writes = scope.calls(testing::SimCall::Write);
+    form->Calibrate1->trigger();
+    EXPECT_TRUE(form->messages.empty());
+    EXPECT_FALSE(results.isVisible());
+    EXPECT_EQ(scope.calls(testing::SimCall::Write), writes);
+}
+
+TEST_F(CalibrationWindowTest, AutosetButtonSetsThePanelAndStartsRun) {
+    scope.analogModel().ch1.input = testing::sine(1000, 2.0);
+    ASSERT_TRUE(form->Autoset1->isEnabled());
+    form->Autoset1->click();
+    EXPECT_FALSE(form->centralWidget()->isEnabled()) << "the window waits for autoset";
+    EXPECT_FALSE(form->close()) << "the close waits for autoset";
+    form->stopCloseRetryTimer();
+    processUntil([&] { return !form->autoset().running(); });
+    ASSERT_FALSE(form->autoset().running());
+    EXPECT_EQ(state().panel.Ch1VoltsDivCode, 11);  // 0.5 V/div
+    EXPECT_EQ(state().panel.TimeDiv10ns, 50000);   // 0.5 ms/div
+    EXPECT_EQ(state().panel.TriggerOffCode, kTriggerOn);
+    EXPECT_TRUE(engine.frontPanel().controls().down("SpeedButtonRun"));
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+    EXPECT_TRUE(form->messages.empty());
+}
+
+TEST_F(CalibrationWindowTest, FineTuneSlidersGiveTheGeneratorTrims) {
+    state().flags.DemoMode = 1;  // the panel sends nothing
+    form->createGeneratorPanel();
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    const auto& gen = windows.Form1_fgen->core().state();
+    struct Case {
+        int gainPosition, offsetPosition, gainTrim, offsetTrim;
+    };
+    for (const Case& c :
+         {Case{0, 0, 7, -3}, Case{4, 3, 3, 0}, Case{7, 6, 0, 3}, Case{8, 2, 0, -1}}) {
+        fineTune.TrackBar1->setValue(c.gainPosition);
+        fineTune.Button1->click();
+        fineTune.TrackBar2->setValue(c.offsetPosition);
+        fineTune.Button2->click();
+        EXPECT_EQ(gen.GenGainTrim, c.gainTrim) << c.gainPosition;
+        EXPECT_EQ(gen.GenOffsetTrim, c.offsetTrim) << c.offsetPosition;
+    }
+}
+
+TEST_F(CalibrationWindowTest, ExtendedWaitStopsRunAndCalibratesOnlyWhenOnePending) {
+    for (const bool pending : {false, true}) {
+        form->messages.clear();
+        state().flags.ExtendCalTime = 1;
+        state().flags.HWdialog = pending ? 1 : 0;
+        engine.frontPanel().controls().setDown("SpeedButtonRun", true);
+        engine.acquisition().SpeedButtonRunClick();
+        state().acquisition.ExtendedCalStep = 149;
+        // Run ticks until the wait's last step has ended it.
+        processUntil([&] {
+            if (state().acquisition.FastTimer1Enabled) engine.acquisition().FastTimer1Timer();
+            return state().flags.ExtendCalTime == 0;
+        });
+        EXPECT_EQ(state().flags.ExtendCalTime, 0);
+        EXPECT_FALSE(engine.frontPanel().controls().down("SpeedButtonRun"));
+        EXPECT_EQ(state().acquisition.RunState, 5);
+        if (pending) {
+            ASSERT_FALSE(form->messages.empty());
+            EXPECT_EQ(form->messages.front(), kCalibrationNotice);
+            EXPECT_EQ(form->messages.back(), std::string(kCalibrationSucceededMessage));
+            EXPECT_EQ(state().flags.HWdialog, 0);
+            EXPECT_EQ(state().panel.Ch1VoltsDivCode, 11);  // 0.5 V/div after the wait
+        } else {
+            EXPECT_TRUE(form->messages.empty()) << "no calibration without one pending";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vaskoria

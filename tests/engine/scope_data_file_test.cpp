@@ -1,0 +1,283 @@
+// The scope data file and its annotation block: what the writer puts on each line, what the
+// reader recognises and refuses, and a save and open through the front panel.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/annotation_block.h"
+#include "engine/core/model_tables.h"
+#include "engine/core/scope_data_file.h"
+#include "engine/core/scope_data_loader.h"
+#include "engine/core/scope_engine.h"
+#include "platform/core/no_device_link.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+std::vector<int32_t> ramp(int start) {
+    std::vector<int32_t> s(kChannelSamples);
+    for (int i = 0; i < kChannelSamples; ++i) s[static_cast<size_t>(i)] = (start + i) % 256;
+    return s;
+}
+
+std::string file(std::string_view time, std::string_view ch1, std::string_view ch2,
+                 const Annotation* note = nullptr) {
+    static const auto a = ramp(0), b = ramp(100);
+    return encodeScopeDataFile({time, ch1, ch2, 100, 160, a, b, note});
+}
+
+std::string lineOf(const std::string& text, int number) {
+    return std::string(splitLines(text)[static_cast<size_t>(number - 1)]);
+}
+
+TEST(ScopeDataFile, WriterLines) {
+    struct Case {
+        std::string_view time, line3;
+    };
+    for (const Case& c : {Case{"1ms", "125 = 1ms"}, Case{"5us", "250 = 5us"},
+                          Case{"10us", "250 = 10us"}, Case{"0.5us", "500 = 0.5us"},
+                          Case{"1s", "125 = 1s"}})
+        EXPECT_EQ(lineOf(file(c.time, "1V", "1V"), 3), c.line3);
+
+    const std::string text = file("1ms", "1V ", "5mV");
+    const auto lines = splitLines(text);
+    ASSERT_EQ(lines.size(), 4106u);
+    EXPECT_EQ(text.substr(0, 14), "\r\nTIME STEP:\r\n");
+    EXPECT_EQ(lines[5], "CH1:  32 = 1V ");
+    EXPECT_EQ(lines[6], "CH2:  32 = 5mV");
+    EXPECT_EQ(lines[7], "GND\t155\t95");
+    EXPECT_EQ(lines[8], "N\tCH1\tCH2");
+    EXPECT_EQ(lines[10], "0\t0\t100");
+    EXPECT_EQ(lines[4105], "4095\t255\t99");
+}
+
+TEST(ScopeDataFile, ReaderRecognisesTimeAndRangeTexts) {
+    struct TimeCase {
+        std::string_view text;
+        int row;
+    };
+    for (const TimeCase& c :
+         {TimeCase{"125 = 5ms", 7}, TimeCase{"125 = 0.5ms", 10}, TimeCase{"250 = 5us", 17},
+          TimeCase{"500 = 0.5us", kScopeDataEquivalentRow}, TimeCase{"125 = 1s", 0},
+          TimeCase{"125 = 100ms", 3}, TimeCase{"125 = 50ms", 4}, TimeCase{"250 = 10us", 16}})
+        EXPECT_EQ(scopeDataTimeRow(c.text), c.row) << c.text;
+    EXPECT_FALSE(scopeDataTimeRow("125 = 3h"));
+
+    struct RangeCase {
+        std::string_view text;
+        int range;
+        bool x10;
+    };
+    for (const RangeCase& c : {RangeCase{"CH1:  32 = 1V", 1, false},
+                               RangeCase{"CH1:  32 = 1V ", 4, true},
+                               RangeCase{"CH1:  32 = 2V", 0, false},
+                               RangeCase{"CH1:  32 = 2V ", 3, true},
+                               RangeCase{"CH1:  32 = 0.5V", 2, false},
+                               RangeCase{"CH1:  32 = 0.5V ", 5, true},
+                               RangeCase{"CH1:  32 = 20V ", 0, true},
+                               RangeCase{"CH2:  32 = 5mV", 8, false},
+                               RangeCase{"CH2:  32 = 50mV ", 8, true}}) {
+        EXPECT_EQ(scopeDataRange(c.text), c.range) << c.text;
+        EXPECT_EQ(scopeDataX10(c.text), c.x10) << c.text;
+    }
+}
+
+TEST(ScopeDataFile, RoundTripWithAnnotation) {
+    Annotation note{{"Hello", "A\tB\tC", std::string(40, 'x')}, 120, 45, false};
+    const std::string text = file("0.5us", "1V ", "20mV", &note);
+    const auto parse = parseScopeDataFile(text);
+    ASSERT_EQ(parse.status, ScopeDataStatus::Valid);
+    EXPECT_EQ(parse.timeRow, kScopeDataEquivalentRow);
+    EXPECT_EQ(parse.ch1Range, 4);
+    EXPECT_TRUE(parse.ch1X10);
+    EXPECT_EQ(parse.ch2Range, 6);
+    EXPECT_FALSE(parse.ch2X10);
+    EXPECT_EQ(parse.loadedCh1Ground, 100);
+    EXPECT_EQ(parse.loadedCh2Ground, 160);
+    EXPECT_EQ(parse.ch1[4095], 255);
+    EXPECT_EQ(parse.ch2[0], 100);
+    ASSERT_EQ(parse.note.found, AnnotationFound::Block);
+    EXPECT_EQ(parse.note.lines, note.lines);  // 40 characters come back whole
+    EXPECT_EQ(parse.note.x, 120);
+    EXPECT_EQ(parse.note.y, 45);
+    EXPECT_EQ(parse.note.transparent, false);
+}
+
+TEST(ScopeDataFile, BadFilesAreRefusedWhole) {
+    const std::string good = file("1ms", "1V", "1V");
+    const auto withLine = [&good](int number, std::string_view replacement) {
+        auto lines = splitLines(good);
+        lines[static_cast<size_t>(number - 1)] = replacement;
+        std::string text;
+        for (auto l : lines) text += std::string(l) + "\r\n";
+        return text;
+    };
+    for (const std::string& text :
+         {withLine(3, "125 = 7h"), withLine(6, "CH1:  32 = 3V"), withLine(7, ""),
+          withLine(11, "0\t256\t0"), withLine(12, "1\t-1\t0"), withLine(4106, "4095\t12\tx"),
+          withLine(2000, "1989\t12"), withLine(8, "GND\t999\t0"), std::string(), std::string("\r\n")})
+        EXPECT_EQ(parseScopeDataFile(text).status, ScopeDataStatus::NotValid);
+    EXPECT_EQ(scopeDataNotValidText("a.txt"), "a.txt  is not a valid Oskira data file.");
+}
+
+TEST(ScopeDataFile, AShortFileRepeatsItsLastLine) {
+    const std::string text = "\r\nTIME STEP:\r\n125 = 2ms\r\n\r\nVOLTAGE STEP:\r\n"
+                             "CH1:  32 = 1V\r\nCH2:  32 = 2V\r\nGND\t128\t128\r\nN\tCH1\tCH2\r\n"
+                             "\r\n0\t10\t20\r\n1\t11\t21";
+    const auto parse = parseScopeDataFile(text);
+    ASSERT_EQ(parse.status, ScopeDataStatus::Valid);
+    EXPECT_EQ(parse.ch1[1], 11);
+    EXPECT_EQ(parse.ch1[4095], 11);
+    EXPECT_EQ(parse.ch2[4095], 21);
+    EXPECT_EQ(parse.note.found, AnnotationFound::FileEnded);
+}
+
+TEST(AnnotationBlock, WrittenAsTheFileExpects) {
+    EXPECT_EQ(encodeAnnotationBlock({{"Hello"}, 30, 40, false}),
+              "COMMENT\r\n1\r\n30\r\n40\r\n0\r\nHello\r\n\r\n");
+    EXPECT_EQ(encodeAnnotationBlock({{"a", "b"}, 1, 2, true}),
+              "COMMENT\r\n2\r\n1\r\n2\r\n1\r\na\r\nb\r\n\r\n");
+    EXPECT_EQ(encodeAnnotationBlock({{}, 1, 2, true}), "");
+}
+
+TEST(AnnotationBlock, ReadingCases) {
+    const auto read = [](std::vector<std::string_view> lines) { return readAnnotationBlock(lines); };
+    EXPECT_EQ(read({}).found, AnnotationFound::FileEnded);
+    EXPECT_EQ(read({"more data"}).found, AnnotationFound::NoBlock);
+    EXPECT_EQ(read({"COMMENT", "0"}).found, AnnotationFound::NoBlock);
+    EXPECT_EQ(read({"COMMENT", "1001", "1", "1", "1"}).found, AnnotationFound::NoBlock);
+    EXPECT_EQ(read({"COMMENT", "99999999999999"}).found, AnnotationFound::NoBlock);
+
+    const auto zero = read({"COMMENT", "1", "0", "abc", "0", "text", ""});
+    ASSERT_EQ(zero.found, AnnotationFound::Block);
+    EXPECT_FALSE(zero.x);  // the graticule's edge
+    EXPECT_FALSE(zero.y);
+    EXPECT_EQ(zero.transparent, false);  // "0" is applied
+    EXPECT_EQ(zero.lines, std::vector<std::string>{"text"});
+
+    const auto odd = read({"COMMENT", "3", "70000", "5", "x", "one"});  // ends early
+    ASSERT_EQ(odd.found, AnnotationFound::Block);
+    EXPECT_FALSE(odd.x);
+    EXPECT_EQ(odd.y, 5);
+    EXPECT_FALSE(odd.transparent);  // left as it is
+    EXPECT_EQ(odd.lines, (std::vector<std::string>{"one", "", ""}));
+}
+
+// Saving and opening against the front panel, in demo mode.
+class ScopeDataLoaderTest : public ::testing::Test {
+  protected:
+    struct Hooks : ScopeDataHooks {
+        std::vector<std::string> calls;
+        AnnotationRead shown;
+        void showSpectrum() override { calls.push_back("spectrum"); }
+        void showOscilloscope() override { calls.push_back("oscilloscope"); }
+        void measure() override { calls.push_back("measure"); }
+        void showAnnotation(const AnnotationRead& block) override {
+            calls.push_back("note");
+            shown = block;
+        }
+        void removeAnnotation() override { calls.push_back("remove note"); }
+    };
+
+    ScopeDataLoaderTest() {
+        engine.state().flags.DemoMode = 1;
+        loader.setHooks(&hooks);
+    }
+
+    testing::TempDir dir;
+    NoDeviceLink link;
+    testing::FakeEventPump pump;
+    ScopeEngine engine{link, pump};
+    ScopeDataLoader loader{engine.state(), engine.captureBuffers(), engine.frontPanel(),
+                           engine.acquisition()};
+    Hooks hooks;
+};
+
+TEST_F(ScopeDataLoaderTest, AFileSetsThePanelAndTheCaptureFrame) {
+    testing::writeFile(dir / "scope.txt", file("0.2ms", "2V ", "5mV"));
+    std::string message;
+    ASSERT_EQ(loader.open(dir / "scope.txt", message), ScopeDataResult::Done) << message;
+    auto& s = engine.state();
+    auto& controls = engine.frontPanel().controls();
+    EXPECT_EQ(s.panel.TimeBaseCode, kTimeBaseRows[11].timeBaseCode);
+    EXPECT_TRUE(controls.down("SpeedButton05ms"));
+    EXPECT_TRUE(controls.down("SpeedButton14"));  // its span button
+    EXPECT_TRUE(controls.down("x101"));
+    EXPECT_TRUE(controls.down("SpeedButton1p5v1"));  // "2V " with x10 is 0.2 V/div
+    EXPECT_EQ(s.panel.Ch1VoltsDivCode, kVoltsDivRanges[3].code);
+    EXPECT_TRUE(controls.down("x12"));
+    EXPECT_EQ(s.panel.Ch2VoltsDivCode, kVoltsDivRanges[8].code);
+    EXPECT_EQ(s.acquisition.LoadedFileName, (dir / "scope.txt").string());
+    EXPECT_EQ(s.panel.ReplayingFile, 0);
+    EXPECT_EQ(engine.captureBuffers().frame()[kCh1Offset + 5], 5);
+    EXPECT_EQ(engine.captureBuffers().frame()[kCh2Offset + 5], 105);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"remove note", "spectrum", "oscilloscope",
+                                                     "measure"}));
+}
+
+TEST_F(ScopeDataLoaderTest, ABadFileChangesNothing) {
+    auto& s = engine.state();
+    auto& frame = engine.captureBuffers().frame();
+    frame.fill(7);
+    s.acquisition.LoadedFileName = "before.txt";
+    const auto code = s.panel.TimeBaseCode;
+    std::string text = file("5ms", "1V ", "2V");
+    text.replace(text.find("\r\n7\t7\t107"), 11, "\r\n7\t300\t107");
+    testing::writeFile(dir / "bad.txt", text);
+
+    std::string message;
+    EXPECT_EQ(loader.open(dir / "bad.txt", message), ScopeDataResult::NotValid);
+    EXPECT_EQ(message, "bad.txt  is not a valid Oskira data file.");
+    EXPECT_EQ(loader.open(dir / "missing.txt", message), ScopeDataResult::CannotOpen);
+    EXPECT_NE(message.find("missing.txt"), std::string::npos);
+    EXPECT_EQ(s.panel.TimeBaseCode, code);
+    EXPECT_TRUE(engine.frontPanel().controls().down("x11"));  // the probe stays
+    EXPECT_EQ(frame[100], 7);
+    EXPECT_EQ(s.acquisition.LoadedFileName, "before.txt");
+    EXPECT_TRUE(hooks.calls.empty());
+}
+
+TEST_F(ScopeDataLoaderTest, SavedCaptureOpensAgainAtOneSecondPerDivision) {
+    auto& s = engine.state();
+    auto& frame = engine.captureBuffers().frame();
+    for (int i = 0; i < kSampleWords; ++i) frame[static_cast<size_t>(i)] = (i * 7) % 256;
+    s.acquisition.FrameTimeDivText = "1s";
+    s.acquisition.FrameCh1VoltsDivText = "50mV";
+    s.acquisition.FrameCh2VoltsDivText = "10V ";
+    struct SaveHooks : Hooks {
+        bool annotationToSave(Annotation& note) const override {
+            note = {{"line one", "two"}, 200, 90, true};
+            return true;
+        }
+    } saveHooks;
+    loader.setHooks(&saveHooks);
+    ASSERT_EQ(loader.save(dir / "one.txt"), ScopeDataResult::Done);
+    const auto saved = frame;
+    frame.fill(0);
+
+    loader.setHooks(&hooks);
+    std::string message;
+    ASSERT_EQ(loader.open(dir / "one.txt", message), ScopeDataResult::Done) << message;
+    EXPECT_TRUE(engine.frontPanel().controls().down("SpeedButton1s"));
+    EXPECT_EQ(s.panel.Ch1VoltsDivCode, kVoltsDivRanges[5].code);
+    EXPECT_EQ(s.panel.Ch2VoltsDivCode, kVoltsDivRanges[1].code);
+    EXPECT_TRUE(engine.frontPanel().controls().down("x102"));
+    for (int i = 0; i < kSampleWords; ++i)
+        ASSERT_EQ(frame[static_cast<size_t>(i)], saved[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(hooks.shown.lines, (std::vector<std::string>{"line one", "two"}));
+    EXPECT_EQ(hooks.shown.x, 200);
+    EXPECT_EQ(hooks.shown.transparent, true);
+}
+
+TEST_F(ScopeDataLoaderTest, NoSavingInDemoModeAtOneGigasample) {
+    engine.state().panel.EquivalentTimeMode = 1;
+    EXPECT_EQ(loader.save(dir / "x.txt"), ScopeDataResult::NotSupported);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.txt"));
+}
+
+}  // namespace
+}  // namespace vaskoria

@@ -1,0 +1,218 @@
+// Settings snapshots: the written order, the recall's order and rules, a round trip through
+// the front panel, reals with either separator, and values that take their defaults.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/ini_text.h"
+#include "engine/core/scope_engine.h"
+#include "engine/core/settings_snapshot.h"
+#include "platform/core/no_device_link.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+// The windows beside the front panel: marks and edits held here, presses recorded.
+struct RecordingHooks : SnapshotHooks {
+    std::map<std::string, bool, std::less<>> marks;
+    std::map<std::string, std::string, std::less<>> texts;
+    std::vector<std::string> clicks;
+    bool generator = false;
+    double frequency = 1000, amplitude = 1;
+    std::vector<double> generatorSet;
+    int finished = 0;
+
+    bool checked(std::string_view name) const override {
+        const auto it = marks.find(name);
+        return it != marks.end() && it->second;
+    }
+    void setChecked(std::string_view name, bool on) override { marks[std::string(name)] = on; }
+    void click(std::string_view handler) override { clicks.emplace_back(handler); }
+    std::string text(std::string_view name) const override {
+        const auto it = texts.find(name);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    void setText(std::string_view name, std::string_view text) override {
+        texts[std::string(name)] = std::string(text);
+    }
+    bool generatorCreated() const override { return generator; }
+    double generatorFrequency() const override { return frequency; }
+    double generatorAmplitude() const override { return amplitude; }
+    void setGenerator(double f, double offset, double a) override { generatorSet = {f, offset, a}; }
+    void recallFinished() override { ++finished; }
+};
+
+struct Scope {
+    NoDeviceLink link;
+    testing::FakeEventPump pump;
+    ScopeEngine engine{link, pump};
+    RecordingHooks hooks;
+    Scope() { engine.state().flags.DemoMode = 1; }
+    FrontPanel& panel() { return engine.frontPanel(); }
+    PanelControls& controls() { return engine.frontPanel().controls(); }
+};
+
+std::vector<std::string> sectionsOf(const std::string& text) {
+    std::vector<std::string> sections;
+    for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1))
+        sections.push_back(text.substr(at + 1, text.find(']', at) - at - 1));
+    return sections;
+}
+
+TEST(SettingsSnapshot, SectionsAreWrittenInOrderAndTheGeneratorOnlyWhenItExists) {
+    Scope scope;
+    IniText ini;
+    writeSnapshot(ini, scope.panel(), scope.hooks);
+    const std::vector<std::string> expected = {
+        "Delay",       "Persistence", "Interpolation", "CH1",         "CH2",       "Rec_CH1",
+        "Rec_CH2",     "Rec_Markers", "DSO_Markers",   "FFT_Markers", "Math",      "Average",
+        "View",        "Time",        "Rec_Time",      "FFT",         "FFT_Lin_Log", "FFT_Zoom",
+        "FFT_Window",  "FFT_Options", "Time_GS",       "Trigger",     "Device"};
+    EXPECT_EQ(sectionsOf(ini.text()), expected);
+    EXPECT_EQ(ini.get("Time", "1ms"), "1");
+    EXPECT_EQ(ini.get("CH1", "1V"), "1");
+    EXPECT_EQ(ini.get("Average", "Off"), "1");
+    EXPECT_EQ(ini.get("Device", "Generator"), "0");
+    EXPECT_FALSE(ini.get("FFT", "60Hz"));
+
+    scope.hooks.generator = true;
+    scope.hooks.frequency = 1234.5;
+    IniText withGenerator("[Old]\r\nkept=yes\r\n[Signal]\r\nOld=1\r\n");
+    writeSnapshot(withGenerator, scope.panel(), scope.hooks);
+    EXPECT_EQ(withGenerator.get("Signal", "Frequency"), "1234.5");
+    EXPECT_EQ(withGenerator.get("Old", "kept"), "yes");  // other sections and keys stay
+    EXPECT_EQ(withGenerator.get("signal", "old"), "1");
+    EXPECT_EQ(sectionsOf(withGenerator.text()).back(), "Wave");
+}
+
+TEST(SettingsSnapshot, WrittenAndRecalledGivesTheSamePanel) {
+    Scope before;
+    auto& p = before.panel();
+    auto& c = before.controls();
+    c.setDown("SpeedButton05ms");
+    p.SpeedButton05msClick();  // 0.2 ms/div
+    c.setDown("x101");
+    p.x101Click();
+    c.setDown("SpeedButton50mv1");
+    p.SpeedButton50mv1Click();
+    c.setDown("SpeedButton29");
+    p.SpeedButton29Click();
+    c.setDown("SpeedButton__ac2");
+    p.SpeedButton__ac2Click();
+    c.setDown("SpeedButton7");
+    p.SpeedButton7Click();
+    c.setDown("SpeedButton4");
+    p.SpeedButton4Click();
+    c.setDown("SpeedButton6");
+    p.SpeedButton6Click();
+    c.setPosition("TrackBar3", 200);
+    p.TrackBar3Change();
+    c.setPosition("TrackBar1", -40);
+    p.TrackBar1Change();
+    c.setPosition("TrackBar2", 55);
+    p.TrackBar2Change();
+    c.setDown("CH2on", false);
+    p.CH2onClick();
+    c.setCaption("Edit1", "12.5");
+    before.engine.acquisition().N161Click();
+    before.engine.state().display.PersistenceDuration = 63;
+    before.hooks.texts["Persistence.Edit1"] = "300";
+
+    testing::TempDir dir;
+    ASSERT_TRUE(saveSnapshotFile(dir / "a.set", p, before.hooks));
+
+    Scope after;
+    recallSnapshotFile(dir / "a.set", after.panel(), after.engine.acquisition(), after.hooks);
+    const auto& s0 = before.engine.state();
+    const auto& s1 = after.engine.state();
+    EXPECT_EQ(s1.panel.TimeBaseCode, s0.panel.TimeBaseCode);
+    EXPECT_EQ(s1.panel.Ch1VoltsDivCode, s0.panel.Ch1VoltsDivCode);
+    EXPECT_EQ(s1.panel.Ch2VoltsDivCode, s0.panel.Ch2VoltsDivCode);
+    EXPECT_EQ(s1.channels.Ch1ProbeX10, 1);
+    EXPECT_EQ(s1.panel.Ch2AcCoupling, s0.panel.Ch2AcCoupling);
+    EXPECT_EQ(s1.panel.TriggerSource, s0.panel.TriggerSource);
+    EXPECT_EQ(s1.panel.TriggerSlope, s0.panel.TriggerSlope);
+    EXPECT_EQ(s1.panel.TriggerOffCode, s0.panel.TriggerOffCode);
+    EXPECT_EQ(s1.panel.TriggerLevel, s0.panel.TriggerLevel);
+    EXPECT_EQ(s1.panel.AverageCount, 16);
+    EXPECT_EQ(s1.display.PersistenceDuration, 63);
+    EXPECT_EQ(after.hooks.texts["Persistence.Edit1"], "300");
+    for (const char* name :
+         {"SpeedButton05ms", "x101", "SpeedButton50mv1", "SpeedButton29", "SpeedButton__ac2",
+          "SpeedButton7", "SpeedButton4", "SpeedButton6", "CH1on"})
+        EXPECT_TRUE(after.controls().down(name)) << name;
+    EXPECT_FALSE(after.controls().down("CH2on"));
+    EXPECT_FALSE(after.controls().down("SpeedButton2ms"));
+    EXPECT_EQ(after.controls().position("TrackBar1"), -40);
+    EXPECT_EQ(after.controls().position("TrackBar2"), 55);
+    EXPECT_EQ(after.controls().caption("Edit1"), "12.5");
+    EXPECT_EQ(s1.channels.ProbeWarningOff, s0.channels.ProbeWarningOff);
+    EXPECT_EQ(after.hooks.finished, 1);
+}
+
+TEST(SettingsSnapshot, RecallPassesThroughTheViewsInItsOrder) {
+    Scope scope;
+    recallSnapshot(IniText("[Device]\r\nFFT=1\r\n[FFT_Options]\r\nVectorAverage=1\r\n"
+                           "[FFT_Markers]\r\nMarkers_1=1\r\n"),
+                   scope.panel(), scope.engine.acquisition(), scope.hooks,
+                   RecallEntry::CommandLine);
+    std::vector<std::string> views;
+    for (const auto& c : scope.hooks.clicks)
+        if (c == "SpeedButton22Click" || c == "SpeedButton27Click" ||
+            c == "Rec.SpeedButton7Click" || c == "fft1Click" || c == "VectorAverage1Click" ||
+            c == "MarkersFFT1Click" || c == "OKRightDlg.OKBtnClick")
+            views.push_back(c);
+    EXPECT_EQ(views, (std::vector<std::string>{"SpeedButton22Click", "OKRightDlg.OKBtnClick",
+                                               "SpeedButton27Click", "Rec.SpeedButton7Click",
+                                               "MarkersFFT1Click", "VectorAverage1Click",
+                                               "SpeedButton22Click", "fft1Click"}));
+}
+
+TEST(SettingsSnapshot, AnEmptyOrBadSnapshotKeepsThePanel) {
+    Scope scope;
+    const auto code = scope.engine.state().panel.TimeBaseCode;
+    recallSnapshot(IniText("[Time]\r\n1ms=x\r\n5ms=\r\n[CH1]\r\nPosition=abc\r\nOn=0.5\r\n"
+                           "[Persistence]\r\nDuration=-3\r\nDuration2=99999\r\n"),
+                   scope.panel(), scope.engine.acquisition(), scope.hooks);
+    EXPECT_EQ(scope.engine.state().panel.TimeBaseCode, code);
+    EXPECT_TRUE(scope.controls().down("SpeedButton2ms"));
+    EXPECT_TRUE(scope.controls().down("CH1on"));
+    EXPECT_EQ(scope.controls().position("TrackBar1"), 0);
+    EXPECT_LE(scope.engine.state().display.PersistenceDuration, 255);
+    EXPECT_GE(scope.engine.state().display.PersistenceDepthMask, 0);
+    EXPECT_TRUE(scope.hooks.generatorSet.empty());  // [Device] Generator reads as 0
+}
+
+TEST(SettingsSnapshot, GeneratorRealsTakeAPointOrACommaAndABadOneItsDefault) {
+    EXPECT_EQ(formatSnapshotReal(0.1), "0.1");
+    EXPECT_EQ(formatSnapshotReal(1234567.125), "1234567.125");
+    EXPECT_EQ(parseSnapshotReal("2,5"), 2.5);
+    EXPECT_EQ(parseSnapshotReal("2.5"), 2.5);
+    EXPECT_FALSE(parseSnapshotReal("2.5V"));
+    EXPECT_FALSE(parseSnapshotReal("nan"));
+
+    Scope scope;
+    recallSnapshot(IniText("[Device]\r\nGenerator=1\r\n[Signal]\r\nFrequency=12,5\r\n"
+                           "Amplitude=loud\r\n"),
+                   scope.panel(), scope.engine.acquisition(), scope.hooks);
+    EXPECT_EQ(scope.hooks.generatorSet, (std::vector<double>{12.5, 0.0, 1.0}));
+    EXPECT_EQ(scope.hooks.clicks.back(), "Gen.TrackBar2Change");  // the recall carried on
+}
+
+TEST(IniTextTest, KeysMatchWithoutCaseAndWritesKeepOtherLines) {
+    IniText ini("; note\n[A]\nx=1\n\n[b]\ny = two\n[A]\nx=shadow\n");
+    EXPECT_EQ(ini.get("a", "X"), "1");
+    EXPECT_EQ(ini.get("B", "Y"), "two");
+    ini.set("A", "x", "3");
+    ini.set("A", "z", "4");
+    ini.set("C", "k", "v");
+    EXPECT_EQ(ini.text(), "; note\n[A]\nx=3\nz=4\n\n[b]\ny = two\n[A]\nx=shadow\n\n[C]\nk=v\n");
+}
+
+}  // namespace
+}  // namespace vaskoria
