@@ -24,7 +24,7 @@ using Block = TScopeLinkBlock;
 using Clock = std::chrono::steady_clock;
 
 // A panel whose presses cost nothing: the benchmark measures the mailbox, not the handlers.
-class IdlePanel : public ScopeLinkPanel {
+class IdlePanel : public ScopeLinkPanelPort {
   public:
     ScopeLinkPanelState state() const override { return {}; }
     void press(const ScopePanelPress&) override {}

@@ -30,7 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NoPresses : public ScopeLinkPanel {
+class NoPresses : public ScopeLinkPanelPort {
   public:
     ScopeLinkPanelState state() const override { return {}; }
     void press(const ScopePanelPress&) override {}

@@ -1,7 +1,8 @@
 # Build helpers shared by every folder.
 #
-# vaskoria_library(NAME DIR <folder> [QT] [DEPS ...])
-#   One static library from every .cpp in <folder> (not recursive). Files added to the
+# vaskoria_library(NAME DIR <folder> [QT] [DEPS ...] [SOURCES ...] [EXCLUDE ...])
+#   One static library from every .cpp in <folder> (not recursive), or from the SOURCES named
+#   there; EXCLUDE leaves the named files (without extension) to a library of their own. Files added to the
 #   folder are picked up at the next build without touching any CMakeLists.txt.
 #   QT enables automoc for Qt classes. The project's warnings are errors here.
 
@@ -17,9 +18,22 @@ function(vaskoria_warnings target)
 endfunction()
 
 function(vaskoria_library name)
-    cmake_parse_arguments(ARG "QT" "DIR" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-    file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+    cmake_parse_arguments(ARG "QT" "DIR" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+    if(ARG_SOURCES)
+        set(sources "")
+        set(headers "")
+        foreach(stem ${ARG_SOURCES})
+            list(APPEND sources ${ARG_DIR}/${stem}.cpp)
+            list(APPEND headers ${ARG_DIR}/${stem}.h)
+        endforeach()
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+        file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+        foreach(stem ${ARG_EXCLUDE})
+            list(REMOVE_ITEM sources ${ARG_DIR}/${stem}.cpp)
+            list(REMOVE_ITEM headers ${ARG_DIR}/${stem}.h)
+        endforeach()
+    endif()
     if(NOT sources)
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

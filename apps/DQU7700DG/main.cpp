@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/model_profile.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "engine/ui/scope_program.h"
 #include "platform/ftdi/libftdi_link.h"
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
 
     vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
-    vaskoria::ScopeEngine engine(link, pump, vaskoria::dqu7700Profile());
+    vaskoria::ScopeCore engine(link, pump, vaskoria::dqu7700Profile());
     try {
         engine.openSharedBlocks();
     } catch (const vaskoria::SharedBlockError& error) {

@@ -8,7 +8,7 @@
 //
 // The buttons live in the front panel's control model (the big-screen control panel shows the
 // same model). What the switches ask of the screens and the window goes through
-// SpectrumModeHost; every routine of it may be left out by a headless caller.
+// SpectrumPort; every routine of it may be left out by a headless caller.
 
 #include <array>
 #include <cstdint>
@@ -69,9 +69,9 @@ enum class FftOption : uint8_t { Maximum, RmsAverage, VectorAverage };
 
 // What the switches ask of the screens (the main screen and, while shown, the big screen) and
 // of the rest of the window.
-class SpectrumModeHost {
+class SpectrumPort {
   public:
-    virtual ~SpectrumModeHost() = default;
+    virtual ~SpectrumPort() = default;
     // Screen routines, named as the screens name them.
     virtual void putsataanko() {}
     virtual void poisto() {}
@@ -118,7 +118,7 @@ class SpectrumAnalyser {
     SpectrumAnalyser(const SpectrumAnalyser&) = delete;
     SpectrumAnalyser& operator=(const SpectrumAnalyser&) = delete;
 
-    void setHost(SpectrumModeHost& host) { host_ = &host; }
+    void setHost(SpectrumPort& host) { host_ = &host; }
     FftEngine& engine() { return engine_; }
     const FftEngine& engine() const { return engine_; }
 
@@ -186,8 +186,8 @@ class SpectrumAnalyser {
     FftEngine engine_;
     std::vector<uint16_t> savedScopeTrace_;  // SavedScopeTrace
     int32_t acquiredTimeDiv10ns_ = 0;        // AcquiredTimeDiv10ns: time base of the last capture
-    SpectrumModeHost defaultHost_;
-    SpectrumModeHost* host_ = &defaultHost_;
+    SpectrumPort defaultHost_;
+    SpectrumPort* host_ = &defaultHost_;
 };
 
 // Writes the table lines with CR LF line ends; false when the file cannot be written.

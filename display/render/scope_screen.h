@@ -21,6 +21,7 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/panel_controls.h"
+#include "engine/core/scope_ports.h"
 #include "engine/core/scope_state.h"
 
 namespace vaskoria {
@@ -30,8 +31,8 @@ class ScreenMarkers;
 class ScreenTwin;
 
 // The screen is the view of both the front panel and the acquisition: the same routines serve
-// a panel change and a new capture.
-class ScopeScreen : public FrontPanelView, public AcquisitionView {
+// a panel change and a new capture. It is also the core's screen port (ScopeScreenPort).
+class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public ScopeScreenPort {
   public:
     static constexpr int kImageWidth = 672;
     static constexpr int kImageHeight = 299;
@@ -68,8 +69,8 @@ class ScopeScreen : public FrontPanelView, public AcquisitionView {
     // --- Texts ---------------------------------------------------------------------------
     void TulostaTeksti(const QString& text, int x, int y, uint32_t colour);
     void TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) override;
-    void tekstit();
-    void tekstit_pois();
+    void tekstit() override;
+    void tekstit_pois() override;
     void wipeRmsReadout() override;
     void wipeDbmReadout() override;
 
@@ -106,19 +107,20 @@ class ScopeScreen : public FrontPanelView, public AcquisitionView {
     const TracePoints& tracePoints() const { return points_; }
 
     // --- View menu -----------------------------------------------------------------------
-    void BrightGrid1Click();  // toggles "Bright Grid"
-    void DotJoin1Click();     // toggles "Dot Join"
+    void BrightGrid1Click() override;  // toggles "Bright Grid"
+    void DotJoin1Click() override;     // toggles "Dot Join"
 
     // --- Persistence ---------------------------------------------------------------------
     bool persistOn() const;
-    void SpeedButton23Click();  // "Persist" pressed or released (the control model holds it)
-    void NormalPersistence1Click() { choosePersistence(PersistenceKind::Infinite); }
-    void PersistencewithIntensityGrading1Click() {
+    // "Persist" pressed or released (the control model holds it).
+    void SpeedButton23Click() override;
+    void NormalPersistence1Click() override { choosePersistence(PersistenceKind::Infinite); }
+    void PersistencewithIntensityGrading1Click() override {
         choosePersistence(PersistenceKind::IntensityGrading);
     }
-    void VariablePersistence1Click() { choosePersistence(PersistenceKind::Variable); }
+    void VariablePersistence1Click() override { choosePersistence(PersistenceKind::Variable); }
     // If "Persist" is down: release it and run its handler, then press it and run it again.
-    void restartPersistence();
+    void restartPersistence() override;
     PersistenceImage& persistence() { return *persistence_; }
 
     // Name of the "Persist" button in the control model.

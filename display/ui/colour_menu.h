@@ -1,6 +1,7 @@
 #pragma once
-// Options > "&Colors...": shows the colour dialog modally, then derives the pens again,
-// redraws the screen in the new colours and hands the colours to the transient recorder.
+// Options > "&Colors...": shows the colour dialog modally; the colours chosen are then applied
+// by the core (applyChosenColours), which derives the pens again, redraws the screen in the new
+// colours and hands the colours to the transient recorder.
 
 #include <functional>
 
@@ -8,6 +9,11 @@ namespace vaskoria {
 
 class ScopeScreen;
 class TBtnBottomDlg2;
+struct ScreenColors;
+
+// The dialog on `colors`; the background stays as it was unless the dialog was accepted.
+void showColourDialog(TBtnBottomDlg2& dialog, ScreenColors& colors,
+                      const std::function<void(TBtnBottomDlg2&)>& showModal);
 
 struct ColourMenu {
     ScopeScreen& screen;
@@ -18,6 +24,7 @@ struct ColourMenu {
     std::function<void()> recorderColours;
 };
 
+// The dialog, then the chosen colours applied to `menu.screen`.
 void Colors1Click(const ColourMenu& menu);
 
 }  // namespace vaskoria

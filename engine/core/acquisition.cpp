@@ -57,15 +57,15 @@ Acquisition::~Acquisition() {
     panel_.unbindHandler(control::kSingle);
 }
 
-void Acquisition::addView(AcquisitionView& view) {
+void Acquisition::addView(AcquisitionPort& view) {
     if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
 }
 
-void Acquisition::removeView(AcquisitionView& view) {
+void Acquisition::removeView(AcquisitionPort& view) {
     std::erase(views_, &view);
 }
 
-void Acquisition::each(void (AcquisitionView::*routine)()) {
+void Acquisition::each(void (AcquisitionPort::*routine)()) {
     const auto views = views_;
     for (auto* view : views) (view->*routine)();
 }
@@ -91,7 +91,12 @@ void Acquisition::setStatus(std::string_view text) {
 }
 
 void Acquisition::timers() {
-    each(&AcquisitionView::timersChanged);
+    each(&AcquisitionPort::timersChanged);
+}
+
+void Acquisition::disableFastTimer() {
+    state_.acquisition.FastTimer1Enabled = false;
+    timers();
 }
 
 void Acquisition::setTriggerWaitTimer(bool enabled) {
@@ -192,10 +197,10 @@ void Acquisition::captionReset(std::string_view scopeCaption) {
 void Acquisition::frozenShiftReset() {
     auto& panel = state_.panel;
     if (panel.Ch1FrozenShift == 0 && panel.Ch2FrozenShift == 0) return;
-    each(&AcquisitionView::poisto);
+    each(&AcquisitionPort::poisto);
     panel.Ch1FrozenShift = 0;
     panel.Ch2FrozenShift = 0;
-    each(&AcquisitionView::piirrot);
+    each(&AcquisitionPort::piirrot);
 }
 
 void Acquisition::ClearDisplayonRunSingleClick1Click() {
@@ -298,7 +303,7 @@ void Acquisition::SpeedButtonRunClick() {
         panel.HistoryValid = 1;
         frozenShiftReset();
         if (panel.ClearDisplay) {
-            each(&AcquisitionView::poisto);
+            each(&AcquisitionPort::poisto);
             panel.TracesShown = 0;
         }
         acq.RunState = 0;
@@ -316,7 +321,7 @@ void Acquisition::SpeedButtonRunClick() {
     panel.StopSingle = 1;
     setStatus(kStatusStopped);
     if (controls.down(kPersistButton) && state_.display.PersistenceMode == 2)
-        each(&AcquisitionView::poisto);
+        each(&AcquisitionPort::poisto);
     if (!state_.display.SpectrumMode) resetHistorySliders();
     timers();
 }
@@ -342,7 +347,7 @@ bool Acquisition::runStart(bool buttonTest, std::string_view scopeCaption) {
     panel.StopSingle = 1;
     releaseSingleButtons();
     endSingleMachine();
-    each(&AcquisitionView::putsataanko);
+    each(&AcquisitionPort::putsataanko);
     panel.StopRun = 0;
     state_.equivalentTime.EtSlot = 0;
     arm();
@@ -398,7 +403,7 @@ void Acquisition::processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t
         setStatus(kStatusRunning);
         acq.RunningShown = 1;
     }
-    if (!equivalent || etDue) each(&AcquisitionView::poisto);
+    if (!equivalent || etDue) each(&AcquisitionPort::poisto);
 
     frameParameters(/*run=*/true);
     const bool captured = read(/*run=*/true);
@@ -415,8 +420,8 @@ void Acquisition::processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t
     if (captured) {
         if (acq.ReadoutCounter > kReadoutEvery ||
             panel.TimeDiv10ns > kReadoutEveryCaptureAbove10ns) {
-            each(&AcquisitionView::rms_out);
-            each(&AcquisitionView::measure);
+            each(&AcquisitionPort::rms_out);
+            each(&AcquisitionPort::measure);
             acq.ReadoutCounter = 0;
             if (state_.flags.ExtendCalTime) {
                 acq.ExtendedCalStep += 1;
@@ -438,8 +443,8 @@ void Acquisition::processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t
     // A capture that was abandoned is neither published nor taken as shown, but the traces
     // erased above come back.
     if (!equivalent || etDue) {
-        if (captured) each(&AcquisitionView::SaveShareData);
-        each(&AcquisitionView::piirrot);
+        if (captured) each(&AcquisitionPort::SaveShareData);
+        each(&AcquisitionPort::piirrot);
     }
     if (captured && !spectrum) state_.display.CaptureShown = panel.ReplayingFile ? 0 : 1;
 
@@ -542,7 +547,7 @@ void Acquisition::SpeedButtonSingleClick() {
     auto& controls = panel_.controls();
     frozenShiftReset();
     if (panel.ClearDisplay) {
-        each(&AcquisitionView::poisto);
+        each(&AcquisitionPort::poisto);
         panel.TracesShown = 0;
     }
     acq.LoadedFileShown = panel.ReplayingFile;
@@ -563,7 +568,7 @@ void Acquisition::SpeedButtonSingleClick() {
         panel_.asetus("", 0);
         panel.StopRun = 1;
         releaseRunButtons();
-        each(&AcquisitionView::putsataanko);
+        each(&AcquisitionPort::putsataanko);
         if (!demoMode()) {
             realTimeSamplingBits();
             device_.rearm();
@@ -590,7 +595,7 @@ void Acquisition::SpeedButtonSingleClick() {
 bool Acquisition::processSingleCapture() {
     auto& panel = state_.panel;
     const bool spectrum = state_.display.SpectrumMode != 0;
-    each(&AcquisitionView::poisto);
+    each(&AcquisitionPort::poisto);
     frameParameters(/*run=*/false);
     panel.TracesShown = 1;
     bool captured = true;
@@ -601,14 +606,14 @@ bool Acquisition::processSingleCapture() {
     else
         setStatus(kStatusStopped);
     if (captured) {
-        each(&AcquisitionView::rms_out);
-        each(&AcquisitionView::measure);
+        each(&AcquisitionPort::rms_out);
+        each(&AcquisitionPort::measure);
         if (spectrum)
             for (auto* view : std::vector(views_)) view->spectrumCapture(/*continuous=*/false);
         texts();
-        each(&AcquisitionView::SaveShareData);
+        each(&AcquisitionPort::SaveShareData);
     }
-    each(&AcquisitionView::piirrot);
+    each(&AcquisitionPort::piirrot);
     if (captured && !spectrum) state_.display.CaptureShown = panel.ReplayingFile ? 0 : 1;
     return captured;
 }
@@ -667,7 +672,7 @@ bool Acquisition::SingleClick() {
     panel.StopRun = 1;
     releaseRunButtons();
     endRunMachine();
-    each(&AcquisitionView::putsataanko);
+    each(&AcquisitionPort::putsataanko);
     panel.StopSingle = 0;
     panel.AcquisitionIdle = 0;
 
@@ -699,7 +704,7 @@ bool Acquisition::SingleClick() {
 
 void Acquisition::tee_demo_taulut() {
     state_.display.ScreenDirty = 1;
-    each(&AcquisitionView::putsataanko);
+    each(&AcquisitionPort::putsataanko);
     panel_.pressRange(1, kDemoVoltsDivCode);
     panel_.pressRange(2, kDemoVoltsDivCode);
     panel_.pressTimeBase(TimeBaseId::T1ms);

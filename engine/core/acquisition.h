@@ -37,10 +37,10 @@ inline constexpr std::string_view kStatusReady = "Ready";
 // What acquisition asks of the windows after each capture, in the order of the calls. A view
 // overrides what it serves; the screen, the spectrum analyser, the capture publication and the
 // main window each connect here. The screen routines keep the names of the front panel's view
-// (FrontPanelView), so one screen class can serve both.
-class AcquisitionView {
+// (FrontPanelScreenPort), so one screen class can serve both.
+class AcquisitionPort {
   public:
-    virtual ~AcquisitionView() = default;
+    virtual ~AcquisitionPort() = default;
     virtual void putsataanko() {}  // clear and redraw the screen when dirty
     virtual void poisto() {}       // erase the traces
     virtual void piirrot() {}      // draw the capture
@@ -77,8 +77,8 @@ class Acquisition {
     Acquisition(const Acquisition&) = delete;
     Acquisition& operator=(const Acquisition&) = delete;
 
-    void addView(AcquisitionView& view);
-    void removeView(AcquisitionView& view);
+    void addView(AcquisitionPort& view);
+    void removeView(AcquisitionPort& view);
 
     // The Run and Single buttons (control::kRun, control::kSingle in the panel's controls,
     // shared with the big-screen panel). They are pressed through the front panel, which runs
@@ -122,6 +122,8 @@ class Acquisition {
     void tee_demo_taulut();
     void tee_demo();
 
+    // The close turns the Run timer off first; the machine ends when its button is released.
+    void disableFastTimer();
     // Timer2 on or off, its count zeroed (the trigger buttons).
     void setTriggerWaitTimer(bool enabled);
     // A panel change: the next capture refreshes the read-outs.
@@ -175,7 +177,7 @@ class Acquisition {
     bool processSingleCapture();
     void singleEnd();
 
-    void each(void (AcquisitionView::*routine)());
+    void each(void (AcquisitionPort::*routine)());
 
     ScopeState& state_;
     CaptureBuffers& buffers_;
@@ -184,7 +186,7 @@ class Acquisition {
     EventPump& pump_;
     CaptureReader reader_;
     DemoSignals demo_;
-    std::vector<AcquisitionView*> views_;
+    std::vector<AcquisitionPort*> views_;
     bool blockingRun_ = false;
     bool blockingSingle_ = false;
 };

@@ -19,7 +19,7 @@
 
 #include "engine/core/calibration_log.h"
 #include "engine/core/calibration_state.h"
-#include "engine/core/lifecycle_hooks.h"
+#include "engine/core/lifecycle_ports.h"
 
 namespace vaskoria {
 

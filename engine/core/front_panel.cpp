@@ -57,19 +57,19 @@ FrontPanel::FrontPanel(const ModelProfile& profile, ScopeState& state, ScopeDevi
     defineFrontPanelControls(controls_, profile_);
 }
 
-void FrontPanel::addView(FrontPanelView& view) {
+void FrontPanel::addView(FrontPanelScreenPort& view) {
     if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
 }
 
-void FrontPanel::removeView(FrontPanelView& view) {
+void FrontPanel::removeView(FrontPanelScreenPort& view) {
     std::erase(views_, &view);
 }
 
-void FrontPanel::setServices(FrontPanelServices& services) {
+void FrontPanel::setServices(FrontPanelServicePort& services) {
     services_ = &services;
 }
 
-void FrontPanel::clearServices(const FrontPanelServices* services) {
+void FrontPanel::clearServices(const FrontPanelServicePort* services) {
     if (services_ == services) services_ = &defaultServices_;
 }
 
@@ -186,7 +186,7 @@ void FrontPanel::runHandler(std::string_view control) {
     throw std::logic_error("panel control \"" + std::string(control) + "\" has no handler");
 }
 
-void FrontPanel::each(void (FrontPanelView::*routine)()) {
+void FrontPanel::each(void (FrontPanelScreenPort::*routine)()) {
     const auto views = views_;
     for (auto* view : views) (view->*routine)();
 }
@@ -253,7 +253,7 @@ void FrontPanel::applyRange(int channel, int index) {
     const bool x10 =
         (channel == 1 ? state_.channels.Ch1ProbeX10 : state_.channels.Ch2ProbeX10) != 0;
     asetus(x10 ? range.screenTextX10 : range.screenTextX1, channel);
-    each(&FrontPanelView::kursorivoltit);
+    each(&FrontPanelScreenPort::kursorivoltit);
     if (channel == 1)
         services_->circuitAnalyserRange(index, state_.generator.BodeVRangeLocked == 0);
 }
@@ -285,8 +285,8 @@ void FrontPanel::asetus(std::string_view text, int channel) {
     auto& display = state_.display;
     auto& fp = state_.frontPanel;
     if (channel == 0) panel.CapturesSinceChange = 0;
-    each(&FrontPanelView::putsataanko);
-    if (display.SpectrumMode) each(&FrontPanelView::kursoridb);
+    each(&FrontPanelScreenPort::putsataanko);
+    if (display.SpectrumMode) each(&FrontPanelScreenPort::kursoridb);
 
     if (channel == 1 || channel == 2) {
         const bool ch1 = channel == 1;
@@ -314,8 +314,8 @@ void FrontPanel::asetus(std::string_view text, int channel) {
     state_.spectrum.FftRefresh = 1;
     state_.equivalentTime.EtSlotAge.fill(0);
     if (state_.flags.DemoMode) services_->tee_demo();
-    if (!display.ShowRms) each(&FrontPanelView::wipeRmsReadout);
-    if (!display.ShowDbm) each(&FrontPanelView::wipeDbmReadout);
+    if (!display.ShowRms) each(&FrontPanelScreenPort::wipeRmsReadout);
+    if (!display.ShowDbm) each(&FrontPanelScreenPort::wipeDbmReadout);
 
     if (fp.ReArmNormal && !state_.flags.DemoMode) {
         // Back to real-time sampling after the 1 GS/s mode was left during Run.
@@ -442,15 +442,15 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
     auto& fp = state_.frontPanel;
     const bool demo = state_.flags.DemoMode != 0;
 
-    each(&FrontPanelView::putsataanko);
-    each(&FrontPanelView::poisto);
-    if (services_->annotationPlaced()) each(&FrontPanelView::note);
+    each(&FrontPanelScreenPort::putsataanko);
+    each(&FrontPanelScreenPort::poisto);
+    if (services_->annotationPlaced()) each(&FrontPanelScreenPort::note);
     panel.InterpolationMode = 0;
 
     if (display.SpectrumMode) {
-        each(&FrontPanelView::f_alue);
-        each(&FrontPanelView::kursoritaajuus);
-        if (services_->spectrumOfCurrentTimeBase()) each(&FrontPanelView::piirrot);
+        each(&FrontPanelScreenPort::f_alue);
+        each(&FrontPanelScreenPort::kursoritaajuus);
+        if (services_->spectrumOfCurrentTimeBase()) each(&FrontPanelScreenPort::piirrot);
     } else {
         const int x0 = display.geometry.ScreenX0;
         for (auto* view : std::vector(views_)) {
@@ -482,22 +482,22 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
             1024;
         if (panel.LogicAnalyzerMode) start = 1024;
         panel.ViewStartSample = static_cast<int32_t>(std::clamp<int64_t>(start, 1, 4066));
-        if (drawable) each(&FrontPanelView::piirrot);
+        if (drawable) each(&FrontPanelScreenPort::piirrot);
 
         controls_.setRange(control::kHorizontalPosition,
                            static_cast<int>(roundHalfEven((step * 1024 - 1024) / (step * 32))),
                            static_cast<int>(roundHalfEven((step * 1024 + 3072) / (step * 32))));
-        each(&FrontPanelView::kursoriaika);
+        each(&FrontPanelScreenPort::kursoriaika);
         controls_.setEnabled(control::kSpectrumAnalyzer, true);
 
         if (panel.TimeDiv10ns == 250 || panel.TimeDiv10ns == 1) {
-            each(&FrontPanelView::poisto);
+            each(&FrontPanelScreenPort::poisto);
             if (timeBaseDown(TimeBaseId::T02us)) panel.InterpolationMode = 1;
             if (timeBaseDown(TimeBaseId::T01us)) panel.InterpolationMode = 2;
             if (!demo && timeBaseDown(TimeBaseId::Et002us) && panel.EquivalentTimeMode)
                 panel.InterpolationMode = 3;
             if (panel.TimeDiv10ns == 1) controls_.setEnabled(control::kSpectrumAnalyzer, false);
-            if (drawable) each(&FrontPanelView::piirrot);
+            if (drawable) each(&FrontPanelScreenPort::piirrot);
         }
     }
 
@@ -523,10 +523,10 @@ void FrontPanel::updateSlButton() {
 }
 
 void FrontPanel::SpeedButton005usClick() {
-    each(&FrontPanelView::poisto);
+    each(&FrontPanelScreenPort::poisto);
     const bool linear = controls_.down(control::kLinearInterpolation);
     state_.panel.DigitalDisplay = linear ? 1 : 0;
-    each(&FrontPanelView::piirrot);
+    each(&FrontPanelScreenPort::piirrot);
     controls_.setCaption(control::kStatusLabel,
                          linear ? "Linear interpolation" : "Sine interpolation");
 }
@@ -674,7 +674,7 @@ void FrontPanel::SpeedButton6Click() {
 void FrontPanel::triggerSourceClick(uint8_t source, std::string_view control) {
     auto& panel = state_.panel;
     controls_.setDown(control);
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     if (panel.TriggerSource == source) return;
 
     const auto markers = [this] {
@@ -723,7 +723,7 @@ void FrontPanel::TrackBar3Change() {
     auto& panel = state_.panel;
     const auto& fp = state_.frontPanel;
     panel.CapturesSinceChange = 0;
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     const TriggerPen pen = sourcePen();
     const int position = controls_.position(control::kTriggerLevel);
     if (fp.TriggerOn)
@@ -754,13 +754,13 @@ void FrontPanel::positionChange(int channel) {
         if (fp.FrozenShiftArmed && !controls_.down(control::kPersist) &&
             !controls_.visible(control::kMath) && panel.AcquisitionIdle &&
             (state_.lifecycle.DisplayStateBits & kCaptureOnScreenBit)) {
-            each(&FrontPanelView::poisto);
+            each(&FrontPanelScreenPort::poisto);
             (ch1 ? panel.Ch1FrozenShift : panel.Ch2FrozenShift) += slider - position;
-            each(&FrontPanelView::piirrot);
+            each(&FrontPanelScreenPort::piirrot);
         }
         if (state_.display.ScreenDirty) {
-            each(&FrontPanelView::putsataanko);
-            each(&FrontPanelView::piirrot);
+            each(&FrontPanelScreenPort::putsataanko);
+            each(&FrontPanelScreenPort::piirrot);
         }
         fp.FrozenShiftArmed = 0;
         services_->recorderPosition(channel, position);
@@ -769,7 +769,7 @@ void FrontPanel::positionChange(int channel) {
         services_->recorderPosition(channel, position);
     }
 
-    each(ch1 ? &FrontPanelView::y1_viiva : &FrontPanelView::y2_viiva);
+    each(ch1 ? &FrontPanelScreenPort::y1_viiva : &FrontPanelScreenPort::y2_viiva);
     slider = position;
     offset = position;
     // Keep the offset-DAC sum inside 0..255 by trimming the position term.
@@ -785,20 +785,20 @@ void FrontPanel::positionChange(int channel) {
 
     device_.sendSettings();
     if (state_.flags.DemoMode) services_->tee_demo();
-    each(ch1 ? &FrontPanelView::y1_viiva : &FrontPanelView::y2_viiva);
-    each(&FrontPanelView::kursorivoltit);
+    each(ch1 ? &FrontPanelScreenPort::y1_viiva : &FrontPanelScreenPort::y2_viiva);
+    each(&FrontPanelScreenPort::kursorivoltit);
 }
 
 void FrontPanel::channelOnClick(int channel) {
     const bool ch1 = channel == 1;
-    each(&FrontPanelView::y_viivat);
+    each(&FrontPanelScreenPort::y_viivat);
     const std::string_view on = ch1 ? control::kCh1On : control::kCh2On;
     const std::string_view off = ch1 ? control::kCh1Off : control::kCh2Off;
     controls_.setDown(off, !controls_.down(on));
     channelOffButtonClick(channel);
     controls_.setDown(control::kCh1On, !controls_.down(control::kCh1Off));
     controls_.setDown(control::kCh2On, !controls_.down(control::kCh2Off));
-    each(&FrontPanelView::y_viivat);
+    each(&FrontPanelScreenPort::y_viivat);
     state_.spectrum.FftRefresh = 1;
     if (services_->bigScreenVisible()) ScrollBar2Change();
 }
@@ -829,17 +829,17 @@ void FrontPanel::channelDso(int channel) {
     const bool ch1 = channel == 1;
     const bool on = !controls_.down(ch1 ? control::kCh1Off : control::kCh2Off);
     uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     if (!on) {
-        each(&FrontPanelView::invalidate);
+        each(&FrontPanelScreenPort::invalidate);
         if (drawn) flipTrace(channel, drawn);
     } else if (!drawn) {
         flipTrace(channel, drawn);
     }
-    each(&FrontPanelView::invalidate);
-    each(&FrontPanelView::kursorit);
+    each(&FrontPanelScreenPort::invalidate);
+    each(&FrontPanelScreenPort::kursorit);
     (ch1 ? display.Ch1On : display.Ch2On) = on ? 1 : 0;
-    each(&FrontPanelView::kursorit);
+    each(&FrontPanelScreenPort::kursorit);
 
     const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
     const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
@@ -859,8 +859,8 @@ void FrontPanel::channelDso(int channel) {
                                   : ch1    ? colors.ColorCh1
                                            : colors.ColorCh2);
     }
-    each(&FrontPanelView::rms_out);
-    each(&FrontPanelView::kursorivoltit);
+    each(&FrontPanelScreenPort::rms_out);
+    each(&FrontPanelScreenPort::kursorivoltit);
 }
 
 void FrontPanel::channelFft(int channel) {
@@ -868,9 +868,9 @@ void FrontPanel::channelFft(int channel) {
     const bool ch1 = channel == 1;
     const bool on = !controls_.down(ch1 ? control::kCh1Off : control::kCh2Off);
     uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     if (!on) {
-        each(&FrontPanelView::invalidate);
+        each(&FrontPanelScreenPort::invalidate);
         if (drawn) flipTrace(channel, drawn);
     } else {
         // The spectrum of this channel alone.
@@ -883,10 +883,10 @@ void FrontPanel::channelFft(int channel) {
         display.Ch2On = savedCh2;
         if (!drawn) flipTrace(channel, drawn);
     }
-    each(&FrontPanelView::invalidate);
-    each(&FrontPanelView::fft_kursorit);
+    each(&FrontPanelScreenPort::invalidate);
+    each(&FrontPanelScreenPort::fft_kursorit);
     (ch1 ? display.Ch1On : display.Ch2On) = on ? 1 : 0;
-    each(&FrontPanelView::fft_kursorit);
+    each(&FrontPanelScreenPort::fft_kursorit);
 
     const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
     const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
@@ -898,7 +898,7 @@ void FrontPanel::channelFft(int channel) {
                             : ch1 ? ScreenColor::Ch1
                                   : ScreenColor::Ch2);
     controls_.setColor(label, !on ? kColorGrey : ch1 ? colors.ColorCh1 : colors.ColorCh2);
-    each(&FrontPanelView::kursoridb);
+    each(&FrontPanelScreenPort::kursoridb);
 }
 
 void FrontPanel::ScrollBar2Change() {
@@ -908,10 +908,10 @@ void FrontPanel::ScrollBar2Change() {
         services_->persistOff();
     }
     panel.CapturesSinceChange = 0;
-    each(&FrontPanelView::putsataanko);
+    each(&FrontPanelScreenPort::putsataanko);
     if (panel.SampleStepPx > 0.4) {
-        each(&FrontPanelView::fft_viiva_off);
-        each(&FrontPanelView::poisto);
+        each(&FrontPanelScreenPort::fft_viiva_off);
+        each(&FrontPanelScreenPort::poisto);
         double step = 1.0;
         if (!state_.display.SpectrumMode)
             step = static_cast<double>(panel.PixelsPerSample) /
@@ -927,8 +927,8 @@ void FrontPanel::ScrollBar2Change() {
         } else {
             panel.ViewStartSample = static_cast<int32_t>(std::min<int64_t>(start, 4066));
         }
-        each(&FrontPanelView::piirrot);
-        each(&FrontPanelView::fft_viiva_on);
+        each(&FrontPanelScreenPort::piirrot);
+        each(&FrontPanelScreenPort::fft_viiva_on);
     }
 }
 
@@ -950,11 +950,11 @@ void FrontPanel::DigiClick() {
             profile_.timeBaseByControl(controls_.downInGroup(panel_group::kTimeDiv));
         if (row && row->kind != TimeBaseKind::EquivalentTime) timeBaseClick(row->id);
     };
-    each(&FrontPanelView::poisto);
+    each(&FrontPanelScreenPort::poisto);
     panel.LogicAnalyzerMode = ticked ? 1 : 0;
     if (ticked) panel.DigitalDisplay = 1;
     rerunTimeBase();
-    each(&FrontPanelView::piirrot);
+    each(&FrontPanelScreenPort::piirrot);
     if (ticked) controls_.setDown(control::kLinearInterpolation);
     for (const auto& row : profile_.timeBaseRows)
         if (row.kind == TimeBaseKind::EquivalentTime) controls_.setEnabled(row.control, !ticked);
@@ -1006,8 +1006,8 @@ void FrontPanel::read_holdoff_delay() {
 
 void FrontPanel::CheckBox4Click() {
     state_.display.ScreenDirty = 1;
-    each(&FrontPanelView::putsataanko);
-    each(&FrontPanelView::piirrot);
+    each(&FrontPanelScreenPort::putsataanko);
+    each(&FrontPanelScreenPort::piirrot);
 }
 
 void FrontPanel::CheckBox5Click() {

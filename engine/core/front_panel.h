@@ -35,9 +35,9 @@ enum class TriggerPen : uint8_t { Ch1, Ch2, Ext };
 
 // A screen that shows the oscilloscope (the main screen and, while shown, the big screen). The
 // routines keep their names; each is a drawing step the panel handlers ask for in order.
-class FrontPanelView {
+class FrontPanelScreenPort {
   public:
-    virtual ~FrontPanelView() = default;
+    virtual ~FrontPanelScreenPort() = default;
     virtual void putsataanko() {}                   // clear and redraw the screen when dirty
     virtual void poisto() {}                        // erase the traces
     virtual void piirrot() {}                       // draw the traces
@@ -66,9 +66,9 @@ class FrontPanelView {
 
 // Services of the rest of the program that the panel handlers call. Every one is for the
 // window to serve: a window that leaves one out does not build.
-class FrontPanelServices {
+class FrontPanelServicePort {
   public:
-    virtual ~FrontPanelServices() = default;
+    virtual ~FrontPanelServicePort() = default;
     virtual void tee_demo() = 0;  // demo waveforms follow the new settings
     virtual void setTimer6(bool enabled, std::chrono::milliseconds interval) = 0;
     virtual void setTriggerWaitTimer(bool enabled) = 0;  // Timer2, counter zeroed
@@ -91,7 +91,7 @@ class FrontPanelServices {
 
 // The panel on its own, with no window around it (a headless test, a server): no timers, no
 // windows, no other instruments, no spectrum on screen.
-class HeadlessPanelServices : public FrontPanelServices {
+class HeadlessPanelServices : public FrontPanelServicePort {
   public:
     void tee_demo() override {}
     void setTimer6(bool, std::chrono::milliseconds) override {}
@@ -121,11 +121,11 @@ class FrontPanel {
     PanelControls& controls() { return controls_; }
     const PanelControls& controls() const { return controls_; }
 
-    void addView(FrontPanelView& view);
-    void removeView(FrontPanelView& view);
-    void setServices(FrontPanelServices& services);
+    void addView(FrontPanelScreenPort& view);
+    void removeView(FrontPanelScreenPort& view);
+    void setServices(FrontPanelServicePort& services);
     // Back to the headless services, when `services` is the one in use (its owner ends).
-    void clearServices(const FrontPanelServices* services);
+    void clearServices(const FrontPanelServicePort* services);
 
     // --- Pressing a control ---------------------------------------------------------------
     // A click: a group button goes down, a toggle flips, then the control's handler runs.
@@ -290,16 +290,16 @@ class FrontPanel {
     void triggerLabelColour();
     TriggerPen sourcePen() const;
     void updateSlButton();
-    void each(void (FrontPanelView::*routine)());
+    void each(void (FrontPanelScreenPort::*routine)());
 
     const ModelProfile& profile_;
     ScopeState& state_;
     ScopeDevice& device_;
     EventPump& pump_;
     PanelControls controls_;
-    std::vector<FrontPanelView*> views_;
+    std::vector<FrontPanelScreenPort*> views_;
     HeadlessPanelServices defaultServices_;
-    FrontPanelServices* services_ = &defaultServices_;
+    FrontPanelServicePort* services_ = &defaultServices_;
 
     std::map<std::string, std::function<void()>, std::less<>> boundHandlers_;
     int settlingDepth_ = 0;               // range handlers inside a relay-settling wait

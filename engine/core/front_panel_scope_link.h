@@ -11,7 +11,7 @@ namespace vaskoria {
 
 class FrontPanel;
 
-class FrontPanelScopeLink : public ScopeLinkPanel {
+class FrontPanelScopeLink : public ScopeLinkPanelPort {
   public:
     // Handlers of the main window that are not the front panel's: the Run and Single buttons
     // (acquisition) and showing or hiding the main window with the big-screen pair.

@@ -11,9 +11,9 @@ namespace vaskoria {
 namespace {
 
 using Block = TGenLinkBlock;
-using Button = GeneratorPanelOps::Button;
-using Range = GeneratorPanelOps::FrequencyRange;
-using Control = GeneratorPanelOps::Control;
+using Button = GeneratorPanelPort::Button;
+using Range = GeneratorPanelPort::FrequencyRange;
+using Control = GeneratorPanelPort::Control;
 
 constexpr double kOffsetLimit = 5.0;      // V
 constexpr double kAmplitudeMin = 0.1;     // Vpp
@@ -79,7 +79,7 @@ std::string sweepEditText(double value) {
     return std::string(text.data(), result.ptr);
 }
 
-GenLinkServer::GenLinkServer(SharedBlock& block, GeneratorPanelOps& panel, EventPump& pump,
+GenLinkServer::GenLinkServer(SharedBlock& block, GeneratorPanelPort& panel, EventPump& pump,
                              std::function<void()> pressFunctionGenerator,
                              std::filesystem::path libraryFolder)
     : block_(block),

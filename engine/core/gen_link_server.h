@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/generator_panel_ops.h"
+#include "engine/core/generator_panel_port.h"
 #include "platform/core/event_pump.h"
 #include "platform/core/link_blocks.h"
 #include "platform/core/shared_block.h"
@@ -28,7 +28,7 @@ struct GenLinkState {
 };
 
 // The frequency-range button for a frequency in Hz (each lower bound belongs to its range).
-GeneratorPanelOps::FrequencyRange generatorRangeFor(double hertz);
+GeneratorPanelPort::FrequencyRange generatorRangeFor(double hertz);
 
 // The library-file name of words 30..80 as a path inside `libraryFolder`: the length is taken
 // as 0..50, and only a plain file name is accepted (no folder part, not "." or ".."); anything
@@ -44,7 +44,7 @@ class GenLinkServer {
   public:
     // `pressFunctionGenerator` is the main window's "Function Generator" button: it creates the
     // panel on first use and shows it. `libraryFolder` holds the library waveform files.
-    GenLinkServer(SharedBlock& block, GeneratorPanelOps& panel, EventPump& pump,
+    GenLinkServer(SharedBlock& block, GeneratorPanelPort& panel, EventPump& pump,
                   std::function<void()> pressFunctionGenerator,
                   std::filesystem::path libraryFolder);
 
@@ -66,7 +66,7 @@ class GenLinkServer {
     void applyWaveform(int32_t function, double frequency, double offset, double amplitude);
 
     SharedBlock& block_;
-    GeneratorPanelOps& panel_;
+    GeneratorPanelPort& panel_;
     EventPump& pump_;
     std::function<void()> pressFunctionGenerator_;
     std::filesystem::path libraryFolder_;

@@ -55,7 +55,7 @@ void chooseHardware(ScopeState& state, bool demo) {
     state.panel.StopSingle = 1;
 }
 
-void Hardware1Click(ScopeState& state, HardwareSetupHooks& hooks) {
+void Hardware1Click(ScopeState& state, HardwareSetupPort& hooks) {
     state.panel.StopRun = 1;
     state.panel.StopSingle = 1;
     hooks.stopAcquisition();

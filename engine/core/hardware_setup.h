@@ -43,9 +43,9 @@ enum class PortAddressLabel {
 PortAddressLabel ComboBox1Change(std::string_view text, SettingsFlags& flags);
 
 // What the hardware setup needs of the windows and the other features.
-class HardwareSetupHooks {
+class HardwareSetupPort {
   public:
-    virtual ~HardwareSetupHooks() = default;
+    virtual ~HardwareSetupPort() = default;
     // Run and Single released and their handlers pressed (the stop flags are already set).
     virtual void stopAcquisition() = 0;
     // The dialog preset from the state, shown modally; its radio buttons act at once.
@@ -60,7 +60,7 @@ class HardwareSetupHooks {
 };
 
 // Options "Hardware &Setup...".
-void Hardware1Click(ScopeState& state, HardwareSetupHooks& hooks);
+void Hardware1Click(ScopeState& state, HardwareSetupPort& hooks);
 
 // The dialog's radio buttons: "DQU7700" (false) or "None = Demo mode" (true). Sets DemoMode and
 // the stop requests; the caller releases Run and Single and sets the speed buttons' state.

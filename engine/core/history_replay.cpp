@@ -36,22 +36,22 @@ HistoryReplay::HistoryReplay(ScopeState& state, CaptureBuffers& buffers, PanelCo
     }
 }
 
-void HistoryReplay::addView(AcquisitionView& view) {
+void HistoryReplay::addView(AcquisitionPort& view) {
     if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
 }
 
-void HistoryReplay::removeView(AcquisitionView& view) {
+void HistoryReplay::removeView(AcquisitionPort& view) {
     views_.erase(std::remove(views_.begin(), views_.end(), &view), views_.end());
 }
 
-void HistoryReplay::each(void (AcquisitionView::*routine)()) {
+void HistoryReplay::each(void (AcquisitionPort::*routine)()) {
     for (auto* view : std::vector(views_)) (view->*routine)();
 }
 
 void HistoryReplay::ScrollBar1Change() {
     auto& panel = state_.panel;
     if (!panel.HistoryReplayAllowed) return;
-    each(&AcquisitionView::poisto);
+    each(&AcquisitionPort::poisto);
 
     const int position = std::clamp(controls_.position(kHistorySliderName), 0, kNewest);
     panel.HistoryIndex = historySlotForPosition(panel.HistoryCount, position);
@@ -70,9 +70,9 @@ void HistoryReplay::ScrollBar1Change() {
     }
 
     controls_.setCaption(kStatusLabel, "Trace: " + std::to_string(position - kNewest));
-    each(&AcquisitionView::piirrot);
-    each(&AcquisitionView::rms_out);
-    each(&AcquisitionView::measure);
+    each(&AcquisitionPort::piirrot);
+    each(&AcquisitionPort::rms_out);
+    each(&AcquisitionPort::measure);
 }
 
 void HistoryReplay::HistoryClick() {

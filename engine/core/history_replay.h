@@ -10,7 +10,7 @@
 
 namespace vaskoria {
 
-class AcquisitionView;
+class AcquisitionPort;
 class CaptureBuffers;
 class PanelControls;
 struct ScopeState;
@@ -23,8 +23,8 @@ class HistoryReplay {
     HistoryReplay(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls);
 
     // The screens that draw a replayed record (erase, draw, read-outs, parameters).
-    void addView(AcquisitionView& view);
-    void removeView(AcquisitionView& view);
+    void addView(AcquisitionPort& view);
+    void removeView(AcquisitionPort& view);
 
     // The slider moved (its position already set in the controls).
     void ScrollBar1Change();
@@ -40,13 +40,13 @@ class HistoryReplay {
     bool ShowHint1Click();
 
   private:
-    void each(void (AcquisitionView::*routine)());
+    void each(void (AcquisitionPort::*routine)());
     void slidersToNewest();
 
     ScopeState& state_;
     CaptureBuffers& buffers_;
     PanelControls& controls_;
-    std::vector<AcquisitionView*> views_;
+    std::vector<AcquisitionPort*> views_;
 };
 
 }  // namespace vaskoria

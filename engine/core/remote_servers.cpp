@@ -5,8 +5,7 @@
 namespace vaskoria {
 
 RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring)
-    : panelLink_(wiring.panel, std::move(wiring.windowHandlers)),
-      scopeLink_(*blocks.ScopeLinkView, panelLink_),
+    : scopeLink_(*blocks.ScopeLinkView, wiring.panel),
       genLink_(*blocks.GenLinkView, wiring.generator, wiring.pump,
                std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)) {}
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/core/front_panel_scope_link.h"
 #include "engine/core/gen_link_server.h"
 #include "engine/core/scope_link_server.h"
 #include "engine/core/shared_blocks.h"
@@ -16,16 +15,14 @@
 namespace vaskoria {
 
 class EventPump;
-class FrontPanel;
-class GeneratorPanelOps;
+class GeneratorPanelPort;
 
 class RemoteServers {
   public:
     struct Wiring {
-        FrontPanel& panel;
+        ScopeLinkPanelPort& panel;  // the core's remote-control panel
         EventPump& pump;
-        GeneratorPanelOps& generator;
-        FrontPanelScopeLink::WindowHandlers windowHandlers;
+        GeneratorPanelPort& generator;
         std::function<void()> pressFunctionGenerator;  // the main window's SpeedButton25Click
         std::filesystem::path libraryFolder;           // the library waveform files
     };
@@ -38,7 +35,6 @@ class RemoteServers {
     GenLinkServer& genLink() { return genLink_; }
 
   private:
-    FrontPanelScopeLink panelLink_;
     ScopeLinkServer scopeLink_;
     GenLinkServer genLink_;
 };

@@ -69,7 +69,7 @@ void ByteToBit(uint8_t byte, std::span<uint8_t, kBusBytesPerImageByte> out) {
 }
 
 ScopeDetection::ScopeDetection(ScopeState& state, UsbLink& link, EventPump& pump,
-                               DetectionHost& host)
+                               DetectionPort& host)
     : state_(state), link_(link), pump_(pump), host_(host), image_(kFpgaImageLength, 0) {}
 
 void ScopeDetection::test0() {

@@ -54,9 +54,9 @@ uint8_t reverseBits(uint8_t byte);
 void ByteToBit(uint8_t byte, std::span<uint8_t, kBusBytesPerImageByte> out);
 
 // What detection needs of the windows and the front panel.
-class DetectionHost {
+class DetectionPort {
   public:
-    virtual ~DetectionHost() = default;
+    virtual ~DetectionPort() = default;
     // Shows or hides "Loading, please wait..." on the main and big-screen windows. Showing
     // paints it at once and keeps the windows from taking input until it is hidden.
     virtual void showLoadingPanel(bool shown) = 0;
@@ -71,7 +71,7 @@ class DetectionHost {
 
 class ScopeDetection {
   public:
-    ScopeDetection(ScopeState& state, UsbLink& link, EventPump& pump, DetectionHost& host);
+    ScopeDetection(ScopeState& state, UsbLink& link, EventPump& pump, DetectionPort& host);
     ScopeDetection(const ScopeDetection&) = delete;
     ScopeDetection& operator=(const ScopeDetection&) = delete;
 
@@ -106,7 +106,7 @@ class ScopeDetection {
     ScopeState& state_;
     UsbLink& link_;
     EventPump& pump_;
-    DetectionHost& host_;
+    DetectionPort& host_;
     std::vector<uint8_t> image_;
     bool loading_ = false;
 };

@@ -64,22 +64,22 @@ ViewMenuState viewMenuState(const ScopeState& s) {
     return {s.display.SpectrumMode == 0};
 }
 
-ScopeLifecycle::ScopeLifecycle(ScopeEngine& engine, LifecycleHooks& hooks,
+ScopeLifecycle::ScopeLifecycle(ScopeCore& engine, LifecyclePorts ports,
                                StartupEnvironment environment)
     : engine_(engine),
-      hooks_(hooks),
+      ports_(ports),
       env_(std::move(environment)),
       instanceLock_(env_.settingsDir / engine_.profile().instanceLockFile) {}
 
 void ScopeLifecycle::message(MessageKind kind, const char* text, MessagePlace place) {
-    if (!closePending_) hooks_.showMessage(kind, text, place);
+    if (!closePending_) ports_.dialogs.showMessage(kind, text, place);
 }
 
 void ScopeLifecycle::formCreate() {
     auto& s = state();
     engine_.workBuffers().allocate();
 
-    hooks_.prepareControls();
+    ports_.window.prepareControls();
     s.panel.DrawSampleCount = 4096;
 
     s.display.geometry = screenGeometryFor(kScreenImageWidth, kScreenImageHeight);
@@ -98,7 +98,7 @@ void ScopeLifecycle::formCreate() {
     // The creation reads and the running flag: one reading of the file, one replace.
     IniFile::Pass creationPass(ini);
     readCreationSettings(ini, s, engine_.profile());
-    hooks_.applyMainWindowBounds();
+    ports_.window.applyMainWindowBounds();
 
     derivePens(s.colors, s.menu.BrightGridDso);
 
@@ -115,24 +115,24 @@ void ScopeLifecycle::formCreate() {
         instanceLock_.tryAcquire() == InstanceLock::Result::HeldByOther;
     const bool marked = markRunning(ini, s, engine_.profile());
     if (!creationPass.end() || !marked)
-        hooks_.showMessage(MessageKind::Error, "Unable to write to " + ini.path().string(),
+        ports_.dialogs.showMessage(MessageKind::Error, "Unable to write to " + ini.path().string(),
                            kQuestionPlace);
 
-    hooks_.applyCreationState();
+    ports_.window.applyCreationState();
     s.channels.Ch1OffsetBase = s.calibration.offs_1 + s.channels.Ch1PositionOffset;
     s.channels.Ch2OffsetBase = s.calibration.offs_2 + s.channels.Ch2PositionOffset;
 
     // Every target of this program computes in IEC 559 double precision.
     s.lifecycle.FpuPresent = std::numeric_limits<double>::is_iec559 ? 1 : 0;
-    if (s.lifecycle.FpuPresent) hooks_.prepareSpectrumTables();
+    if (s.lifecycle.FpuPresent) ports_.screen.prepareSpectrumTables();
 
     s.lifecycle.DisplayStateBits = 0;
-    hooks_.startStartupTimer();
+    ports_.window.startStartupTimer();
 }
 
 void ScopeLifecycle::startupTick() {
     auto& s = state();
-    if (s.flags.HideScope) hooks_.hideMainWindow();
+    if (s.flags.HideScope) ports_.window.hideMainWindow();
     if (s.lifecycle.StartupFinished || inSecondStage_ || ending_) return;
     if (++s.lifecycle.DisplayStateBits < 2) return;
 
@@ -142,7 +142,7 @@ void ScopeLifecycle::startupTick() {
     if (!ending_) s.lifecycle.StartupFinished = true;
     if (closePending_) {
         closePending_ = false;
-        hooks_.closeMainWindow();
+        ports_.window.closeMainWindow();
     }
 }
 
@@ -152,14 +152,14 @@ void ScopeLifecycle::secondStage() {
     const auto& g = d.geometry;
     IniFile& ini = *engine_.settings();
 
-    hooks_.stopStartupTimer();
-    hooks_.registerWindowTitle();
+    ports_.window.stopStartupTimer();
+    ports_.window.registerWindowTitle();
     s.folders.ProgramDir = env_.programDir;
     s.folders.UserDataFolder = env_.documents;
 
-    hooks_.drawGrid();
-    hooks_.selectHammingWindow();
-    hooks_.mirrorToBigScreenPanel();
+    ports_.screen.drawGrid();
+    ports_.screen.selectHammingWindow();
+    ports_.window.mirrorToBigScreenPanel();
 
     // The second stage's reads: one reading of the file.
     IniFile::Pass readPass(ini);
@@ -167,51 +167,51 @@ void ScopeLifecycle::secondStage() {
     const bool x10[2] = {s.channels.Ch1ProbeFactor == 10.0, s.channels.Ch2ProbeFactor == 10.0};
     if (x10[0] || x10[1]) s.channels.ProbeWarningOff = 1;
     for (int ch = 1; ch <= 2; ++ch)
-        if (x10[ch - 1]) hooks_.pressProbeX10(ch);
+        if (x10[ch - 1]) ports_.panel.pressProbeX10(ch);
 
     readThresholdSettings(ini, s, engine_.profile());
-    hooks_.applyThresholdOptions();
+    ports_.dialogs.applyThresholdOptions();
     readBigScreenPlace(ini, s, engine_.profile());
-    hooks_.placeBigScreen();
+    ports_.window.placeBigScreen();
 
     readPersistenceEdits(ini, s, engine_.profile());
-    hooks_.applyPersistenceEdits();
+    ports_.screen.applyPersistenceEdits();
     readPersistenceHighColor(ini, s, engine_.profile());
-    hooks_.setPersistenceHighColorEdit();
+    ports_.screen.setPersistenceHighColorEdit();
     readPersistenceDepths(ini, s, engine_.profile());
-    hooks_.selectPersistenceRadios();
-    hooks_.applyPersistenceMenuChecks();
+    ports_.screen.selectPersistenceRadios();
+    ports_.screen.applyPersistenceMenuChecks();
 
     readBigScreenPanelPlace(ini, s, engine_.profile());
-    hooks_.placeBigScreenPanel();
+    ports_.window.placeBigScreenPanel();
     readBigScreenVisible(ini, s, engine_.profile());
-    if (s.places.bigScreenVisible && !s.flags.HideScope) hooks_.switchToBigScreen();
+    if (s.places.bigScreenVisible && !s.flags.HideScope) ports_.window.switchToBigScreen();
 
     const auto& c = s.colors;
-    hooks_.drawScreenText(d.TimeDivText, g.ScreenX0 + 592, 3, c.ColorTimeMarker);
+    ports_.screen.drawScreenText(d.TimeDivText, g.ScreenX0 + 592, 3, c.ColorTimeMarker);
     if (d.ShowSampleRate)
-        hooks_.drawScreenText(d.SampleRateText, g.ScreenX0 + 492, 3, c.ColorTimeMarker);
-    hooks_.drawScreenText(d.Ch1VoltsDivText, g.ScreenX0 + 10, 3, c.ColorCh1);
-    hooks_.drawScreenText(d.Ch2VoltsDivText, g.ScreenX0 + 70, 3, c.ColorCh2);
+        ports_.screen.drawScreenText(d.SampleRateText, g.ScreenX0 + 492, 3, c.ColorTimeMarker);
+    ports_.screen.drawScreenText(d.Ch1VoltsDivText, g.ScreenX0 + 10, 3, c.ColorCh1);
+    ports_.screen.drawScreenText(d.Ch2VoltsDivText, g.ScreenX0 + 70, 3, c.ColorCh2);
 
     if (!s.lifecycle.FpuPresent) {
-        hooks_.disableSpectrumFunctions();
-        hooks_.drawNotice("No math coprocessor:", g.ScreenX0 + 10, g.ScreenY0 + 70);
-        hooks_.drawNotice("No spectrum analyzer functions.", g.ScreenX0 + 10, g.ScreenY0 + 100);
+        ports_.screen.disableSpectrumFunctions();
+        ports_.screen.drawNotice("No math coprocessor:", g.ScreenX0 + 10, g.ScreenY0 + 70);
+        ports_.screen.drawNotice("No spectrum analyzer functions.", g.ScreenX0 + 10, g.ScreenY0 + 100);
         d.ScreenDirty = 1;
     }
 
     readDialogPlaces(ini, s, engine_.profile());
     readPass.end();
-    hooks_.applyDialogPlaces();
+    ports_.dialogs.applyDialogPlaces();
 
     if (s.lifecycle.CalibrationFailed)
         message(MessageKind::Warning, kCalibrationFailedWarning, kFailedCalibrationPlace);
 
-    hooks_.enableGeneratorButtons(!s.flags.NoGenerator);
-    hooks_.placeAnnotationDialogs();
+    ports_.instruments.enableGeneratorButtons(!s.flags.NoGenerator);
+    ports_.dialogs.placeAnnotationDialogs();
 
-    hooks_.stopStartupTimer();
+    ports_.window.stopStartupTimer();
     auto& r = s.recorder;
     r.RecColorBackground = c.ColorBackground;
     r.RecColorCh1 = c.ColorCh1;
@@ -222,14 +222,14 @@ void ScopeLifecycle::secondStage() {
     r.RecColorBrightGrid = c.ColorBrightGrid;
     r.RecColorTimeMarker = c.ColorTimeMarker;
     r.RecScreenDirty = 1;
-    hooks_.redrawRecorderScreen();
+    ports_.instruments.redrawRecorderScreen();
 
     if (s.lifecycle.PortDriverError && !s.flags.NoGenerator && !s.flags.DemoMode) {
         s.flags.NoGenerator = 1;
-        hooks_.enableGeneratorButtons(false);
+        ports_.instruments.enableGeneratorButtons(false);
     }
 
-    hooks_.presetHardwareSetupDialog(s.flags.DemoMode != 0,
+    ports_.dialogs.presetHardwareSetupDialog(s.flags.DemoMode != 0,
                                      portAddressText(s.flags.LptCustomAddress));
 
     createDataFolders();
@@ -238,33 +238,33 @@ void ScopeLifecycle::secondStage() {
 
     if (s.flags.HWdialog && !s.flags.DemoMode && !s.flags.HideScope) {
         message(MessageKind::Information, kCalibrationNotice, kCalibrationMessagePlace);
-        hooks_.calibrate();
-        hooks_.positionSliderChanged(1);
-        hooks_.positionSliderChanged(2);
+        ports_.device.calibrate();
+        ports_.panel.positionSliderChanged(1);
+        ports_.panel.positionSliderChanged(2);
         s.lifecycle.RecPositionsStale = 1;
         s.flags.HWdialog = 0;
-        hooks_.pressOneVoltPerDiv(1);
-        hooks_.pressOneVoltPerDiv(2);
-        hooks_.pressOneMillisecondPerDiv();
+        ports_.panel.pressOneVoltPerDiv(1);
+        ports_.panel.pressOneVoltPerDiv(2);
+        ports_.panel.pressOneMillisecondPerDiv();
     }
 
     for (int ch = 1; ch <= 2; ++ch) {
         for (int pass = 0; pass < kCentringPasses; ++pass) {
             const int level = ch == 1 ? s.channels.Ch1PositionLevel : s.channels.Ch2PositionLevel;
             if (level < kCentreLevel)
-                hooks_.stepPositionSlider(ch, +1);
+                ports_.panel.stepPositionSlider(ch, +1);
             else if (level > kCentreLevel)
-                hooks_.stepPositionSlider(ch, -1);
+                ports_.panel.stepPositionSlider(ch, -1);
         }
     }
 
     if (!env_.args.empty())
-        hooks_.recallSettingsFile(env_.args.front());
+        ports_.dialogs.recallSettingsFile(env_.args.front());
     else if (d.SaveRecallLastSettings)
-        hooks_.recallLastSettings();
+        ports_.window.recallLastSettings();
 
     d.ScreenDirty = 1;
-    hooks_.redrawScreen();
+    ports_.screen.redrawScreen();
 
     if (s.flags.HideScope && !s.flags.NoGenerator) functionGeneratorButton();
 
@@ -291,7 +291,7 @@ bool ScopeLifecycle::deviceOrDemo() {
     // too: two copies must not serve the same shared blocks.
     if (s.lifecycle.RunningAtStart && (!demo || s.lifecycle.OtherInstanceRunning)) {
         const bool runAnyway =
-            !closePending_ && hooks_.askYesNo(kOtherInstanceQuestion, kQuestionPlace);
+            !closePending_ && ports_.dialogs.askYesNo(kOtherInstanceQuestion, kQuestionPlace);
         if (!runAnyway) {
             // Declining ends the program before any device access, and this run leaves the
             // settings file, the last settings and the device as the other copy has them.
@@ -303,24 +303,24 @@ bool ScopeLifecycle::deviceOrDemo() {
         }
     }
     // This copy is the one that runs: only now does it serve the shared blocks.
-    hooks_.startServing();
+    ports_.window.startServing();
     if (demo) {
-        hooks_.makeDemoSignals();
+        ports_.device.makeDemoSignals();
         if (!s.flags.HideScope)
             message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
         return true;
     }
-    hooks_.detectDevice(s);
+    ports_.device.detectDevice(s);
     if (s.lifecycle.DeviceMissing == 1) enterDemoAfterMissingDevice();
     return true;
 }
 
 void ScopeLifecycle::enterDemoAfterMissingDevice() {
     auto& s = state();
-    if (!closePending_) hooks_.showNoHardwareResponse();
+    if (!closePending_) ports_.dialogs.showNoHardwareResponse();
     message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
     s.flags.DemoMode = 1;
-    hooks_.makeDemoSignals();
+    ports_.device.makeDemoSignals();
 }
 
 bool ScopeLifecycle::formCloseQuery() {
@@ -334,42 +334,42 @@ bool ScopeLifecycle::formCloseQuery() {
     s.panel.StopRun = 1;
     s.panel.StopSingle = 1;
     s.generator.BodeStop = 1;
-    hooks_.disableFastTimer();
-    hooks_.releaseRunButton();
+    ports_.panel.disableFastTimer();
+    ports_.panel.releaseRunButton();
     if (s.display.SaveRecallLastSettings && s.lifecycle.WriteSettingsOnClose)
-        hooks_.saveLastSettings();
+        ports_.window.saveLastSettings();
     if (s.panel.AcquisitionIdle && !s.generator.BodeRunning) return true;
-    hooks_.startCloseRetryTimer();
+    ports_.window.startCloseRetryTimer();
     return false;
 }
 
 void ScopeLifecycle::closeRetryTick() {
     if (!state().panel.AcquisitionIdle) return;
-    hooks_.stopCloseRetryTimer();
-    hooks_.closeMainWindow();
+    ports_.window.stopCloseRetryTimer();
+    ports_.window.closeMainWindow();
 }
 
 bool ScopeLifecycle::formClose() {
     auto& s = state();
-    if (s.lifecycle.GeneratorCreated) hooks_.closeGeneratorPanel();
+    if (s.lifecycle.GeneratorCreated) ports_.instruments.closeGeneratorPanel();
     if (!s.generator.WaveEditorClosed) {
-        hooks_.showGeneratorPanel();
+        ports_.instruments.showGeneratorPanel();
         return false;
     }
     if (s.lifecycle.ShutdownStage == 0) {
         s.lifecycle.ShutdownStage = 1;
-        hooks_.powerOff();
+        ports_.device.powerOff();
         s.lifecycle.ShutdownStage = 2;
-        hooks_.sendPowerDownWord();
-        if (s.lifecycle.UsbConfigured) hooks_.closeDevice();
+        ports_.device.sendPowerDownWord();
+        if (s.lifecycle.UsbConfigured) ports_.device.closeDevice();
     }
     if (IniFile* ini = engine_.settings(); ini && s.lifecycle.WriteSettingsOnClose) {
-        hooks_.captureWindowPlaces();
+        ports_.window.captureWindowPlaces();
         if (s.lifecycle.OtherInstanceRunning &&
             instanceLock_.tryAcquire() == InstanceLock::Result::Acquired)
             s.lifecycle.OtherInstanceRunning = false;  // the other copy has ended meanwhile
         if (!writeCloseSettings(*ini, s, engine_.profile()))
-            hooks_.showMessage(MessageKind::Error, "Unable to write to " + ini->path().string(),
+            ports_.dialogs.showMessage(MessageKind::Error, "Unable to write to " + ini->path().string(),
                                kQuestionPlace);
     }
     engine_.closeSettings();
@@ -380,102 +380,102 @@ bool ScopeLifecycle::formClose() {
 void ScopeLifecycle::requestClose() {
     if (inSecondStage_) {
         closePending_ = true;
-        hooks_.dismissModalDialogs();
+        ports_.dialogs.dismissModalDialogs();
         return;
     }
-    hooks_.closeMainWindow();
+    ports_.window.closeMainWindow();
 }
 
 void ScopeLifecycle::exitToMenu() {
     const auto launcher = env_.programDir / kLauncherProgram;
     const auto started = startProgram(launcher, {});
     if (!started.started)
-        hooks_.showMessage(MessageKind::Error,
+        ports_.dialogs.showMessage(MessageKind::Error,
                            "The instrument menu could not be started:\r" + started.error,
                            kQuestionPlace);
-    hooks_.closeMainWindow();
+    ports_.window.closeMainWindow();
 }
 
 void ScopeLifecycle::calibrateAndExit() {
     auto& s = state();
     if (!s.flags.DemoMode) {
-        hooks_.averagingOff();
+        ports_.panel.averagingOff();
         s.flags.HWdialog = 1;
-        hooks_.detectAndCalibrate(s);
-        if (s.lifecycle.DeviceMissing == 1) hooks_.showNoHardwareResponse();
+        ports_.device.detectAndCalibrate(s);
+        if (s.lifecycle.DeviceMissing == 1) ports_.dialogs.showNoHardwareResponse();
     }
     s.lifecycle.ShutdownStage = 2;
-    hooks_.sendPowerDownWord();
+    ports_.device.sendPowerDownWord();
     s.lifecycle.ShutdownStage = 3;
-    hooks_.closeMainWindow();
+    ports_.window.closeMainWindow();
 }
 
 void ScopeLifecycle::openGeneratorPanelIfNeeded(bool selectBodeRange) {
     auto& s = state();
-    if (selectBodeRange) hooks_.pressOneVoltPerDiv(2);
-    hooks_.createGeneratorPanel();
+    if (selectBodeRange) ports_.panel.pressOneVoltPerDiv(2);
+    ports_.instruments.createGeneratorPanel();
     if (selectBodeRange && s.panel.Ch1VoltsDivCode != kTwoVoltsCode)
-        hooks_.selectBodeAmplitude(s.panel.Ch1VoltsDivCode);
+        ports_.instruments.selectBodeAmplitude(s.panel.Ch1VoltsDivCode);
 }
 
 void ScopeLifecycle::functionGeneratorButton() {
     auto& s = state();
-    hooks_.setCurrentFolder(s.folders.ProgramDir);
+    ports_.window.setCurrentFolder(s.folders.ProgramDir);
     const bool create = !s.lifecycle.GeneratorCreated;
-    if (create) hooks_.createGeneratorPanel();
+    if (create) ports_.instruments.createGeneratorPanel();
     s.generator.HW_Gen = s.flags.DemoMode ? 0 : kGeneratorHardware;
-    hooks_.showGeneratorPanel();
+    ports_.instruments.showGeneratorPanel();
     if (create) {
-        hooks_.startGenerator();
+        ports_.instruments.startGenerator();
         s.lifecycle.GeneratorCreated = 1;
         s.generator.GenOutputMode = 2;
-        hooks_.generatorOutputOff();
+        ports_.instruments.generatorOutputOff();
     }
-    hooks_.restoreGeneratorPanel();
+    ports_.instruments.restoreGeneratorPanel();
 }
 
 void ScopeLifecycle::circuitAnalyzerButton() {
     auto& s = state();
-    hooks_.clearLogicAnalyzer();
+    ports_.panel.clearLogicAnalyzer();
     if (!s.lifecycle.GeneratorCreated) {
         openGeneratorPanelIfNeeded(true);
-        hooks_.startGenerator();
+        ports_.instruments.startGenerator();
         s.lifecycle.GeneratorCreated = 1;
         s.generator.GenOutputMode = 2;
-        hooks_.generatorOutputOff();
+        ports_.instruments.generatorOutputOff();
     }
-    hooks_.showGeneratorPanel();
-    hooks_.showBodePlot();
-    hooks_.hideScopeAnnotation();
-    hooks_.placeBodeAnnotation();
+    ports_.instruments.showGeneratorPanel();
+    ports_.instruments.showBodePlot();
+    ports_.instruments.hideScopeAnnotation();
+    ports_.instruments.placeBodeAnnotation();
 }
 
 void ScopeLifecycle::transientRecorderButton() {
     auto& s = state();
-    hooks_.clearLogicAnalyzer();
+    ports_.panel.clearLogicAnalyzer();
     s.panel.CapturesSinceChange = 0;
     if (s.lifecycle.RecPositionsStale) {
-        hooks_.applyRecorderPositions();
+        ports_.instruments.applyRecorderPositions();
         s.recorder.RecScreenDirty = 1;
-        hooks_.redrawRecorderScreen();
+        ports_.instruments.redrawRecorderScreen();
         s.lifecycle.RecPositionsStale = 0;
     }
     s.panel.SavedTimeBaseCode = s.panel.TimeBaseCode;
     s.panel.SavedTriggerOffCode = s.panel.TriggerOffCode;
-    hooks_.pressRecorderSettings();
-    hooks_.giveRecorderMainPlace();
-    hooks_.stopAndHideBodePlot();
-    if (s.lifecycle.GeneratorCreated) hooks_.disableGeneratorMenuItems();
+    ports_.instruments.pressRecorderSettings();
+    ports_.instruments.giveRecorderMainPlace();
+    ports_.instruments.stopAndHideBodePlot();
+    if (s.lifecycle.GeneratorCreated) ports_.instruments.disableGeneratorMenuItems();
     s.lifecycle.SwitchingMode = 0;
-    hooks_.setRecorderLabelColours();
-    hooks_.refreshRecorderBrightGrid();
-    hooks_.showRecorder();
-    hooks_.hideMainWindow();
-    hooks_.hideScopeAnnotation();
-    hooks_.setWaveParametersCheck(hooks_.hideWaveParameters());
+    ports_.instruments.setRecorderLabelColours();
+    ports_.instruments.refreshRecorderBrightGrid();
+    ports_.instruments.showRecorder();
+    ports_.window.hideMainWindow();
+    ports_.instruments.hideScopeAnnotation();
+    ports_.window.setWaveParametersCheck(ports_.window.hideWaveParameters());
     if (s.flags.DemoMode && !s.lifecycle.RecDemoPrepared) {
         s.lifecycle.RecDemoPrepared = 1;
-        hooks_.makeRecorderDemo();
+        ports_.instruments.makeRecorderDemo();
     }
 }
 

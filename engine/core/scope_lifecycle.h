@@ -3,15 +3,16 @@
 // stage (folders, device or demo mode, first-run calibration, settings recall), the close
 // (refused while an acquisition or a circuit-analyser sweep runs, retried every 100 ms), the
 // File items that end the program and the buttons that switch to the other instruments.
-// Window work goes through LifecycleHooks, so that the whole sequence runs headless in tests.
+// Window, device and instrument work goes through the life cycle's ports (lifecycle_ports.h),
+// so that the whole sequence runs headless in tests.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/lifecycle_hooks.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/lifecycle_ports.h"
+#include "engine/core/scope_core.h"
 #include "platform/core/instance_lock.h"
 
 namespace vaskoria {
@@ -58,7 +59,7 @@ ViewMenuState viewMenuState(const ScopeState& state);
 
 class ScopeLifecycle {
   public:
-    ScopeLifecycle(ScopeEngine& engine, LifecycleHooks& hooks, StartupEnvironment environment);
+    ScopeLifecycle(ScopeCore& engine, LifecyclePorts ports, StartupEnvironment environment);
 
     // The main window's creation: buffers, model defaults, settings file, running flag.
     void formCreate();
@@ -97,8 +98,8 @@ class ScopeLifecycle {
     void createDataFolders();
     void openGeneratorPanelIfNeeded(bool selectBodeRange);
 
-    ScopeEngine& engine_;
-    LifecycleHooks& hooks_;
+    ScopeCore& engine_;
+    LifecyclePorts ports_;
     StartupEnvironment env_;
     InstanceLock instanceLock_;
     bool inSecondStage_ = false;

@@ -80,9 +80,9 @@ struct ScopePanelPress {
 
 // The front panel as the interpreter sees it. The program's implementation presses the
 // front-panel controller's handlers (setting the control down first where a click would).
-class ScopeLinkPanel {
+class ScopeLinkPanelPort {
   public:
-    virtual ~ScopeLinkPanel() = default;
+    virtual ~ScopeLinkPanelPort() = default;
     virtual ScopeLinkPanelState state() const = 0;
     virtual void press(const ScopePanelPress& press) = 0;
     // A procedure that drives the panel itself runs (autoset, calibration): a command waits in
@@ -100,7 +100,7 @@ scopeLinkStatus(const ScopeLinkPanelState& state);
 
 class ScopeLinkServer {
   public:
-    ScopeLinkServer(SharedBlock& block, ScopeLinkPanel& panel) : block_(block), panel_(panel) {}
+    ScopeLinkServer(SharedBlock& block, ScopeLinkPanelPort& panel) : block_(block), panel_(panel) {}
 
     // One tick of the interpreter's timer. A press that lets pending events run may start
     // another tick meanwhile; that inner tick does nothing.
@@ -113,7 +113,7 @@ class ScopeLinkServer {
   private:
     static inline bool pressing_ = false;  // GUI thread only
     SharedBlock& block_;
-    ScopeLinkPanel& panel_;
+    ScopeLinkPanelPort& panel_;
     bool busy_ = false;
 };
 

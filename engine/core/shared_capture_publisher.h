@@ -11,7 +11,7 @@ class SharedBlock;
 struct ModelProfile;
 struct ScopeState;
 
-class SharedCapturePublisher : public AcquisitionView {
+class SharedCapturePublisher : public AcquisitionPort {
   public:
     SharedCapturePublisher(SharedBlock& block, const ModelProfile& profile, const ScopeState& state,
                            const CaptureBuffers& buffers)

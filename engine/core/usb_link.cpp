@@ -4,7 +4,7 @@
 
 namespace vaskoria {
 
-UsbLink::UsbLink(FtdiLink& driver, UsbLinkHost& host) : UsbLink(driver) {
+UsbLink::UsbLink(FtdiLink& driver, UsbLinkPort& host) : UsbLink(driver) {
     host_ = &host;
 }
 

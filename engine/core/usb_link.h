@@ -22,9 +22,9 @@
 namespace vaskoria {
 
 // What the link needs of the program around it.
-class UsbLinkHost {
+class UsbLinkPort {
   public:
-    virtual ~UsbLinkHost() = default;
+    virtual ~UsbLinkPort() = default;
     // A modal error box with an OK button.
     virtual void showLinkError(const std::string& message) = 0;
     // Runs `task` from the event loop once the current event has been handled.
@@ -37,11 +37,11 @@ class UsbLink {
     // Longest wait of one read; callers read only what the queue already holds.
     static constexpr std::chrono::milliseconds kReadLimit{500};
 
-    UsbLink(FtdiLink& driver, UsbLinkHost& host);
+    UsbLink(FtdiLink& driver, UsbLinkPort& host);
     // Without a host until the program's windows exist: a failure then shows nothing and
     // schedules no recovery.
     explicit UsbLink(FtdiLink& driver);
-    void setHost(UsbLinkHost* host) { host_ = host; }
+    void setHost(UsbLinkPort* host) { host_ = host; }
 
     // The wrappers. Each returns the driver status (the read and write: the byte count) and
     // reports a failure under the call name in quotes.
@@ -109,7 +109,7 @@ class UsbLink {
     void recover();
 
     FtdiLink& driver_;
-    UsbLinkHost* host_ = nullptr;
+    UsbLinkPort* host_ = nullptr;
     std::unique_ptr<std::array<uint8_t, kBufferSize>> readBuffer_;
     std::unique_ptr<std::array<uint8_t, kBufferSize>> writeBuffer_;
     FtStatusCode faultStatus_ = FtStatusCode::Ok;

@@ -20,7 +20,7 @@ namespace vaskoria {
 class PanelControls;
 struct ScopeState;
 
-class AcquisitionHost : public QObject, public AcquisitionView {
+class AcquisitionHost : public QObject, public AcquisitionPort {
     Q_OBJECT
   public:
     AcquisitionHost(Acquisition& acquisition, ScopeState& state, PanelControls& controls,

@@ -16,7 +16,7 @@
 #include "display/ui/screen_widget.h"
 #include "display/ui/tform_9.h"
 #include "engine/core/model_tables.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
 #include "engine/ui/spectrum_host.h"
@@ -70,7 +70,7 @@ class RightClickFilter : public QObject {
 
 // Draws the annotation after the screen has drawn its traces, on both the panel's and the
 // acquisition's redraws.
-class DataFilesHost::NoteView : public AcquisitionView, public FrontPanelView {
+class DataFilesHost::NoteView : public AcquisitionPort, public FrontPanelScreenPort {
   public:
     explicit NoteView(DataFilesHost& host) : host_(host) {}
     void piirrot() override { host_.drawNote(); }
@@ -80,7 +80,7 @@ class DataFilesHost::NoteView : public AcquisitionView, public FrontPanelView {
     DataFilesHost& host_;
 };
 
-DataFilesHost::DataFilesHost(ScopeEngine& engine, ScopeWindows& windows, TForm1& window,
+DataFilesHost::DataFilesHost(ScopeCore& engine, ScopeWindows& windows, TForm1& window,
                              ScreenHost& screen, SpectrumHost& spectrum)
     : QObject(&window),
       engine_(engine),
@@ -283,15 +283,15 @@ void DataFilesHost::showOscilloscope() {
 }
 
 void DataFilesHost::eraseTraces() {
-    static_cast<AcquisitionView&>(screen_.screen()).poisto();
+    static_cast<AcquisitionPort&>(screen_.screen()).poisto();
 }
 
 void DataFilesHost::rms_out() {
-    static_cast<AcquisitionView&>(screen_.screen()).rms_out();
+    static_cast<AcquisitionPort&>(screen_.screen()).rms_out();
 }
 
 void DataFilesHost::measure() {
-    static_cast<AcquisitionView&>(screen_.screen()).measure();
+    static_cast<AcquisitionPort&>(screen_.screen()).measure();
 }
 
 // --- Annotation ------------------------------------------------------------------------

@@ -26,7 +26,7 @@ class QWidget;
 
 namespace vaskoria {
 
-class ScopeEngine;
+class ScopeCore;
 class ScreenHost;
 class SpectrumHost;
 class TForm1;
@@ -45,7 +45,7 @@ struct FileDialogRequest {
 class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHooks {
     Q_OBJECT
   public:
-    DataFilesHost(ScopeEngine& engine, ScopeWindows& windows, TForm1& window, ScreenHost& screen,
+    DataFilesHost(ScopeCore& engine, ScopeWindows& windows, TForm1& window, ScreenHost& screen,
                   SpectrumHost& spectrum);
     ~DataFilesHost() override;
 
@@ -121,7 +121,7 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     void recall(const std::filesystem::path& file, RecallEntry entry);
     void drawNote();
 
-    ScopeEngine& engine_;
+    ScopeCore& engine_;
     ScopeWindows& windows_;
     TForm1& window_;
     ScreenHost& screen_;

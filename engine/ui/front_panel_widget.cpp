@@ -36,18 +36,6 @@ QColor fromBgr(uint32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-// A hook that the window never connected is a wiring fault: stop at once, in every build,
-// rather than skip the step it stands for.
-[[noreturn]] void unconnectedHook(const char* name) {
-    std::fprintf(stderr, "FrontPanelHost: the hook %s is not connected\n", name);
-    std::abort();
-}
-
-template <typename Hook, typename... Args>
-decltype(auto) call(const Hook& hook, const char* name, Args... args) {
-    if (!hook) unconnectedHook(name);
-    return hook(args...);
-}
 constexpr int kButtonWidth = 44;
 
 }  // namespace
@@ -62,12 +50,9 @@ FrontPanelHost::FrontPanelHost(FrontPanel& panel, ScopeState& state, QWidget* wi
     timer6_->setSingleShot(true);
     timer6_->setTimerType(Qt::PreciseTimer);
     connect(timer6_, &QTimer::timeout, this, [this] { panel_.Timer6Timer(); });
-    panel_.setServices(*this);
 }
 
-FrontPanelHost::~FrontPanelHost() {
-    panel_.clearServices(this);
-}
+FrontPanelHost::~FrontPanelHost() = default;
 
 TForm12* FrontPanelHost::warningsWindow() {
     if (!warnings_ && warningsSource) warnings_ = warningsSource();
@@ -83,20 +68,12 @@ TBtnBottomDlg3* FrontPanelHost::noticeWindow() {
     return notice_;
 }
 
-void FrontPanelHost::tee_demo() {
-    call(teeDemo, "teeDemo");
-}
-
 void FrontPanelHost::setTimer6(bool enabled, std::chrono::milliseconds interval) {
     if (enabled) {
         timer6_->start(static_cast<int>(interval.count()));
     } else {
         timer6_->stop();
     }
-}
-
-void FrontPanelHost::setTriggerWaitTimer(bool enabled) {
-    call(triggerWaitTimer, "triggerWaitTimer", enabled);
 }
 
 void FrontPanelHost::showProbeWarning() {
@@ -115,71 +92,6 @@ void FrontPanelHost::showEquivalentTimeNotice() {
         return;
     }
     noticeWindow()->exec();
-}
-
-void FrontPanelHost::averagingOff() {
-    call(averagingOffHook, "averagingOffHook");
-}
-
-void FrontPanelHost::persistOff() {
-    call(persistOffHook, "persistOffHook");
-}
-
-void FrontPanelHost::FFT(int channel) {
-    call(fftHook, "fftHook", channel);
-}
-
-void FrontPanelHost::circuitAnalyserRange(int index, bool redraw) {
-    call(circuitAnalyserRangeHook, "circuitAnalyserRangeHook", index, redraw);
-}
-
-void FrontPanelHost::recorderPosition(int channel, int position) {
-    call(recorderPositionHook, "recorderPositionHook", channel, position);
-}
-
-void FrontPanelHost::recorderRangeCaptions(int channel, bool x10) {
-    call(recorderRangeCaptionsHook, "recorderRangeCaptionsHook", channel, x10);
-}
-
-bool FrontPanelHost::bigScreenVisible() const {
-    return call(bigScreenVisibleHook, "bigScreenVisibleHook");
-}
-
-bool FrontPanelHost::annotationPlaced() const {
-    return call(annotationPlacedHook, "annotationPlacedHook");
-}
-
-void FrontPanelHost::refreshReadoutsNextCapture() {
-    call(readoutsNextCaptureHook, "readoutsNextCaptureHook");
-}
-
-bool FrontPanelHost::loadedFileShown() const {
-    return call(loadedFileShownHook, "loadedFileShownHook");
-}
-
-bool FrontPanelHost::spectrumOfCurrentTimeBase() const {
-    return call(spectrumOfCurrentTimeBaseHook, "spectrumOfCurrentTimeBaseHook");
-}
-
-std::vector<std::string> FrontPanelHost::unconnectedHooks() const {
-    std::vector<std::string> names;
-    const auto check = [&names](const auto& hook, const char* name) {
-        if (!hook) names.emplace_back(name);
-    };
-    check(teeDemo, "teeDemo");
-    check(triggerWaitTimer, "triggerWaitTimer");
-    check(averagingOffHook, "averagingOffHook");
-    check(persistOffHook, "persistOffHook");
-    check(fftHook, "fftHook");
-    check(circuitAnalyserRangeHook, "circuitAnalyserRangeHook");
-    check(recorderPositionHook, "recorderPositionHook");
-    check(recorderRangeCaptionsHook, "recorderRangeCaptionsHook");
-    check(bigScreenVisibleHook, "bigScreenVisibleHook");
-    check(annotationPlacedHook, "annotationPlacedHook");
-    check(readoutsNextCaptureHook, "readoutsNextCaptureHook");
-    check(loadedFileShownHook, "loadedFileShownHook");
-    check(spectrumOfCurrentTimeBaseHook, "spectrumOfCurrentTimeBaseHook");
-    return names;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,8 +5,9 @@
 // control model; a click sets the model as the click would and presses the handler. The
 // widget never changes what it shows by itself: it follows the model.
 //
-// FrontPanelHost gives the handlers the program's services: Timer6, the "Warnings" window, the
-// 1 GS/s notice, and the hooks through which the other parts of the window serve the panel.
+// FrontPanelHost holds what the panel's handlers need of the window: Timer6, the "Warnings"
+// window and the 1 GS/s notice. The main window serves them to the core through its window
+// port.
 
 #include <QPointer>
 #include <QWidget>
@@ -30,9 +31,10 @@ namespace vaskoria {
 struct ScopeState;
 
 // Made by the main window as its child; the panel uses it from construction until it ends.
-class FrontPanelHost : public QObject, public FrontPanelServices {
+class FrontPanelHost : public QObject {
     Q_OBJECT
   public:
+    // Timer6's tick runs `panel`'s Timer6Timer.
     FrontPanelHost(FrontPanel& panel, ScopeState& state, QWidget* window);
     ~FrontPanelHost() override;
 
@@ -43,41 +45,9 @@ class FrontPanelHost : public QObject, public FrontPanelServices {
     TBtnBottomDlg3* noticeWindow();
     QTimer* Timer6() const { return timer6_; }
 
-    // Served by the other parts of the window, which connect every one: a service whose
-    // hook is missing stops the program with its name.
-    std::function<void()> teeDemo;
-    std::function<void(bool)> triggerWaitTimer;
-    std::function<void()> averagingOffHook;
-    std::function<void()> persistOffHook;
-    std::function<void(int)> fftHook;
-    std::function<void(int, bool)> circuitAnalyserRangeHook;
-    std::function<void(int, int)> recorderPositionHook;
-    std::function<void(int, bool)> recorderRangeCaptionsHook;
-    std::function<bool()> bigScreenVisibleHook;
-    std::function<bool()> annotationPlacedHook;
-    std::function<void()> readoutsNextCaptureHook;
-    std::function<bool()> loadedFileShownHook;
-    std::function<bool()> spectrumOfCurrentTimeBaseHook;
-
-    void tee_demo() override;
-    void setTimer6(bool enabled, std::chrono::milliseconds interval) override;
-    void setTriggerWaitTimer(bool enabled) override;
-    void showProbeWarning() override;
-    void showEquivalentTimeNotice() override;
-    void averagingOff() override;
-    void persistOff() override;
-    void FFT(int channel) override;
-    void circuitAnalyserRange(int index, bool redraw) override;
-    void recorderPosition(int channel, int position) override;
-    void recorderRangeCaptions(int channel, bool x10) override;
-    bool bigScreenVisible() const override;
-    bool annotationPlaced() const override;
-    void refreshReadoutsNextCapture() override;
-    bool loadedFileShown() const override;
-    bool spectrumOfCurrentTimeBase() const override;
-
-    // The names of the hooks nobody connected (none, once the window is built).
-    std::vector<std::string> unconnectedHooks() const;
+    void setTimer6(bool enabled, std::chrono::milliseconds interval);
+    void showProbeWarning();
+    void showEquivalentTimeNotice();
 
   private:
     FrontPanel& panel_;

@@ -10,7 +10,7 @@
 #include "display/ui/tokbottomdlg.h"
 #include "display/ui/tokrightdlg.h"
 #include "display/ui/tpreview_1form.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/taboutbox.h"
 #include "engine/ui/tbtnbottomdlg.h"
 #include "engine/ui/tbtnbottomdlg1.h"
@@ -45,7 +45,7 @@
 
 namespace vaskoria {
 
-ScopeProgram::ScopeProgram(ScopeEngine& engine, StartupEnvironment environment) {
+ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment) {
     // The application's name, not its display name: a display name would be appended to every
     // window title, and other programs rely on the main window's exact caption.
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));

@@ -9,11 +9,11 @@
 
 namespace vaskoria {
 
-class ScopeEngine;
+class ScopeCore;
 
 class ScopeProgram {
   public:
-    ScopeProgram(ScopeEngine& engine, StartupEnvironment environment);
+    ScopeProgram(ScopeCore& engine, StartupEnvironment environment);
     ScopeProgram(const ScopeProgram&) = delete;
     ScopeProgram& operator=(const ScopeProgram&) = delete;
     ~ScopeProgram();

@@ -12,14 +12,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "display/render/math_menu.h"
 #include "display/render/scope_screen.h"
 #include "display/render/screen_markers.h"
 #include "display/ui/colour_menu.h"
 #include "display/ui/screen_widget.h"
 #include "display/ui/tbtnbottomdlg2.h"
 #include "display/ui/tokrightdlg.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 
 namespace vaskoria {
@@ -29,10 +28,10 @@ constexpr std::string_view kPersist = ScopeScreen::kPersistButton;
 constexpr std::string_view kMathButton = "SpeedButton21";
 }  // namespace
 
-ScreenHost::ScreenHost(ScopeEngine& engine, ScopeWindows& windows, QWidget* window)
-    : QObject(window), engine_(engine), windows_(windows), window_(window) {
-    screen_ = std::make_unique<ScopeScreen>(engine.state(), engine.captureBuffers());
-    screen_->setControls(&engine.frontPanel().controls());
+ScreenHost::ScreenHost(ScopeCore& core, ScopeWindows& windows, QWidget* window)
+    : QObject(window), core_(core), windows_(windows), window_(window) {
+    screen_ = std::make_unique<ScopeScreen>(core.state(), core.captureBuffers());
+    screen_->setControls(&core.controls());
     // Shown after the drawing that found it has finished: a modal box must not run the event
     // loop in the middle of a screen routine.
     screen_->setWarningHandler([this](const QString& text) {
@@ -45,21 +44,17 @@ ScreenHost::ScreenHost(ScopeEngine& engine, ScopeWindows& windows, QWidget* wind
             box.exec();
         });
     });
-    engine.frontPanel().addView(*screen_);
-    engine.acquisition().addView(*screen_);
-
-    math_ = std::make_unique<MathMenu>(*screen_);
-    math_->setRedrawAtPosition([&engine] { engine.frontPanel().ScrollBar2Change(); });
-
-    PanelControls& controls = engine.frontPanel().controls();
-    if (!controls.contains(kPersist)) controls.define(kPersist, PanelControl{});
-    listener_ = controls.addListener([this](std::string_view name) { syncControl(name); });
+    core.frontPanel().addView(*screen_);
+    core.acquisition().addView(*screen_);
+    core.connectScreen(*screen_);
+    listener_ = core.controls().addListener([this](std::string_view name) { syncControl(name); });
 }
 
 ScreenHost::~ScreenHost() {
-    engine_.frontPanel().controls().removeListener(listener_);
-    engine_.acquisition().removeView(*screen_);
-    engine_.frontPanel().removeView(*screen_);
+    core_.controls().removeListener(listener_);
+    core_.disconnectScreen(screen_.get());
+    core_.acquisition().removeView(*screen_);
+    core_.frontPanel().removeView(*screen_);
 }
 
 void ScreenHost::buildWidgets(QWidget* screenArea) {
@@ -85,13 +80,11 @@ void ScreenHost::buildWidgets(QWidget* screenArea) {
     layout->addStretch();
     screenArea->layout()->addWidget(row);
 
-    connect(SpeedButton23, &QToolButton::clicked, this, [this](bool down) {
-        engine_.frontPanel().controls().setDown(kPersist, down);
-        SpeedButton23Click();
-    });
+    connect(SpeedButton23, &QToolButton::clicked, this,
+            [this](bool down) { core_.SpeedButton23Click(down); });
     connect(SpeedButton21, &QToolButton::clicked, this, [this](bool down) {
-        engine_.frontPanel().controls().setDown(kMathButton, down);
-        SpeedButton21Click();
+        core_.SpeedButton21Click(down);
+        syncMenus();
     });
     syncControl(kPersist);
     syncControl(kMathButton);
@@ -110,26 +103,24 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
 
     view->addSeparator();
     BrightGrid1 = item(view, "Bright &Grid", [this] {
-        screen_->BrightGrid1Click();
+        core_.BrightGrid1Click();
         syncMenus();
     });
     DotJoin1 = item(view, "Dot &Join", [this] {
-        screen_->DotJoin1Click();
+        core_.DotJoin1Click();
         syncMenus();
     });
     view->addSeparator();
-    NormalPersistence1 = item(view, "Infinite Persistence", [this] {
-        screen_->NormalPersistence1Click();
-        syncMenus();
-    });
-    PersistencewithIntensityGrading1 = item(view, "Persistence with Intensity Grading ", [this] {
-        screen_->PersistencewithIntensityGrading1Click();
-        syncMenus();
-    });
-    VariablePersistence1 = item(view, "Variable Persistence", [this] {
-        screen_->VariablePersistence1Click();
-        syncMenus();
-    });
+    const auto persistenceItem = [this, &item, view](const char* caption, PersistenceKind kind) {
+        return item(view, caption, [this, kind] {
+            core_.persistenceModeClick(kind);
+            syncMenus();
+        });
+    };
+    NormalPersistence1 = persistenceItem("Infinite Persistence", PersistenceKind::Infinite);
+    PersistencewithIntensityGrading1 =
+        persistenceItem("Persistence with Intensity Grading ", PersistenceKind::IntensityGrading);
+    VariablePersistence1 = persistenceItem("Variable Persistence", PersistenceKind::Variable);
     view->addSeparator();
     const auto markerItem = [&](const char* name, const char* caption,
                                 void (ScreenMarkers::*handler)()) {
@@ -151,7 +142,7 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
     RMSCalculation1 =
         markerItem("RMSCalculation1", "&RMS Value", &ScreenMarkers::RMSCalculation1Click);
     dBmValue1 = markerItem("dBmValue1", "&dBm Value", &ScreenMarkers::dBmValue1Click);
-    const bool spectrum = engine_.state().display.SpectrumMode != 0;
+    const bool spectrum = core_.state().display.SpectrumMode != 0;
     for (QAction* a : {MarkersFFT1, MarkersFFTdBf1, MarkersFFTSpectralDensity1})
         a->setEnabled(spectrum);
     for (QAction* a : {Markers1, RMSCalculation1, dBmValue1}) a->setEnabled(!spectrum);
@@ -175,7 +166,7 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
         a->setObjectName(QString::fromLatin1(items[i].first));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, handler = handlers[i]] {
-            ((*math_).*handler)();
+            (core_.math().*handler)();
             syncMenus();
         });
         mathItems_[i] = a;
@@ -184,7 +175,7 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
 }
 
 void ScreenHost::syncMenus() {
-    const ScopeState& s = engine_.state();
+    const ScopeState& s = core_.state();
     if (BrightGrid1) BrightGrid1->setChecked(s.menu.BrightGridDso);
     if (DotJoin1) DotJoin1->setChecked(s.display.DotJoin != 0);
     if (NormalPersistence1) NormalPersistence1->setChecked(s.menu.NormalPersistence);
@@ -200,14 +191,14 @@ void ScreenHost::syncMenus() {
         RMSCalculation1->setChecked(s.display.ShowRms != 0);
         dBmValue1->setChecked(s.display.ShowDbm != 0);
     }
-    const PanelControls& c = engine_.frontPanel().controls();
+    const PanelControls& c = core_.controls();
     for (QAction* a : mathItems_)
         if (a) a->setChecked(c.down(a->objectName().toStdString()));
     if (windows_.OKRightDlg && screen_) windows_.OKRightDlg->enableForMode();
 }
 
 void ScreenHost::syncControl(std::string_view name) {
-    const PanelControls& c = engine_.frontPanel().controls();
+    const PanelControls& c = core_.controls();
     if (name == kPersist && SpeedButton23) {
         SpeedButton23->setChecked(c.down(kPersist));
         SpeedButton23->setEnabled(c.enabled(kPersist));
@@ -215,6 +206,7 @@ void ScreenHost::syncControl(std::string_view name) {
         SpeedButton21->setChecked(c.down(kMathButton));
         SpeedButton21->setText(QString::fromStdString(c.caption(kMathButton)));
         SpeedButton21->setVisible(c.visible(kMathButton));
+        if (windows_.OKRightDlg) windows_.OKRightDlg->enableForMode();
     } else {
         for (QAction* a : mathItems_)
             if (a && a->objectName().toStdString() == name) a->setChecked(c.down(name));
@@ -250,23 +242,19 @@ bool ScreenHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ScreenHost::SpeedButton23Click() {
-    screen_->SpeedButton23Click();
+    core_.SpeedButton23Click(core_.controls().down(kPersist));
 }
 
 void ScreenHost::SpeedButton21Click() {
-    math_->SpeedButton21Click();
+    core_.SpeedButton21Click(core_.controls().down(kMathButton));
     syncMenus();
-}
-
-void ScreenHost::persistOff() {
-    engine_.frontPanel().controls().setDown(kPersist, false);
-    screen_->SpeedButton23Click();
 }
 
 void ScreenHost::Colors1Click() {
     if (!windows_.BtnBottomDlg2) return;
-    vaskoria::Colors1Click(
-        {*screen_, *windows_.BtnBottomDlg2, [](TBtnBottomDlg2& d) { d.exec(); }, {}});
+    showColourDialog(*windows_.BtnBottomDlg2, core_.state().colors,
+                     [](TBtnBottomDlg2& d) { d.exec(); });
+    core_.Colors1Chosen();
 }
 
 TOKRightDlg* ScreenHost::optionsDialog() {
@@ -312,10 +300,11 @@ void ScreenHost::selectPersistenceRadios() {
 
 // The ticked persistence items are pressed in the order Infinite, Intensity Grading, Variable.
 void ScreenHost::applyPersistenceMenuChecks() {
-    const MenuChecks m = engine_.state().menu;
-    if (m.NormalPersistence) screen_->NormalPersistence1Click();
-    if (m.PersistenceWithIntensityGrading) screen_->PersistencewithIntensityGrading1Click();
-    if (m.VariablePersistence) screen_->VariablePersistence1Click();
+    const MenuChecks m = core_.state().menu;
+    if (m.NormalPersistence) core_.persistenceModeClick(PersistenceKind::Infinite);
+    if (m.PersistenceWithIntensityGrading)
+        core_.persistenceModeClick(PersistenceKind::IntensityGrading);
+    if (m.VariablePersistence) core_.persistenceModeClick(PersistenceKind::Variable);
     syncMenus();
 }
 

@@ -3,7 +3,8 @@
 // "Persist" and math-mode buttons under it, the View items "Bright Grid", "Dot Join" and the
 // three persistence modes, Options "Colors..." and "Persistence Options...", and the Math
 // menu. The screen itself (display/render) serves the front panel and the acquisition as
-// their view; this host makes it, registers it and turns clicks into its handlers.
+// their view and the core as its screen port; this host makes it, connects it and forwards
+// clicks to the core's handlers.
 
 #include <QObject>
 #include <array>
@@ -18,8 +19,7 @@ class QWidget;
 
 namespace vaskoria {
 
-class MathMenu;
-class ScopeEngine;
+class ScopeCore;
 class ScopeScreen;
 class ScreenWidget;
 class TBtnBottomDlg2;
@@ -30,11 +30,10 @@ class ScreenHost : public QObject {
     Q_OBJECT
   public:
     // `window` is the main window; the dialogs are taken from `windows` when first needed.
-    ScreenHost(ScopeEngine& engine, ScopeWindows& windows, QWidget* window);
+    ScreenHost(ScopeCore& core, ScopeWindows& windows, QWidget* window);
     ~ScreenHost() override;
 
     ScopeScreen& screen() { return *screen_; }
-    MathMenu& math() { return *math_; }
 
     // The image and, under it, "Persist" and the math-mode button.
     void buildWidgets(QWidget* screenArea);
@@ -73,8 +72,6 @@ class ScreenHost : public QObject {
     void setPersistenceHighColorEdit();
     void selectPersistenceRadios();
     void applyPersistenceMenuChecks();
-    // "Persist" released and its handler run (a panel handler asks for it).
-    void persistOff();
 
   protected:
     // Mouse presses, moves and releases on Image1 drag the markers.
@@ -85,11 +82,10 @@ class ScreenHost : public QObject {
     void syncControl(std::string_view name);
     void syncMenus();
 
-    ScopeEngine& engine_;
+    ScopeCore& core_;
     ScopeWindows& windows_;
     QWidget* window_;
     std::unique_ptr<ScopeScreen> screen_;
-    std::unique_ptr<MathMenu> math_;
     std::array<QAction*, 5> mathItems_{};
     int listener_ = 0;
 };

@@ -13,8 +13,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 
-#include "display/render/scope_screen.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 
 namespace vaskoria {
 
@@ -71,20 +70,17 @@ constexpr std::array<std::string_view, 3> kOptionNames{"Maximum1", "Average1", "
 
 }  // namespace
 
-SpectrumHost::SpectrumHost(ScopeEngine& engine, QMainWindow* window)
-    : QObject(window), engine_(engine), window_(window) {
-    auto& buffers = engine_.captureBuffers();
-    analyser_ = std::make_unique<SpectrumAnalyser>(engine_.state(), engine_.frontPanel(),
-                                                   buffers.frame(), buffers.spectrumFrame());
-    analyser_->setHost(*this);
-    engine_.acquisition().addView(captureHook_);
-    listener_ = engine_.frontPanel().controls().addListener(
-        [this](std::string_view name) { syncButton(name); });
+SpectrumHost::SpectrumHost(ScopeCore& core, QMainWindow* window)
+    : QObject(window), core_(core), window_(window) {
+    listener_ = core_.controls().addListener([this](std::string_view name) { syncButton(name); });
 }
 
 SpectrumHost::~SpectrumHost() {
-    engine_.frontPanel().controls().removeListener(listener_);
-    engine_.acquisition().removeView(captureHook_);
+    core_.controls().removeListener(listener_);
+}
+
+SpectrumAnalyser& SpectrumHost::analyser() {
+    return core_.spectrum();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -92,15 +88,15 @@ SpectrumHost::~SpectrumHost() {
 
 QToolButton* SpectrumHost::modelButton(std::string_view name, QWidget* parent,
                                        void (SpectrumAnalyser::*handler)()) {
-    auto& controls = engine_.frontPanel().controls();
+    auto& controls = core_.controls();
     auto* button = new QToolButton(parent);
     button->setObjectName(qs(name));
     button->setText(qs(controls.caption(name)));
     button->setCheckable(true);
     const std::string key(name);
     connect(button, &QToolButton::clicked, this, [this, key, handler] {
-        engine_.frontPanel().controls().setDown(key);  // a group button stays down
-        (analyser_.get()->*handler)();
+        core_.controls().setDown(key);  // a group button stays down
+        (analyser().*handler)();
         syncButton(key);
     });
     buttons_[key] = button;
@@ -111,7 +107,7 @@ QToolButton* SpectrumHost::modelButton(std::string_view name, QWidget* parent,
 void SpectrumHost::syncButton(std::string_view name) {
     const auto it = buttons_.find(name);
     if (it == buttons_.end()) return;
-    const auto& control = engine_.frontPanel().controls().get(name);
+    const auto& control = core_.controls().get(name);
     it->second->setChecked(control.down);
     it->second->setEnabled(control.enabled);
 }
@@ -154,7 +150,7 @@ void SpectrumHost::buildMenus(QAction* fftWindow, QAction* fftOptions, QAction* 
             item->setCheckable(true);
             const FftWindowKind kind = info.kind;
             connect(item, &QAction::triggered, this, [this, kind] {
-                analyser_->selectWindow(kind);
+                analyser().selectWindow(kind);
                 syncMenus();
             });
             windowItems_[static_cast<size_t>(kind)] = item;
@@ -170,7 +166,7 @@ void SpectrumHost::buildMenus(QAction* fftWindow, QAction* fftOptions, QAction* 
             item->setCheckable(true);
             const auto handler = kOptionItems[i].handler;
             connect(item, &QAction::triggered, this, [this, handler] {
-                (analyser_.get()->*handler)();
+                (analyser().*handler)();
                 syncMenus();
             });
             optionItems_[i] = item;
@@ -184,22 +180,22 @@ void SpectrumHost::buildMenus(QAction* fftWindow, QAction* fftOptions, QAction* 
 }
 
 void SpectrumHost::syncMenus() {
-    const auto choice = engine_.state().spectrum.FftWindowChoice;
+    const auto choice = core_.state().spectrum.FftWindowChoice;
     for (size_t i = 0; i < windowItems_.size(); ++i)
         if (windowItems_[i]) windowItems_[i]->setChecked(static_cast<size_t>(choice) == i);
     for (size_t i = 0; i < optionItems_.size(); ++i)
         if (optionItems_[i])
-            optionItems_[i]->setChecked(analyser_->optionChecked(kOptionItems[i].option));
+            optionItems_[i]->setChecked(analyser().optionChecked(kOptionItems[i].option));
 }
 
 void SpectrumHost::SaveDataAs1Click() {
-    const auto lines = analyser_->BitBtn1Click();
+    const auto lines = analyser().BitBtn1Click();
     if (lines.empty()) return;
     QFileDialog dialog(window_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setNameFilters({QStringLiteral("Text file (*.txt)"), QStringLiteral("All files (*.*)")});
-    dialog.setDirectory(QString::fromStdString(engine_.state().folders.UserDataFolder.string()));
+    dialog.setDirectory(QString::fromStdString(core_.state().folders.UserDataFolder.string()));
     dialog.selectFile(QStringLiteral("*.txt"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().front();
@@ -209,60 +205,7 @@ void SpectrumHost::SaveDataAs1Click() {
 }
 
 // ---------------------------------------------------------------------------------------
-// What the analyser asks of the screens and the window
-
-void SpectrumHost::putsataanko() {
-    if (screen_) screen_->putsataanko();
-}
-void SpectrumHost::poisto() {
-    if (screen_) screen_->poisto();
-}
-void SpectrumHost::piirrot() {
-    if (screen_) screen_->piirrot();
-}
-void SpectrumHost::repaintScreens() {
-    if (screen_) screen_->invalidate();
-}
-void SpectrumHost::y_viivat() {
-    if (screen_) screen_->y_viivat();
-}
-void SpectrumHost::kursorit() {
-    if (screen_) screen_->kursorit();
-}
-void SpectrumHost::tekstit() {
-    if (screen_) screen_->tekstit();
-}
-void SpectrumHost::tekstit_pois() {
-    if (screen_) screen_->tekstit_pois();
-}
-void SpectrumHost::fft_viiva_on() {
-    if (screen_) screen_->fft_viiva_on();
-}
-void SpectrumHost::fft_viiva_off() {
-    if (screen_) screen_->fft_viiva_off();
-}
-void SpectrumHost::fft_kursorit() {
-    if (screen_) screen_->fft_kursorit();
-}
-void SpectrumHost::kursoritaajuus() {
-    if (screen_) screen_->kursoritaajuus();
-}
-void SpectrumHost::kursoridb() {
-    if (screen_) screen_->kursoridb();
-}
-void SpectrumHost::TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) {
-    if (screen_) screen_->TulostaTeksti(text, x, y, colour);
-}
-
-void SpectrumHost::persistOff() {
-    if (screen_) screen_->SpeedButton23Click();  // the analyser has released the button
-}
-
-void SpectrumHost::mathOff() {
-    auto& controls = engine_.frontPanel().controls();
-    controls.setDown("SpeedButton21", false);
-    if (mathOffHook) mathOffHook();
-}
+// The window items the analyser's switches change
 
 void SpectrumHost::setAverageMenuEnabled(bool enabled) {
     for (QAction* action : menuActions(window_))
@@ -277,7 +220,7 @@ void SpectrumHost::setHistorySlidersEnabled(bool enabled) {
 }
 
 void SpectrumHost::setSpectrumItems(bool spectrum) {
-    auto& controls = engine_.frontPanel().controls();
+    auto& controls = core_.controls();
     for (const auto name : kScopeItemControls)
         if (controls.contains(name)) controls.setEnabled(name, !spectrum);
     for (QWidget* window : {static_cast<QWidget*>(window_), controlPanel()}) {
@@ -311,10 +254,6 @@ void SpectrumHost::showVectorAverageNote() {
     QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, window_);
     if (window_) box.move(window_->x() + 111, window_->y() + 160);
     box.exec();
-}
-
-void SpectrumHost::spectrumCapture(bool continuous) {
-    analyser_->spectrumCapture(continuous);
 }
 
 }  // namespace vaskoria

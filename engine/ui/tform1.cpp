@@ -23,7 +23,7 @@
 #include "display/ui/tokbottomdlg.h"
 #include "engine/core/acquisition.h"
 #include "engine/core/remote_servers.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg1.h"
 #include "generator/ui/tbode_plot.h"
@@ -68,12 +68,13 @@ void placeTopRight(QWidget* dialog, const QWidget* owner) {
 
 }  // namespace
 
-TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment environment,
+TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment environment,
                QWidget* parent)
     : QMainWindow(parent),
       engine_(engine),
       windows_(windows),
-      lifecycle_(engine, *this, std::move(environment)) {
+      lifecycle_(engine, lifecyclePorts(), std::move(environment)) {
+    engine_.connectWindow(*this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(
         QString::fromLatin1(engine_.profile().mainCaption.data(),
@@ -96,7 +97,6 @@ TForm1::TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment en
     buildInstrumentButtons();
     buildSpectrum();
     buildDevice();
-    connectScreen();
     buildServers();
     buildMeasurements();
     buildCalibration();
@@ -109,6 +109,7 @@ TForm1::~TForm1() {
     delete rendezvousNotifier_;  // before the socket it watches is closed
     unwireParametersWindow();
     unbuildCalibration();
+    engine_.disconnectWindow(this);
 }
 
 void TForm1::buildLayout() {
@@ -175,6 +176,10 @@ void TForm1::buildInstrumentButtons() {
     connect(SpeedButton25, &QToolButton::clicked, this, &TForm1::SpeedButton25Click);
     connect(SpeedButton26, &QToolButton::clicked, this, &TForm1::SpeedButton26Click);
     connect(SpeedButton27, &QToolButton::clicked, this, &TForm1::SpeedButton27Click);
+}
+
+LifecyclePorts TForm1::lifecyclePorts() {
+    return {*this, *this, *this, *this, *this, engine_};
 }
 
 // Handlers.
@@ -419,5 +424,18 @@ bool TForm1::hideWaveParameters() {
 void TForm1::setWaveParametersCheck(bool checked) {
     MoreData1->setChecked(checked);
 }
+
+// Steps of features this program does not have: the big-screen pair is never shown, and the
+// circuit analyser and transient recorder keep no settings of their own.
+void TForm1::mirrorToBigScreenPanel() {}
+void TForm1::switchToBigScreen() {}
+void TForm1::disableGeneratorMenuItems() {}
+void TForm1::selectBodeAmplitude(uint8_t) {}
+void TForm1::redrawRecorderScreen() {}
+void TForm1::applyRecorderPositions() {}
+void TForm1::pressRecorderSettings() {}
+void TForm1::setRecorderLabelColours() {}
+void TForm1::refreshRecorderBrightGrid() {}
+void TForm1::makeRecorderDemo() {}
 
 }  // namespace vaskoria

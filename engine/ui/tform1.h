@@ -1,14 +1,16 @@
 #pragma once
 // The oscilloscope main window: the screen, the front panel, the Run/Single buttons, the
-// instrument buttons and the menus. It shows the engine's state and turns clicks into calls on
-// engine/core; it owns no model state of its own. As LifecycleHooks it carries out what the
-// start-up and close sequences ask of the windows.
+// instrument buttons and the menus. It shows the core's state and turns clicks into calls on
+// ScopeCore; it owns no model state of its own. As the core's window port it serves what the
+// core's handlers ask of the windows, and through the life cycle's ports what the start-up and
+// close sequences ask of them.
 
 #include <QMainWindow>
 #include <memory>
 
-#include "engine/core/lifecycle_hooks.h"
+#include "engine/core/lifecycle_ports.h"
 #include "engine/core/scope_lifecycle.h"
+#include "engine/core/scope_ports.h"
 #include "platform/core/rendezvous.h"
 
 class QAction;
@@ -26,7 +28,8 @@ class BodeGeneratorPort;
 }  // namespace bode
 
 class AcquisitionHost;
-class AcquisitionView;
+class AcquisitionPort;
+class AcquisitionPort;
 class Autoset;
 class Calibration;
 class CalibrationUi;
@@ -37,9 +40,9 @@ class DataFilesHost;
 class FrontPanelHost;
 class FrontPanelWidget;
 class GeneratorPanelHost;
-class GeneratorPanelOps;
+class GeneratorPanelPort;
 class RemoteServers;
-class ScopeEngine;
+class ScopeCore;
 class ScreenHost;
 class SpectrumHost;
 class UsbDeviceUi;
@@ -47,15 +50,21 @@ class WaveformMeasurer;
 struct PhaseResult;
 struct ScopeWindows;
 
-class TForm1 : public QMainWindow, public LifecycleHooks {
+class TForm1 : public QMainWindow,
+               public LifecycleWindowPort,
+               public LifecycleScreenPort,
+               public LifecycleDialogPort,
+               public LifecycleDevicePort,
+               public LifecycleInstrumentPort,
+               public ScopeWindowPort {
     Q_OBJECT
   public:
     // Runs the window's creation (FormCreate) before it returns.
-    TForm1(ScopeEngine& engine, ScopeWindows& windows, StartupEnvironment environment,
+    TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment environment,
            QWidget* parent = nullptr);
     ~TForm1() override;
 
-    ScopeEngine& engine() { return engine_; }
+    ScopeCore& engine() { return engine_; }
     ScopeLifecycle& lifecycle() { return lifecycle_; }
     ScopeWindows& windows() { return windows_; }
     // The generator panel's handle (tform1_generator.cpp), made with the window.
@@ -165,82 +174,105 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     QAction* Hardware1 = nullptr;  // "Hardware &Setup..."
     QAction* About2 = nullptr;     // "&About..."
 
-    // LifecycleHooks: the parts of the start-up and close that the main window does itself.
-    // Features that own the other steps override them here when they come.
-    void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override;
-    bool askYesNo(std::string_view text, MessagePlace place) override;
-    void showNoHardwareResponse() override;
-    void dismissModalDialogs() override;
+    // The life cycle's ports served by this window (the panel port is the core's).
+    LifecyclePorts lifecyclePorts();
+
+    // LifecycleWindowPort (tform1.cpp; startServing in tform1_servers.cpp).
     void hideMainWindow() override;
-    void startServing() override;  // tform1_servers.cpp
     void closeMainWindow() override;
     void startStartupTimer() override;
     void stopStartupTimer() override;
     void startCloseRetryTimer() override;
     void stopCloseRetryTimer() override;
-    void registerWindowTitle() override;
+    void prepareControls() override;  // tform1_startup_panel.cpp
     void applyMainWindowBounds() override;
     void applyCreationState() override;
+    void registerWindowTitle() override;
+    void mirrorToBigScreenPanel() override;
     void placeBigScreen() override;
     void placeBigScreenPanel() override;
-    void applyThresholdOptions() override;
-    void applyDialogPlaces() override;
-    void enableGeneratorButtons(bool enabled) override;
-    void placeAnnotationDialogs() override;
-    void captureWindowPlaces() override;
-    void closeGeneratorPanel() override;
-    void showGeneratorPanel() override;
+    void switchToBigScreen() override;
+    void startServing() override;
     void setCurrentFolder(const std::filesystem::path& folder) override;
-    void createGeneratorPanel() override;
-    void startGenerator() override;
-    void generatorOutputOff() override;
-    void restoreGeneratorPanel() override;
-    void showBodePlot() override;
-    void hideScopeAnnotation() override;
-    void placeBodeAnnotation() override;
-    void giveRecorderMainPlace() override;
-    void stopAndHideBodePlot() override;
-    void showRecorder() override;
+    void captureWindowPlaces() override;
     bool hideWaveParameters() override;
-    // The device: detection, power-down and close (tform1_device.cpp).
-    void detectDevice(ScopeState& state) override;
-    void calibrate() override;  // tform1_calibration.cpp
-    void detectAndCalibrate(ScopeState& state) override;
-    void presetHardwareSetupDialog(bool demo, std::string_view addressText) override;
-    void powerOff() override;
-    void sendPowerDownWord() override;
-    void closeDevice() override;
     void setWaveParametersCheck(bool checked) override;
-    // The screen (tform1_screen.cpp).
+    void recallLastSettings() override;
+    void saveLastSettings() override;
+    // LifecycleScreenPort (tform1_screen.cpp; the spectrum steps in tform1_spectrum.cpp).
+    void prepareSpectrumTables() override;
     void drawGrid() override;
-    void drawScreenText(std::string_view text, int x, int y, uint32_t colour) override;
-    void redrawScreen() override;
+    void selectHammingWindow() override;
     void applyPersistenceEdits() override;
     void setPersistenceHighColorEdit() override;
     void selectPersistenceRadios() override;
     void applyPersistenceMenuChecks() override;
-    // The spectrum analyser (tform1_spectrum.cpp).
-    void selectHammingWindow() override;
+    void drawScreenText(std::string_view text, int x, int y, uint32_t colour) override;
     void disableSpectrumFunctions() override;
-    // Acquisition (tform1_acquisition.cpp).
-    void makeDemoSignals() override;
-    void disableFastTimer() override;
-    void releaseRunButton() override;
-    void averagingOff() override;
-    // Controls the creation prepares and front-panel presses of the start-up and the
-    // instrument buttons, each done as a click would (tform1_startup_panel.cpp).
-    void prepareControls() override;
-    void pressProbeX10(int channel) override;
-    void positionSliderChanged(int channel) override;
-    void pressOneVoltPerDiv(int channel) override;
-    void pressOneMillisecondPerDiv() override;
-    void stepPositionSlider(int channel, int step) override;
-    void clearLogicAnalyzer() override;
     void drawNotice(std::string_view text, int x, int y) override;
-    // Settings snapshots at start-up and close (tform1_files.cpp).
+    void redrawScreen() override;
+    // LifecycleDialogPort (tform1.cpp).
+    void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override;
+    bool askYesNo(std::string_view text, MessagePlace place) override;
+    void showNoHardwareResponse() override;
+    void dismissModalDialogs() override;
+    void applyThresholdOptions() override;
+    void applyDialogPlaces() override;
+    void placeAnnotationDialogs() override;
+    void presetHardwareSetupDialog(bool demo, std::string_view addressText) override;
     void recallSettingsFile(std::string_view file) override;
-    void recallLastSettings() override;
-    void saveLastSettings() override;
+    // LifecycleDevicePort (tform1_device.cpp).
+    void detectDevice(ScopeState& state) override;
+    void detectAndCalibrate(ScopeState& state) override;
+    void calibrate() override;
+    void makeDemoSignals() override;
+    void powerOff() override;
+    void sendPowerDownWord() override;
+    void closeDevice() override;
+    // LifecycleInstrumentPort (tform1.cpp).
+    void enableGeneratorButtons(bool enabled) override;
+    void createGeneratorPanel() override;
+    void showGeneratorPanel() override;
+    void closeGeneratorPanel() override;
+    void startGenerator() override;
+    void generatorOutputOff() override;
+    void restoreGeneratorPanel() override;
+    void disableGeneratorMenuItems() override;
+    void selectBodeAmplitude(uint8_t voltsDivCode) override;
+    void showBodePlot() override;
+    void stopAndHideBodePlot() override;
+    void hideScopeAnnotation() override;
+    void placeBodeAnnotation() override;
+    void redrawRecorderScreen() override;
+    void applyRecorderPositions() override;
+    void pressRecorderSettings() override;
+    void giveRecorderMainPlace() override;
+    void setRecorderLabelColours() override;
+    void refreshRecorderBrightGrid() override;
+    void showRecorder() override;
+    void makeRecorderDemo() override;
+
+    // ScopeWindowPort: the front panel's window requests (tform1_panel.cpp).
+    void setTimer6(bool enabled, std::chrono::milliseconds interval) override;
+    void showProbeWarning() override;
+    void showEquivalentTimeNotice() override;
+    bool bigScreenVisible() const override;
+    bool annotationPlaced() const override;
+    void circuitAnalyserRange(int index, bool redraw) override;
+    void recorderPosition(int channel, int position) override;
+    void recorderRangeCaptions(int channel, bool x10) override;
+    void recorderColours() override;
+    // Remote command 14 (tform1_servers.cpp).
+    void showMainWindow(bool show) override;
+    // The spectrum analyser's window items (tform1_spectrum.cpp).
+    void setAverageMenuEnabled(bool enabled) override;
+    void setHistorySlidersEnabled(bool enabled) override;
+    void setSpectrumItems(bool spectrum) override;
+    void setCaptions(std::string_view main, std::string_view twins) override;
+    std::string loadedFileName() const override;
+    bool densityMarkersChecked() const override;
+    void showVectorAverageNote() override;
+    void bigScreenMarkerToAxis(bool logarithmic) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -256,8 +288,6 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void buildScreen();
     void buildPanel();
     void buildRunButtons();
-    // Connects the screen to the parts built after it (panel services, spectrum analyser).
-    void connectScreen();
     void buildDevice();
     void buildSpectrum();
     void buildServers();
@@ -269,7 +299,7 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     void unwireParametersWindow();
     void buildFiles();
 
-    ScopeEngine& engine_;
+    ScopeCore& engine_;
     ScopeWindows& windows_;
     ScopeLifecycle lifecycle_;
     std::unique_ptr<bode::BodeScopePort> bodeScopePort_;
@@ -281,10 +311,10 @@ class TForm1 : public QMainWindow, public LifecycleHooks {
     QWidget* panelArea_ = nullptr;
     QWidget* runButtonsArea_ = nullptr;
     QWidget* instrumentButtonsArea_ = nullptr;
-    std::unique_ptr<GeneratorPanelOps> generatorPanelOps_;
+    std::unique_ptr<GeneratorPanelPort> generatorPanel_;
     std::unique_ptr<RemoteServers> remoteServers_;
     std::unique_ptr<WaveformMeasurer> measurer_;
-    std::unique_ptr<AcquisitionView> measureView_;
+    std::unique_ptr<AcquisitionPort> measureView_;
     bool parametersWired_ = false;
     std::unique_ptr<CalibrationUi, CalibrationUiDeleter> calibrationUi_;
     int autosetListener_ = 0;

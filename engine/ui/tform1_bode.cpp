@@ -7,7 +7,7 @@
 
 #include "display/core/waveform_measurements.h"
 #include "engine/core/model_profile.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
@@ -27,13 +27,13 @@ class ScopePort final : public bode::BodeScopePort {
   public:
     explicit ScopePort(TForm1& form) : form_(form) {}
 
-    void averagingOff() override { form_.averagingOff(); }
+    void averagingOff() override { form_.engine().averagingOff(); }
     void clearFrozenShifts() override {
         auto& panel = state().panel;
         panel.Ch1FrozenShift = 0;
         panel.Ch2FrozenShift = 0;
     }
-    void stopContinuous() override { form_.releaseRunButton(); }
+    void stopContinuous() override { form_.engine().releaseRunButton(); }
     void oscilloscopeMode() override {
         if (state().display.SpectrumMode != 0 && form_.spectrumHost)
             form_.spectrumHost->analyser().SpeedButton22Click();
@@ -105,27 +105,27 @@ class GeneratorPort final : public bode::BodeGeneratorPort {
     void setFrequency(double value) override { ops().setGenFrequency(value); }
     void setWaveform(int32_t code) override { ops().setGenWaveform(code); }
     void pressRange(GenRange range) override {
-        using R = GeneratorPanelOps::FrequencyRange;
+        using R = GeneratorPanelPort::FrequencyRange;
         static constexpr R ranges[] = {R::R1, R::R10, R::R100, R::R1k, R::R10k, R::R100k, R::R2M};
         ops().pressRangeFromZero(ranges[int(range)]);
     }
     void pressSine() override {
-        ops().setButtonDown(GeneratorPanelOps::Button::Sine, true);
-        ops().clickButton(GeneratorPanelOps::Button::Sine);
+        ops().setButtonDown(GeneratorPanelPort::Button::Sine, true);
+        ops().clickButton(GeneratorPanelPort::Button::Sine);
     }
     void apply() override { ops().Timer8Timer(); }
     double amplitudeVpp() const override { return form_.generatorHost().GenAmplitudeVpp(); }
     void showLargeReadout(bool shown) override {
-        ops().showReadout(GeneratorPanelOps::Readout::Large, shown);
+        ops().showReadout(GeneratorPanelPort::Readout::Large, shown);
     }
-    void showSmallReadout() override { ops().showReadout(GeneratorPanelOps::Readout::Small, true); }
+    void showSmallReadout() override { ops().showReadout(GeneratorPanelPort::Readout::Small, true); }
     void writeLargeReadout(std::string_view text) override { ops().writePreview(10, 5, text); }
     void setBodeRunning(bool running) override {
         form_.engine().state().generator.BodeRunning = running ? 1 : 0;
     }
 
   private:
-    GeneratorPanelOps& ops() {
+    GeneratorPanelPort& ops() {
         form_.createGeneratorPanel();
         return form_.generatorHost();
     }
@@ -167,12 +167,15 @@ void TForm1::connectBodePlot() {
     bode->stopRequested = [this] {
         return engine_.state().generator.BodeStop != 0 && engine_.state().generator.BodeRunning;
     };
-    frontPanelHost->circuitAnalyserRangeHook = [this](int index, bool redraw) {
-        if (windows_.Bode_plot) windows_.Bode_plot->circuitAnalyserRange(index, redraw);
-    };
-    frontPanelHost->recorderRangeCaptionsHook = [this](int channel, bool x10) {
-        if (channel == 1 && windows_.Bode_plot) windows_.Bode_plot->setVRangeCaptions(x10);
-    };
+}
+
+// The circuit analyser's range buttons follow CH1's range and probe.
+void TForm1::circuitAnalyserRange(int index, bool redraw) {
+    if (windows_.Bode_plot) windows_.Bode_plot->circuitAnalyserRange(index, redraw);
+}
+
+void TForm1::recorderRangeCaptions(int channel, bool x10) {
+    if (channel == 1 && windows_.Bode_plot) windows_.Bode_plot->setVRangeCaptions(x10);
 }
 
 void TForm1::stopAndHideBodePlot() {

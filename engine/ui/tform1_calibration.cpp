@@ -16,7 +16,7 @@
 
 #include "engine/core/autoset.h"
 #include "engine/core/calibration.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
@@ -61,7 +61,7 @@ QFrame* busyPanel(QWidget* parent, const QString& name, const QString& text, QLa
 class CalibrationUi final : public QObject,
                             public AutosetWindow,
                             public CalibrationWindow,
-                            public AcquisitionView {
+                            public AcquisitionPort {
   public:
     explicit CalibrationUi(TForm1& form)
         : QObject(&form),
@@ -142,7 +142,7 @@ class CalibrationUi final : public QObject,
         }
     }
 
-    // AcquisitionView: the extended calibration wait.
+    // AcquisitionPort: the extended calibration wait.
     void extendedCalibrationStep(int step, bool finished) override {
         TForm9* wait = form_.windows().Form9;
         if (wait) wait->ProgressBar1->setValue(step);
@@ -172,8 +172,8 @@ class CalibrationUi final : public QObject,
         if (!state.flags.HWdialog || state.flags.DemoMode) return;
         form_.showMessage(MessageKind::Information, kCalibrationNotice, MessagePlace{155, 200});
         calibrate();
-        form_.positionSliderChanged(1);
-        form_.positionSliderChanged(2);
+        engine_.positionSliderChanged(1);
+        engine_.positionSliderChanged(2);
         state.lifecycle.RecPositionsStale = 1;
         state.flags.HWdialog = 0;
         auto& panel = engine_.frontPanel();
@@ -206,7 +206,7 @@ class CalibrationUi final : public QObject,
     }
 
     TForm1& form_;
-    ScopeEngine& engine_;
+    ScopeCore& engine_;
     AcquisitionAutosetCapture autosetCapture_;
     Autoset autoset_;
     EngineCalibrationDevice device_;
@@ -283,7 +283,7 @@ void TForm1::calibrate() {
 void TForm1::Calibrate1Click() {
     auto& state = engine_.state();
     if (state.flags.DemoMode) return;
-    averagingOff();
+    engine_.averagingOff();
     state.flags.HWdialog = 1;
     usbDevice->detection().test1();
     if (state.lifecycle.DeviceMissing == 1) showNoHardwareResponse();

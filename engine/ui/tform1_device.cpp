@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg.h"
 #include "engine/ui/tform1.h"
@@ -12,7 +12,7 @@
 namespace vaskoria {
 
 void TForm1::buildDevice() {
-    usbDevice = new UsbDeviceUi(*this, *this, engine_, windows_);
+    usbDevice = new UsbDeviceUi(*this, lifecyclePorts(), engine_, windows_);
     Hardware1 = Options1->addAction(QStringLiteral("Hardware &Setup..."));
     connect(Hardware1, &QAction::triggered, this, &TForm1::Hardware1Click);
     About2 = Help1->addAction(QStringLiteral("&About..."));
@@ -35,6 +35,11 @@ void TForm1::detectAndCalibrate(ScopeState&) {
 
 void TForm1::presetHardwareSetupDialog(bool, std::string_view) {
     if (windows_.BtnBottomDlg) windows_.BtnBottomDlg->preset(engine_.state());
+}
+
+void TForm1::makeDemoSignals() {
+    engine_.acquisition().tee_demo_taulut();
+    engine_.acquisition().tee_demo();
 }
 
 void TForm1::powerOff() {

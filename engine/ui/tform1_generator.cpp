@@ -2,7 +2,7 @@
 // reaches the oscilloscope (folders, flags, the main window, the recorder, "Logic Analyzer",
 // Fine Tune), the panel's handle, and the instrument-button steps that make and start it.
 #include "display/ui/tform10.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform8.h"
@@ -36,7 +36,7 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
     bool recorderVisible() const override {
         return form_.windows().Form1_rec && form_.windows().Form1_rec->isVisible();
     }
-    void clearLogicAnalyzer() override { form_.clearLogicAnalyzer(); }
+    void clearLogicAnalyzer() override { form_.engine().clearLogicAnalyzer(); }
     void showFineTune() override {
         if (TForm8* fineTune = form_.windows().Form8) fineTune->show();
     }
@@ -57,10 +57,10 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
 }  // namespace
 
 GeneratorPanelHost& TForm1::generatorHost() {
-    if (!generatorPanelOps_)
-        generatorPanelOps_ = std::make_unique<GeneratorPanelHost>(
+    if (!generatorPanel_)
+        generatorPanel_ = std::make_unique<GeneratorPanelHost>(
             engine_.state().generator, std::make_unique<ScopeSideOfTForm1>(*this), engine_.pump());
-    return static_cast<GeneratorPanelHost&>(*generatorPanelOps_);
+    return static_cast<GeneratorPanelHost&>(*generatorPanel_);
 }
 
 void TForm1::createGeneratorPanel() {

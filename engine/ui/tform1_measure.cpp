@@ -11,7 +11,7 @@
 #include "display/ui/tokbottomdlg.h"
 #include "engine/core/acquisition.h"
 #include "engine/core/capture_buffers.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
 #include "engine/ui/spectrum_host.h"
@@ -22,7 +22,7 @@ namespace vaskoria {
 namespace {
 
 // The acquisition asks for the parameters after each capture that refreshes the read-outs.
-class MeasureView final : public AcquisitionView {
+class MeasureView final : public AcquisitionPort {
   public:
     explicit MeasureView(TForm1& form) : form_(form) {}
     void measure() override { form_.measure(); }

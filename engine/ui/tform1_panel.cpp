@@ -5,7 +5,7 @@
 #include <QScrollBar>
 
 #include "display/ui/tform10.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
@@ -18,16 +18,6 @@ void TForm1::buildPanel() {
     frontPanelHost = new FrontPanelHost(panel, state, this);
     frontPanelHost->warningsSource = [this] { return windows_.Form12; };
     frontPanelHost->noticeSource = [this] { return windows_.BtnBottomDlg3; };
-    frontPanelHost->bigScreenVisibleHook = [this] {
-        return windows_.Form10 != nullptr && windows_.Form10->isVisible();
-    };
-    // The "Add Text" dialog, the transient recorder and the circuit analyser of this build
-    // keep no text on the screen, no position sliders and no range buttons of their own:
-    // nothing of theirs follows the panel.
-    frontPanelHost->annotationPlacedHook = [] { return false; };
-    frontPanelHost->circuitAnalyserRangeHook = [](int /*index*/, bool /*redraw*/) {};
-    frontPanelHost->recorderPositionHook = [](int /*channel*/, int /*position*/) {};
-    frontPanelHost->recorderRangeCaptionsHook = [](int /*channel*/, bool /*x10*/) {};
     frontPanelWidget = new FrontPanelWidget(panel, panelArea_);
     panelArea_->layout()->addWidget(frontPanelWidget);
 
@@ -43,5 +33,28 @@ void TForm1::buildPanel() {
     panel.controls().setColor("LabelCh2", state.colors.ColorCh2);
     connectBodePlot();
 }
+
+}  // namespace vaskoria
+
+namespace vaskoria {
+
+void TForm1::setTimer6(bool enabled, std::chrono::milliseconds interval) {
+    frontPanelHost->setTimer6(enabled, interval);
+}
+void TForm1::showProbeWarning() {
+    frontPanelHost->showProbeWarning();
+}
+void TForm1::showEquivalentTimeNotice() {
+    frontPanelHost->showEquivalentTimeNotice();
+}
+bool TForm1::bigScreenVisible() const {
+    return windows_.Form10 != nullptr && windows_.Form10->isVisible();
+}
+// The "Add Text" dialog and the transient recorder of this build keep no text on the screen
+// and no position sliders of their own: nothing of theirs follows the panel.
+bool TForm1::annotationPlaced() const {
+    return false;
+}
+void TForm1::recorderPosition(int, int) {}
 
 }  // namespace vaskoria

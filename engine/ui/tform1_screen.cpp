@@ -3,10 +3,9 @@
 // items of the screen and the Math menu. The start-up steps that draw on the screen are
 // served here.
 #include "display/render/scope_screen.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/screen_host.h"
-#include "engine/ui/spectrum_host.h"
 #include "engine/ui/tform1.h"
 
 #include <QMenuBar>
@@ -19,13 +18,9 @@ void TForm1::buildScreen() {
     screenHost->buildMenus(menuBar(), Options1, View1);
 }
 
-void TForm1::connectScreen() {
-    if (frontPanelHost) frontPanelHost->persistOffHook = [this] { screenHost->persistOff(); };
-    if (spectrumHost) {
-        spectrumHost->setScreen(&screenHost->screen());
-        spectrumHost->mathOffHook = [this] { screenHost->SpeedButton21Click(); };
-    }
-}
+// The transient recorder window keeps the colours it was given: it has no colour routine of
+// its own in this program.
+void TForm1::recorderColours() {}
 
 void TForm1::drawGrid() {
     screenHost->drawGrid();

@@ -7,7 +7,7 @@
 #include "display/ui/tform10.h"
 #include "display/ui/tform11.h"
 #include "engine/core/remote_servers.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tformx1.h"
@@ -25,33 +25,28 @@ void TForm1::buildServers() {
     SharedBlocks* blocks = engine_.sharedBlocks();
     if (blocks == nullptr) return;
 
-    FrontPanelScopeLink::WindowHandlers handlers;
-    Acquisition& acquisition = engine_.acquisition();
-    handlers.SpeedButtonRunClick = [&acquisition] { acquisition.SpeedButtonRunClick(); };
-    handlers.SpeedButtonSingleClick = [&acquisition] { acquisition.SpeedButtonSingleClick(); };
-    // Remote command 14: the main window shown in its normal state or hidden, the big-screen
-    // pair hidden either way.
-    handlers.showMainWindow = [this](bool showIt) {
-        engine_.state().display.BigScreenOn = 0;
-        if (showIt) {
-            setWindowState(Qt::WindowNoState);
-            show();
-        } else {
-            hide();
-        }
-        if (windows_.Form10) windows_.Form10->hide();
-        if (windows_.Form11) windows_.Form11->hide();
-    };
     remoteServers_ = std::make_unique<RemoteServers>(
         *blocks,
         RemoteServers::Wiring{
-            engine_.frontPanel(), engine_.pump(), generatorHost(), std::move(handlers),
+            engine_.remotePanel(), engine_.pump(), generatorHost(),
             [this] { SpeedButton25Click(); },
             (QCoreApplication::applicationDirPath() + QStringLiteral("/lib")).toStdString()});
 
     Timer5 = new QTimer(this);
     Timer5->setInterval(kTimer5IntervalMs);
     connect(Timer5, &QTimer::timeout, this, &TForm1::Timer5Timer);
+}
+
+void TForm1::showMainWindow(bool showIt) {
+    engine_.state().display.BigScreenOn = 0;
+    if (showIt) {
+        setWindowState(Qt::WindowNoState);
+        show();
+    } else {
+        hide();
+    }
+    if (windows_.Form10) windows_.Form10->hide();
+    if (windows_.Form11) windows_.Form11->hide();
 }
 
 void TForm1::startServing() {

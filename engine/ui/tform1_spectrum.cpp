@@ -6,7 +6,7 @@
 
 #include "display/ui/tform10.h"
 #include "display/ui/tform11.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/spectrum_host.h"
@@ -22,14 +22,6 @@ void TForm1::buildSpectrum() {
                                    SpeedButton27);
     if (frontPanelWidget) spectrumHost->buildAxisButtons(frontPanelWidget->control("Freq_Range"));
     spectrumHost->buildMenus(FFTWindow1, FFTOptions1, SaveDataAs1);
-    if (frontPanelHost) {
-        frontPanelHost->fftHook = [this](int /*channel: Ch1On tells*/) {
-            spectrumHost->analyser().FFT();
-        };
-        frontPanelHost->spectrumOfCurrentTimeBaseHook = [this] {
-            return spectrumHost->analyser().spectrumOfCurrentTimeBase();
-        };
-    }
 }
 
 void TForm1::selectHammingWindow() {
@@ -37,10 +29,42 @@ void TForm1::selectHammingWindow() {
     spectrumHost->syncMenus();
 }
 
+// The FFT's sine and cosine tables are made with the analyser.
+void TForm1::prepareSpectrumTables() {}
+
 void TForm1::disableSpectrumFunctions() {
     FFTWindow1->setEnabled(false);
     FFTOptions1->setEnabled(false);
     engine_.frontPanel().controls().setEnabled("fft1", false);
 }
+
+}  // namespace vaskoria
+
+namespace vaskoria {
+
+void TForm1::setAverageMenuEnabled(bool enabled) {
+    spectrumHost->setAverageMenuEnabled(enabled);
+}
+void TForm1::setHistorySlidersEnabled(bool enabled) {
+    spectrumHost->setHistorySlidersEnabled(enabled);
+}
+void TForm1::setSpectrumItems(bool spectrum) {
+    spectrumHost->setSpectrumItems(spectrum);
+}
+void TForm1::setCaptions(std::string_view main, std::string_view twins) {
+    spectrumHost->setCaptions(main, twins);
+}
+bool TForm1::densityMarkersChecked() const {
+    return spectrumHost->densityMarkersChecked();
+}
+void TForm1::showVectorAverageNote() {
+    spectrumHost->showVectorAverageNote();
+}
+// No data file is loaded in this program.
+std::string TForm1::loadedFileName() const {
+    return {};
+}
+// The big screen draws no frequency marker of its own.
+void TForm1::bigScreenMarkerToAxis(bool) {}
 
 }  // namespace vaskoria

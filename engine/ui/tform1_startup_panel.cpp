@@ -1,7 +1,6 @@
-// What the creation and the start-up ask of the front panel and the screen: the controls the
-// creation prepares, the x10 probe buttons of a stored probe, the first-run ranges, the trace
-// centring and the "Logic Analyzer" box of the instrument buttons. Each press sets its control
-// in the panel's control model first and then runs the handler, exactly as a click would.
+// What the creation and the start-up ask of the window's controls and the screen: the controls
+// the creation prepares and the notices drawn on the screen. The front-panel presses of the
+// start-up are the core's.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,7 +10,7 @@
 
 #include "display/render/scope_screen.h"
 #include "engine/core/model_profile.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/screen_host.h"
 #include "engine/ui/tform1.h"
@@ -35,10 +34,6 @@ void collectActions(const QMenu* menu, QList<QAction*>& out) {
         out.push_back(action);
         if (action->menu()) collectActions(action->menu(), out);
     }
-}
-
-control::Id positionSlider(int channel) {
-    return channel == 1 ? control::kCh1Position : control::kCh2Position;
 }
 
 }  // namespace
@@ -67,39 +62,6 @@ void TForm1::prepareControls() {
             kFftMarkersCaptions.end())
             item->setEnabled(false);
     }
-}
-
-void TForm1::pressProbeX10(int channel) {
-    FrontPanel& panel = engine_.frontPanel();
-    if (channel == 1) panel.press(control::kCh1ProbeX10);
-    if (channel == 2) panel.press(control::kCh2ProbeX10);
-}
-
-void TForm1::positionSliderChanged(int channel) {
-    FrontPanel& panel = engine_.frontPanel();
-    if (channel == 1) panel.TrackBar1Change();
-    if (channel == 2) panel.TrackBar2Change();
-}
-
-void TForm1::stepPositionSlider(int channel, int step) {
-    if (channel != 1 && channel != 2) return;
-    PanelControls& controls = engine_.frontPanel().controls();
-    const control::Id slider = positionSlider(channel);
-    controls.setPosition(slider, controls.position(slider) + step);
-    positionSliderChanged(channel);
-}
-
-void TForm1::pressOneVoltPerDiv(int channel) {
-    constexpr uint8_t kOneVoltPerDiv = 27;
-    if (channel == 1 || channel == 2) engine_.frontPanel().pressRange(channel, kOneVoltPerDiv);
-}
-
-void TForm1::pressOneMillisecondPerDiv() {
-    engine_.frontPanel().pressTimeBase(TimeBaseId::T1ms);
-}
-
-void TForm1::clearLogicAnalyzer() {
-    engine_.frontPanel().pressDown(control::kLogicAnalyzer, false);
 }
 
 void TForm1::drawNotice(std::string_view text, int x, int y) {

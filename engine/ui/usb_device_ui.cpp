@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "display/ui/tform10.h"
-#include "engine/core/lifecycle_hooks.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/lifecycle_ports.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/taboutbox.h"
@@ -57,11 +57,11 @@ bool isUserInput(QEvent::Type type) {
 
 }  // namespace
 
-UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeEngine& engine,
+UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& engine,
                          ScopeWindows& windows)
     : QObject(&mainWindow),
       main_(mainWindow),
-      hooks_(hooks),
+      ports_(ports),
       engine_(engine),
       windows_(windows),
       detection_(engine.state(), engine.usbLink(), engine.pump(), *this) {
@@ -128,20 +128,20 @@ bool UsbDeviceUi::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UsbDeviceUi::calibrateInstrument() {
-    hooks_.showMessage(MessageKind::Information, kCalibrationNotice, kCalibrationNoticePlace);
-    hooks_.calibrate();
-    hooks_.positionSliderChanged(1);
-    hooks_.positionSliderChanged(2);
+    ports_.dialogs.showMessage(MessageKind::Information, kCalibrationNotice, kCalibrationNoticePlace);
+    ports_.device.calibrate();
+    ports_.panel.positionSliderChanged(1);
+    ports_.panel.positionSliderChanged(2);
 }
 
 void UsbDeviceUi::applyDefaults() {
-    hooks_.pressOneVoltPerDiv(1);
-    hooks_.pressOneVoltPerDiv(2);
-    hooks_.pressOneMillisecondPerDiv();
+    ports_.panel.pressOneVoltPerDiv(1);
+    ports_.panel.pressOneVoltPerDiv(2);
+    ports_.panel.pressOneMillisecondPerDiv();
 }
 
 void UsbDeviceUi::closeMainWindow() {
-    hooks_.closeMainWindow();
+    ports_.window.closeMainWindow();
 }
 
 void UsbDeviceUi::Hardware1Click() {
@@ -165,23 +165,23 @@ void UsbDeviceUi::showSetupDialog() {
 }
 
 void UsbDeviceUi::disableGeneratorButtons() {
-    hooks_.enableGeneratorButtons(false);
+    ports_.instruments.enableGeneratorButtons(false);
 }
 
 void UsbDeviceUi::makeDemoSignals() {
-    hooks_.makeDemoSignals();
+    ports_.device.makeDemoSignals();
 }
 
 void UsbDeviceUi::showInformation(std::string_view text, int dx, int dy) {
-    hooks_.showMessage(MessageKind::Information, text, MessagePlace{dx, dy});
+    ports_.dialogs.showMessage(MessageKind::Information, text, MessagePlace{dx, dy});
 }
 
 void UsbDeviceUi::showWarning(std::string_view text, int dx, int dy) {
-    hooks_.showMessage(MessageKind::Warning, text, MessagePlace{dx, dy});
+    ports_.dialogs.showMessage(MessageKind::Warning, text, MessagePlace{dx, dy});
 }
 
 void UsbDeviceUi::showNoHardwareResponse() {
-    hooks_.showNoHardwareResponse();
+    ports_.dialogs.showNoHardwareResponse();
 }
 
 void UsbDeviceUi::detectInstrument() {
@@ -189,7 +189,7 @@ void UsbDeviceUi::detectInstrument() {
 }
 
 void UsbDeviceUi::redrawScreen() {
-    hooks_.redrawScreen();
+    ports_.screen.redrawScreen();
 }
 
 }  // namespace vaskoria

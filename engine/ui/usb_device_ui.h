@@ -3,7 +3,7 @@
 // box of a failing call, the event loop the recovery runs from, the "Loading, please wait..."
 // panel, and the main window's handlers of "Hardware &Setup..." and "&About...". What the
 // other features do (panel presses, calibration, demo signals, redraw) is reached through the
-// main window's lifecycle hooks.
+// life cycle's ports.
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/hardware_setup.h"
+#include "engine/core/lifecycle_ports.h"
 #include "engine/core/scope_detection.h"
 #include "engine/core/usb_link.h"
 
@@ -20,18 +21,17 @@ class QWidget;
 
 namespace vaskoria {
 
-class LifecycleHooks;
-class ScopeEngine;
+class ScopeCore;
 struct ScopeWindows;
 
 class UsbDeviceUi final : public QObject,
-                          public UsbLinkHost,
-                          public DetectionHost,
-                          public HardwareSetupHooks {
+                          public UsbLinkPort,
+                          public DetectionPort,
+                          public HardwareSetupPort {
     Q_OBJECT
   public:
-    // `mainWindow` is the main window, which also provides `hooks`.
-    UsbDeviceUi(QWidget& mainWindow, LifecycleHooks& hooks, ScopeEngine& engine,
+    // `mainWindow` is the main window, which also serves most of `ports`.
+    UsbDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& engine,
                 ScopeWindows& windows);
     ~UsbDeviceUi() override;
 
@@ -41,17 +41,17 @@ class UsbDeviceUi final : public QObject,
     void Hardware1Click();
     void About2Click();
 
-    // UsbLinkHost
+    // UsbLinkPort
     void showLinkError(const std::string& message) override;
     void postToEventLoop(std::function<void()> task) override;
 
-    // DetectionHost
+    // DetectionPort
     void showLoadingPanel(bool shown) override;
     void calibrateInstrument() override;
     void applyDefaults() override;
     void closeMainWindow() override;
 
-    // HardwareSetupHooks
+    // HardwareSetupPort
     void stopAcquisition() override;
     void showSetupDialog() override;
     void disableGeneratorButtons() override;
@@ -72,8 +72,8 @@ class UsbDeviceUi final : public QObject,
     void releaseRunAndSingle();
 
     QWidget& main_;
-    LifecycleHooks& hooks_;
-    ScopeEngine& engine_;
+    LifecyclePorts ports_;
+    ScopeCore& engine_;
     ScopeWindows& windows_;
     ScopeDetection detection_;
     // Panel4 of the main window and of the big-screen window while loading.

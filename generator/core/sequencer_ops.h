@@ -1,20 +1,20 @@
 #pragma once
 // What the wave sequencer drives: the generator panel's published operations and the
 // oscilloscope window's Run and Single buttons. The program's generator panel implements it.
-// Operations that both this and GeneratorPanelOps name (set_fg, Disable, Timer8Timer,
+// Operations that both this and GeneratorPanelPort name (set_fg, Disable, Timer8Timer,
 // file3_count, setSequenceLibFile, pressRange, setGenOutputOff) have the same meaning and
 // argument order in both, so one implementation serves both.
 
 #include <string>
 #include <string_view>
 
-#include "engine/core/generator_panel_ops.h"
+#include "engine/core/generator_panel_port.h"
 
 namespace vaskoria {
 
 class SequencerOps {
   public:
-    using FrequencyRange = GeneratorPanelOps::FrequencyRange;
+    using FrequencyRange = GeneratorPanelPort::FrequencyRange;
     enum class Waveform { Sine, Square, Triangle };
 
     virtual ~SequencerOps() = default;
@@ -37,7 +37,7 @@ class SequencerOps {
     // Presses a frequency-range button (its click handler runs).
     virtual void pressRange(FrequencyRange range) = 0;
     // Frequency in the unit of the selected range, offset in V, amplitude in Vpp; sends nothing.
-    virtual void set_fg(const GeneratorPanelOps::SetFg& values) = 0;
+    virtual void set_fg(const GeneratorPanelPort::SetFg& values) = 0;
     virtual void setGenOutputOff(bool off) = 0;
     virtual void Disable() = 0;      // output off
     virtual void Timer8Timer() = 0;  // applies the present settings

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "engine/core/generator_panel_ops.h"
+#include "engine/core/generator_panel_port.h"
 #include "generator/core/generator_state.h"
 #include "generator/core/scope_side.h"
 #include "platform/core/event_pump.h"
@@ -19,7 +19,7 @@ namespace vaskoria {
 class TBtnBottomDlg1_fgen;
 class TForm1_fgen;
 
-class GeneratorPanelHost final : public GeneratorPanelOps {
+class GeneratorPanelHost final : public GeneratorPanelPort {
   public:
     GeneratorPanelHost(GeneratorLinkState& link, std::unique_ptr<GeneratorScopeSide> scope,
                        EventPump& pump);

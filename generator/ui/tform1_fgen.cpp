@@ -567,10 +567,10 @@ void TForm1_fgen::message(const std::string& t) {
                              text(t).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
-// --- GeneratorPanelOps -----------------------------------------------------------------
+// --- GeneratorPanelPort -----------------------------------------------------------------
 
-void TForm1_fgen::setButtonDown(GeneratorPanelOps::Button button, bool down) {
-    using B = GeneratorPanelOps::Button;
+void TForm1_fgen::setButtonDown(GeneratorPanelPort::Button button, bool down) {
+    using B = GeneratorPanelPort::Button;
     switch (button) {
         case B::Sine:
             setChecked(SpeedButton10, down);
@@ -590,8 +590,8 @@ void TForm1_fgen::setButtonDown(GeneratorPanelOps::Button button, bool down) {
     }
 }
 
-bool TForm1_fgen::buttonDown(GeneratorPanelOps::Button button) const {
-    using B = GeneratorPanelOps::Button;
+bool TForm1_fgen::buttonDown(GeneratorPanelPort::Button button) const {
+    using B = GeneratorPanelPort::Button;
     switch (button) {
         case B::Sine:
             return SpeedButton10->isChecked();
@@ -607,8 +607,8 @@ bool TForm1_fgen::buttonDown(GeneratorPanelOps::Button button) const {
     return false;
 }
 
-void TForm1_fgen::clickButton(GeneratorPanelOps::Button button) {
-    using B = GeneratorPanelOps::Button;
+void TForm1_fgen::clickButton(GeneratorPanelPort::Button button) {
+    using B = GeneratorPanelPort::Button;
     const bool down = buttonDown(button);
     switch (button) {
         case B::Sine:

@@ -1,7 +1,7 @@
 #pragma once
 // "Function Generator": the USB generator's panel window. It shows the panel's state and hands
 // every control to the panel core (generator/core/generator_panel.h); the oscilloscope drives it
-// through GeneratorPanelOps. Made on first use and kept until the program ends.
+// through GeneratorPanelPort. Made on first use and kept until the program ends.
 
 #include <QMainWindow>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/core/generator_panel_ops.h"
+#include "engine/core/generator_panel_port.h"
 #include "generator/core/generator_panel.h"
 
 class QAction;
@@ -28,7 +28,7 @@ namespace vaskoria {
 
 class TBtnBottomDlg1_fgen;
 
-class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public GeneratorPanelOps {
+class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public GeneratorPanelPort {
     Q_OBJECT
   public:
     struct Wiring {
@@ -118,11 +118,11 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
     void redrawPreview() override;
     void message(const std::string& text) override;
 
-    // GeneratorPanelOps
+    // GeneratorPanelPort
     bool GeneratorCreated() const override { return true; }
     void setSequenceLibFile(const std::string& path) override { sequenceLibFile_ = path; }
-    void setButtonDown(GeneratorPanelOps::Button button, bool down) override;
-    void clickButton(GeneratorPanelOps::Button button) override;
+    void setButtonDown(GeneratorPanelPort::Button button, bool down) override;
+    void clickButton(GeneratorPanelPort::Button button) override;
     void pressRange(FrequencyRange range) override;
     void setVisible(Control control, bool visible) override;
     void writePreview(int x, int y, std::string_view text) override;
@@ -143,7 +143,7 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
     void TrackBar2Change(int position) override;
     void TrackBar4Change(int position) override;
     int trackBarPosition(char which) const override;
-    bool buttonDown(GeneratorPanelOps::Button button) const override;
+    bool buttonDown(GeneratorPanelPort::Button button) const override;
     void Calibrate1Click() override;
     void setMenuItemEnabled(MenuItem item, bool enabled) override;
     void closePanel() override;

@@ -1,4 +1,4 @@
-#include "display/render/math_menu.h"
+#include "display/core/math_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ class MathFixture : public ::testing::Test {
         testing::ensureGuiApp();
         derivePens(state.colors, false);
         screen = std::make_unique<ScopeScreen>(state, buffers);
-        menu = std::make_unique<MathMenu>(*screen);
+        menu = std::make_unique<MathMenu>(state, screen->controls(), *screen);
         menu->setRedrawAtPosition([this] {
             screen->poisto();
             screen->piirrot();

@@ -23,7 +23,7 @@
 #include "display/ui/tform_99.h"
 #include "display/ui/tokbottomdlg.h"
 #include "engine/core/capture_buffers.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
 #include "engine/ui/spectrum_host.h"
@@ -118,7 +118,7 @@ class MeasureWindowTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
     ScopeWindows windows;
     TForm_99 parameters;
     TOKBottomDlg thresholds;

@@ -27,7 +27,7 @@ namespace {
 
 namespace sc = spectrum_control;
 
-struct RecordingHost : SpectrumModeHost {
+struct RecordingHost : SpectrumPort {
     std::vector<std::string> calls;
     std::string mainCaption, twinCaption, loadedFile;
     bool spectrumItems = false, averageMenu = true, historySliders = true;
@@ -88,7 +88,7 @@ class SpectrumAnalyserTest : public ::testing::Test {
 
     ScopeState state;
     SimulatedScope scope;
-    FakeUsbLinkHost linkHost;
+    FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
     UsbScopeDevice device{state, link};

@@ -180,7 +180,7 @@ TEST_F(RemoteLibraries, TheScopeClientStartsSetsReadsBackAndClosesTheRealProgram
 }
 
 // A stand-in for the program's front panel: it keeps what it was pressed to.
-class KeptPanel : public ScopeLinkPanel {
+class KeptPanel : public ScopeLinkPanelPort {
   public:
     ScopeLinkPanelState state() const override { return state_; }
     void press(const ScopePanelPress& p) override {
@@ -250,7 +250,7 @@ TEST_F(RemoteLibraries, ACommandToAKilledProgramReturnsWithinTheLimitAndReportsT
 }
 
 // The generator panel as the block's server drives it, logged; safe to read from the test.
-class LoggedGenerator : public GeneratorPanelOps {
+class LoggedGenerator : public GeneratorPanelPort {
   public:
     bool GeneratorCreated() const override { return created; }
     void setSequenceLibFile(const std::string& path) override { libFile = path; }
@@ -359,7 +359,7 @@ TEST_F(RemoteLibraries, TheGeneratorClientOpensThePanelAndSetsASquareThroughTheS
     ASSERT_EQ(run.waitForExit(60s), 0) << run.output();
     const auto& g = poll.generator;
     EXPECT_TRUE(g.created);
-    using Ops = GeneratorPanelOps;
+    using Ops = GeneratorPanelPort;
     EXPECT_TRUE(g.has("range " + std::to_string(static_cast<int>(Ops::FrequencyRange::R10k))))
         << g.text();
     EXPECT_TRUE(g.has("set_fg 1500 0 2")) << g.text();

@@ -8,9 +8,10 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "platform/ui/qt_event_pump.h"
+#include "tests/support/headless_ports.h"
 #include "tests/support/simulated_scope.h"
 
 namespace vaskoria {
@@ -31,6 +32,8 @@ class AcquisitionHostTest : public ::testing::Test {
     AcquisitionHostTest()
         : engine(scope, pump),
           host(engine.acquisition(), engine.state(), engine.frontPanel().controls(), nullptr) {
+        engine.connectScreen(screenPort);
+        engine.connectWindow(windowPort);
         engine.state().flags.DemoMode = 1;
         engine.acquisition().tee_demo_taulut();
         engine.acquisition().tee_demo();
@@ -41,7 +44,9 @@ class AcquisitionHostTest : public ::testing::Test {
 
     testing::SimulatedScope scope;
     QtEventPump pump;
-    ScopeEngine engine;
+    ScopeCore engine;
+    testing::RecordingScreenPort screenPort;
+    testing::RecordingWindowPort windowPort;
     QWidget area;
     QMenu options;
     QMenu view;

@@ -21,7 +21,7 @@ using testing::SimMessage;
 using testing::SimSignal;
 
 // Records what acquisition asks of the views, and the status texts shown.
-class RecordingView : public AcquisitionView {
+class RecordingView : public AcquisitionPort {
   public:
     std::vector<std::string> calls;
     std::vector<std::string> statuses;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/instrument_identity.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg.h"
@@ -126,7 +126,7 @@ class AcquisitionWindowTest : public ::testing::Test {
     TempDir dir;
     testing::SimulatedScope scope;
     testing::FakeEventPump pump;
-    ScopeEngine engine{scope, pump};
+    ScopeCore engine{scope, pump};
     TForm12 warnings;
     TBtnBottomDlg setupDialog;
     ScopeWindows windows;

@@ -18,7 +18,7 @@
 #include "engine/core/autoset.h"
 #include "engine/core/calibration.h"
 #include "engine/core/instrument_identity.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg.h"
 #include "engine/ui/tbtnbottomdlg_33.h"
@@ -114,7 +114,7 @@ class CalibrationWindowTest : public ::testing::Test {
     TempDir dir;
     testing::SimulatedScope scope;
     testing::FakeEventPump pump;
-    ScopeEngine engine{scope, pump};
+    ScopeCore engine{scope, pump};
     TForm12 warnings;
     TBtnBottomDlg setupDialog;
     TBtnBottomDlg_33 results;

@@ -13,7 +13,7 @@
 namespace vaskoria {
 namespace {
 
-using testing::FakeUsbLinkHost;
+using testing::FakeUsbLinkPort;
 using testing::SimMessage;
 using testing::SimulatedScope;
 
@@ -251,7 +251,7 @@ class CommandStreamOnDevice : public ::testing::Test {
     }
 
     SimulatedScope scope;
-    FakeUsbLinkHost host;
+    FakeUsbLinkPort host;
     UsbLink link{scope, host};
     ScopeState state;
     CommandStream stream{state, link};

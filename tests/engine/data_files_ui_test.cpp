@@ -20,7 +20,7 @@
 #include "display/ui/tform_9.h"
 #include "engine/core/history_file.h"
 #include "engine/core/model_tables.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/data_files_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
@@ -96,7 +96,7 @@ class DataFilesUiTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<QuietForm> form;

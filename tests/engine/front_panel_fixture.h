@@ -26,7 +26,7 @@
 namespace vaskoria::testing {
 
 // Records what the handlers ask of the screens and the rest of the program.
-struct RecordingView : FrontPanelView {
+struct RecordingView : FrontPanelScreenPort {
     std::vector<std::string> calls;
     struct Text {
         std::string text;
@@ -126,10 +126,10 @@ class FrontPanelFixture : public ::testing::Test {
     TempDir temp;  // one per test process and test: parallel runs never share it
     ScopeState state;
     SimulatedScope scope;
-    FakeUsbLinkHost linkHost;
+    FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    FakeDetectionHost detectionHost;
+    FakeDetectionPort detectionHost;
     UsbScopeDevice device{state, link};
     CommandStream& commands = device.commands();
     FrontPanel panel{profile, state, device, pump};

@@ -41,34 +41,30 @@ QApplication& application() {
 }
 
 // Made before any widget of a fixture.
+// The window's Timer6 and notices serve the panel, as the main window hands them on.
+struct HostServices : HeadlessPanelServices {
+    HostServices(FrontPanelHost& host, FrontPanel& panel) : host(host), panel(panel) {
+        panel.setServices(*this);
+    }
+    ~HostServices() override { panel.clearServices(this); }
+    void setTimer6(bool enabled, std::chrono::milliseconds interval) override {
+        host.setTimer6(enabled, interval);
+    }
+    void showProbeWarning() override { host.showProbeWarning(); }
+    void showEquivalentTimeNotice() override { host.showEquivalentTimeNotice(); }
+    FrontPanelHost& host;
+    FrontPanel& panel;
+};
+
 struct WithApplication {
     WithApplication() { application(); }
 };
-
-// Stand-ins for what the main window connects (the window's own wiring is tested with the
-// window itself).
-void connectStandIns(FrontPanelHost& host) {
-    host.teeDemo = [] {};
-    host.triggerWaitTimer = [](bool) {};
-    host.averagingOffHook = [] {};
-    host.persistOffHook = [] {};
-    host.fftHook = [](int) {};
-    host.circuitAnalyserRangeHook = [](int, bool) {};
-    host.recorderPositionHook = [](int, int) {};
-    host.recorderRangeCaptionsHook = [](int, bool) {};
-    host.bigScreenVisibleHook = [] { return false; };
-    host.annotationPlacedHook = [] { return false; };
-    host.readoutsNextCaptureHook = [] {};
-    host.loadedFileShownHook = [] { return false; };
-    host.spectrumOfCurrentTimeBaseHook = [] { return false; };
-}
 
 class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
   protected:
     FrontPanelWidgetTest() {
         state.flags.DemoMode = 1;
         state.flags.NoNote = 1;
-        connectStandIns(host);
     }
 
     template <typename T>
@@ -80,13 +76,14 @@ class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
 
     ScopeState state;
     SimulatedScope scope;
-    FakeUsbLinkHost linkHost;
+    FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
     UsbScopeDevice device{state, link};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
+    HostServices services{host, panel};
     FrontPanelWidget panelWidget{panel, &window};
 };
 
@@ -195,33 +192,19 @@ TEST_F(FrontPanelWidgetTest, WarningAndNoticeWindowsSetTheirFlags) {
     EXPECT_EQ(state.flags.NoNote, 1);
 }
 
-// A service whose hook nobody connected stops the program with the hook's name, in every
-// build, instead of skipping its step.
-TEST_F(FrontPanelWidgetTest, AHookNobodyConnectedStopsTheProgram) {
-    EXPECT_TRUE(host.unconnectedHooks().empty());
-    host.spectrumOfCurrentTimeBaseHook = nullptr;
-    host.recorderRangeCaptionsHook = nullptr;
-    EXPECT_EQ(host.unconnectedHooks(),
-              (std::vector<std::string>{"recorderRangeCaptionsHook", "spectrumOfCurrentTimeBaseHook"}));
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(host.spectrumOfCurrentTimeBase(), "spectrumOfCurrentTimeBaseHook");
-    // The x10 probe relabels the recorder's range buttons too.
-    EXPECT_DEATH(widget<QToolButton>("x101")->click(), "recorderRangeCaptionsHook");
-}
-
 TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     application();
     ScopeState state;
     state.flags.DemoMode = 1;
     SimulatedScope scope;
-    FakeUsbLinkHost linkHost;
+    FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     QtEventPump pump;
     UsbScopeDevice device{state, link};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
-    connectStandIns(host);
+    HostServices services{host, panel};
 
     panel.SpeedButton5mv1Click();
     const auto start = std::chrono::steady_clock::now();

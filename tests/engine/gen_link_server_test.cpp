@@ -16,7 +16,7 @@ namespace vaskoria {
 namespace {
 
 using Block = TGenLinkBlock;
-using Ops = GeneratorPanelOps;
+using Ops = GeneratorPanelPort;
 
 const char* buttonName(Ops::Button b) {
     switch (b) {

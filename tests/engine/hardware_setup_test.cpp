@@ -45,7 +45,7 @@ TEST(HardwareSetup, AddressTextAndHexadecimalNumbers) {
 }
 
 // The hooks with the real detection on the simulated instrument.
-struct SetupHooks final : HardwareSetupHooks {
+struct SetupHooks final : HardwareSetupPort {
     testing::ScopeRig& rig;
     std::function<void()> whileDialogOpen;  // the user's choices
     std::vector<std::string> events;

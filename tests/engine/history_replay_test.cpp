@@ -19,7 +19,7 @@ namespace vaskoria {
 namespace {
 
 // Counts the drawing steps a replay asks for.
-struct CountingView : AcquisitionView {
+struct CountingView : AcquisitionPort {
     int erased = 0, drawn = 0, readouts = 0, measured = 0;
     void poisto() override { ++erased; }
     void piirrot() override { ++drawn; }

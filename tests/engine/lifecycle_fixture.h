@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/lifecycle_hooks.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/lifecycle_ports.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
@@ -18,8 +18,15 @@
 
 namespace vaskoria::testing {
 
-class RecordingHooks : public LifecycleHooks {
+class RecordingHooks : public LifecycleWindowPort,
+                       public LifecycleScreenPort,
+                       public LifecycleDialogPort,
+                       public LifecycleDevicePort,
+                       public LifecycleInstrumentPort,
+                       public LifecyclePanelPort {
   public:
+    LifecyclePorts ports() { return {*this, *this, *this, *this, *this, *this}; }
+
     std::vector<std::string> calls;
     std::vector<std::string> messages;
     bool yesAnswer = true;
@@ -131,6 +138,40 @@ class RecordingHooks : public LifecycleHooks {
         calls.push_back(on ? "waveParametersChecked" : "waveParametersUnchecked");
     }
     void makeRecorderDemo() override { calls.push_back("makeRecorderDemo"); }
+    // The other requests are recorded by name.
+    void stopStartupTimer() override { calls.push_back("stopStartupTimer"); }
+    void prepareControls() override { calls.push_back("prepareControls"); }
+    void applyMainWindowBounds() override { calls.push_back("applyMainWindowBounds"); }
+    void applyCreationState() override { calls.push_back("applyCreationState"); }
+    void registerWindowTitle() override { calls.push_back("registerWindowTitle"); }
+    void mirrorToBigScreenPanel() override { calls.push_back("mirrorToBigScreenPanel"); }
+    void placeBigScreen() override { calls.push_back("placeBigScreen"); }
+    void placeBigScreenPanel() override { calls.push_back("placeBigScreenPanel"); }
+    void startServing() override { calls.push_back("startServing"); }
+    void captureWindowPlaces() override { calls.push_back("captureWindowPlaces"); }
+    void prepareSpectrumTables() override { calls.push_back("prepareSpectrumTables"); }
+    void drawGrid() override { calls.push_back("drawGrid"); }
+    void selectHammingWindow() override { calls.push_back("selectHammingWindow"); }
+    void applyPersistenceEdits() override { calls.push_back("applyPersistenceEdits"); }
+    void setPersistenceHighColorEdit() override { calls.push_back("setPersistenceHighColorEdit"); }
+    void selectPersistenceRadios() override { calls.push_back("selectPersistenceRadios"); }
+    void applyPersistenceMenuChecks() override { calls.push_back("applyPersistenceMenuChecks"); }
+    void disableSpectrumFunctions() override { calls.push_back("disableSpectrumFunctions"); }
+    void drawNotice(std::string_view, int, int) override { calls.push_back("drawNotice"); }
+    void applyThresholdOptions() override { calls.push_back("applyThresholdOptions"); }
+    void applyDialogPlaces() override { calls.push_back("applyDialogPlaces"); }
+    void placeAnnotationDialogs() override { calls.push_back("placeAnnotationDialogs"); }
+    void restoreGeneratorPanel() override { calls.push_back("restoreGeneratorPanel"); }
+    void disableGeneratorMenuItems() override { calls.push_back("disableGeneratorMenuItems"); }
+    void stopAndHideBodePlot() override { calls.push_back("stopAndHideBodePlot"); }
+    void hideScopeAnnotation() override { calls.push_back("hideScopeAnnotation"); }
+    void placeBodeAnnotation() override { calls.push_back("placeBodeAnnotation"); }
+    void redrawRecorderScreen() override { calls.push_back("redrawRecorderScreen"); }
+    void giveRecorderMainPlace() override { calls.push_back("giveRecorderMainPlace"); }
+    void setRecorderLabelColours() override { calls.push_back("setRecorderLabelColours"); }
+    void refreshRecorderBrightGrid() override { calls.push_back("refreshRecorderBrightGrid"); }
+    void positionSliderChanged(int) override { calls.push_back("positionSliderChanged"); }
+    void disableFastTimer() override { calls.push_back("disableFastTimer"); }
 
   private:
     bool dismissed = false;
@@ -141,7 +182,7 @@ class LifecycleTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     FakeEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
     RecordingHooks hooks;
     std::vector<std::string> args;
 
@@ -165,7 +206,7 @@ class LifecycleTest : public ::testing::Test {
 
     ScopeLifecycle& lifecycle() {
         if (!lifecycle_)
-            lifecycle_ = std::make_unique<ScopeLifecycle>(engine, hooks, environment());
+            lifecycle_ = std::make_unique<ScopeLifecycle>(engine, hooks.ports(), environment());
         return *lifecycle_;
     }
 

@@ -279,13 +279,13 @@ TEST_F(LifecycleTest, AnUnreadableOrReadOnlySettingsFileKeepsTheUsersLines) {
         TempDir d;
         NoDeviceLink noDevice;
         FakeEventPump events;
-        ScopeEngine scope{noDevice, events};
+        ScopeCore scope{noDevice, events};
         RecordingHooks recorded;
         auto env = environment();
         env.settingsDir = d.path();
         writeFile(d / "Oskira.ini", text);
         ASSERT_EQ(::chmod((d / "Oskira.ini").c_str(), mode), 0);
-        ScopeLifecycle life(scope, recorded, env);
+        ScopeLifecycle life(scope, recorded.ports(), env);
         life.formCreate();
         life.startupTick();
         life.startupTick();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/render/scope_screen.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
@@ -82,16 +82,20 @@ class MainWindowHooks : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     QtEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<HookedForm> form;
 };
 
-TEST_F(MainWindowHooks, TheWindowConnectsEveryPanelService) {
+TEST_F(MainWindowHooks, TheWindowServesTheCorePanelRequests) {
     ASSERT_TRUE(engine.state().lifecycle.StartupFinished);
-    EXPECT_EQ(form->frontPanelHost->unconnectedHooks(), std::vector<std::string>{});
-    EXPECT_FALSE(form->frontPanelHost->bigScreenVisible());
+    EXPECT_FALSE(form->bigScreenVisible());
+    // The x10 probe shows the "Warnings" window through the core's window port.
+    auto* x10 = qobject_cast<QToolButton*>(form->frontPanelWidget->control("x101"));
+    ASSERT_NE(x10, nullptr);
+    x10->click();
+    EXPECT_TRUE(warnings.isVisible());
 }
 
 TEST_F(MainWindowHooks, TheCurrentSpanPressedAfterAStoppedCaptureKeepsTheSpectrum) {
@@ -104,7 +108,7 @@ TEST_F(MainWindowHooks, TheCurrentSpanPressedAfterAStoppedCaptureKeepsTheSpectru
     form->acquisitionHost->pressRun(false);
     const int shown = ch1Pixels();
     ASSERT_GT(shown, 50);
-    EXPECT_TRUE(form->frontPanelHost->spectrumOfCurrentTimeBase());
+    EXPECT_TRUE(engine.spectrum().spectrumOfCurrentTimeBase());
 
     // "120k", the span that is down, pressed again.
     auto* span = qobject_cast<QToolButton*>(form->frontPanelWidget->control("SpeedButton13"));
@@ -118,7 +122,7 @@ TEST_F(MainWindowHooks, TheCurrentSpanPressedAfterAStoppedCaptureKeepsTheSpectru
     auto* other = qobject_cast<QToolButton*>(form->frontPanelWidget->control("SpeedButton12"));
     ASSERT_NE(other, nullptr);
     other->click();
-    EXPECT_FALSE(form->frontPanelHost->spectrumOfCurrentTimeBase());
+    EXPECT_FALSE(engine.spectrum().spectrumOfCurrentTimeBase());
     EXPECT_EQ(ch1Pixels(), 0);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg3.h"
@@ -93,7 +93,7 @@ class RemoteServingTest : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link_;
     testing::FakeEventPump pump;
-    ScopeEngine engine{link_, pump};
+    ScopeCore engine{link_, pump};
     TForm12 warnings;
     TFormx1 formx1;
     ScopeWindows windows;

@@ -10,8 +10,9 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/scope_data_file.h"
 #include "engine/core/scope_data_loader.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "platform/core/no_device_link.h"
+#include "tests/support/headless_ports.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/temp_dir.h"
 
@@ -184,6 +185,8 @@ class ScopeDataLoaderTest : public ::testing::Test {
     };
 
     ScopeDataLoaderTest() {
+        engine.connectScreen(screenPort);
+        engine.connectWindow(windowPort);
         engine.state().flags.DemoMode = 1;
         loader.setHooks(&hooks);
     }
@@ -191,7 +194,9 @@ class ScopeDataLoaderTest : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
+    testing::RecordingScreenPort screenPort;
+    testing::RecordingWindowPort windowPort;
     ScopeDataLoader loader{engine.state(), engine.captureBuffers(), engine.frontPanel(),
                            engine.acquisition()};
     Hooks hooks;

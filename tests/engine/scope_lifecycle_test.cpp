@@ -328,8 +328,8 @@ TEST_F(LifecycleTest, TheCircuitAnalyserSelectsTheAmplitudeOfTheCh1Range) {
     };
     for (const Case c : {Case{27, true}, Case{6, true}, Case{1, false}}) {
         RecordingHooks h;
-        ScopeEngine e(link, pump);
-        ScopeLifecycle l(e, h, environment());
+        ScopeCore e(link, pump);
+        ScopeLifecycle l(e, h.ports(), environment());
         e.state().panel.Ch1VoltsDivCode = c.code;
         l.circuitAnalyzerButton();
         EXPECT_EQ(h.called("bodeAmplitude:" + std::to_string(c.code)), c.selects);

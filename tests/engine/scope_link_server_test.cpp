@@ -17,7 +17,7 @@ using Block = TScopeLinkBlock;
 using Control = ScopePanelPress::Control;
 
 // A front panel that records the presses and reports a state the test sets.
-class RecordingPanel : public ScopeLinkPanel {
+class RecordingPanel : public ScopeLinkPanelPort {
   public:
     ScopeLinkPanelState current;
     std::vector<ScopePanelPress> presses;

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "engine/core/ini_text.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/settings_snapshot.h"
 #include "platform/core/no_device_link.h"
+#include "tests/support/headless_ports.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,9 +51,15 @@ struct RecordingHooks : SnapshotHooks {
 struct Scope {
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
+    testing::RecordingScreenPort screenPort;
+    testing::RecordingWindowPort windowPort;
     RecordingHooks hooks;
-    Scope() { engine.state().flags.DemoMode = 1; }
+    Scope() {
+        engine.connectScreen(screenPort);
+        engine.connectWindow(windowPort);
+        engine.state().flags.DemoMode = 1;
+    }
     FrontPanel& panel() { return engine.frontPanel(); }
     PanelControls& controls() { return engine.frontPanel().controls(); }
 };

@@ -14,9 +14,10 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/spectrum_host.h"
+#include "tests/support/headless_ports.h"
 #include "platform/ui/qt_event_pump.h"
 #include "tests/support/simulated_scope.h"
 
@@ -25,6 +26,19 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace sc = spectrum_control;
+
+// The main window's spectrum items, served by the host as the main window serves them.
+struct HostWindow : testing::RecordingWindowPort {
+    SpectrumHost* host = nullptr;
+    void setAverageMenuEnabled(bool enabled) override { host->setAverageMenuEnabled(enabled); }
+    void setHistorySlidersEnabled(bool enabled) override {
+        host->setHistorySlidersEnabled(enabled);
+    }
+    void setSpectrumItems(bool spectrum) override { host->setSpectrumItems(spectrum); }
+    void setCaptions(std::string_view main, std::string_view twins) override {
+        host->setCaptions(main, twins);
+    }
+};
 
 class SpectrumHostTest : public ::testing::Test {
   protected:
@@ -37,6 +51,8 @@ class SpectrumHostTest : public ::testing::Test {
         }
     }
     SpectrumHostTest() : engine(scope, pump) {
+        engine.connectWindow(windowPort);
+        engine.connectScreen(screenPort);
         state().flags.DemoMode = 1;
         state().flags.NoNote = 1;
         engine.acquisition().tee_demo_taulut();
@@ -51,6 +67,7 @@ class SpectrumHostTest : public ::testing::Test {
         buttons.setLayout(new QHBoxLayout);
         freqRange.setLayout(new QGridLayout);
         host = new SpectrumHost(engine, &window);
+        windowPort.host = host;
         host->buildModeButtons(&buttons, nullptr);
         host->buildAxisButtons(&freqRange);
         host->buildMenus(fftWindow, fftOptions, saveData);
@@ -68,7 +85,9 @@ class SpectrumHostTest : public ::testing::Test {
 
     testing::SimulatedScope scope;
     QtEventPump pump;
-    ScopeEngine engine;
+    ScopeCore engine;
+    HostWindow windowPort;
+    testing::RecordingScreenPort screenPort;
     QMainWindow window;
     QWidget buttons;
     QGroupBox freqRange;

@@ -12,7 +12,7 @@
 
 #include "display/render/scope_screen.h"
 #include "engine/core/model_profile.h"
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
@@ -94,7 +94,7 @@ class StartupPanelTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<StartupForm> form;

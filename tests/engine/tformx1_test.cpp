@@ -33,7 +33,7 @@ bool runEventsUntil(const std::function<bool()>& done, int limitMs) {
     return done();
 }
 
-class CountingPanel : public ScopeLinkPanel {
+class CountingPanel : public ScopeLinkPanelPort {
   public:
     int presses = 0;
     ScopeLinkPanelState state() const override { return {}; }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/core/scope_engine.h"
+#include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 #include "generator/ui/tbode_plot.h"
@@ -72,7 +72,7 @@ class BodeInProgram : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeEngine engine{link, pump};
+    ScopeCore engine{link, pump};
     ScopeWindows windows;
     TBtnBottomDlg_2 colours;
     TBtnBottomDlg_21 traceColours;

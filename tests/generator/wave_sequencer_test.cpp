@@ -67,7 +67,7 @@ class RecordingPanel final : public SequencerOps {
         add(w == Waveform::Sine ? "sine" : w == Waveform::Square ? "square" : "triangle");
     }
     void pressRange(FrequencyRange range) override { add("range " + rangeName(range)); }
-    void set_fg(const GeneratorPanelOps::SetFg& values) override {
+    void set_fg(const GeneratorPanelPort::SetFg& values) override {
         std::ostringstream text;
         text << "set_fg " << values.frequency << ' ' << values.offset << ' ' << values.amplitude;
         add(text.str());

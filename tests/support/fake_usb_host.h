@@ -13,7 +13,7 @@
 
 namespace vaskoria::testing {
 
-class FakeUsbLinkHost final : public UsbLinkHost {
+class FakeUsbLinkPort final : public UsbLinkPort {
   public:
     std::vector<std::string> errors;
     std::deque<std::function<void()>> posted;
@@ -36,7 +36,7 @@ class FakeUsbLinkHost final : public UsbLinkHost {
     }
 };
 
-class FakeDetectionHost final : public DetectionHost {
+class FakeDetectionPort final : public DetectionPort {
   public:
     std::vector<std::string> events;  // "panel on", "panel off", "calibrate", "defaults", "close"
     std::function<void()> onDefaults;

@@ -34,8 +34,8 @@ class ScopeRig {
     std::filesystem::path root;
     std::vector<uint8_t> body = syntheticFpgaBody();
     SimulatedScope scope;
-    FakeUsbLinkHost linkHost;
-    FakeDetectionHost detectionHost;
+    FakeUsbLinkPort linkHost;
+    FakeDetectionPort detectionHost;
     FakeEventPump pump;
     ScopeState state;
     UsbLink link{scope, linkHost};

@@ -9,13 +9,13 @@
 
 namespace vaskoria {
 
-class ScopeScreen;
 class PanelControls;
+class ScopeScreenPort;
 struct ScopeState;
 
 class MathMenu {
   public:
-    explicit MathMenu(ScopeScreen& screen);
+    MathMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen);
 
     // Redraws the screen at the current horizontal position (the position slider's handler).
     void setRedrawAtPosition(std::function<void()> redraw) { redraw_ = std::move(redraw); }
@@ -43,10 +43,11 @@ class MathMenu {
     void untickOthers(const char* keep);
     void plainLabels();
     void redraw();
-    PanelControls& controls();
+    PanelControls& controls() { return controls_; }
 
-    ScopeScreen& screen_;
     ScopeState& state_;
+    PanelControls& controls_;
+    ScopeScreenPort& screen_;
     std::function<void()> redraw_;
 };
 

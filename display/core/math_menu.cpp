@@ -1,7 +1,9 @@
-#include "display/render/math_menu.h"
+#include "display/core/math_menu.h"
 
 #include "display/core/colour_sets.h"
-#include "display/render/scope_screen.h"
+#include "engine/core/panel_controls.h"
+#include "engine/core/scope_ports.h"
+#include "engine/core/scope_state.h"
 
 namespace vaskoria {
 
@@ -13,11 +15,8 @@ const char* const kCouplingButtons[2][3] = {
     {"SpeedButton__ac2", "SpeedButton_dc2", "SpeedButton_gnd2"}};
 }  // namespace
 
-MathMenu::MathMenu(ScopeScreen& screen) : screen_(screen), state_(screen.state()) {}
-
-PanelControls& MathMenu::controls() {
-    return screen_.controls();
-}
+MathMenu::MathMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen)
+    : state_(state), controls_(controls), screen_(screen) {}
 
 void MathMenu::redraw() {
     if (redraw_) redraw_();

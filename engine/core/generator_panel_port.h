@@ -11,7 +11,7 @@
 
 namespace vaskoria {
 
-class GeneratorPanelOps {
+class GeneratorPanelPort {
   public:
     // Buttons the server sets up or down (without a click) or clicks.
     enum class Button : uint8_t {
@@ -41,7 +41,7 @@ class GeneratorPanelOps {
         SweepPanel,       // Panel6
     };
 
-    virtual ~GeneratorPanelOps() = default;
+    virtual ~GeneratorPanelPort() = default;
 
     virtual bool GeneratorCreated() const = 0;
     // SequenceLibFile: the library waveform file that file3_count loads.
@@ -103,7 +103,7 @@ class GeneratorPanelOps {
 
   private:
     [[noreturn]] static void missing(const char* name) {
-        throw std::logic_error(std::string("GeneratorPanelOps::") + name + " is not connected");
+        throw std::logic_error(std::string("GeneratorPanelPort::") + name + " is not connected");
     }
 };
 

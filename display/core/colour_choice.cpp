@@ -1,0 +1,59 @@
+#include "display/core/colour_choice.h"
+
+#include "display/core/colour_sets.h"
+#include "engine/core/panel_controls.h"
+#include "engine/core/scope_ports.h"
+#include "engine/core/scope_state.h"
+
+namespace vaskoria {
+
+namespace {
+
+constexpr std::string_view kPersistButton = "SpeedButton23";
+
+void colourLabel(PanelControls& controls, const char* name, uint32_t colour) {
+    if (controls.get(name).color != kGreyLabelColour) controls.setColor(name, colour);
+}
+
+}  // namespace
+
+void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
+                        const std::function<void()>& recorderColours) {
+    ScreenColors& colors = state.colors;
+    if (colors.DefaultColorsChosen)
+        setColours(colors, colors.BrightScreenDefaults ? kBlackScreenSet : kBrightScreenSet);
+
+    deriveScreenPens(colors, state.display, state.menu.BrightGridDso);
+    colourLabel(controls, "LabelCh1", colors.ColorCh1);
+    colourLabel(controls, "LabelCh2", colors.ColorCh2);
+
+    state.display.ScreenDirty = 1;
+    screen.putsataanko();
+    screen.piirrot();
+
+    RecorderLinkState& rec = state.recorder;
+    rec.RecColorBackground = colors.ColorBackground;
+    rec.RecColorCh1 = colors.ColorCh1;
+    rec.RecColorCh2 = colors.ColorCh2;
+    rec.RecColorMath1 = colors.ColorMath1;
+    rec.RecColorMath2 = colors.ColorMath2;
+    rec.RecColorDarkGrid = colors.ColorDarkGrid;
+    rec.RecColorBrightGrid = colors.ColorBrightGrid;
+    rec.RecColorTimeMarker = colors.ColorTimeMarker;
+    rec.RecScreenDirty = 1;
+    if (recorderColours) {
+        // The recorder's routine works on the shared colours and pens for its own window; the
+        // scope keeps the colours and pens its screen was just drawn with, so that every
+        // trace on it is erased with the pen that drew it.
+        const ScreenColors drawnWith = colors;
+        recorderColours();
+        colors = drawnWith;
+    }
+
+    if (controls.down(kPersistButton)) {
+        controls.setDown(kPersistButton, false);
+        screen.SpeedButton23Click();
+    }
+}
+
+}  // namespace vaskoria

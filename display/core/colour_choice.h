@@ -1,0 +1,19 @@
+#pragma once
+// Options > "&Colors..." after its dialog has closed: the chosen colours (or a default set)
+// give the pens again, the channel labels and the screen take the new colours, the transient
+// recorder gets its copy, and persistence restarts.
+
+#include <functional>
+
+namespace vaskoria {
+
+class PanelControls;
+class ScopeScreenPort;
+struct ScopeState;
+
+// `recorderColours` is the recorder window's own colour routine, run after its colours have
+// been copied (empty: none).
+void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
+                        const std::function<void()>& recorderColours);
+
+}  // namespace vaskoria

@@ -1,0 +1,87 @@
+#pragma once
+// The ports of ScopeCore: what the oscilloscope's core asks of the main screen and of the
+// windows. Each port has exactly one implementation connected at a time, and every method is
+// pure virtual: a window that does not serve a request says so in its own override. ScopeCore
+// stops with a message when an operation needs a port that nobody connected.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "engine/core/front_panel.h"
+
+namespace vaskoria {
+
+// The main screen `Image1` as the core's operations use it (the math modes, persistence, the
+// View items, the colours, the spectrum analyser's switches). The screen forwards each routine
+// to the big screen while that is shown.
+class ScopeScreenPort {
+  public:
+    virtual ~ScopeScreenPort() = default;
+    // Drawing routines, named as the screen names them.
+    virtual void putsataanko() = 0;
+    virtual void poisto() = 0;
+    virtual void piirrot() = 0;
+    virtual void invalidate() = 0;  // show the image again
+    virtual void y_viivat() = 0;
+    virtual void kursorit() = 0;
+    virtual void kursorivoltit() = 0;
+    virtual void tekstit() = 0;
+    virtual void tekstit_pois() = 0;
+    virtual void fft_viiva_on() = 0;
+    virtual void fft_viiva_off() = 0;
+    virtual void fft_kursorit() = 0;
+    virtual void kursoritaajuus() = 0;
+    virtual void kursoridb() = 0;
+    virtual void TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) = 0;
+    // Persistence and the View items of the screen: the core has set the menu state or the
+    // "Persist" control; the screen rebuilds its persistence image and redraws.
+    virtual void SpeedButton23Click() = 0;
+    virtual void NormalPersistence1Click() = 0;
+    virtual void PersistencewithIntensityGrading1Click() = 0;
+    virtual void VariablePersistence1Click() = 0;
+    virtual void restartPersistence() = 0;
+    virtual void BrightGrid1Click() = 0;
+    virtual void DotJoin1Click() = 0;
+};
+
+// The main window and the windows beside it, as the core's operations use them.
+class ScopeWindowPort {
+  public:
+    virtual ~ScopeWindowPort() = default;
+
+    // Front panel: the relay-settling timer Timer6, the "Warnings" window (not modal), the
+    // 1 GS/s notice (modal for a user's click), the big screen and the annotation text.
+    virtual void setTimer6(bool enabled, std::chrono::milliseconds interval) = 0;
+    virtual void showProbeWarning() = 0;
+    virtual void showEquivalentTimeNotice() = 0;
+    virtual bool bigScreenVisible() const = 0;
+    virtual bool annotationPlaced() const = 0;
+
+    // The other instruments' twins of the panel: the circuit analyser's range, the transient
+    // recorder's positions, range captions and colours.
+    virtual void circuitAnalyserRange(int index, bool redraw) = 0;
+    virtual void recorderPosition(int channel, int position) = 0;
+    virtual void recorderRangeCaptions(int channel, bool x10) = 0;
+    virtual void recorderColours() = 0;
+
+    // Remote command 14: the main window shown in its normal state or hidden, the big-screen
+    // pair hidden either way.
+    virtual void showMainWindow(bool show) = 0;
+
+    // Spectrum analyser: the window items that differ between the modes.
+    virtual void setAverageMenuEnabled(bool enabled) = 0;
+    virtual void setHistorySlidersEnabled(bool enabled) = 0;
+    virtual void setSpectrumItems(bool spectrum) = 0;
+    virtual void setCaptions(std::string_view main, std::string_view twins) = 0;
+    virtual std::string loadedFileName() const = 0;
+    virtual bool densityMarkersChecked() const = 0;
+    virtual void showVectorAverageNote() = 0;
+    virtual void bigScreenMarkerToAxis(bool logarithmic) = 0;
+};
+
+// Stops the program with a message naming the port: an operation needed a port that nobody
+// connected, which is a wiring fault of the program, in every build.
+[[noreturn]] void portNotConnected(const char* port, const char* operation);
+
+}  // namespace vaskoria

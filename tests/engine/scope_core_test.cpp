@@ -1,0 +1,597 @@
+// Every handler of the front panel and the menus, pressed through ScopeCore alone: no window,
+// no widget, the real screen image (Qt Gui, offscreen) as the core's screen, the simulated
+// instrument behind the real device link. Each press must reach the command stream or the
+// screen as a click on the window does.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "display/core/colour_sets.h"
+#include "display/render/scope_screen.h"
+#include "engine/core/instrument_identity.h"
+#include "engine/core/scope_core.h"
+#include "engine/core/scope_detection.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/fake_usb_host.h"
+#include "tests/support/headless_ports.h"
+#include "tests/support/simulated_scope.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria::testing {
+namespace {
+
+void ensureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "scope_core_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// A configured instrument, the core over it, its screen and a recording window.
+class HeadlessScope {
+  public:
+    HeadlessScope() {
+        ensureGuiApplication();
+        const auto file = buildConfigurationFile(syntheticFpgaBody());
+        std::ofstream(temp.path() / std::string(kFpgaFileName), std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+        ScopeState& s = core.state();
+        s.folders.ProgramDir = temp.path();
+        s.folders.SettingsFolder = temp.path();
+        ScopeDetection detection(s, core.usbLink(), pump, detectionHost);
+        detection.test0();
+        EXPECT_EQ(s.lifecycle.UsbConfigured, 1);
+
+        derivePens(s.colors, false);
+        screen.setControls(&core.controls());
+        core.frontPanel().addView(screen);
+        core.acquisition().addView(screen);
+        core.connectScreen(screen);
+        window.timer6Tick = [this] { core.frontPanel().Timer6Timer(); };
+        core.connectWindow(window);
+
+        // A trace on screen for the handlers that redraw it.
+        for (size_t i = 0; i < kChannelSamples; ++i) {
+            core.captureBuffers().frame()[kCh1Offset + i] =
+                static_cast<int>(128 + 90 * ((i / 40) % 2));
+            core.captureBuffers().frame()[kCh2Offset + i] = 70;
+        }
+        s.display.ScreenDirty = 1;
+        screen.putsataanko();
+        screen.piirrot();
+        scope.clearMessages();
+        before = screen.image().copy();
+        stateBefore = s;
+    }
+    ~HeadlessScope() {
+        PanelControls& c = core.controls();
+        if (c.down("SpeedButtonRun")) core.SpeedButtonRunClick(false);
+        if (c.down("SpeedButtonSingle")) core.SpeedButtonSingleClick(false);
+        core.frontPanel().removeView(screen);
+        core.acquisition().removeView(screen);
+    }
+
+    bool sent() const { return !scope.messages().empty(); }
+    bool imageChanged() const { return screen.image() != before; }
+    ScopeState& state() { return core.state(); }
+    PanelControls& controls() { return core.controls(); }
+
+    TempDir temp;
+    SimulatedScope scope;
+    FakeEventPump pump;
+    FakeDetectionPort detectionHost;
+    ScopeCore core{scope, pump};
+    ScopeScreen screen{core.state(), core.captureBuffers()};
+    RecordingWindowPort window;
+    QImage before;
+    ScopeState stateBefore;
+};
+
+using Press = std::function<void(ScopeCore&)>;
+using Check = std::function<void(HeadlessScope&)>;
+
+enum class Device { Sends, Silent };
+
+struct Handler {
+    std::string name;
+    Press press;
+    Device device;
+    Check check;
+};
+
+void PrintTo(const Handler& handler, std::ostream* out) {
+    *out << handler.name;
+}
+
+std::string testName(const ::testing::TestParamInfo<Handler>& info) {
+    return info.param.name;
+}
+
+// A button of a speed-button group: the press sets it down first, as the click does.
+Press button(std::string_view control, void (FrontPanel::*handler)()) {
+    return [control = std::string(control), handler](ScopeCore& c) {
+        c.controls().setDown(control);
+        (c.frontPanel().*handler)();
+    };
+}
+
+Press panel(void (FrontPanel::*handler)()) {
+    return [handler](ScopeCore& c) { (c.frontPanel().*handler)(); };
+}
+
+Check downAnd(std::string control, Check more = {}) {
+    return [control = std::move(control), more](HeadlessScope& h) {
+        EXPECT_TRUE(h.controls().down(control)) << control;
+        if (more) more(h);
+    };
+}
+
+std::vector<Handler> rangeHandlers() {
+    using F = FrontPanel;
+    constexpr void (F::*ch1[])() = {
+        &F::SpeedButton28Click,   &F::SpeedButton15v1Click, &F::SpeedButton5v1Click,
+        &F::SpeedButton1p5v1Click, &F::SpeedButton05v1Click, &F::SpeedButton015v1Click,
+        &F::SpeedButton50mv1Click, &F::SpeedButton15mv1Click, &F::SpeedButton5mv1Click};
+    constexpr void (F::*ch2[])() = {
+        &F::SpeedButton29Click,   &F::SpeedButton15v2Click, &F::SpeedButton5v2Click,
+        &F::SpeedButton1p5v2Click, &F::SpeedButton05v2Click, &F::SpeedButton015v2Click,
+        &F::SpeedButton50mv2Click, &F::SpeedButton15mv2Click, &F::SpeedButton5mv2Click};
+    std::vector<Handler> out;
+    for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
+        const VoltsDivRange& r = kVoltsDivRanges[i];
+        for (int channel : {1, 2}) {
+            const auto control = std::string(channel == 1 ? r.ch1Control : r.ch2Control);
+            out.push_back({control + "Click", button(control, (channel == 1 ? ch1 : ch2)[i]),
+                           Device::Sends, downAnd(control, [channel, r](HeadlessScope& h) {
+                               const auto& p = h.state().panel;
+                               EXPECT_EQ(channel == 1 ? p.Ch1VoltsDivCode : p.Ch2VoltsDivCode,
+                                         r.code);
+                               const auto& d = h.state().display;
+                               EXPECT_EQ(channel == 1 ? d.Ch1VoltsDivText : d.Ch2VoltsDivText,
+                                         r.screenTextX1);
+                           })});
+        }
+    }
+    return out;
+}
+
+std::vector<Handler> timeBaseHandlers() {
+    using F = FrontPanel;
+    constexpr void (F::*handlers[])() = {
+        &F::SpeedButton1sClick,   &F::SpeedButton500msClick, &F::SpeedButton200msClick,
+        &F::SpeedButton50usClick, &F::SpeedButton01sClick,   &F::peedButton50msClick,
+        &F::SpeedButton20msClick, &F::SpeedButton10msClick,  &F::SpeedButton5msClick,
+        &F::SpeedButton2msClick,  &F::SpeedButton1msClick,   &F::SpeedButton05msClick,
+        &F::SpeedButton02msClick, &F::SpeedButton01msClick,  &F::SpeedButton20usClick,
+        &F::SpeedButton55Click,   &F::SpeedButton10usClick,  &F::SpeedButton5usClick,
+        &F::SpeedButton2usClick,  &F::SpeedButton1usClick,   &F::SpeedButton05usClick,
+        &F::SpeedButton02usClick, &F::SpeedButton01usClick,  &F::SpeedButton200nsClick,
+        &F::SpeedButton100nsClick, &F::SpeedButton50nsClick, &F::SpeedButton20nsClick};
+    static_assert(std::size(handlers) == kTimeBaseRows.size());
+    std::vector<Handler> out;
+    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
+        const TimeBaseRow& row = kTimeBaseRows[i];
+        // The span-only row ("6M") has no time/div button: its span button is the one pressed.
+        const std::string_view control = row.control.empty() ? row.spanControl : row.control;
+        out.push_back({"TimeBase" + std::to_string(i) + "_" + std::string(control),
+                       button(control, handlers[i]), Device::Sends,
+                       [row](HeadlessScope& h) {
+                           EXPECT_EQ(h.state().panel.TimeBaseCode, row.timeBaseCode);
+                           EXPECT_EQ(h.state().display.TimeDivText, row.screenText);
+                       }});
+    }
+    return out;
+}
+
+std::vector<Handler> otherPanelHandlers() {
+    using F = FrontPanel;
+    const auto coupling = [](const char* control, void (F::*handler)(), int channel, bool ac) {
+        return Handler{std::string(control) + "Click", button(control, handler), Device::Sends,
+                       downAnd(control, [channel, ac](HeadlessScope& h) {
+                           const auto& p = h.state().panel;
+                           EXPECT_EQ((channel == 1 ? p.Ch1AcCoupling : p.Ch2AcCoupling) == 1,
+                                     ac);
+                       })};
+    };
+    const auto slider = [](const char* control, int position, void (F::*handler)()) {
+        return [control, position, handler](ScopeCore& c) {
+            c.controls().setPosition(control, position);
+            (c.frontPanel().*handler)();
+        };
+    };
+    const auto key = [](const char* edit, const char* text, void (F::*handler)(int)) {
+        return [edit, text, handler](ScopeCore& c) {
+            c.controls().setCaption(edit, text);
+            (c.frontPanel().*handler)(13);
+        };
+    };
+    const auto tick = [](const char* box, void (F::*handler)()) {
+        return [box, handler](ScopeCore& c) {
+            c.controls().setDown(box, true);
+            (c.frontPanel().*handler)();
+        };
+    };
+    const auto delays = [](HeadlessScope& h) {
+        const auto& p = h.state().panel;
+        EXPECT_GT(p.Holdoff10ns + p.HorizontalDelay10ns + p.DelayEventCount, 0u);
+    };
+    return {
+        {"x101Click", button("x101", &F::x101Click), Device::Sends,
+         downAnd("x101",
+                 [](HeadlessScope& h) {
+                     EXPECT_EQ(h.state().channels.Ch1ProbeFactor, 10.0);
+                     EXPECT_EQ(h.controls().caption("SpeedButton28"), "20V");
+                     EXPECT_TRUE(h.window.called("showProbeWarning"));
+                 })},
+        {"x11Click", button("x11", &F::x11Click), Device::Sends,
+         downAnd("x11", [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().channels.Ch1ProbeFactor, 1.0);
+         })},
+        {"x102Click", button("x102", &F::x102Click), Device::Sends,
+         downAnd("x102", [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().channels.Ch2ProbeFactor, 10.0);
+         })},
+        {"x12Click", button("x12", &F::x12Click), Device::Sends, downAnd("x12")},
+        {"SpeedButton005usClick", tick("SpeedButton005us", &F::SpeedButton005usClick),
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().panel.DigitalDisplay, 1);
+             EXPECT_EQ(h.controls().caption("Label3"), "Linear interpolation");
+         }},
+        {"SpeedButton24Click", panel(&F::SpeedButton24Click), Device::Silent,
+         [](HeadlessScope& h) { EXPECT_EQ(h.controls().position("ScrollBar2"), 31); }},
+        coupling("SpeedButton_ac1", &F::SpeedButton_ac1Click, 1, true),
+        coupling("SpeedButton_dc1", &F::SpeedButton_dc1Click, 1, false),
+        coupling("SpeedButton_gnd1", &F::SpeedButton_gnd1Click, 1, false),
+        coupling("SpeedButton__ac2", &F::SpeedButton__ac2Click, 2, true),
+        coupling("SpeedButton_dc2", &F::SpeedButton_dc2Click, 2, false),
+        coupling("SpeedButton_gnd2", &F::SpeedButton_gnd2Click, 2, false),
+        {"SpeedButton7Click", button("SpeedButton7", &F::SpeedButton7Click), Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().panel.TriggerOffCode, kTriggerOn);
+             EXPECT_EQ(h.controls().caption("Label3"), "Trigger on");
+             EXPECT_TRUE(h.state().acquisition.Timer2Enabled);
+             EXPECT_TRUE(h.imageChanged());  // the trigger-level marker
+         }},
+        {"SpeedButton8Click", button("SpeedButton8", &F::SpeedButton8Click), Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.controls().caption("Label3"), "Trigger off"); }},
+        {"SpeedButton3Click", button("SpeedButton3", &F::SpeedButton3Click), Device::Silent,
+         downAnd("SpeedButton3")},  // CH1 is the source already
+        {"SpeedButton4Click", button("SpeedButton4", &F::SpeedButton4Click), Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSource, kTriggerSourceCh2); }},
+        {"SpeedButton_extClick", button("SpeedButton_ext", &F::SpeedButton_extClick),
+         Device::Sends, [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSource, 1); }},
+        {"SpeedButton5Click", button("SpeedButton5", &F::SpeedButton5Click), Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().panel.TriggerSlope, kTriggerSlopeRising);
+         }},
+        {"SpeedButton6Click", button("SpeedButton6", &F::SpeedButton6Click), Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().panel.TriggerSlope, kTriggerSlopeFalling);
+         }},
+        {"TrackBar3Change", slider("TrackBar3", 200, &F::TrackBar3Change), Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerLevel, 200); }},
+        {"TrackBar1Change", slider("TrackBar1", -40, &F::TrackBar1Change), Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().channels.Ch1PositionSlider, -40);
+             EXPECT_TRUE(h.imageChanged());  // the ground marker moved
+         }},
+        {"TrackBar2Change", slider("TrackBar2", 40, &F::TrackBar2Change), Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().channels.Ch2PositionSlider, 40); }},
+        {"CH1onClick",
+         [](ScopeCore& c) {
+             c.controls().setDown("CH1on", false);
+             c.frontPanel().CH1onClick();
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.Ch1On, 0);
+             EXPECT_TRUE(h.imageChanged());  // the trace is gone
+         }},
+        {"CH2onClick",
+         [](ScopeCore& c) {
+             c.controls().setDown("CH2on", false);
+             c.frontPanel().CH2onClick();
+         },
+         Device::Silent, [](HeadlessScope& h) { EXPECT_EQ(h.state().display.Ch2On, 0); }},
+        {"SpeedButtonCh1Click", tick("SpeedButtonCh1", &F::SpeedButtonCh1Click), Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.Ch1On, 0);
+             EXPECT_FALSE(h.controls().down("CH1on"));
+         }},
+        {"SpeedButtonCh2Click", tick("SpeedButtonCh2", &F::SpeedButtonCh2Click), Device::Silent,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().display.Ch2On, 0); }},
+        {"ScrollBar2Change", slider("ScrollBar2", 40, &F::ScrollBar2Change), Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_NE(h.state().panel.ViewStartSample, h.stateBefore.panel.ViewStartSample);
+         }},
+        {"HFReject1Click", panel(&F::HFReject1Click), Device::Silent,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.NoiseReject, 1); }},
+        {"DigiClick", tick("Digi", &F::DigiClick), Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.LogicAnalyzerMode, 1); }},
+        {"TabControl1Change", slider("TabControl1", 1, &F::TabControl1Change), Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_TRUE(h.controls().visible("Edit1"));
+             EXPECT_FALSE(h.controls().visible("SpeedButton7"));
+         }},
+        {"Edit1KeyDown",
+         [key](ScopeCore& c) {
+             c.controls().setDown("CheckBox1", true);
+             key("Edit1", "2,5", &F::Edit1KeyDown)(c);
+         },
+         Device::Sends, [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.Holdoff10ns, 250u); }},
+        {"Edit3KeyDown",
+         [key](ScopeCore& c) {
+             c.controls().setDown("CheckBox2", true);
+             key("Edit3", "1", &F::Edit3KeyDown)(c);
+         },
+         Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.HorizontalDelay10ns, 100u); }},
+        {"Edit4KeyDown",
+         [key](ScopeCore& c) {
+             c.controls().setDown("CheckBox3", true);
+             key("Edit4", "7", &F::Edit4KeyDown)(c);
+         },
+         Device::Sends, [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.DelayEventCount, 7u); }},
+        {"CheckBox1Click",
+         [](ScopeCore& c) {
+             c.controls().setCaption("Edit1", "3");
+             c.controls().setDown("CheckBox1", true);
+             c.frontPanel().CheckBox1Click();
+         },
+         Device::Sends, delays},
+        {"CheckBox2Click",
+         [](ScopeCore& c) {
+             c.controls().setCaption("Edit3", "3");
+             c.controls().setDown("CheckBox2", true);
+             c.frontPanel().CheckBox2Click();
+         },
+         Device::Sends, delays},
+        {"CheckBox3Click",
+         [](ScopeCore& c) {
+             c.controls().setCaption("Edit4", "3");
+             c.controls().setDown("CheckBox3", true);
+             c.frontPanel().CheckBox3Click();
+         },
+         Device::Sends, delays},
+        {"CheckBox4Click", tick("CheckBox4", &F::CheckBox4Click), Device::Silent,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().display.GridDrawn, 1); }},
+        {"CheckBox5Click", tick("CheckBox5", &F::CheckBox5Click), Device::Silent,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().display.GridDrawn, 1); }},
+        {"Timer6Timer", panel(&F::Timer6Timer), Device::Silent,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().frontPanel.RelaySettled, 1); }},
+    };
+}
+
+std::vector<Handler> acquisitionHandlers() {
+    std::vector<Handler> out{
+        {"SpeedButtonRunClick", [](ScopeCore& c) { c.SpeedButtonRunClick(true); },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_TRUE(h.state().acquisition.FastTimer1Enabled);
+             EXPECT_FALSE(h.controls().enabled("SpeedButtonSingle"));
+             h.core.acquisition().FastTimer1Timer();  // the first tick arms the instrument
+             EXPECT_TRUE(h.sent());
+         }},
+        {"SpeedButtonSingleClick", [](ScopeCore& c) { c.SpeedButtonSingleClick(true); },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_TRUE(h.state().acquisition.FastTimer2Enabled);
+             h.core.acquisition().FastTimer2Timer();
+             EXPECT_TRUE(h.sent());
+         }},
+        {"ClearDisplayonRunSingleClick1Click",
+         [](ScopeCore& c) { c.acquisition().ClearDisplayonRunSingleClick1Click(); },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_NE(h.state().panel.ClearDisplay, h.stateBefore.panel.ClearDisplay);
+         }},
+    };
+    using A = Acquisition;
+    const std::pair<const char*, void (A::*)()> items[] = {
+        {"N21Click", &A::N21Click},     {"N41Click", &A::N41Click},
+        {"N81Click", &A::N81Click},     {"N161Click", &A::N161Click},
+        {"N321Click", &A::N321Click},   {"N641Click", &A::N641Click},
+        {"N1281Click", &A::N1281Click}, {"Off1Click", &A::Off1Click}};
+    for (const auto& [name, handler] : items) {
+        const int count = std::string(name) == "Off1Click"
+                              ? 0
+                              : std::stoi(std::string(name).substr(1, std::string(name).size() - 7));
+        out.push_back({name, [handler](ScopeCore& c) { (c.acquisition().*handler)(); },
+                       Device::Silent, [count](HeadlessScope& h) {
+                           EXPECT_EQ(h.state().capture.AverageMenuMark, count);
+                       }});
+    }
+    return out;
+}
+
+std::vector<Handler> spectrumHandlers() {
+    using S = SpectrumAnalyser;
+    namespace sc = spectrum_control;
+    const auto inSpectrum = [](std::string_view control, void (S::*handler)()) {
+        return [control = std::string(control), handler](ScopeCore& c) {
+            c.controls().setDown(sc::kSpectrumAnalyzer);
+            c.spectrum().fft1Click();
+            c.controls().setDown(control);
+            (c.spectrum().*handler)();
+        };
+    };
+    std::vector<Handler> out{
+        {"fft1Click",
+         [](ScopeCore& c) {
+             c.controls().setDown(sc::kSpectrumAnalyzer);
+             c.spectrum().fft1Click();
+         },
+         Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.SpectrumMode, 1);
+             EXPECT_TRUE(h.window.called("caption:Spectrum Analyzer"));
+             EXPECT_TRUE(h.window.called("spectrumItems"));
+             EXPECT_TRUE(h.imageChanged());
+         }},
+        {"SpeedButton22Click", inSpectrum(sc::kOscilloscope, &S::SpeedButton22Click),
+         Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.SpectrumMode, 0);
+             EXPECT_TRUE(h.window.called("caption:Oscilloscope DQU7700"));
+         }},
+        {"SpeedButtonLogClick", inSpectrum(sc::kLog, &S::SpeedButtonLogClick), Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().display.FftLogScale, 1); }},
+        {"SpeedButtonLinClick",
+         [inSpectrum](ScopeCore& c) {
+             inSpectrum(sc::kLog, &S::SpeedButtonLogClick)(c);
+             c.controls().setDown(sc::kLin);
+             c.spectrum().SpeedButtonLinClick();
+         },
+         Device::Sends, [](HeadlessScope& h) { EXPECT_EQ(h.state().display.FftLogScale, 0); }},
+    };
+    constexpr void (S::*zoom[])() = {&S::SpeedButtonZoom1Click, &S::SpeedButtonZoom2Click,
+                                     &S::SpeedButtonZoom4Click, &S::SpeedButtonZoom8Click};
+    for (size_t i = 0; i < std::size(zoom); ++i)
+        out.push_back({std::string(sc::kZoom[i]) + "Click", inSpectrum(sc::kZoom[i], zoom[i]),
+                       Device::Sends, [i](HeadlessScope& h) {
+                           EXPECT_EQ(h.state().display.FftZoomStep, kLinearZoomSteps[i]);
+                       }});
+    const std::pair<const char*, void (S::*)()> windows[] = {
+        {"Rectangle1Click", &S::Rectangle1Click}, {"Bartlett1Click", &S::Bartlett1Click},
+        {"Hamming1Click", &S::Hamming1Click},     {"Hanning1Click", &S::Hanning1Click},
+        {"Blackman1Click", &S::Blackman1Click},   {"FlatTop1Click", &S::FlatTop1Click}};
+    for (size_t i = 0; i < std::size(windows); ++i)
+        out.push_back({windows[i].first,
+                       [handler = windows[i].second](ScopeCore& c) { (c.spectrum().*handler)(); },
+                       Device::Silent, [i](HeadlessScope& h) {
+                           EXPECT_EQ(static_cast<size_t>(h.state().spectrum.FftWindowChoice), i);
+                       }});
+    out.push_back({"Maximum1Click", [](ScopeCore& c) { c.spectrum().Maximum1Click(); },
+                   Device::Silent,
+                   [](HeadlessScope& h) { EXPECT_EQ(h.state().spectrum.FftMaximum, 1); }});
+    out.push_back({"Average1Click", [](ScopeCore& c) { c.spectrum().Average1Click(); },
+                   Device::Silent,
+                   [](HeadlessScope& h) { EXPECT_EQ(h.state().spectrum.FftRmsAverage, 1); }});
+    out.push_back({"VectorAverage1Click",
+                   [](ScopeCore& c) { c.spectrum().VectorAverage1Click(); }, Device::Silent,
+                   [](HeadlessScope& h) {
+                       EXPECT_TRUE(h.core.spectrum().optionChecked(FftOption::VectorAverage));
+                       EXPECT_TRUE(h.window.called("showVectorAverageNote"));  // trigger off
+                   }});
+    return out;
+}
+
+std::vector<Handler> screenHandlers() {
+    using M = MathMenu;
+    const auto math = [](const char* name, void (M::*handler)(), auto check) {
+        return Handler{name, [handler](ScopeCore& c) { (c.math().*handler)(); }, Device::Silent,
+                       [check](HeadlessScope& h) {
+                           check(h.state().display);
+                           EXPECT_TRUE(h.controls().visible("SpeedButton21"));
+                           EXPECT_TRUE(h.imageChanged());
+                       }};
+    };
+    return {
+        math("CH1CH21Click", &M::CH1CH21Click, [](const DisplayState& d) { EXPECT_TRUE(d.MathSum); }),
+        math("CH1CH22Click", &M::CH1CH22Click, [](const DisplayState& d) { EXPECT_TRUE(d.MathDiff); }),
+        math("xyplot1Click", &M::xyplot1Click, [](const DisplayState& d) { EXPECT_TRUE(d.MathXY); }),
+        math("InvertCH11Click", &M::InvertCH11Click,
+             [](const DisplayState& d) { EXPECT_TRUE(d.InvertCh1); }),
+        math("InvertCH21Click", &M::InvertCH21Click,
+             [](const DisplayState& d) { EXPECT_TRUE(d.InvertCh2); }),
+        {"SpeedButton21Click",
+         [](ScopeCore& c) {
+             c.math().CH1CH21Click();
+             c.SpeedButton21Click(false);  // suspended
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_TRUE(h.state().display.NoMath);
+             EXPECT_TRUE(h.state().display.MathSum);
+         }},
+        {"SpeedButton23Click", [](ScopeCore& c) { c.SpeedButton23Click(true); }, Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_TRUE(h.controls().down("SpeedButton23"));
+             EXPECT_EQ(h.state().display.PersistenceReset, 1);
+         }},
+        {"NormalPersistence1Click",
+         [](ScopeCore& c) { c.persistenceModeClick(PersistenceKind::Infinite); }, Device::Silent,
+         [](HeadlessScope& h) { EXPECT_TRUE(h.state().menu.NormalPersistence); }},
+        {"PersistencewithIntensityGrading1Click",
+         [](ScopeCore& c) {
+             c.persistenceModeClick(PersistenceKind::IntensityGrading);
+             c.SpeedButton23Click(true);
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_TRUE(h.state().menu.PersistenceWithIntensityGrading);
+             EXPECT_TRUE(h.imageChanged());  // the grading legend
+         }},
+        {"VariablePersistence1Click",
+         [](ScopeCore& c) { c.persistenceModeClick(PersistenceKind::Variable); }, Device::Silent,
+         [](HeadlessScope& h) { EXPECT_TRUE(h.state().menu.VariablePersistence); }},
+        {"BrightGrid1Click", [](ScopeCore& c) { c.BrightGrid1Click(); }, Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_NE(h.state().menu.BrightGridDso, h.stateBefore.menu.BrightGridDso);
+             EXPECT_TRUE(h.imageChanged());
+         }},
+        {"DotJoin1Click", [](ScopeCore& c) { c.DotJoin1Click(); }, Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_NE(h.state().display.DotJoin, h.stateBefore.display.DotJoin);
+             EXPECT_TRUE(h.imageChanged());
+         }},
+        {"Colors1Click",
+         [](ScopeCore& c) {
+             c.state().colors.ColorBackground = 0x204060;  // as the dialog leaves it
+             c.Colors1Chosen();
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().recorder.RecColorBackground, 0x204060u);
+             EXPECT_TRUE(h.window.called("recorderColours"));
+             EXPECT_TRUE(h.imageChanged());
+         }},
+    };
+}
+
+std::vector<Handler> allHandlers() {
+    std::vector<Handler> all;
+    for (auto part : {rangeHandlers(), timeBaseHandlers(), otherPanelHandlers(),
+                      acquisitionHandlers(), spectrumHandlers(), screenHandlers()})
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class ScopeCoreHandler : public ::testing::TestWithParam<Handler> {};
+
+TEST_P(ScopeCoreHandler, PressedWithoutAWindowActsAsTheClick) {
+    HeadlessScope h;
+    const Handler& handler = GetParam();
+    handler.press(h.core);
+    if (handler.device == Device::Sends) {
+        EXPECT_TRUE(h.sent()) << "nothing reached the device";
+    }
+    handler.check(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHandler, ScopeCoreHandler, ::testing::ValuesIn(allHandlers()),
+                         testName);
+
+// A core operation that needs a port nobody connected stops with a message naming the port.
+TEST(ScopeCorePortsDeathTest, AnUnconnectedPortStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SimulatedScope scope;
+    FakeEventPump pump;
+    ScopeCore core(scope, pump);
+    EXPECT_DEATH(core.BrightGrid1Click(), "BrightGrid1Click needs the screen port");
+    EXPECT_DEATH(core.frontPanel().x101Click(), "needs the window port");
+}
+
+}  // namespace
+}  // namespace vaskoria::testing
