@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/main_settings.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,8 +28,8 @@ void creationReads(benchmark::State& bench) {
     for (auto _ : bench) {
         ScopeState state;
         IniFile::Pass pass(ini);
-        readCreationSettings(ini, state);
-        markRunning(ini, state);
+        readCreationSettings(ini, state, dqu7700Profile());
+        markRunning(ini, state, dqu7700Profile());
         benchmark::DoNotOptimize(pass.end());
     }
 }
@@ -40,7 +41,7 @@ void closeWrites(benchmark::State& bench) {
     IniFile ini(dir / "Oskira.ini");
     ScopeState state;
     state.lifecycle.StartupFinished = true;
-    for (auto _ : bench) benchmark::DoNotOptimize(writeCloseSettings(ini, state));
+    for (auto _ : bench) benchmark::DoNotOptimize(writeCloseSettings(ini, state, dqu7700Profile()));
 }
 BENCHMARK(closeWrites)->Unit(benchmark::kMillisecond);
 

@@ -5,21 +5,23 @@
 #include <cstdint>
 
 #include "engine/core/main_settings.h"
+#include "engine/core/model_profile.h"
 #include "fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& path = vaskoria::fuzz::writeInput("Oskira.ini", data, size);
     vaskoria::IniFile ini(path);
     vaskoria::ScopeState state;
-    vaskoria::readCreationSettings(ini, state);
-    vaskoria::readProbeSettings(ini, state);
-    vaskoria::readThresholdSettings(ini, state);
-    vaskoria::readBigScreenPlace(ini, state);
-    vaskoria::readPersistenceEdits(ini, state);
-    vaskoria::readPersistenceHighColor(ini, state);
-    vaskoria::readPersistenceDepths(ini, state);
-    vaskoria::readBigScreenPanelPlace(ini, state);
-    vaskoria::readBigScreenVisible(ini, state);
-    vaskoria::readDialogPlaces(ini, state);
+    const vaskoria::ModelProfile& profile = vaskoria::dqu7700Profile();
+    vaskoria::readCreationSettings(ini, state, profile);
+    vaskoria::readProbeSettings(ini, state, profile);
+    vaskoria::readThresholdSettings(ini, state, profile);
+    vaskoria::readBigScreenPlace(ini, state, profile);
+    vaskoria::readPersistenceEdits(ini, state, profile);
+    vaskoria::readPersistenceHighColor(ini, state, profile);
+    vaskoria::readPersistenceDepths(ini, state, profile);
+    vaskoria::readBigScreenPanelPlace(ini, state, profile);
+    vaskoria::readBigScreenVisible(ini, state, profile);
+    vaskoria::readDialogPlaces(ini, state, profile);
     return 0;
 }

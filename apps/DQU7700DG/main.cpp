@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
 #include "engine/ui/scope_program.h"
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
 
     vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
-    vaskoria::ScopeCore engine(link, pump);
+    vaskoria::ScopeCore engine(link, pump, vaskoria::dqu7700Profile());
     try {
         engine.openSharedBlocks();
     } catch (const vaskoria::SharedBlockError& error) {

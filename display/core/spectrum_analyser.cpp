@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/numeric.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 namespace sc = spectrum_control;
 
-constexpr std::string_view kScopeCaption = "Oscilloscope DQU7700";
 constexpr std::string_view kSpectrumCaption = "Spectrum Analyzer";
 constexpr std::string_view kSpectrumTwinCaption = "Spectrum analyzer";
 constexpr int kTextRow = 3;
@@ -24,10 +23,6 @@ constexpr int kCh1TextX = 10;  // from ScreenX0
 constexpr int kCh2TextX = 70;
 constexpr int32_t kScrollLinearMax = 127;
 constexpr int32_t kScrollLogMax = 70;
-
-// Range offsets in the order of kVoltsDivRanges: 2 V .. 5 mV.
-constexpr std::array<double, 9> kRangeOffsetsDb{12,  6,        0,        -7.9588, -13.9588,
-                                                -20, -27.9588, -33.9588, -40};
 
 PanelControl speedButton(std::string_view caption, int group, bool down) {
     PanelControl control;
@@ -69,9 +64,9 @@ int32_t zoomStepOnLinearAxis(int32_t logStep) {
     }
 }
 
-double spectrumRangeOffsetDb(uint8_t voltsDivCode) {
-    const auto index = voltsDivIndex(voltsDivCode);
-    return index ? kRangeOffsetsDb[static_cast<size_t>(*index)] : 0.0;
+double spectrumRangeOffsetDb(const ModelProfile& profile, uint8_t voltsDivCode) {
+    const VoltsDivRange* range = profile.range(voltsDivCode);
+    return range ? range->spectrumOffsetDb : 0.0;
 }
 
 SpectrumAnalyser::SpectrumAnalyser(ScopeState& state, FrontPanel& panel, CaptureFrame& captureFrame,
@@ -138,8 +133,8 @@ void SpectrumAnalyser::spectrumCapture(bool continuous) {
 
 void SpectrumAnalyser::fft1Click() {
     auto& controls = panel_.controls();
-    if (controls.down("Digi")) {
-        controls.setDown("Digi", false);
+    if (controls.down(control::kLogicAnalyzer)) {
+        controls.setDown(control::kLogicAnalyzer, false);
         panel_.DigiClick();
     }
     host_->setAverageMenuEnabled(false);
@@ -161,7 +156,7 @@ void SpectrumAnalyser::enterSpectrum() {
     auto& spectrum = state_.spectrum;
 
     host_->y_viivat();
-    controls.setEnabled("SpeedButton21", false);
+    controls.setEnabled(control::kMath, false);
     if (!display.NoMath) host_->mathOff();
     host_->poisto();
     host_->repaintScreens();
@@ -178,7 +173,7 @@ void SpectrumAnalyser::enterSpectrum() {
     FFT();
     if (display.FftLogScale) panel.DrawSampleCount = kLogDisplaySamples;
 
-    spectrum.ScopeHorizontalPos = controls.position("ScrollBar2");
+    spectrum.ScopeHorizontalPos = controls.position(control::kHorizontalPosition);
     spectrum.ScopeViewStart = panel.ViewStartSample;
     panel.ViewStartSample = panel.SpectrumViewStart;
     host_->fft_viiva_on();
@@ -188,13 +183,13 @@ void SpectrumAnalyser::enterSpectrum() {
     const bool ch1 = display.Ch1On != 0;
     display.Ch2On = ch1 ? 0 : 1;
     host_->fft_kursorit();
-    controls.setDown("SpeedButtonCh2", ch1);
-    controls.setDown("CH2on", !ch1);
+    controls.setDown(control::kCh2Off, ch1);
+    controls.setDown(control::kCh2On, !ch1);
     showChannelTexts(true, ch1);
     showChannelTexts(false, !ch1);
 
-    controls.setVisible("Time_div", false);
-    controls.setVisible("Freq_Range", true);
+    controls.setVisible(control::kTimeDivBox, false);
+    controls.setVisible(control::kFreqRangeBox, true);
     // The span handlers are the time/div handlers, which set their time/div button down as
     // well; the oscilloscope gets its own button back on return.
     spectrum.ScopeTimeDivButton = controls.downInGroup(panel_group::kTimeDiv);
@@ -210,7 +205,8 @@ void SpectrumAnalyser::enterSpectrum() {
                  panel.SpectrumHorizontalPos);
 
     host_->setSpectrumItems(true);
-    for (const char* name : {"Autoset1", "Autoset2", "Digi"}) controls.setEnabled(name, false);
+    for (const control::Id name : {control::kAutoset1, control::kAutoset2, control::kLogicAnalyzer})
+        controls.setEnabled(name, false);
 }
 
 void SpectrumAnalyser::SpeedButton22Click() {
@@ -248,27 +244,28 @@ void SpectrumAnalyser::leaveSpectrum() {
     for (const bool ch1 : {true, false}) {
         const bool on = (ch1 ? display.Ch1On : display.Ch2On) != 0;
         showChannelTexts(ch1, on);
-        controls.setDown(ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2", !on);
-        controls.setDown(ch1 ? "CH1on" : "CH2on", on);
+        controls.setDown(ch1 ? control::kCh1Off : control::kCh2Off, !on);
+        controls.setDown(ch1 ? control::kCh1On : control::kCh2On, on);
     }
 
-    controls.setVisible("Freq_Range", false);
-    controls.setVisible("Time_div", true);
+    controls.setVisible(control::kFreqRangeBox, false);
+    controls.setVisible(control::kTimeDivBox, true);
     if (!spectrum.ScopeTimeDivButton.empty()) controls.setDown(spectrum.ScopeTimeDivButton);
     applyDownButton(panel_group::kTimeDiv, /*skipEquivalentTime=*/true);
-    panel.SpectrumHorizontalPos = controls.position("ScrollBar2");
+    panel.SpectrumHorizontalPos = controls.position(control::kHorizontalPosition);
 
     const std::string file = host_->loadedFileName();
-    host_->setCaptions(file.empty() ? std::string(kScopeCaption)
+    host_->setCaptions(file.empty() ? std::string(panel_.profile().mainCaption)
                                     : std::string("Oscilloscope - ") + withoutFolder(file),
-                       kScopeCaption);
-    const auto& scroll = controls.get("ScrollBar2");
+                       panel_.profile().mainCaption);
+    const auto& scroll = controls.get(control::kHorizontalPosition);
     setScrollBar(scroll.minimum, scroll.maximum, spectrum.ScopeHorizontalPos);
 
     controls.setDown(sc::kOscilloscope);
-    controls.setEnabled("SpeedButton21", true);
+    controls.setEnabled(control::kMath, true);
     host_->setSpectrumItems(false);
-    for (const char* name : {"Autoset1", "Autoset2", "Digi"}) controls.setEnabled(name, true);
+    for (const control::Id name : {control::kAutoset1, control::kAutoset2, control::kLogicAnalyzer})
+        controls.setEnabled(name, true);
 }
 
 // The range text of a channel at the top of the screen and the colour of its label: drawn
@@ -282,34 +279,33 @@ void SpectrumAnalyser::showChannelTexts(bool ch1, bool on) {
                          !on   ? ScreenColor::Background
                          : ch1 ? ScreenColor::Ch1
                                : ScreenColor::Ch2);
-    panel_.controls().setColor(ch1 ? "LabelCh1" : "LabelCh2",
+    panel_.controls().setColor(ch1 ? control::kCh1Label : control::kCh2Label,
                                !on ? kColorGrey : (ch1 ? colors.ColorCh1 : colors.ColorCh2));
 }
 
 // Runs the time-base handler of the button that is down in a group (the span buttons or the
 // time/div buttons); the 1 GS/s buttons are not among those a mode switch applies.
 void SpectrumAnalyser::applyDownButton(int group, bool skipEquivalentTime) {
-    const auto row = timeBaseIndexByControl(panel_.controls().downInGroup(group));
+    const TimeBaseRow* row =
+        panel_.profile().timeBaseByControl(panel_.controls().downInGroup(group));
     if (!row) return;
-    if (skipEquivalentTime &&
-        kTimeBaseRows[static_cast<size_t>(*row)].kind == TimeBaseKind::EquivalentTime)
-        return;
-    panel_.timeBaseClick(*row);
+    if (skipEquivalentTime && row->kind == TimeBaseKind::EquivalentTime) return;
+    panel_.timeBaseClick(row->id);
 }
 
 // A changed position runs the slider's change handler, as moving it would.
 void SpectrumAnalyser::setScrollBar(int minimum, int maximum, int position) {
     auto& controls = panel_.controls();
-    const int before = controls.position("ScrollBar2");
-    controls.setRange("ScrollBar2", minimum, maximum);
-    controls.setPosition("ScrollBar2", position);
-    if (controls.position("ScrollBar2") != before) panel_.ScrollBar2Change();
+    const int before = controls.position(control::kHorizontalPosition);
+    controls.setRange(control::kHorizontalPosition, minimum, maximum);
+    controls.setPosition(control::kHorizontalPosition, position);
+    if (controls.position(control::kHorizontalPosition) != before) panel_.ScrollBar2Change();
 }
 
 void SpectrumAnalyser::setPersistOff() {
     auto& controls = panel_.controls();
-    if (!controls.down("SpeedButton23")) return;
-    controls.setDown("SpeedButton23", false);
+    if (!controls.down(control::kPersist)) return;
+    controls.setDown(control::kPersist, false);
     host_->persistOff();
 }
 
@@ -335,7 +331,7 @@ void SpectrumAnalyser::SpeedButtonLogClick() {
     display.FftMarkerBin = linKursLog(display.FftMarkerBin);
     host_->bigScreenMarkerToAxis(true);
     host_->fft_viiva_on();
-    controls.setRange("ScrollBar2", 0, kScrollLogMax);
+    controls.setRange(control::kHorizontalPosition, 0, kScrollLogMax);
 }
 
 void SpectrumAnalyser::SpeedButtonLinClick() {
@@ -357,7 +353,7 @@ void SpectrumAnalyser::SpeedButtonLinClick() {
     display.FftMarkerBin = logKursLin(display.FftMarkerBin);
     host_->bigScreenMarkerToAxis(false);
     host_->fft_viiva_on();
-    controls.setRange("ScrollBar2", 0, kScrollLinearMax);
+    controls.setRange(control::kHorizontalPosition, 0, kScrollLinearMax);
 }
 
 void SpectrumAnalyser::zoomClick(int button) {
@@ -427,9 +423,9 @@ std::vector<std::string> SpectrumAnalyser::BitBtn1Click() const {
     if (!display.SpectrumMode) return lines;
 
     const bool ch1 = display.Ch1On != 0;
-    const double offsetDb =
-        spectrumRangeOffsetDb(ch1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode) +
-        (ch1 ? state_.channels.Ch1ProbeDb : state_.channels.Ch2ProbeDb);
+    const double offsetDb = spectrumRangeOffsetDb(panel_.profile(), ch1 ? panel.Ch1VoltsDivCode
+                                                                        : panel.Ch2VoltsDivCode) +
+                            (ch1 ? state_.channels.Ch1ProbeDb : state_.channels.Ch2ProbeDb);
     const double timeDiv = std::max(panel.TimeDiv10ns, 1);
     const bool kilohertz = panel.TimeDiv10ns > 30000;
     const double scale = kilohertz ? 6250000.0 / timeDiv : 6250.0 / timeDiv;

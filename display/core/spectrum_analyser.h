@@ -20,20 +20,21 @@
 
 #include "display/core/fft_engine.h"
 #include "engine/core/capture_frame.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/front_panel.h"
 
 namespace vaskoria {
 
+struct ModelProfile;
 struct ScopeState;
 
 // Control names of the spectrum analyser in the front panel's control model.
 namespace spectrum_control {
-inline constexpr std::string_view kOscilloscope = "SpeedButton22";
-inline constexpr std::string_view kSpectrumAnalyzer = "fft1";
-inline constexpr std::string_view kLin = "SpeedButtonLin";
-inline constexpr std::string_view kLog = "SpeedButtonLog";
-inline constexpr std::array<std::string_view, 4> kZoom{"SpeedButtonZoom1", "SpeedButtonZoom2",
-                                                       "SpeedButtonZoom4", "SpeedButtonZoom8"};
+inline constexpr std::string_view kOscilloscope = control::kOscilloscope;
+inline constexpr std::string_view kSpectrumAnalyzer = control::kSpectrumAnalyzer;
+inline constexpr std::string_view kLin = control::kLinearAxis;
+inline constexpr std::string_view kLog = control::kLogAxis;
+inline constexpr std::array<std::string_view, 4> kZoom = control::kZoom;
 inline constexpr std::array<std::string_view, 4> kZoomCaptions{"x1", "x2", "x4", "x8"};
 // Speed-button groups (the front panel's own groups are below 50).
 inline constexpr int kModeGroup = 50;
@@ -56,7 +57,7 @@ int32_t zoomStepOnLinearAxis(int32_t logStep);
 
 // The range offset in dB of "Save FFT &Data..." by volts/div code (0 for a code outside the
 // table): 0 dB at 0.5 V/div.
-double spectrumRangeOffsetDb(uint8_t voltsDivCode);
+double spectrumRangeOffsetDb(const ModelProfile& profile, uint8_t voltsDivCode);
 
 // "Vector Average" switched on while the trigger is off: the note's four lines.
 inline constexpr std::array<std::string_view, 4> kVectorAverageNote{

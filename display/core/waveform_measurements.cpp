@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/numeric.h"
 
@@ -81,13 +81,13 @@ std::string muunna(double scale, double value) {
 }
 
 ReadoutScale readoutScale(uint8_t voltsDivCode) {
-    const VoltsDivRange* range = findVoltsDivRange(voltsDivCode);
+    const VoltsDivRange* range = dqu7700Profile().range(voltsDivCode);
     if (range == nullptr) return {};
     return {range->readoutScale, range->readoutMillivolts ? "mV" : "V"};
 }
 
 double millivoltsPerDiv(uint8_t voltsDivCode) {
-    const VoltsDivRange* range = findVoltsDivRange(voltsDivCode);
+    const VoltsDivRange* range = dqu7700Profile().range(voltsDivCode);
     return range ? range->voltsPerDiv * 1000.0 : 1000.0;
 }
 

@@ -50,6 +50,7 @@ ScopeScreen::ScopeScreen(ScopeState& state, CaptureBuffers& buffers)
       canvas_(kImageWidth, kImageHeight),
       persistence_(std::make_unique<PersistenceImage>()),
       markers_(std::make_unique<ScreenMarkers>(*this)) {
+    defineWindowControls(ownControls_);  // until a front panel's controls are set
     builder_.setOrigin({x0(), y0()});
 }
 

@@ -18,6 +18,7 @@
 #include "display/render/persistence_image.h"
 #include "display/render/raster_canvas.h"
 #include "engine/core/acquisition.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/panel_controls.h"
 #include "engine/core/scope_ports.h"
@@ -123,7 +124,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     PersistenceImage& persistence() { return *persistence_; }
 
     // Name of the "Persist" button in the control model.
-    static constexpr std::string_view kPersistButton = "SpeedButton23";
+    static constexpr std::string_view kPersistButton = control::kPersist;
 
   private:
     friend class ScreenMarkers;

@@ -6,8 +6,8 @@
 #include "engine/core/capture_buffers.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
+#include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
-#include "engine/core/usb_link.h"
 #include "platform/core/event_pump.h"
 #include "platform/core/numeric.h"
 
@@ -15,7 +15,6 @@ namespace vaskoria {
 
 namespace {
 
-constexpr std::string_view kMainCaption = "Oscilloscope DQU7700";
 constexpr std::string_view kBlockingCaption = "Oscilloscope";
 constexpr int32_t kCaptureShownBit = 4;  // DisplayStateBits: a capture is on screen
 constexpr uint8_t kCaptureReadyFlag = 0x10;
@@ -29,25 +28,34 @@ constexpr int kTriggerWaitShownAfter = 2;
 // Extended calibration: settings re-applied every 5th step, the window closes at step 150.
 constexpr int kExtendedCalApplyEvery = 5;
 constexpr int kExtendedCalSteps = 150;
+// The demo waveforms are prepared at 1 V/div.
+constexpr uint8_t kDemoVoltsDivCode = 27;
 
-constexpr const char* kRunButton = "SpeedButtonRun";
-constexpr const char* kSingleButton = "SpeedButtonSingle";
-constexpr const char* kHistorySlider = "ScrollBar1";
-constexpr const char* kPersistButton = "SpeedButton23";
-constexpr const char* kStatusLabel = "Label3";
+constexpr control::Id kRunButton = control::kRun;
+constexpr control::Id kSingleButton = control::kSingle;
+constexpr control::Id kHistorySlider = control::kHistory;
+constexpr control::Id kPersistButton = control::kPersist;
+constexpr control::Id kStatusLabel = control::kStatusLabel;
 
 }  // namespace
 
-Acquisition::Acquisition(ScopeState& state, CaptureBuffers& buffers, UsbLink& link,
-                         CommandStream& commands, FrontPanel& panel, EventPump& pump)
+Acquisition::Acquisition(ScopeState& state, CaptureBuffers& buffers, ScopeDevice& device,
+                         FrontPanel& panel, EventPump& pump)
     : state_(state),
       buffers_(buffers),
-      commands_(commands),
+      device_(device),
       panel_(panel),
       pump_(pump),
-      link_(link),
-      reader_(state, buffers, link, commands, panel, pump),
-      demo_(state.demo) {}
+      reader_(state, buffers, device, panel, pump),
+      demo_(state.demo) {
+    panel_.bindHandler(control::kRun, [this] { SpeedButtonRunClick(); });
+    panel_.bindHandler(control::kSingle, [this] { SpeedButtonSingleClick(); });
+}
+
+Acquisition::~Acquisition() {
+    panel_.unbindHandler(control::kRun);
+    panel_.unbindHandler(control::kSingle);
+}
 
 void Acquisition::addView(AcquisitionPort& view) {
     if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
@@ -212,7 +220,7 @@ void Acquisition::arm() {
     const bool equivalent = equivalentTimeSampling();
     words.ControlBit15 = equivalent ? 0 : 1;
     words.ControlBit14 = equivalent ? 1 : 0;
-    commands_.rearm();
+    device_.rearm();
 }
 
 bool Acquisition::readinessPoll(bool run) {
@@ -220,8 +228,8 @@ bool Acquisition::readinessPoll(bool run) {
     bool ready = false;
     if (!demoMode()) {
         const uint32_t needed = equivalentTimeSampling() ? kSweepCaptureBytes : kFullCaptureBytes;
-        link_.GetFTQueueStatus();
-        ready = !link_.faulted() && link_.FtQueueBytes >= needed;
+        const auto queued = device_.queuedBytes();
+        ready = queued && *queued >= needed;
     } else {
         demo_.chooseStepAndHold(state_.panel.TimeDiv10ns);
         demo_.searchTrigger(demoTriggerInputs(state_));
@@ -249,11 +257,11 @@ bool Acquisition::readinessPoll(bool run) {
 
 void Acquisition::frameParameters(bool run) {
     auto& panel = state_.panel;
-    const auto& controls = panel_.controls();
     panel.InterpolationMode = 0;
-    if (controls.down("SpeedButton02us")) panel.InterpolationMode = 1;
-    if (controls.down("SpeedButton01us")) panel.InterpolationMode = 2;
-    if (controls.down("SpeedButton31") && equivalentTimeSampling() && !(run && demoMode()))
+    if (panel_.timeBaseDown(TimeBaseId::T02us)) panel.InterpolationMode = 1;
+    if (panel_.timeBaseDown(TimeBaseId::T01us)) panel.InterpolationMode = 2;
+    if (panel_.timeBaseDown(TimeBaseId::Et002us) && equivalentTimeSampling() &&
+        !(run && demoMode()))
         panel.InterpolationMode = 3;
     if (!state_.display.SpectrumMode) {
         panel.SampleStepPx = panel.PixelsPerSample;
@@ -374,7 +382,7 @@ void Acquisition::runCaptureStep() {
     auto& words = state_.commandStream;
     words.ControlBit15 = 1;
     words.ControlBit14 = 0;
-    commands_.Set730();
+    device_.sendControlWords();
     state_.acquisition.Timer4Enabled = false;
     state_.acquisition.DemoPacing = 0;
     timers();
@@ -406,7 +414,7 @@ void Acquisition::processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t
             state_.commandStream.ControlBit15 = 0;
             state_.commandStream.ControlBit14 = 1;
         }
-        commands_.rearm();
+        device_.rearm();
     }
 
     if (captured) {
@@ -462,7 +470,7 @@ void Acquisition::FastTimer1Timer() {
 
     acq.RunState += 1;
     if (acq.RunState != 2 && acq.RunState != 3) {
-        if (!runStart(/*buttonTest=*/true, kMainCaption)) return enable();
+        if (!runStart(/*buttonTest=*/true, panel_.profile().mainCaption)) return enable();
     }
     if (acq.RunState != 3) waitStart();
 
@@ -545,7 +553,7 @@ void Acquisition::SpeedButtonSingleClick() {
     acq.LoadedFileShown = panel.ReplayingFile;
     if (!panel.ReplayingFile) {
         panel.LoadedCh1Ground = AcquisitionPanelState::kNoLoadedGround;
-        captionReset(kMainCaption);
+        captionReset(panel_.profile().mainCaption);
     }
     state_.spectrum.FftRefresh = 1;
 
@@ -563,7 +571,7 @@ void Acquisition::SpeedButtonSingleClick() {
         each(&AcquisitionPort::putsataanko);
         if (!demoMode()) {
             realTimeSamplingBits();
-            commands_.rearm();
+            device_.rearm();
         }
         panel.StopSingle = 0;
         acq.SingleState = 0;
@@ -673,7 +681,7 @@ bool Acquisition::SingleClick() {
         setStatus(triggerOn() ? kStatusWaiting : kStatusAcquiring);
         if (!demoMode()) {
             realTimeSamplingBits();
-            commands_.rearm();
+            device_.rearm();
         }
         // A capture takes about 33 divisions of time; the limit leaves room for the trigger.
         const auto limit =
@@ -695,27 +703,22 @@ bool Acquisition::SingleClick() {
 // Demo mode
 
 void Acquisition::tee_demo_taulut() {
-    auto& controls = panel_.controls();
     state_.display.ScreenDirty = 1;
     each(&AcquisitionPort::putsataanko);
-    controls.setDown("SpeedButton15v1");
-    panel_.SpeedButton15v1Click();
-    controls.setDown("SpeedButton15v2");
-    panel_.SpeedButton15v2Click();
-    controls.setDown("SpeedButton2ms");  // caption "1ms"
-    panel_.SpeedButton2msClick();
-    controls.setPosition("TrackBar1", -20);
-    panel_.TrackBar1Change();
-    controls.setPosition("TrackBar2", 20);
-    panel_.TrackBar2Change();
+    panel_.pressRange(1, kDemoVoltsDivCode);
+    panel_.pressRange(2, kDemoVoltsDivCode);
+    panel_.pressTimeBase(TimeBaseId::T1ms);
+    panel_.move(control::kCh1Position, -20);
+    panel_.move(control::kCh2Position, 20);
     demo_.seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     demo_.fillSources();
 }
 
 void Acquisition::tee_demo() {
     const auto& controls = panel_.controls();
-    const std::string_view name = demo_.buildDisplayTables(
-        demoTableInputs(state_, controls.position("TrackBar1"), controls.position("TrackBar2")));
+    const std::string_view name =
+        demo_.buildDisplayTables(demoTableInputs(state_, controls.position(control::kCh1Position),
+                                                 controls.position(control::kCh2Position)));
     for (auto* view : std::vector(views_)) view->showDemoSetName(name);
 }
 

@@ -22,10 +22,9 @@
 namespace vaskoria {
 
 class CaptureBuffers;
-class CommandStream;
 class EventPump;
 class FrontPanel;
-class UsbLink;
+class ScopeDevice;
 struct ScopeState;
 
 inline constexpr std::string_view kStatusRunning = "Running";
@@ -72,15 +71,18 @@ class Acquisition {
     // The blocking Run waits in slices of this length between checks of its stop request.
     static constexpr std::chrono::milliseconds kRunWaitSlice{1000};
 
-    Acquisition(ScopeState& state, CaptureBuffers& buffers, UsbLink& link, CommandStream& commands,
-                FrontPanel& panel, EventPump& pump);
+    Acquisition(ScopeState& state, CaptureBuffers& buffers, ScopeDevice& device, FrontPanel& panel,
+                EventPump& pump);
+    ~Acquisition();
+    Acquisition(const Acquisition&) = delete;
+    Acquisition& operator=(const Acquisition&) = delete;
 
     void addView(AcquisitionPort& view);
     void removeView(AcquisitionPort& view);
 
-    // The Run and Single buttons (SpeedButtonRun, SpeedButtonSingle in the panel's controls,
-    // shared with the big-screen panel). Pressing means setting the control down or up and
-    // calling the handler.
+    // The Run and Single buttons (control::kRun, control::kSingle in the panel's controls,
+    // shared with the big-screen panel). They are pressed through the front panel, which runs
+    // these handlers (FrontPanel::press, pressDown).
     void SpeedButtonRunClick();
     void SpeedButtonSingleClick();
 
@@ -179,10 +181,9 @@ class Acquisition {
 
     ScopeState& state_;
     CaptureBuffers& buffers_;
-    CommandStream& commands_;
+    ScopeDevice& device_;
     FrontPanel& panel_;
     EventPump& pump_;
-    UsbLink& link_;
     CaptureReader reader_;
     DemoSignals demo_;
     std::vector<AcquisitionPort*> views_;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "platform/core/link_blocks.h"
 #include "platform/core/numeric.h"
 
@@ -22,19 +22,21 @@ void writeSection(SharedBlock& block, std::size_t first, int32_t rate, int32_t f
 
 }  // namespace
 
-int32_t sharedCaptureFullScale(uint8_t voltsDivCode) {
-    const VoltsDivRange* range = findVoltsDivRange(voltsDivCode);
+int32_t sharedCaptureFullScale(const ModelProfile& profile, uint8_t voltsDivCode) {
+    const VoltsDivRange* range = profile.range(voltsDivCode);
     return range ? static_cast<int32_t>(roundHalfEven(kDivisions * range->voltsPerDiv * 1000)) : 0;
 }
 
-int32_t sharedCaptureSampleRate(uint8_t timeBaseCode, bool equivalentTimeMode) {
-    const std::optional<double> hertz = equivalentTimeMode
-                                            ? std::optional<double>(kEquivalentTimeSampleRateHz)
-                                            : sampleRateForTimeBaseCode(timeBaseCode);
+int32_t sharedCaptureSampleRate(const ModelProfile& profile, uint8_t timeBaseCode,
+                                bool equivalentTimeMode) {
+    const std::optional<double> hertz =
+        equivalentTimeMode ? std::optional<double>(profile.equivalentTimeSampleRateHz)
+                           : profile.sampleRateHz(timeBaseCode);
     return hertz ? static_cast<int32_t>(roundHalfEven(*hertz)) : 0;
 }
 
-void SaveShareData(SharedBlock& block, const SharedCaptureSource& source) {
+void SaveShareData(SharedBlock& block, const ModelProfile& profile,
+                   const SharedCaptureSource& source) {
     constexpr std::size_t n = Block::kSamplesPerChannel;
     const std::span<const int32_t> samples =
         source.spectrumMode ? source.spectrumSamples : source.frame;
@@ -43,11 +45,14 @@ void SaveShareData(SharedBlock& block, const SharedCaptureSource& source) {
 
     // A block cut short by another process is grown back first; a lost one gets nothing.
     if (!block.servable()) return;
-    const int32_t rate = sharedCaptureSampleRate(source.timeBaseCode, source.equivalentTimeMode);
-    writeSection(block, Block::kCh2Section, rate, sharedCaptureFullScale(source.ch2VoltsDivCode),
-                 source.ch2GroundLevel, samples.first(n));
-    writeSection(block, Block::kCh1Section, rate, sharedCaptureFullScale(source.ch1VoltsDivCode),
-                 source.ch1GroundLevel, samples.subspan(n, n));
+    const int32_t rate =
+        sharedCaptureSampleRate(profile, source.timeBaseCode, source.equivalentTimeMode);
+    writeSection(block, Block::kCh2Section, rate,
+                 sharedCaptureFullScale(profile, source.ch2VoltsDivCode), source.ch2GroundLevel,
+                 samples.first(n));
+    writeSection(block, Block::kCh1Section, rate,
+                 sharedCaptureFullScale(profile, source.ch1VoltsDivCode), source.ch1GroundLevel,
+                 samples.subspan(n, n));
     // The flag is stored after the data, so a reader that sees it sees the whole capture.
     block.setWord(Block::kNewData, 1);
 }

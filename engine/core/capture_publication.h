@@ -11,12 +11,15 @@
 
 namespace vaskoria {
 
-// Full scale in mV (8 divisions) of a TVoltsDivCode; 0 for a code outside the table.
-int32_t sharedCaptureFullScale(uint8_t voltsDivCode);
+struct ModelProfile;
+
+// Full scale in mV (8 divisions) of a TVoltsDivCode; 0 for a code outside the model's table.
+int32_t sharedCaptureFullScale(const ModelProfile& profile, uint8_t voltsDivCode);
 
 // Sample rate in Hz of a TimeBaseCode, 1 GHz in equivalent-time mode; 0 for a code outside the
-// table.
-int32_t sharedCaptureSampleRate(uint8_t timeBaseCode, bool equivalentTimeMode);
+// model's table.
+int32_t sharedCaptureSampleRate(const ModelProfile& profile, uint8_t timeBaseCode,
+                                bool equivalentTimeMode);
 
 // What one publication reads of the model state.
 struct SharedCaptureSource {
@@ -34,6 +37,7 @@ struct SharedCaptureSource {
 
 // Writes words 0..8198 of "ShareDSOData". Frames shorter than 8192 words are refused
 // (std::invalid_argument): the block never gets a partial capture.
-void SaveShareData(SharedBlock& block, const SharedCaptureSource& source);
+void SaveShareData(SharedBlock& block, const ModelProfile& profile,
+                   const SharedCaptureSource& source);
 
 }  // namespace vaskoria

@@ -5,28 +5,22 @@
 #include "engine/core/command_stream.h"
 #include "engine/core/equivalent_time_read.h"
 #include "engine/core/front_panel.h"
+#include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
-#include "engine/core/usb_link.h"
 #include "platform/core/event_pump.h"
 
 namespace vaskoria {
 
-CaptureReader::CaptureReader(ScopeState& state, CaptureBuffers& buffers, UsbLink& link,
-                             CommandStream& commands, FrontPanel& panel, EventPump& pump)
-    : state_(state),
-      buffers_(buffers),
-      link_(link),
-      commands_(commands),
-      panel_(panel),
-      pump_(pump) {}
+CaptureReader::CaptureReader(ScopeState& state, CaptureBuffers& buffers, ScopeDevice& device,
+                             FrontPanel& panel, EventPump& pump)
+    : state_(state), buffers_(buffers), device_(device), panel_(panel), pump_(pump) {}
 
 bool CaptureReader::LueData_730() {
     if (state_.flags.DemoMode || state_.panel.ReplayingFile) return false;
     if (state_.spectrum.FftRefresh) restartSpectrumSmoothing(state_.spectrum, state_.display);
-    if (link_.ReadFTBuffer(kRecordBytes) != static_cast<std::size_t>(kRecordBytes) ||
-        link_.FtStatus != FtStatusCode::Ok)
-        return false;
-    const auto record = link_.FtReadBuffer().first<kRecordBytes>();
+    const auto bytes = device_.read(kRecordBytes);
+    if (!bytes) return false;
+    const auto record = bytes->first<kRecordBytes>();
     processRecord(record, captureRouting(state_, state_.acquisition.CalibrationRunning != 0),
                   buffers_, state_.panel, state_.capture);
     return true;
@@ -34,7 +28,7 @@ bool CaptureReader::LueData_730() {
 
 bool CaptureReader::readSweep(bool redrawDue) {
     CaptureFrame& frame = buffers_.frame();
-    if (!LueData_730_f(state_, link_, frame, redrawDue)) return false;
+    if (!LueData_730_f(state_, device_, frame, redrawDue)) return false;
     AcquisitionPanelState& panel = state_.panel;
     if (redrawDue && panel.AveragingEnabled) {
         // The sweep path averages whenever a count is selected, without the restart rule.
@@ -57,15 +51,14 @@ void CaptureReader::set_trig_correction(int32_t& count, int32_t& passes) {
     in.triggerLevel = panel.TriggerLevel;
     if (!correctTriggerLevel(buffers_.frame(), in, state_.capture, count, passes)) return;
     panel_.set_trig_level();
-    commands_.Set_DACs();
+    device_.sendSettings();
 }
 
 bool CaptureReader::LueBytes_730() {
     if (state_.flags.DemoMode) return false;
-    if (link_.ReadFTBuffer(kShortRecordBytes) != static_cast<std::size_t>(kShortRecordBytes) ||
-        link_.FtStatus != FtStatusCode::Ok)
-        return false;
-    decodeShortRecord(link_.FtReadBuffer().first<kShortRecordBytes>(), buffers_.frame());
+    const auto bytes = device_.read(kShortRecordBytes);
+    if (!bytes) return false;
+    decodeShortRecord(bytes->first<kShortRecordBytes>(), buffers_.frame());
     return true;
 }
 
@@ -76,17 +69,16 @@ std::optional<uint16_t> CaptureReader::ReadBytes() {
     state_.commandStream.ControlBit15 = 1;
     state_.commandStream.ControlBit14 = 0;
     std::optional<uint16_t> levels;
-    if (commands_.rearm()) {
+    if (device_.rearm()) {
         // Wait for the whole short record, not merely part of it; a silent device fails the
         // read after the limit instead of holding calibration forever.
         const bool arrived = pump_.waitUntil(
             [&] {
-                link_.GetFTQueueStatus();
-                return link_.faulted() ||
-                       link_.FtQueueBytes >= static_cast<uint32_t>(kShortRecordBytes);
+                const auto queued = device_.queuedBytes();
+                return !queued || *queued >= static_cast<std::size_t>(kShortRecordBytes);
             },
             kShortReadLimit);
-        if (arrived && !link_.faulted() && LueBytes_730())
+        if (arrived && !device_.faulted() && LueBytes_730())
             levels = shortReadLevels(buffers_.frame());
     }
     state_.panel.CalibrationReadMode = 0;
@@ -94,8 +86,7 @@ std::optional<uint16_t> CaptureReader::ReadBytes() {
 }
 
 uint8_t CaptureReader::Read_trigg() {
-    link_.GetFTQueueStatus();
-    return link_.FtQueueBytes > 10 ? 16 : 0;
+    return device_.queuedBytes().value_or(0) > 10 ? 16 : 0;
 }
 
 }  // namespace vaskoria

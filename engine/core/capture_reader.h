@@ -10,10 +10,9 @@
 namespace vaskoria {
 
 class CaptureBuffers;
-class CommandStream;
 class EventPump;
 class FrontPanel;
-class UsbLink;
+class ScopeDevice;
 struct ScopeState;
 
 class CaptureReader {
@@ -21,8 +20,8 @@ class CaptureReader {
     // How long the short calibration read waits for its 144 bytes.
     static constexpr std::chrono::milliseconds kShortReadLimit{2000};
 
-    CaptureReader(ScopeState& state, CaptureBuffers& buffers, UsbLink& link,
-                  CommandStream& commands, FrontPanel& panel, EventPump& pump);
+    CaptureReader(ScopeState& state, CaptureBuffers& buffers, ScopeDevice& device,
+                  FrontPanel& panel, EventPump& pump);
 
     // Reads and processes one real-time record (the caller has seen a full capture queued).
     // Returns false when nothing was read: demo mode, file replay, or a read that failed or
@@ -48,8 +47,7 @@ class CaptureReader {
 
     ScopeState& state_;
     CaptureBuffers& buffers_;
-    UsbLink& link_;
-    CommandStream& commands_;
+    ScopeDevice& device_;
     FrontPanel& panel_;
     EventPump& pump_;
 };

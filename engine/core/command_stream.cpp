@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/usb_link.h"
 #include "platform/core/numeric.h"
@@ -45,7 +45,8 @@ uint16_t highHalf(uint32_t value) {
 }  // namespace
 
 std::optional<uint8_t> relayByte(int channel, uint8_t voltsDivCode) {
-    const VoltsDivRange* range = findVoltsDivRange(voltsDivCode);
+    // The relays are the USB instrument's: its ranges carry their bytes.
+    const VoltsDivRange* range = dqu7700Profile().range(voltsDivCode);
     if (!range) return std::nullopt;
     return channel == 1 ? range->ch1RelayByte : range->ch2RelayByte;
 }
@@ -154,8 +155,8 @@ DacValues computeDacValues(const DacInputs& in) {
 
 CommandStream::CommandStream(ScopeState& state, UsbLink& link) : state_(state), link_(link) {}
 
-ControlInputs CommandStream::controlInputs() const {
-    const auto& p = state_.panel;
+ControlInputs controlInputs(const ScopeState& state) {
+    const auto& p = state.panel;
     ControlInputs in;
     in.Ch1VoltsDivCode = p.Ch1VoltsDivCode;
     in.Ch2VoltsDivCode = p.Ch2VoltsDivCode;
@@ -171,25 +172,25 @@ ControlInputs CommandStream::controlInputs() const {
     in.TimeDiv10ns = p.TimeDiv10ns;
     in.LogicAnalyzerMode = p.LogicAnalyzerMode;
     in.CalibrationReadMode = p.CalibrationReadMode;
-    in.ShutdownStage = state_.lifecycle.ShutdownStage;
+    in.ShutdownStage = state.lifecycle.ShutdownStage;
     in.Holdoff10ns = p.Holdoff10ns;
     in.HorizontalDelay10ns = p.HorizontalDelay10ns;
     in.DelayEventCount = p.DelayEventCount;
     return in;
 }
 
-DacInputs CommandStream::dacInputs() const {
+DacInputs dacInputs(const ScopeState& state) {
     DacInputs in;
-    in.TriggerSource = state_.panel.TriggerSource;
-    in.TriggerDacValue = state_.panel.TriggerDacValue;
-    in.offs_1 = state_.calibration.offs_1;
-    in.offs_2 = state_.calibration.offs_2;
-    in.Ch1RangeOffset = state_.frontPanel.Ch1RangeOffset;
-    in.Ch2RangeOffset = state_.frontPanel.Ch2RangeOffset;
-    in.Ch1TimeBaseOffset = state_.frontPanel.Ch1TimeBaseOffset;
-    in.Ch2TimeBaseOffset = state_.frontPanel.Ch2TimeBaseOffset;
-    in.Ch1PositionOffset = state_.channels.Ch1PositionOffset;
-    in.Ch2PositionOffset = state_.channels.Ch2PositionOffset;
+    in.TriggerSource = state.panel.TriggerSource;
+    in.TriggerDacValue = state.panel.TriggerDacValue;
+    in.offs_1 = state.calibration.offs_1;
+    in.offs_2 = state.calibration.offs_2;
+    in.Ch1RangeOffset = state.frontPanel.Ch1RangeOffset;
+    in.Ch2RangeOffset = state.frontPanel.Ch2RangeOffset;
+    in.Ch1TimeBaseOffset = state.frontPanel.Ch1TimeBaseOffset;
+    in.Ch2TimeBaseOffset = state.frontPanel.Ch2TimeBaseOffset;
+    in.Ch1PositionOffset = state.channels.Ch1PositionOffset;
+    in.Ch2PositionOffset = state.channels.Ch2PositionOffset;
     return in;
 }
 

@@ -110,6 +110,10 @@ std::size_t encodeDacWord(uint8_t value, uint8_t address, std::span<uint8_t> out
 
 DacValues computeDacValues(const DacInputs& in);
 
+// The inputs of the words and the DACs, gathered from the model state.
+ControlInputs controlInputs(const ScopeState& state);
+DacInputs dacInputs(const ScopeState& state);
+
 class CommandStream {
   public:
     CommandStream(ScopeState& state, UsbLink& link);
@@ -137,8 +141,8 @@ class CommandStream {
     // Called by Power_on_off at shut-down stage 1 so the window releases Run and Single.
     std::function<void()> releaseRunAndSingle;
 
-    ControlInputs controlInputs() const;
-    DacInputs dacInputs() const;
+    ControlInputs controlInputs() const { return vaskoria::controlInputs(state_); }
+    DacInputs dacInputs() const { return vaskoria::dacInputs(state_); }
 
   private:
     bool demo() const;

@@ -9,12 +9,12 @@
 namespace vaskoria {
 
 struct ScopeState;
-class UsbLink;
+class ScopeDevice;
 
 // Reads the phase byte and analyses it (c_voltage), reads the sweep and files it; when
 // `redrawDue`, rebuilds the capture frame from the 1 GS/s grid. Returns false, changing
-// nothing further, when the link could not deliver the bytes.
-bool LueData_730_f(ScopeState& state, UsbLink& link, std::span<int32_t, 8193> frame,
+// nothing further, when the device could not deliver the bytes.
+bool LueData_730_f(ScopeState& state, ScopeDevice& device, std::span<int32_t, 8193> frame,
                    bool redrawDue);
 
 }  // namespace vaskoria

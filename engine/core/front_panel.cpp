@@ -4,8 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <stdexcept>
 
 #include "engine/core/command_stream.h"
+#include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/event_pump.h"
 #include "platform/core/numeric.h"
@@ -48,9 +51,10 @@ double delayEditValue(std::string text) {
 
 }  // namespace
 
-FrontPanel::FrontPanel(ScopeState& state, CommandStream& commands, EventPump& pump)
-    : state_(state), commands_(commands), pump_(pump) {
-    defineFrontPanelControls(controls_);
+FrontPanel::FrontPanel(const ModelProfile& profile, ScopeState& state, ScopeDevice& device,
+                       EventPump& pump)
+    : profile_(profile), state_(state), device_(device), pump_(pump) {
+    defineFrontPanelControls(controls_, profile_);
 }
 
 void FrontPanel::addView(FrontPanelScreenPort& view) {
@@ -69,6 +73,119 @@ void FrontPanel::clearServices(const FrontPanelServicePort* services) {
     if (services_ == services) services_ = &defaultServices_;
 }
 
+// ---------------------------------------------------------------------------------------
+// Pressing a control
+
+namespace {
+
+// The handlers of the fixed controls; the edits' handler is their Enter key.
+const std::map<std::string_view, void (FrontPanel::*)()>& fixedHandlers() {
+    namespace c = control;
+    static const std::map<std::string_view, void (FrontPanel::*)()> handlers{
+        {c::kCh1ProbeX1, &FrontPanel::x11Click},
+        {c::kCh1ProbeX10, &FrontPanel::x101Click},
+        {c::kCh2ProbeX1, &FrontPanel::x12Click},
+        {c::kCh2ProbeX10, &FrontPanel::x102Click},
+        {c::kLinearInterpolation, &FrontPanel::SpeedButton005usClick},
+        {c::kTriggerPoint, &FrontPanel::SpeedButton24Click},
+        {c::kCh1Ac, &FrontPanel::SpeedButton_ac1Click},
+        {c::kCh1Dc, &FrontPanel::SpeedButton_dc1Click},
+        {c::kCh1Gnd, &FrontPanel::SpeedButton_gnd1Click},
+        {c::kCh2Ac, &FrontPanel::SpeedButton__ac2Click},
+        {c::kCh2Dc, &FrontPanel::SpeedButton_dc2Click},
+        {c::kCh2Gnd, &FrontPanel::SpeedButton_gnd2Click},
+        {c::kTriggerOn, &FrontPanel::SpeedButton7Click},
+        {c::kTriggerOff, &FrontPanel::SpeedButton8Click},
+        {c::kTriggerCh1, &FrontPanel::SpeedButton3Click},
+        {c::kTriggerCh2, &FrontPanel::SpeedButton4Click},
+        {c::kTriggerExt, &FrontPanel::SpeedButton_extClick},
+        {c::kRisingEdge, &FrontPanel::SpeedButton5Click},
+        {c::kFallingEdge, &FrontPanel::SpeedButton6Click},
+        {c::kTriggerLevel, &FrontPanel::TrackBar3Change},
+        {c::kCh1Position, &FrontPanel::TrackBar1Change},
+        {c::kCh2Position, &FrontPanel::TrackBar2Change},
+        {c::kCh1On, &FrontPanel::CH1onClick},
+        {c::kCh2On, &FrontPanel::CH2onClick},
+        {c::kCh1Off, &FrontPanel::SpeedButtonCh1Click},
+        {c::kCh2Off, &FrontPanel::SpeedButtonCh2Click},
+        {c::kHorizontalPosition, &FrontPanel::ScrollBar2Change},
+        {c::kNoiseReject, &FrontPanel::HFReject1Click},
+        {c::kLogicAnalyzer, &FrontPanel::DigiClick},
+        {c::kTriggerTabs, &FrontPanel::TabControl1Change},
+        {c::kHoldoffCheck, &FrontPanel::CheckBox1Click},
+        {c::kDelayCheck, &FrontPanel::CheckBox2Click},
+        {c::kEventsCheck, &FrontPanel::CheckBox3Click},
+        {c::kHoldoffEdit, &FrontPanel::read_holdoff_delay},
+        {c::kDelayEdit, &FrontPanel::read_holdoff_delay},
+        {c::kEventsEdit, &FrontPanel::read_holdoff_delay},
+        {c::kInvertX, &FrontPanel::CheckBox4Click},
+        {c::kInvertY, &FrontPanel::CheckBox5Click},
+    };
+    return handlers;
+}
+
+}  // namespace
+
+void FrontPanel::press(std::string_view control) {
+    const PanelControl& c = controls_.get(control);
+    if (c.toggle)
+        controls_.setDown(control, !c.down);
+    else if (c.group != 0)
+        controls_.setDown(control, true);  // a group button stays down when clicked again
+    runHandler(control);
+}
+
+void FrontPanel::pressDown(std::string_view control, bool down) {
+    controls_.setDown(control, down);
+    runHandler(control);
+}
+
+void FrontPanel::move(std::string_view control, int position) {
+    controls_.setPosition(control, position);
+    runHandler(control);
+}
+
+void FrontPanel::enter(std::string_view control, std::string_view text) {
+    controls_.setCaption(control, text);
+    runHandler(control);
+}
+
+void FrontPanel::pressRange(int channel, uint8_t voltsDivCode) {
+    const VoltsDivRange* range = profile_.range(voltsDivCode);
+    if (!range) throw UnknownControl("range code " + std::to_string(voltsDivCode));
+    press(channel == 1 ? range->ch1Control : range->ch2Control);
+}
+
+void FrontPanel::pressTimeBase(TimeBaseId id) {
+    const std::string_view control = profile_.timeBaseControl(id);
+    if (control.empty()) throw UnknownControl("time/div row " + std::to_string(int(id)));
+    press(control);
+}
+
+void FrontPanel::bindHandler(std::string_view control, std::function<void()> handler) {
+    controls_.get(control);  // only a control of the panel takes a handler
+    boundHandlers_.insert_or_assign(std::string(control), std::move(handler));
+}
+
+void FrontPanel::unbindHandler(std::string_view control) {
+    if (const auto it = boundHandlers_.find(control); it != boundHandlers_.end())
+        boundHandlers_.erase(it);
+}
+
+void FrontPanel::runHandler(std::string_view control) {
+    if (const auto button = profile_.rangeButton(control))
+        return rangeClick(button->channel, button->index);
+    if (const TimeBaseRow* row = profile_.timeBaseByControl(control)) return timeBaseClick(row->id);
+    const auto& fixed = fixedHandlers();
+    if (const auto it = fixed.find(control); it != fixed.end()) return (this->*(it->second))();
+    if (const auto it = boundHandlers_.find(control); it != boundHandlers_.end()) {
+        const auto handler = it->second;  // the handler may rebind
+        return handler();
+    }
+    controls_.get(control);  // UnknownControl for no control at all
+    throw std::logic_error("panel control \"" + std::string(control) + "\" has no handler");
+}
+
 void FrontPanel::each(void (FrontPanelScreenPort::*routine)()) {
     const auto views = views_;
     for (auto* view : views) (view->*routine)();
@@ -79,8 +196,9 @@ void FrontPanel::each(void (FrontPanelScreenPort::*routine)()) {
 
 void FrontPanel::rangeClick(int channel, int index) {
     if (channel != 1 && channel != 2) return;
-    if (index < 0 || index >= static_cast<int>(kVoltsDivRanges.size())) return;
-    const auto& range = kVoltsDivRanges[static_cast<size_t>(index)];
+    const auto& ranges = profile_.voltsDivRanges;
+    if (index < 0 || index >= static_cast<int>(ranges.size())) return;
+    const auto& range = ranges[static_cast<size_t>(index)];
     controls_.setDown(channel == 1 ? range.ch1Control : range.ch2Control);
 
     // A click while the relays settle is remembered; the range asked for last is applied when
@@ -99,16 +217,21 @@ void FrontPanel::rangeClick(int channel, int index) {
     }
 }
 
+void FrontPanel::rangeButtonClick(std::string_view control) {
+    if (const auto button = profile_.rangeButton(control))
+        rangeClick(button->channel, button->index);
+}
+
 void FrontPanel::applyRange(int channel, int index) {
     auto& panel = state_.panel;
-    const auto& range = kVoltsDivRanges[static_cast<size_t>(index)];
+    const auto& range = profile_.voltsDivRanges[static_cast<size_t>(index)];
     uint8_t& code = channel == 1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode;
 
     if (range.relayStepFrom != 0 && code == range.relayStepFrom) {
         // The relays switch in a safe order: the intermediate range first, control words only
         // (no DACs, no text, the old range's offset), then time to settle.
         code = range.relayStepVia;
-        commands_.Set730();
+        device_.sendControlWords();
         waitRelaySettling();
         if (pendingRange_[channel] >= 0) {
             const int newer = pendingRange_[channel];
@@ -187,7 +310,7 @@ void FrontPanel::asetus(std::string_view text, int channel) {
         shown = limited(newText);
     }
 
-    commands_.Set_DACs();
+    device_.sendSettings();
     state_.spectrum.FftRefresh = 1;
     state_.equivalentTime.EtSlotAge.fill(0);
     if (state_.flags.DemoMode) services_->tee_demo();
@@ -202,7 +325,7 @@ void FrontPanel::asetus(std::string_view text, int channel) {
             !display.SpectrumMode && panel.EquivalentTimeMode && panel.TimeDiv10ns == 1;
         words.ControlBit15 = equivalent ? 0 : 1;
         words.ControlBit14 = equivalent ? 1 : 0;
-        commands_.rearm();
+        device_.rearm();
     }
     services_->refreshReadoutsNextCapture();
 }
@@ -215,17 +338,18 @@ void FrontPanel::probeClick(int channel, bool x10) {
     (channel == 1 ? ch.Ch1ProbeFactor : ch.Ch2ProbeFactor) = x10 ? 10.0 : 1.0;
     (channel == 1 ? ch.Ch1ProbeDb : ch.Ch2ProbeDb) = x10 ? 20.0 : 0.0;
     (channel == 1 ? ch.Ch1ProbeX10 : ch.Ch2ProbeX10) = x10 ? 1 : 0;
-    controls_.setDown(channel == 1 ? (x10 ? "x101" : "x11") : (x10 ? "x102" : "x12"));
+    controls_.setDown(channel == 1 ? (x10 ? control::kCh1ProbeX10 : control::kCh1ProbeX1)
+                                   : (x10 ? control::kCh2ProbeX10 : control::kCh2ProbeX1));
     relabelRanges(channel);
 
     const uint8_t code = channel == 1 ? state_.panel.Ch1VoltsDivCode : state_.panel.Ch2VoltsDivCode;
-    if (const auto index = voltsDivIndex(code)) rangeClick(channel, *index);
+    if (const auto index = profile_.rangeIndex(code)) rangeClick(channel, *index);
 }
 
 void FrontPanel::relabelRanges(int channel) {
     const bool x10 =
         (channel == 1 ? state_.channels.Ch1ProbeX10 : state_.channels.Ch2ProbeX10) != 0;
-    for (const auto& range : kVoltsDivRanges)
+    for (const auto& range : profile_.voltsDivRanges)
         controls_.setCaption(channel == 1 ? range.ch1Control : range.ch2Control,
                              x10 ? range.captionX10 : range.captionX1);
     services_->recorderRangeCaptions(channel, x10);
@@ -234,9 +358,20 @@ void FrontPanel::relabelRanges(int channel) {
 // ---------------------------------------------------------------------------------------
 // Time/div
 
-void FrontPanel::timeBaseClick(int rowIndex) {
-    if (rowIndex < 0 || rowIndex >= static_cast<int>(kTimeBaseRows.size())) return;
-    const auto& row = kTimeBaseRows[static_cast<size_t>(rowIndex)];
+bool FrontPanel::timeBaseDown(TimeBaseId id) const {
+    const std::string_view control = profile_.timeBaseControl(id);
+    return !control.empty() && controls_.down(control);
+}
+
+void FrontPanel::timeBaseClick(int index) {
+    if (index < 0 || index >= static_cast<int>(profile_.timeBaseRows.size())) return;
+    timeBaseClick(profile_.timeBaseRows[static_cast<size_t>(index)].id);
+}
+
+void FrontPanel::timeBaseClick(TimeBaseId id) {
+    const TimeBaseRow* found = profile_.timeBase(id);
+    if (!found) return;
+    const auto& row = *found;
     auto& panel = state_.panel;
     auto& fp = state_.frontPanel;
     const auto& cal = state_.calibration;
@@ -264,7 +399,7 @@ void FrontPanel::timeBaseClick(int rowIndex) {
         case TimeBaseKind::FastRealTime: {
             // "0.1us" leaves its button alone in demo mode: the 1 GS/s handlers call it there
             // and their own button must stay down.
-            const bool ownButton = rowIndex != kTimeBase01us || !demo;
+            const bool ownButton = row.id != TimeBaseId::T01us || !demo;
             if (ownButton) controls_.setDown(row.control);
             ms730off();
             fp.SampleRateTextNew = std::string(row.sampleRateText);
@@ -290,7 +425,7 @@ void FrontPanel::timeBaseClick(int rowIndex) {
             AsetaAika(row.zoom, row.screenText);
             if (demo && !services_->loadedFileShown()) {
                 // The demo signal is made as at 0.1 us/div in real time.
-                timeBaseClick(kTimeBase01us);
+                timeBaseClick(TimeBaseId::T01us);
                 panel.EquivalentTimeMode = 1;
                 fp.SampleRateTextNew = std::string(row.sampleRateText);
                 panel.TimeDiv10ns = row.timeDiv10ns;
@@ -342,26 +477,26 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
 
         const double step = static_cast<double>(panel.PixelsPerSample) /
                             (panel.ZoomStep * (panel.LogicAnalyzerMode ? 20.0 : 5.0));
-        int64_t start = roundHalfEven((controls_.position("ScrollBar2") - 32) * step * 32.0) + 1024;
+        int64_t start =
+            roundHalfEven((controls_.position(control::kHorizontalPosition) - 32) * step * 32.0) +
+            1024;
         if (panel.LogicAnalyzerMode) start = 1024;
         panel.ViewStartSample = static_cast<int32_t>(std::clamp<int64_t>(start, 1, 4066));
         if (drawable) each(&FrontPanelScreenPort::piirrot);
 
-        controls_.setRange("ScrollBar2",
+        controls_.setRange(control::kHorizontalPosition,
                            static_cast<int>(roundHalfEven((step * 1024 - 1024) / (step * 32))),
                            static_cast<int>(roundHalfEven((step * 1024 + 3072) / (step * 32))));
         each(&FrontPanelScreenPort::kursoriaika);
-        controls_.setEnabled("fft1", true);
+        controls_.setEnabled(control::kSpectrumAnalyzer, true);
 
         if (panel.TimeDiv10ns == 250 || panel.TimeDiv10ns == 1) {
             each(&FrontPanelScreenPort::poisto);
-            const auto& rows = kTimeBaseRows;
-            if (controls_.down(rows[kTimeBase02us].control)) panel.InterpolationMode = 1;
-            if (controls_.down(rows[kTimeBase01us].control)) panel.InterpolationMode = 2;
-            if (!demo && controls_.down(rows[kTimeBase002usEquivalent].control) &&
-                panel.EquivalentTimeMode)
+            if (timeBaseDown(TimeBaseId::T02us)) panel.InterpolationMode = 1;
+            if (timeBaseDown(TimeBaseId::T01us)) panel.InterpolationMode = 2;
+            if (!demo && timeBaseDown(TimeBaseId::Et002us) && panel.EquivalentTimeMode)
                 panel.InterpolationMode = 3;
-            if (panel.TimeDiv10ns == 1) controls_.setEnabled("fft1", false);
+            if (panel.TimeDiv10ns == 1) controls_.setEnabled(control::kSpectrumAnalyzer, false);
             if (drawable) each(&FrontPanelScreenPort::piirrot);
         }
     }
@@ -370,57 +505,55 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
     if (!display.SpectrumMode && panel.EquivalentTimeMode && panel.TimeDiv10ns == 1) {
         // No single captures in equivalent time.
         panel.StopSingle = 1;
-        controls_.setDown("SpeedButtonSingle", false);
-        controls_.setEnabled("SpeedButtonSingle", false);
-    } else if (!controls_.down("SpeedButtonRun")) {
-        controls_.setEnabled("SpeedButtonSingle", true);
+        controls_.setDown(control::kSingle, false);
+        controls_.setEnabled(control::kSingle, false);
+    } else if (!controls_.down(control::kRun)) {
+        controls_.setEnabled(control::kSingle, true);
     }
     if (demo && !services_->loadedFileShown()) services_->tee_demo();
     updateSlButton();
 }
 
 void FrontPanel::updateSlButton() {
-    const bool fastRange = controls_.down(kTimeBaseRows[kTimeBase02us].control) ||
-                           controls_.down(kTimeBaseRows[kTimeBase01us].control);
+    const bool fastRange = timeBaseDown(TimeBaseId::T02us) || timeBaseDown(TimeBaseId::T01us);
     if (!fastRange)
-        controls_.setEnabled("SpeedButton005us", false);
+        controls_.setEnabled(control::kLinearInterpolation, false);
     else if (!state_.panel.LogicAnalyzerMode)
-        controls_.setEnabled("SpeedButton005us", true);
+        controls_.setEnabled(control::kLinearInterpolation, true);
 }
 
 void FrontPanel::SpeedButton005usClick() {
     each(&FrontPanelScreenPort::poisto);
-    const bool linear = controls_.down("SpeedButton005us");
+    const bool linear = controls_.down(control::kLinearInterpolation);
     state_.panel.DigitalDisplay = linear ? 1 : 0;
     each(&FrontPanelScreenPort::piirrot);
-    controls_.setCaption("Label3", linear ? "Linear interpolation" : "Sine interpolation");
+    controls_.setCaption(control::kStatusLabel,
+                         linear ? "Linear interpolation" : "Sine interpolation");
 }
 
 void FrontPanel::SpeedButton24Click() {
-    const auto& rows = kTimeBaseRows;
     int position = 31;
     if (state_.display.SpectrumMode)
         position = 0;
-    else if (controls_.down(rows[20].control) ||
-             controls_.down(rows[19].control))  // "0.5us", "1us"
+    else if (timeBaseDown(TimeBaseId::T05us) || timeBaseDown(TimeBaseId::T1us))
         position = 30;
-    else if (controls_.down(rows[kTimeBase02us].control))
+    else if (timeBaseDown(TimeBaseId::T02us))
         position = 28;
-    else if (controls_.down(rows[kTimeBase01us].control))
+    else if (timeBaseDown(TimeBaseId::T01us))
         position = 24;
-    controls_.setPosition("ScrollBar2", position);
+    controls_.setPosition(control::kHorizontalPosition, position);
     ScrollBar2Change();
 }
 
 void FrontPanel::ms730on() {
     auto& panel = state_.panel;
     if (panel.EquivalentTimeMode != 0) return;
-    controls_.setEnabled("Digi", false);
-    controls_.setDown("SpeedButton7");
+    controls_.setEnabled(control::kLogicAnalyzer, false);
+    controls_.setDown(control::kTriggerOn);
     SpeedButton7Click();
     panel.EquivalentTimeMode = 1;
-    controls_.setEnabled("Autoset1", false);
-    controls_.setEnabled("Autoset2", false);
+    controls_.setEnabled(control::kAutoset1, false);
+    controls_.setEnabled(control::kAutoset2, false);
     if (state_.flags.NoNote == 0) services_->showEquivalentTimeNotice();
 }
 
@@ -428,12 +561,12 @@ void FrontPanel::ms730off() {
     auto& panel = state_.panel;
     if (panel.EquivalentTimeMode) {
         panel.EquivalentTimeMode = 0;
-        if (controls_.down("SpeedButtonRun")) state_.frontPanel.ReArmNormal = 1;
+        if (controls_.down(control::kRun)) state_.frontPanel.ReArmNormal = 1;
     }
-    controls_.setEnabled("Digi", state_.display.SpectrumMode == 0);
-    controls_.setEnabled("Autoset1", true);
-    controls_.setEnabled("Autoset2", true);
-    controls_.setEnabled("fft1", true);
+    controls_.setEnabled(control::kLogicAnalyzer, state_.display.SpectrumMode == 0);
+    controls_.setEnabled(control::kAutoset1, true);
+    controls_.setEnabled(control::kAutoset2, true);
+    controls_.setEnabled(control::kSpectrumAnalyzer, true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -443,10 +576,10 @@ void FrontPanel::couplingClick(int channel, Coupling coupling) {
     auto& panel = state_.panel;
     auto& fp = state_.frontPanel;
     const bool ch1 = channel == 1;
-    static constexpr std::array<std::string_view, 3> kCh1{"SpeedButton_ac1", "SpeedButton_dc1",
-                                                          "SpeedButton_gnd1"};
-    static constexpr std::array<std::string_view, 3> kCh2{"SpeedButton__ac2", "SpeedButton_dc2",
-                                                          "SpeedButton_gnd2"};
+    static constexpr std::array<std::string_view, 3> kCh1{control::kCh1Ac, control::kCh1Dc,
+                                                          control::kCh1Gnd};
+    static constexpr std::array<std::string_view, 3> kCh2{control::kCh2Ac, control::kCh2Dc,
+                                                          control::kCh2Gnd};
     controls_.setDown((ch1 ? kCh1 : kCh2)[static_cast<size_t>(coupling)]);
     const bool channelSource = panel.TriggerSource != kTriggerSourceExt;
 
@@ -455,20 +588,20 @@ void FrontPanel::couplingClick(int channel, Coupling coupling) {
         // channel leaves GND if the user had it on.
         if (fp.TriggerWanted && channelSource && !panel.EquivalentTimeMode) {
             const uint8_t wanted = fp.TriggerWanted;
-            controls_.setDown("SpeedButton8");
+            controls_.setDown(control::kTriggerOff);
             SpeedButton8Click();
             fp.TriggerWanted = wanted;
         }
         (ch1 ? panel.Ch1NotGnd : panel.Ch2NotGnd) = 0;
     } else {
         if (fp.TriggerWanted && channelSource) {
-            controls_.setDown("SpeedButton7");
+            controls_.setDown(control::kTriggerOn);
             SpeedButton7Click();
         }
         (ch1 ? panel.Ch1AcCoupling : panel.Ch2AcCoupling) = coupling == Coupling::Ac ? 1 : 0;
         (ch1 ? panel.Ch1NotGnd : panel.Ch2NotGnd) = 1;
     }
-    commands_.Set730();
+    device_.sendControlWords();
     const std::string caption = ch1 ? fp.Ch1VoltsDivCaption : fp.Ch2VoltsDivCaption;
     asetus(caption, channel);
 }
@@ -492,18 +625,18 @@ void FrontPanel::triggerLabelColour() {
         colour = display.InvertCh1 && !display.NoMath ? colors.ColorMath2 : colors.ColorCh1;
     else if (state_.panel.TriggerSource == kTriggerSourceCh2)
         colour = display.InvertCh2 && !display.NoMath ? colors.ColorMath2 : colors.ColorCh2;
-    controls_.setColor("Label3", colour);
+    controls_.setColor(control::kStatusLabel, colour);
 }
 
 void FrontPanel::SpeedButton7Click() {
     auto& fp = state_.frontPanel;
-    controls_.setDown("SpeedButton7");
+    controls_.setDown(control::kTriggerOn);
     state_.panel.TriggerOffCode = kTriggerOn;
     fp.TriggerWanted = 1;
     set_trig_level();
     asetus("", 0);
-    controls_.setCaption("Label3", "Trigger on");
-    controls_.setColor("Panel2", kColorTriggerPanel);
+    controls_.setCaption(control::kStatusLabel, "Trigger on");
+    controls_.setColor(control::kTriggerPanel, kColorTriggerPanel);
     triggerLabelColour();
     if (!fp.TriggerOn)
         for (auto* view : std::vector(views_)) view->t_viiva(sourcePen());
@@ -513,13 +646,13 @@ void FrontPanel::SpeedButton7Click() {
 
 void FrontPanel::SpeedButton8Click() {
     auto& fp = state_.frontPanel;
-    controls_.setDown("SpeedButton8");
+    controls_.setDown(control::kTriggerOff);
     state_.panel.TriggerOffCode = kTriggerOff;
     fp.TriggerWanted = 0;
     asetus("", 0);
-    controls_.setColor("Label3", kColorBlack);
-    controls_.setColor("Panel2", kColorButtonFace);
-    controls_.setCaption("Label3", "Trigger off");
+    controls_.setColor(control::kStatusLabel, kColorBlack);
+    controls_.setColor(control::kTriggerPanel, kColorButtonFace);
+    controls_.setCaption(control::kStatusLabel, "Trigger off");
     if (fp.TriggerOn)
         for (auto* view : std::vector(views_)) view->t_viiva(sourcePen());
     fp.TriggerOn = 0;
@@ -527,13 +660,13 @@ void FrontPanel::SpeedButton8Click() {
 }
 
 void FrontPanel::SpeedButton5Click() {
-    controls_.setDown("SpeedButton5");
+    controls_.setDown(control::kRisingEdge);
     state_.panel.TriggerSlope = kTriggerSlopeRising;
     asetus("", 0);
 }
 
 void FrontPanel::SpeedButton6Click() {
-    controls_.setDown("SpeedButton6");
+    controls_.setDown(control::kFallingEdge);
     state_.panel.TriggerSlope = kTriggerSlopeFalling;
     asetus("", 0);
 }
@@ -563,7 +696,7 @@ void FrontPanel::triggerSourceClick(uint8_t source, std::string_view control) {
 void FrontPanel::set_trig_level() {
     const auto& cal = state_.calibration;
     const auto& panel = state_.panel;
-    const int p = controls_.position("TrackBar3");
+    const int p = controls_.position(control::kTriggerLevel);
     // The slider's ends reach a third beyond the calibrated minimum and maximum. The factor is
     // an extended-precision constant; rounding is to nearest, halves to even.
     constexpr long double k = 4.0L / 3.0L;
@@ -592,14 +725,14 @@ void FrontPanel::TrackBar3Change() {
     panel.CapturesSinceChange = 0;
     each(&FrontPanelScreenPort::putsataanko);
     const TriggerPen pen = sourcePen();
-    const int position = controls_.position("TrackBar3");
+    const int position = controls_.position(control::kTriggerLevel);
     if (fp.TriggerOn)
         for (auto* view : std::vector(views_)) view->t_viiva(pen);
     panel.TriggerLevel = static_cast<uint8_t>(std::clamp(position, 0, 254));
     if (fp.TriggerOn)
         for (auto* view : std::vector(views_)) view->t_viiva(pen);
     set_trig_level();
-    commands_.Set_DACs();
+    device_.sendSettings();
     panel.InvertedTriggerLevel = static_cast<uint8_t>(255 - panel.TriggerLevel);
     state_.capture.TriggerLevelMoved = 1;
 }
@@ -610,7 +743,7 @@ void FrontPanel::positionChange(int channel) {
     auto& ch = state_.channels;
     const auto& cal = state_.calibration;
     const bool ch1 = channel == 1;
-    const int position = controls_.position(ch1 ? "TrackBar1" : "TrackBar2");
+    const int position = controls_.position(ch1 ? control::kCh1Position : control::kCh2Position);
     int32_t& slider = ch1 ? ch.Ch1PositionSlider : ch.Ch2PositionSlider;
     int32_t& offset = ch1 ? ch.Ch1PositionOffset : ch.Ch2PositionOffset;
 
@@ -618,8 +751,8 @@ void FrontPanel::positionChange(int channel) {
         panel.CapturesSinceChange = 0;
     if (!panel.AutosetRunning) {
         // A stopped trace moves with the slider.
-        if (fp.FrozenShiftArmed && !controls_.down("SpeedButton23") &&
-            !controls_.visible("SpeedButton21") && panel.AcquisitionIdle &&
+        if (fp.FrozenShiftArmed && !controls_.down(control::kPersist) &&
+            !controls_.visible(control::kMath) && panel.AcquisitionIdle &&
             (state_.lifecycle.DisplayStateBits & kCaptureOnScreenBit)) {
             each(&FrontPanelScreenPort::poisto);
             (ch1 ? panel.Ch1FrozenShift : panel.Ch2FrozenShift) += slider - position;
@@ -650,7 +783,7 @@ void FrontPanel::positionChange(int channel) {
         offset = offset - sum;
     (ch1 ? ch.Ch1OffsetBase : ch.Ch2OffsetBase) = base + offset;
 
-    commands_.Set_DACs();
+    device_.sendSettings();
     if (state_.flags.DemoMode) services_->tee_demo();
     each(ch1 ? &FrontPanelScreenPort::y1_viiva : &FrontPanelScreenPort::y2_viiva);
     each(&FrontPanelScreenPort::kursorivoltit);
@@ -659,12 +792,12 @@ void FrontPanel::positionChange(int channel) {
 void FrontPanel::channelOnClick(int channel) {
     const bool ch1 = channel == 1;
     each(&FrontPanelScreenPort::y_viivat);
-    const char* on = ch1 ? "CH1on" : "CH2on";
-    const char* off = ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2";
+    const std::string_view on = ch1 ? control::kCh1On : control::kCh2On;
+    const std::string_view off = ch1 ? control::kCh1Off : control::kCh2Off;
     controls_.setDown(off, !controls_.down(on));
     channelOffButtonClick(channel);
-    controls_.setDown("CH1on", !controls_.down("SpeedButtonCh1"));
-    controls_.setDown("CH2on", !controls_.down("SpeedButtonCh2"));
+    controls_.setDown(control::kCh1On, !controls_.down(control::kCh1Off));
+    controls_.setDown(control::kCh2On, !controls_.down(control::kCh2Off));
     each(&FrontPanelScreenPort::y_viivat);
     state_.spectrum.FftRefresh = 1;
     if (services_->bigScreenVisible()) ScrollBar2Change();
@@ -672,8 +805,8 @@ void FrontPanel::channelOnClick(int channel) {
 
 void FrontPanel::channelOffButtonClick(int channel) {
     const bool ch1 = channel == 1;
-    const char* off = ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2";
-    const char* otherOff = ch1 ? "SpeedButtonCh2" : "SpeedButtonCh1";
+    const std::string_view off = ch1 ? control::kCh1Off : control::kCh2Off;
+    const std::string_view otherOff = ch1 ? control::kCh2Off : control::kCh1Off;
     if (state_.display.SpectrumMode) {
         // The spectrum shows one channel: switching one off shows the other.
         controls_.setDown(otherOff, !controls_.down(off));
@@ -682,7 +815,7 @@ void FrontPanel::channelOffButtonClick(int channel) {
     } else {
         channelDso(channel);
     }
-    controls_.setDown(ch1 ? "CH1on" : "CH2on", !controls_.down(off));
+    controls_.setDown(ch1 ? control::kCh1On : control::kCh2On, !controls_.down(off));
 }
 
 // The trace is drawn with a not-xor pen, so drawing it again removes it; `drawn` follows.
@@ -694,7 +827,7 @@ void FrontPanel::flipTrace(int channel, uint8_t& drawn) {
 void FrontPanel::channelDso(int channel) {
     auto& display = state_.display;
     const bool ch1 = channel == 1;
-    const bool on = !controls_.down(ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2");
+    const bool on = !controls_.down(ch1 ? control::kCh1Off : control::kCh2Off);
     uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
     each(&FrontPanelScreenPort::putsataanko);
     if (!on) {
@@ -710,7 +843,7 @@ void FrontPanel::channelDso(int channel) {
 
     const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
     const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
-    const char* label = ch1 ? "LabelCh1" : "LabelCh2";
+    const std::string_view label = ch1 ? control::kCh1Label : control::kCh2Label;
     if (!on) {
         for (auto* view : std::vector(views_))
             view->TulostaTeksti(text, x, kTextRow, ScreenColor::Background);
@@ -733,7 +866,7 @@ void FrontPanel::channelDso(int channel) {
 void FrontPanel::channelFft(int channel) {
     auto& display = state_.display;
     const bool ch1 = channel == 1;
-    const bool on = !controls_.down(ch1 ? "SpeedButtonCh1" : "SpeedButtonCh2");
+    const bool on = !controls_.down(ch1 ? control::kCh1Off : control::kCh2Off);
     uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
     each(&FrontPanelScreenPort::putsataanko);
     if (!on) {
@@ -757,7 +890,7 @@ void FrontPanel::channelFft(int channel) {
 
     const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
     const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
-    const char* label = ch1 ? "LabelCh1" : "LabelCh2";
+    const std::string_view label = ch1 ? control::kCh1Label : control::kCh2Label;
     const auto& colors = state_.colors;
     for (auto* view : std::vector(views_))
         view->TulostaTeksti(text, x, kTextRow,
@@ -770,8 +903,8 @@ void FrontPanel::channelFft(int channel) {
 
 void FrontPanel::ScrollBar2Change() {
     auto& panel = state_.panel;
-    if (controls_.down("SpeedButton23")) {
-        controls_.setDown("SpeedButton23", false);
+    if (controls_.down(control::kPersist)) {
+        controls_.setDown(control::kPersist, false);
         services_->persistOff();
     }
     panel.CapturesSinceChange = 0;
@@ -784,7 +917,9 @@ void FrontPanel::ScrollBar2Change() {
             step = static_cast<double>(panel.PixelsPerSample) /
                    (std::max(panel.ZoomStep, 1) * (panel.LogicAnalyzerMode ? 20.0 : 5.0));
         const int64_t start = std::max<int64_t>(
-            roundHalfEven((controls_.position("ScrollBar2") - 32) * step * 32.0) + 1024, 1);
+            roundHalfEven((controls_.position(control::kHorizontalPosition) - 32) * step * 32.0) +
+                1024,
+            1);
         if (panel.LogicAnalyzerMode) {
             // The lanes scroll; the window stays.
             panel.CapturedViewStart = static_cast<int32_t>(std::min<int64_t>(start, 4080));
@@ -799,8 +934,8 @@ void FrontPanel::ScrollBar2Change() {
 
 void FrontPanel::HFReject1Click() {
     state_.panel.CapturesSinceChange = 0;
-    const bool ticked = !controls_.down("HFReject1");
-    controls_.setDown("HFReject1", ticked);
+    const bool ticked = !controls_.down(control::kNoiseReject);
+    controls_.setDown(control::kNoiseReject, ticked);
     state_.panel.NoiseReject = ticked ? 1 : 0;
 }
 
@@ -809,32 +944,34 @@ void FrontPanel::HFReject1Click() {
 
 void FrontPanel::DigiClick() {
     auto& panel = state_.panel;
-    const bool ticked = controls_.down("Digi");
+    const bool ticked = controls_.down(control::kLogicAnalyzer);
     const auto rerunTimeBase = [this] {
-        const auto row = timeBaseIndexByControl(controls_.downInGroup(panel_group::kTimeDiv));
-        if (row && kTimeBaseRows[static_cast<size_t>(*row)].kind != TimeBaseKind::EquivalentTime)
-            timeBaseClick(*row);
+        const TimeBaseRow* row =
+            profile_.timeBaseByControl(controls_.downInGroup(panel_group::kTimeDiv));
+        if (row && row->kind != TimeBaseKind::EquivalentTime) timeBaseClick(row->id);
     };
     each(&FrontPanelScreenPort::poisto);
     panel.LogicAnalyzerMode = ticked ? 1 : 0;
     if (ticked) panel.DigitalDisplay = 1;
     rerunTimeBase();
     each(&FrontPanelScreenPort::piirrot);
-    if (ticked) controls_.setDown("SpeedButton005us");
-    for (int row = kTimeBaseFirstEquivalent; row < static_cast<int>(kTimeBaseRows.size()); ++row)
-        controls_.setEnabled(kTimeBaseRows[static_cast<size_t>(row)].control, !ticked);
+    if (ticked) controls_.setDown(control::kLinearInterpolation);
+    for (const auto& row : profile_.timeBaseRows)
+        if (row.kind == TimeBaseKind::EquivalentTime) controls_.setEnabled(row.control, !ticked);
     if (ticked && panel.AveragingEnabled) services_->averagingOff();
 }
 
 void FrontPanel::TabControl1Change() {
     static constexpr std::array<std::string_view, 11> kTriggerTab{
-        "SpeedButton7", "SpeedButton8",    "SpeedButton24", "SpeedButton3",
-        "SpeedButton4", "SpeedButton_ext", "SpeedButton5",  "SpeedButton6",
-        "Label4",       "Label42",         "Label43"};
+        control::kTriggerOn,  control::kTriggerOff,  control::kTriggerPoint, control::kTriggerCh1,
+        control::kTriggerCh2, control::kTriggerExt,  control::kRisingEdge,   control::kFallingEdge,
+        control::kOnOffLabel, control::kSourceLabel, control::kEdgeLabel};
     static constexpr std::array<std::string_view, 12> kDelayTab{
-        "Label8", "CheckBox1", "Edit1",   "Label13",   "Label9", "CheckBox2",
-        "Edit3",  "Label18",   "Label12", "CheckBox3", "Edit4",  "Label19"};
-    const bool delayTab = controls_.position("TabControl1") == 1;
+        control::kHoldoffLabel, control::kHoldoffCheck, control::kHoldoffEdit,
+        control::kHoldoffUnit,  control::kDelayLabel,   control::kDelayCheck,
+        control::kDelayEdit,    control::kDelayUnit,    control::kEventsLabel,
+        control::kEventsCheck,  control::kEventsEdit,   control::kEventsUnit};
+    const bool delayTab = controls_.position(control::kTriggerTabs) == 1;
     for (auto name : kTriggerTab) controls_.setVisible(name, !delayTab);
     for (auto name : kDelayTab) controls_.setVisible(name, delayTab);
     read_holdoff_delay();
@@ -853,17 +990,18 @@ void FrontPanel::read_holdoff_delay() {
         controls_.setCaption(edit, generalNumber(v));
         return controls_.down(box) ? static_cast<uint32_t>(roundHalfEven(v * 100.0)) : 0u;
     };
-    panel.Holdoff10ns = time("Edit1", "CheckBox1");
-    panel.HorizontalDelay10ns = time("Edit3", "CheckBox2");
+    panel.Holdoff10ns = time(control::kHoldoffEdit, control::kHoldoffCheck);
+    panel.HorizontalDelay10ns = time(control::kDelayEdit, control::kDelayCheck);
 
-    double events = delayEditValue(controls_.caption("Edit4"));
+    double events = delayEditValue(controls_.caption(control::kEventsEdit));
     if (events > kMaxDelayEvents) events = kMaxDelayEvents;
     if (events < 1.0) events = 0.0;
     const int64_t count = roundHalfEven(events);
-    controls_.setCaption("Edit4", std::to_string(count));
-    panel.DelayEventCount = controls_.down("CheckBox3") ? static_cast<uint32_t>(count) : 0u;
+    controls_.setCaption(control::kEventsEdit, std::to_string(count));
+    panel.DelayEventCount =
+        controls_.down(control::kEventsCheck) ? static_cast<uint32_t>(count) : 0u;
 
-    commands_.Set730();
+    device_.sendControlWords();
 }
 
 void FrontPanel::CheckBox4Click() {

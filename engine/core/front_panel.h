@@ -3,24 +3,28 @@
 // window's controls, the big-screen control panel, the remote-control server, the data-file
 // loader, the settings recall, calibration and autoset all press these handlers exactly as a
 // click would. A handler changes the model state and the panel's control model, applies the
-// settings through the command stream and tells the views; views never call a handler back.
+// settings to the device and tells the views; views never call a handler back.
 //
-// Pressing a slider or an edit means: set the control's position or text in controls(), then
-// call its handler (for example controls().setPosition("TrackBar3", 200); TrackBar3Change()).
+// Every caller presses a control by its id (control_ids.h, or a volts/div, time/div or span
+// button of the profile): press() clicks it, move() drags a slider or tab, enter() types into
+// an edit. Each sets the control as the user's action would and runs its handler.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/control_ids.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/panel_controls.h"
 
 namespace vaskoria {
 
 class EventPump;
-class CommandStream;
+class ScopeDevice;
 struct ScopeState;
 
 // Colours of the screen texts, resolved by the display.
@@ -109,8 +113,10 @@ class HeadlessPanelServices : public FrontPanelServicePort {
 
 class FrontPanel {
   public:
-    FrontPanel(ScopeState& state, CommandStream& commands, EventPump& pump);
+    FrontPanel(const ModelProfile& profile, ScopeState& state, ScopeDevice& device,
+               EventPump& pump);
 
+    const ModelProfile& profile() const { return profile_; }
     ScopeState& state() { return state_; }
     PanelControls& controls() { return controls_; }
     const PanelControls& controls() const { return controls_; }
@@ -121,27 +127,47 @@ class FrontPanel {
     // Back to the headless services, when `services` is the one in use (its owner ends).
     void clearServices(const FrontPanelServicePort* services);
 
+    // --- Pressing a control ---------------------------------------------------------------
+    // A click: a group button goes down, a toggle flips, then the control's handler runs.
+    // UnknownControl for a name that is no control of this panel and model.
+    void press(std::string_view control);
+    // A button set down or up (as the remote-control server sets Run and Single), then its
+    // handler.
+    void pressDown(std::string_view control, bool down);
+    // A slider or the tab set moved to `position`, then its handler.
+    void move(std::string_view control, int position);
+    // `text` typed into an edit and Enter pressed.
+    void enter(std::string_view control, std::string_view text);
+    // The volts/div button of a range code, the time/div button of a row.
+    void pressRange(int channel, uint8_t voltsDivCode);
+    void pressTimeBase(TimeBaseId id);
+    // The handler of a control that another core object owns (acquisition's Run and Single).
+    void bindHandler(std::string_view control, std::function<void()> handler);
+    void unbindHandler(std::string_view control);
+
     // --- Volts/div, probe and relays -------------------------------------------------------
-    // channel 1 or 2, index into kVoltsDivRanges (the 18 handlers below call this).
+    // channel 1 or 2, index into the model's volts/div ranges.
     void rangeClick(int channel, int index);
-    void SpeedButton28Click() { rangeClick(1, 0); }
-    void SpeedButton15v1Click() { rangeClick(1, 1); }
-    void SpeedButton5v1Click() { rangeClick(1, 2); }
-    void SpeedButton1p5v1Click() { rangeClick(1, 3); }
-    void SpeedButton05v1Click() { rangeClick(1, 4); }
-    void SpeedButton015v1Click() { rangeClick(1, 5); }
-    void SpeedButton50mv1Click() { rangeClick(1, 6); }
-    void SpeedButton15mv1Click() { rangeClick(1, 7); }
-    void SpeedButton5mv1Click() { rangeClick(1, 8); }
-    void SpeedButton29Click() { rangeClick(2, 0); }
-    void SpeedButton15v2Click() { rangeClick(2, 1); }
-    void SpeedButton5v2Click() { rangeClick(2, 2); }
-    void SpeedButton1p5v2Click() { rangeClick(2, 3); }
-    void SpeedButton05v2Click() { rangeClick(2, 4); }
-    void SpeedButton015v2Click() { rangeClick(2, 5); }
-    void SpeedButton50mv2Click() { rangeClick(2, 6); }
-    void SpeedButton15mv2Click() { rangeClick(2, 7); }
-    void SpeedButton5mv2Click() { rangeClick(2, 8); }
+    // The handlers of the volts/div buttons: the range and channel of the button's row.
+    void rangeButtonClick(std::string_view control);
+    void SpeedButton28Click() { rangeButtonClick("SpeedButton28"); }
+    void SpeedButton15v1Click() { rangeButtonClick("SpeedButton15v1"); }
+    void SpeedButton5v1Click() { rangeButtonClick("SpeedButton5v1"); }
+    void SpeedButton1p5v1Click() { rangeButtonClick("SpeedButton1p5v1"); }
+    void SpeedButton05v1Click() { rangeButtonClick("SpeedButton05v1"); }
+    void SpeedButton015v1Click() { rangeButtonClick("SpeedButton015v1"); }
+    void SpeedButton50mv1Click() { rangeButtonClick("SpeedButton50mv1"); }
+    void SpeedButton15mv1Click() { rangeButtonClick("SpeedButton15mv1"); }
+    void SpeedButton5mv1Click() { rangeButtonClick("SpeedButton5mv1"); }
+    void SpeedButton29Click() { rangeButtonClick("SpeedButton29"); }
+    void SpeedButton15v2Click() { rangeButtonClick("SpeedButton15v2"); }
+    void SpeedButton5v2Click() { rangeButtonClick("SpeedButton5v2"); }
+    void SpeedButton1p5v2Click() { rangeButtonClick("SpeedButton1p5v2"); }
+    void SpeedButton05v2Click() { rangeButtonClick("SpeedButton05v2"); }
+    void SpeedButton015v2Click() { rangeButtonClick("SpeedButton015v2"); }
+    void SpeedButton50mv2Click() { rangeButtonClick("SpeedButton50mv2"); }
+    void SpeedButton15mv2Click() { rangeButtonClick("SpeedButton15mv2"); }
+    void SpeedButton5mv2Click() { rangeButtonClick("SpeedButton5mv2"); }
 
     // Applies a panel change: text = range text to show, channel 0 (none), 1 or 2.
     void asetus(std::string_view text, int channel);
@@ -153,34 +179,39 @@ class FrontPanel {
     void x102Click() { probeClick(2, true); }
 
     // --- Time/div ------------------------------------------------------------------------
-    void timeBaseClick(int row);  // index into kTimeBaseRows (the 27 handlers call this)
-    void SpeedButton1sClick() { timeBaseClick(0); }
-    void SpeedButton500msClick() { timeBaseClick(1); }
-    void SpeedButton200msClick() { timeBaseClick(2); }
-    void SpeedButton50usClick() { timeBaseClick(3); }
-    void SpeedButton01sClick() { timeBaseClick(4); }
-    void peedButton50msClick() { timeBaseClick(5); }
-    void SpeedButton20msClick() { timeBaseClick(6); }
-    void SpeedButton10msClick() { timeBaseClick(7); }
-    void SpeedButton5msClick() { timeBaseClick(8); }
-    void SpeedButton2msClick() { timeBaseClick(9); }
-    void SpeedButton1msClick() { timeBaseClick(10); }
-    void SpeedButton05msClick() { timeBaseClick(11); }
-    void SpeedButton02msClick() { timeBaseClick(12); }
-    void SpeedButton01msClick() { timeBaseClick(13); }
-    void SpeedButton20usClick() { timeBaseClick(14); }
-    void SpeedButton55Click() { timeBaseClick(15); }
-    void SpeedButton10usClick() { timeBaseClick(16); }
-    void SpeedButton5usClick() { timeBaseClick(17); }
-    void SpeedButton2usClick() { timeBaseClick(18); }
-    void SpeedButton1usClick() { timeBaseClick(19); }
-    void SpeedButton05usClick() { timeBaseClick(20); }
-    void SpeedButton02usClick() { timeBaseClick(21); }
-    void SpeedButton01usClick() { timeBaseClick(22); }
-    void SpeedButton200nsClick() { timeBaseClick(23); }
-    void SpeedButton100nsClick() { timeBaseClick(24); }
-    void SpeedButton50nsClick() { timeBaseClick(25); }
-    void SpeedButton20nsClick() { timeBaseClick(26); }
+    // The row of `id` in the model's table; nothing for a row the model does not have.
+    void timeBaseClick(TimeBaseId id);
+    // The row at `index` of the model's table (for the callers that still keep row places).
+    void timeBaseClick(int index);
+    // The time/div button of row `id` is down (false for a row the model does not have).
+    bool timeBaseDown(TimeBaseId id) const;
+    void SpeedButton1sClick() { timeBaseClick(TimeBaseId::T1s); }
+    void SpeedButton500msClick() { timeBaseClick(TimeBaseId::T500ms); }
+    void SpeedButton200msClick() { timeBaseClick(TimeBaseId::T200ms); }
+    void SpeedButton50usClick() { timeBaseClick(TimeBaseId::T100ms); }
+    void SpeedButton01sClick() { timeBaseClick(TimeBaseId::T50ms); }
+    void peedButton50msClick() { timeBaseClick(TimeBaseId::T20ms); }
+    void SpeedButton20msClick() { timeBaseClick(TimeBaseId::T10ms); }
+    void SpeedButton10msClick() { timeBaseClick(TimeBaseId::T5ms); }
+    void SpeedButton5msClick() { timeBaseClick(TimeBaseId::T2ms); }
+    void SpeedButton2msClick() { timeBaseClick(TimeBaseId::T1ms); }
+    void SpeedButton1msClick() { timeBaseClick(TimeBaseId::T05ms); }
+    void SpeedButton05msClick() { timeBaseClick(TimeBaseId::T02ms); }
+    void SpeedButton02msClick() { timeBaseClick(TimeBaseId::T01ms); }
+    void SpeedButton01msClick() { timeBaseClick(TimeBaseId::T50us); }
+    void SpeedButton20usClick() { timeBaseClick(TimeBaseId::T20us); }
+    void SpeedButton55Click() { timeBaseClick(TimeBaseId::Span6M); }
+    void SpeedButton10usClick() { timeBaseClick(TimeBaseId::T10us); }
+    void SpeedButton5usClick() { timeBaseClick(TimeBaseId::T5us); }
+    void SpeedButton2usClick() { timeBaseClick(TimeBaseId::T2us); }
+    void SpeedButton1usClick() { timeBaseClick(TimeBaseId::T1us); }
+    void SpeedButton05usClick() { timeBaseClick(TimeBaseId::T05us); }
+    void SpeedButton02usClick() { timeBaseClick(TimeBaseId::T02us); }
+    void SpeedButton01usClick() { timeBaseClick(TimeBaseId::T01us); }
+    void SpeedButton200nsClick() { timeBaseClick(TimeBaseId::Et02us); }
+    void SpeedButton100nsClick() { timeBaseClick(TimeBaseId::Et01us); }
+    void SpeedButton50nsClick() { timeBaseClick(TimeBaseId::Et005us); }
+    void SpeedButton20nsClick() { timeBaseClick(TimeBaseId::Et002us); }
 
     // Re-lays-out the screen for the current time base.
     void AsetaAika(uint8_t zoom, std::string_view text);
@@ -196,11 +227,11 @@ class FrontPanel {
     void SpeedButton__ac2Click() { couplingClick(2, Coupling::Ac); }
     void SpeedButton_dc2Click() { couplingClick(2, Coupling::Dc); }
     void SpeedButton_gnd2Click() { couplingClick(2, Coupling::Gnd); }
-    void SpeedButton7Click();                                                  // trigger "On"
-    void SpeedButton8Click();                                                  // trigger "Off"
-    void SpeedButton3Click() { triggerSourceClick(16, "SpeedButton3"); }       // "Ch1"
-    void SpeedButton4Click() { triggerSourceClick(0, "SpeedButton4"); }        // "Ch2"
-    void SpeedButton_extClick() { triggerSourceClick(1, "SpeedButton_ext"); }  // "Ext"
+    void SpeedButton7Click();                                                     // trigger "On"
+    void SpeedButton8Click();                                                     // trigger "Off"
+    void SpeedButton3Click() { triggerSourceClick(16, control::kTriggerCh1); }    // "Ch1"
+    void SpeedButton4Click() { triggerSourceClick(0, control::kTriggerCh2); }     // "Ch2"
+    void SpeedButton_extClick() { triggerSourceClick(1, control::kTriggerExt); }  // "Ext"
     void SpeedButton5Click();  // edge, TriggerSlope 32
     void SpeedButton6Click();  // edge, TriggerSlope 0
     void TrackBar3Change();    // trigger level
@@ -248,6 +279,7 @@ class FrontPanel {
     void positionChange(int channel);
     void channelOnClick(int channel);
     void channelOffButtonClick(int channel);
+    void runHandler(std::string_view control);
     void flipTrace(int channel, uint8_t& drawn);
     void channelDso(int channel);
     void channelFft(int channel);
@@ -258,17 +290,18 @@ class FrontPanel {
     void triggerLabelColour();
     TriggerPen sourcePen() const;
     void updateSlButton();
-    void applyTimeBaseRow(int row);
     void each(void (FrontPanelScreenPort::*routine)());
 
+    const ModelProfile& profile_;
     ScopeState& state_;
-    CommandStream& commands_;
+    ScopeDevice& device_;
     EventPump& pump_;
     PanelControls controls_;
     std::vector<FrontPanelScreenPort*> views_;
     HeadlessPanelServices defaultServices_;
     FrontPanelServicePort* services_ = &defaultServices_;
 
+    std::map<std::string, std::function<void()>, std::less<>> boundHandlers_;
     int settlingDepth_ = 0;               // range handlers inside a relay-settling wait
     int pendingRange_[3] = {-1, -1, -1};  // latest range asked for during settling, by channel
 };

@@ -13,7 +13,7 @@ using Control = ScopePanelPress::Control;
 
 // The index a group of buttons reports: the last of them found down wins; `none` if no one is.
 template <std::size_t N>
-int32_t downIndex(const PanelControls& controls, const std::array<const char*, N>& buttons,
+int32_t downIndex(const PanelControls& controls, const std::array<control::Id, N>& buttons,
                   int32_t none) {
     int32_t index = none;
     for (std::size_t i = 0; i < N; ++i)
@@ -21,25 +21,12 @@ int32_t downIndex(const PanelControls& controls, const std::array<const char*, N
     return index;
 }
 
-constexpr std::array<const char*, 3> kCh1Coupling = {"SpeedButton_ac1", "SpeedButton_dc1",
-                                                     "SpeedButton_gnd1"};
-constexpr std::array<const char*, 3> kCh2Coupling = {"SpeedButton__ac2", "SpeedButton_dc2",
-                                                     "SpeedButton_gnd2"};
-constexpr std::array<const char*, 3> kSource = {"SpeedButton3", "SpeedButton4", "SpeedButton_ext"};
-
-constexpr std::array<void (FrontPanel::*)(), 3> kCh1CouplingHandlers = {
-    &FrontPanel::SpeedButton_ac1Click, &FrontPanel::SpeedButton_dc1Click,
-    &FrontPanel::SpeedButton_gnd1Click};
-constexpr std::array<void (FrontPanel::*)(), 3> kCh2CouplingHandlers = {
-    &FrontPanel::SpeedButton__ac2Click, &FrontPanel::SpeedButton_dc2Click,
-    &FrontPanel::SpeedButton_gnd2Click};
-constexpr std::array<void (FrontPanel::*)(), 3> kSourceHandlers = {
-    &FrontPanel::SpeedButton3Click, &FrontPanel::SpeedButton4Click,
-    &FrontPanel::SpeedButton_extClick};
-
-const TimeBaseRow& rowOfIndex(int32_t index) {
-    return kTimeBaseRows[static_cast<std::size_t>(scopeLinkTimeBaseRow(index))];
-}
+constexpr std::array<control::Id, 3> kCh1Coupling = {control::kCh1Ac, control::kCh1Dc,
+                                                     control::kCh1Gnd};
+constexpr std::array<control::Id, 3> kCh2Coupling = {control::kCh2Ac, control::kCh2Dc,
+                                                     control::kCh2Gnd};
+constexpr std::array<control::Id, 3> kSource = {control::kTriggerCh1, control::kTriggerCh2,
+                                                control::kTriggerExt};
 
 }  // namespace
 
@@ -60,27 +47,16 @@ ScopeLinkPanelState FrontPanelScopeLink::state() const {
     s.ch2VoltsDivCode = model.Ch2VoltsDivCode;
     s.timeBaseCode = model.TimeBaseCode;
     for (int32_t i = kScopeLinkFirstGigasampleIndex; i < TScopeLinkBlock::kTimeBaseIndexCount; ++i)
-        if (controls.down(rowOfIndex(i).control)) s.gigasampleButton = i;
-    s.ch1Position = controls.position("TrackBar1");
-    s.ch2Position = controls.position("TrackBar2");
+        if (panel_.timeBaseDown(scopeLinkTimeBase(i))) s.gigasampleButton = i;
+    s.ch1Position = controls.position(control::kCh1Position);
+    s.ch2Position = controls.position(control::kCh2Position);
     s.ch1Coupling = downIndex(controls, kCh1Coupling, 1);
     s.ch2Coupling = downIndex(controls, kCh2Coupling, 1);
-    s.triggerOn = controls.down("SpeedButton7");
+    s.triggerOn = controls.down(control::kTriggerOn);
     s.triggerSource = downIndex(controls, kSource, 0);
-    s.risingEdge = controls.down("SpeedButton5") || !controls.down("SpeedButton6");
-    s.triggerLevel = controls.position("TrackBar3");
+    s.risingEdge = controls.down(control::kRisingEdge) || !controls.down(control::kFallingEdge);
+    s.triggerLevel = controls.position(control::kTriggerLevel);
     return s;
-}
-
-void FrontPanelScopeLink::clickButton(const char* control, void (FrontPanel::*handler)()) {
-    panel_.controls().setDown(control, true);
-    (panel_.*handler)();
-}
-
-void FrontPanelScopeLink::moveSlider(const char* control, int position,
-                                     void (FrontPanel::*handler)()) {
-    panel_.controls().setPosition(control, position);
-    (panel_.*handler)();
 }
 
 void FrontPanelScopeLink::press(const ScopePanelPress& p) {
@@ -89,57 +65,51 @@ void FrontPanelScopeLink::press(const ScopePanelPress& p) {
         case Control::Ch1VoltsDiv:
         case Control::Ch2VoltsDiv: {
             const int channel = p.control == Control::Ch1VoltsDiv ? 1 : 2;
-            const auto& range = kVoltsDivRanges.at(i);
-            panel_.controls().setDown(channel == 1 ? range.ch1Control : range.ch2Control, true);
-            panel_.rangeClick(channel, p.value);
+            const auto& ranges = panel_.profile().voltsDivRanges;
+            if (i >= ranges.size()) break;
+            panel_.pressRange(channel, ranges[i].code);
             break;
         }
         case Control::TimeDiv: {
-            const TimeBaseRow& row = rowOfIndex(p.value);
-            panel_.controls().setDown(row.control, true);
-            panel_.timeBaseClick(scopeLinkTimeBaseRow(p.value));
+            const TimeBaseRow* row = panel_.profile().timeBase(scopeLinkTimeBase(p.value));
+            if (!row) break;
+            panel_.press(row->control);
             // The 1 GS/s buttons stay down after their handler, which may release the group.
             if (p.value >= kScopeLinkFirstGigasampleIndex)
-                panel_.controls().setDown(row.control, true);
+                panel_.controls().setDown(row->control, true);
             break;
         }
         case Control::Run:
-            panel_.controls().setDown("SpeedButtonRun", p.value == 1);
+            panel_.controls().setDown(control::kRun, p.value == 1);
             if (handlers_.SpeedButtonRunClick) handlers_.SpeedButtonRunClick();
             break;
         case Control::Single:
-            panel_.controls().setDown("SpeedButtonSingle", p.value == 1);
+            panel_.controls().setDown(control::kSingle, p.value == 1);
             if (handlers_.SpeedButtonSingleClick) handlers_.SpeedButtonSingleClick();
             break;
         case Control::Ch1Position:
-            moveSlider("TrackBar1", p.value, &FrontPanel::TrackBar1Change);
+            panel_.move(control::kCh1Position, p.value);
             break;
         case Control::Ch2Position:
-            moveSlider("TrackBar2", p.value, &FrontPanel::TrackBar2Change);
+            panel_.move(control::kCh2Position, p.value);
             break;
         case Control::Trigger:
-            if (p.value != 0)
-                clickButton("SpeedButton7", &FrontPanel::SpeedButton7Click);
-            else
-                clickButton("SpeedButton8", &FrontPanel::SpeedButton8Click);
+            panel_.press(p.value != 0 ? control::kTriggerOn : control::kTriggerOff);
             break;
         case Control::TriggerLevel:
-            moveSlider("TrackBar3", p.value, &FrontPanel::TrackBar3Change);
+            panel_.move(control::kTriggerLevel, p.value);
             break;
         case Control::TriggerSource:
-            clickButton(kSource.at(i), kSourceHandlers.at(i));
+            panel_.press(kSource.at(i));
             break;
         case Control::TriggerEdge:
-            if (p.value != 0)
-                clickButton("SpeedButton5", &FrontPanel::SpeedButton5Click);
-            else
-                clickButton("SpeedButton6", &FrontPanel::SpeedButton6Click);
+            panel_.press(p.value != 0 ? control::kRisingEdge : control::kFallingEdge);
             break;
         case Control::Ch1Coupling:
-            clickButton(kCh1Coupling.at(i), kCh1CouplingHandlers.at(i));
+            panel_.press(kCh1Coupling.at(i));
             break;
         case Control::Ch2Coupling:
-            clickButton(kCh2Coupling.at(i), kCh2CouplingHandlers.at(i));
+            panel_.press(kCh2Coupling.at(i));
             break;
         case Control::Show:
             if (handlers_.showMainWindow) handlers_.showMainWindow(p.value == 1);

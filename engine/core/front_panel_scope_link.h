@@ -1,7 +1,7 @@
 #pragma once
 // The remote-control interpreter's view of the real front panel: the status is read from the
-// panel's controls and the model state, and every command presses the front-panel handler of
-// its control after setting the control as a click would (button down, slider moved).
+// panel's controls and the model state, and every command presses its control on the front
+// panel as a click or a drag would.
 
 #include <functional>
 
@@ -28,9 +28,6 @@ class FrontPanelScopeLink : public ScopeLinkPanelPort {
     bool holdCommands() const override;
 
   private:
-    void clickButton(const char* control, void (FrontPanel::*handler)());
-    void moveSlider(const char* control, int position, void (FrontPanel::*handler)());
-
     FrontPanel& panel_;
     WindowHandlers handlers_;
 };

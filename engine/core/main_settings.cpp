@@ -6,25 +6,41 @@
 #include <string_view>
 
 #include "engine/core/hardware_setup.h"
+#include "engine/core/model_profile.h"
 #include "platform/core/numeric.h"
 
 namespace vaskoria {
 
 namespace {
 
-constexpr const char* kCalibration = "Calibration_7700";
-constexpr const char* kMainForm = "ScopeMainForm_7700";
-constexpr const char* kMenu = "Menu_7700";
+// Sections of the model carry its suffix ("Menu_7700"); the others are shared by every build.
+constexpr const char* kCalibration = "Calibration";
+constexpr const char* kMainForm = "ScopeMainForm";
+constexpr const char* kMenu = "Menu";
 constexpr const char* kPersistence = "Persistence";
 constexpr const char* kHardware = "Hardware";
-constexpr const char* kColors = "Colors_7700";
+constexpr const char* kColors = "Colors";
 constexpr const char* kStatus = "Status";
 constexpr const char* kBigScreen = "Big_Screen";
 constexpr const char* kBigScreenCtrl = "Big_Screen_ctrl";
 constexpr const char* kThreshold = "ThresholdOptions";
 constexpr const char* kWaveParameters = "Wave_Parameters";
-constexpr const char* kEditForm = "EditForm_7700";
+constexpr const char* kEditForm = "EditForm";
 constexpr const char* kEditFormRec = "EditForm_730rec";
+
+// The section names of one model: a model section's base name gets the model's suffix.
+class Sections {
+  public:
+    explicit Sections(const ModelProfile& profile) : profile_(profile) {}
+    std::string operator()(std::string_view base) const {
+        for (std::string_view modelSection : {kCalibration, kMainForm, kMenu, kColors, kEditForm})
+            if (base == modelSection) return profile_.section(base);
+        return std::string(base);
+    }
+
+  private:
+    const ModelProfile& profile_;
+};
 
 uint8_t flag(const IniFile& ini, std::string_view section, std::string_view key, uint8_t fallback) {
     return ini.readBool(section, key, fallback != 0) ? 1 : 0;
@@ -37,17 +53,17 @@ struct StoredNumber {
     std::string_view key;
     int32_t low;
     int32_t high;
-    int32_t CalibrationState::*calibration = nullptr;  // the [Calibration_7700] keys
+    int32_t CalibrationState::*calibration = nullptr;  // the model's [Calibration] keys
 };
 
-constexpr int32_t kDacHigh = 255;            // DAC values and ADC levels are bytes
-constexpr int32_t kCorrectionLimit = 255;    // offset corrections, added to a DAC value
-constexpr int32_t kPlaceLimit = 16384;       // window places, either side of the desktop origin
-constexpr int32_t kSizeHigh = 16384;         // window sizes (0: the window keeps its own)
+constexpr int32_t kDacHigh = 255;          // DAC values and ADC levels are bytes
+constexpr int32_t kCorrectionLimit = 255;  // offset corrections, added to a DAC value
+constexpr int32_t kPlaceLimit = 16384;     // window places, either side of the desktop origin
+constexpr int32_t kSizeHigh = 16384;       // window sizes (0: the window keeps its own)
 
 using C = CalibrationState;
 constexpr StoredNumber kStoredNumbers[] = {
-    // [Calibration_7700], in the order of the file.
+    // [Calibration_<model>], in the order of the file.
     {kCalibration, "trg_ch1_min", 0, kDacHigh, &C::trg_ch1_min},
     {kCalibration, "trg_ch1_mid", 0, kDacHigh, &C::trg_ch1_mid},
     {kCalibration, "trg_ch1_max", 0, kDacHigh, &C::trg_ch1_max},
@@ -119,40 +135,41 @@ const StoredNumber& storedNumber(std::string_view section, std::string_view key)
     std::abort();
 }
 
-int32_t readStored(const IniFile& ini, std::string_view section, std::string_view key,
-                   int32_t fallback) {
+// `section` is the base name; the file's section is the model's.
+int32_t readStored(const IniFile& ini, const Sections& sections, std::string_view section,
+                   std::string_view key, int32_t fallback) {
     const auto& row = storedNumber(section, key);
-    const int32_t value = ini.readInteger(section, key, fallback);
+    const int32_t value = ini.readInteger(sections(section), key, fallback);
     return value < row.low || value > row.high ? fallback : value;
 }
 
-void readBounds(const IniFile& ini, std::string_view section, WindowBounds& b, bool place,
-                bool size) {
+void readBounds(const IniFile& ini, const Sections& sections, std::string_view section,
+                WindowBounds& b, bool place, bool size) {
     if (place) {
-        b.Top = readStored(ini, section, "Top", b.Top);
-        b.Left = readStored(ini, section, "Left", b.Left);
+        b.Top = readStored(ini, sections, section, "Top", b.Top);
+        b.Left = readStored(ini, sections, section, "Left", b.Left);
     }
     if (size) {
-        b.Width = readStored(ini, section, "Width", b.Width);
-        b.Height = readStored(ini, section, "Height", b.Height);
+        b.Width = readStored(ini, sections, section, "Width", b.Width);
+        b.Height = readStored(ini, sections, section, "Height", b.Height);
     }
 }
 
 // Collects the result of a whole pass of writes.
 class Writer {
   public:
-    explicit Writer(IniFile& ini) : ini_(ini) {}
+    Writer(IniFile& ini, const Sections& sections) : ini_(ini), sections_(sections) {}
     void integer(std::string_view section, std::string_view key, int32_t value) {
-        ok_ = ini_.writeInteger(section, key, value) && ok_;
+        ok_ = ini_.writeInteger(sections_(section), key, value) && ok_;
     }
     void boolean(std::string_view section, std::string_view key, bool value) {
-        ok_ = ini_.writeBool(section, key, value) && ok_;
+        ok_ = ini_.writeBool(sections_(section), key, value) && ok_;
     }
     void text(std::string_view section, std::string_view key, const std::string& value) {
-        ok_ = ini_.writeString(section, key, value) && ok_;
+        ok_ = ini_.writeString(sections_(section), key, value) && ok_;
     }
     void color(std::string_view section, std::string_view key, uint32_t value) {
-        ok_ = ini_.writeColor(section, key, value) && ok_;
+        ok_ = ini_.writeColor(sections_(section), key, value) && ok_;
     }
     void bounds(std::string_view section, const WindowBounds& b, bool place, bool size) {
         if (place) {
@@ -168,6 +185,7 @@ class Writer {
 
   private:
     IniFile& ini_;
+    const Sections& sections_;
     bool ok_ = true;
 };
 
@@ -188,115 +206,126 @@ constexpr ColorKey kColorKeys[] = {
 
 }  // namespace
 
-void readCreationSettings(const IniFile& ini, ScopeState& s) {
+void readCreationSettings(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
     for (const auto& row : kStoredNumbers)
         if (row.calibration)
             s.calibration.*row.calibration =
-                readStored(ini, kCalibration, row.key, s.calibration.*row.calibration);
+                readStored(ini, n, kCalibration, row.key, s.calibration.*row.calibration);
 
-    readBounds(ini, kMainForm, s.places.mainWindow, true, true);
+    readBounds(ini, n, kMainForm, s.places.mainWindow, true, true);
 
     auto& f = s.flags;
     auto& d = s.display;
-    f.BrightGridRec = flag(ini, kMenu, "BrightGrid_rec", f.BrightGridRec);
-    s.menu.BrightGridDso = ini.readBool(kMenu, "BrightGrid_dso", s.menu.BrightGridDso);
-    d.DotJoin = flag(ini, kMenu, "Dot_Join", d.DotJoin);
-    f.HWdialog = flag(ini, kMenu, "HWdialog", f.HWdialog);
-    f.FolderCreated = flag(ini, kMenu, "FolderCreated", f.FolderCreated);
-    f.HideScope = flag(ini, kMenu, "Hide_scope", f.HideScope);
-    f.NoScope = flag(ini, kMenu, "No_scope", f.NoScope);
-    d.ShowRms = flag(ini, kMenu, "RMS_on", d.ShowRms);
-    d.ShowDbm = flag(ini, kMenu, "dBm_on", d.ShowDbm);
-    d.ShowSampleRate = flag(ini, kMenu, "Rate_on", d.ShowSampleRate);
-    f.NoNote = flag(ini, kMenu, "NoNote", f.NoNote);
-    f.NoGenerator = flag(ini, kMenu, "No_Gen", f.NoGenerator);
-    f.LptSpeedSlow = flag(ini, kMenu, "LPT_Speed_Slow", f.LptSpeedSlow);
-    d.SaveRecallLastSettings = flag(ini, kMenu, "SaveRecallLastSettings", d.SaveRecallLastSettings);
-    d.ShowHistoryHint = flag(ini, kMenu, "ShowHistoryHint", d.ShowHistoryHint);
-    s.panel.ClearDisplay = flag(ini, kMenu, "ClearDisplay", s.panel.ClearDisplay);
+    f.BrightGridRec = flag(ini, n(kMenu), "BrightGrid_rec", f.BrightGridRec);
+    s.menu.BrightGridDso = ini.readBool(n(kMenu), "BrightGrid_dso", s.menu.BrightGridDso);
+    d.DotJoin = flag(ini, n(kMenu), "Dot_Join", d.DotJoin);
+    f.HWdialog = flag(ini, n(kMenu), "HWdialog", f.HWdialog);
+    f.FolderCreated = flag(ini, n(kMenu), "FolderCreated", f.FolderCreated);
+    f.HideScope = flag(ini, n(kMenu), "Hide_scope", f.HideScope);
+    f.NoScope = flag(ini, n(kMenu), "No_scope", f.NoScope);
+    d.ShowRms = flag(ini, n(kMenu), "RMS_on", d.ShowRms);
+    d.ShowDbm = flag(ini, n(kMenu), "dBm_on", d.ShowDbm);
+    d.ShowSampleRate = flag(ini, n(kMenu), "Rate_on", d.ShowSampleRate);
+    f.NoNote = flag(ini, n(kMenu), "NoNote", f.NoNote);
+    f.NoGenerator = flag(ini, n(kMenu), "No_Gen", f.NoGenerator);
+    f.LptSpeedSlow = flag(ini, n(kMenu), "LPT_Speed_Slow", f.LptSpeedSlow);
+    d.SaveRecallLastSettings =
+        flag(ini, n(kMenu), "SaveRecallLastSettings", d.SaveRecallLastSettings);
+    d.ShowHistoryHint = flag(ini, n(kMenu), "ShowHistoryHint", d.ShowHistoryHint);
+    s.panel.ClearDisplay = flag(ini, n(kMenu), "ClearDisplay", s.panel.ClearDisplay);
 
     auto& m = s.menu;
-    m.NormalPersistence = ini.readBool(kPersistence, "NormalPersistence", m.NormalPersistence);
+    m.NormalPersistence = ini.readBool(n(kPersistence), "NormalPersistence", m.NormalPersistence);
     m.PersistenceWithIntensityGrading = ini.readBool(
-        kPersistence, "Persistence_with_Intensity_Grading", m.PersistenceWithIntensityGrading);
+        n(kPersistence), "Persistence_with_Intensity_Grading", m.PersistenceWithIntensityGrading);
     m.VariablePersistence =
-        ini.readBool(kPersistence, "VariablePersistence", m.VariablePersistence);
+        ini.readBool(n(kPersistence), "VariablePersistence", m.VariablePersistence);
 
-    f.DemoMode = flag(ini, kHardware, "DemoMode", f.DemoMode);
-    f.LptPortIndex = readStored(ini, kHardware, "LPT_Port", f.LptPortIndex);
-    f.LptCustomAddress = readStored(ini, kHardware, "LPT4", f.LptCustomAddress);
-    f.ExtendCalTime = flag(ini, kHardware, "ExtendCalTime", f.ExtendCalTime);
+    f.DemoMode = flag(ini, n(kHardware), "DemoMode", f.DemoMode);
+    f.LptPortIndex = readStored(ini, n, kHardware, "LPT_Port", f.LptPortIndex);
+    f.LptCustomAddress = readStored(ini, n, kHardware, "LPT4", f.LptCustomAddress);
+    f.ExtendCalTime = flag(ini, n(kHardware), "ExtendCalTime", f.ExtendCalTime);
 
     for (const auto& c : kColorKeys)
-        s.colors.*c.value = ini.readColor(kColors, c.key, s.colors.*c.value);
+        s.colors.*c.value = ini.readColor(n(kColors), c.key, s.colors.*c.value);
 }
 
-bool markRunning(IniFile& ini, ScopeState& s) {
-    const bool running = ini.readBool(kStatus, "Running", false);
+bool markRunning(IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
+    const bool running = ini.readBool(n(kStatus), "Running", false);
     s.lifecycle.RunningAtStart = (running || s.lifecycle.OtherInstanceRunning) ? 1 : 0;
     s.flags.NoNoteSession = s.flags.NoNote;
     s.lifecycle.RunningFlag = 1;
-    return ini.writeBool(kStatus, "Running", true);
+    return ini.writeBool(n(kStatus), "Running", true);
 }
 
-void readProbeSettings(const IniFile& ini, ScopeState& s) {
+void readProbeSettings(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
     auto& c = s.channels;
-    c.Ch1ProbeFactor = readStored(ini, kMainForm, "Probe_CH1",
+    c.Ch1ProbeFactor = readStored(ini, n, kMainForm, "Probe_CH1",
                                   static_cast<int32_t>(roundHalfEven(c.Ch1ProbeFactor)));
-    c.Ch2ProbeFactor = readStored(ini, kMainForm, "Probe_CH2",
+    c.Ch2ProbeFactor = readStored(ini, n, kMainForm, "Probe_CH2",
                                   static_cast<int32_t>(roundHalfEven(c.Ch2ProbeFactor)));
 }
 
-void readThresholdSettings(const IniFile& ini, ScopeState& s) {
+void readThresholdSettings(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
     auto& d = s.display;
-    d.Ch1RiseFallThreshold = readStored(ini, kMenu, "Ch1RiseFallThreshold", d.Ch1RiseFallThreshold);
-    d.Ch2RiseFallThreshold = readStored(ini, kMenu, "Ch2RiseFallThreshold", d.Ch2RiseFallThreshold);
-    d.Ch1WidthThreshold =
-        readStored(ini, kMenu, "Ch1WidthThreshold", d.Ch1WidthThreshold);
-    d.Ch2WidthThreshold =
-        readStored(ini, kMenu, "Ch2WidthThreshold", d.Ch2WidthThreshold);
-    readBounds(ini, kThreshold, s.places.thresholdOptions, true, false);
+    d.Ch1RiseFallThreshold =
+        readStored(ini, n, kMenu, "Ch1RiseFallThreshold", d.Ch1RiseFallThreshold);
+    d.Ch2RiseFallThreshold =
+        readStored(ini, n, kMenu, "Ch2RiseFallThreshold", d.Ch2RiseFallThreshold);
+    d.Ch1WidthThreshold = readStored(ini, n, kMenu, "Ch1WidthThreshold", d.Ch1WidthThreshold);
+    d.Ch2WidthThreshold = readStored(ini, n, kMenu, "Ch2WidthThreshold", d.Ch2WidthThreshold);
+    readBounds(ini, n, kThreshold, s.places.thresholdOptions, true, false);
 }
 
-void readBigScreenPlace(const IniFile& ini, ScopeState& s) {
-    readBounds(ini, kBigScreen, s.places.bigScreen, true, true);
+void readBigScreenPlace(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
+    readBounds(ini, n, kBigScreen, s.places.bigScreen, true, true);
 }
 
-void readPersistenceEdits(const IniFile& ini, ScopeState& s) {
+void readPersistenceEdits(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
     s.menu.NumberOfAcquisitions =
-        ini.readString(kPersistence, "Number_of_Acquisitions", s.menu.NumberOfAcquisitions);
-    s.menu.LowColor = ini.readString(kPersistence, "LowColor", s.menu.LowColor);
+        ini.readString(n(kPersistence), "Number_of_Acquisitions", s.menu.NumberOfAcquisitions);
+    s.menu.LowColor = ini.readString(n(kPersistence), "LowColor", s.menu.LowColor);
 }
 
-void readPersistenceHighColor(const IniFile& ini, ScopeState& s) {
-    s.menu.HighColor = ini.readString(kPersistence, "HighColor", s.menu.HighColor);
+void readPersistenceHighColor(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
+    s.menu.HighColor = ini.readString(n(kPersistence), "HighColor", s.menu.HighColor);
 }
 
-void readPersistenceDepths(const IniFile& ini, ScopeState& s) {
+void readPersistenceDepths(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
     auto& d = s.display;
-    d.PersistenceDepthMask =
-        readStored(ini, kPersistence, "Duration", d.PersistenceDepthMask);
-    d.PersistenceDuration =
-        readStored(ini, kPersistence, "Duration2", d.PersistenceDuration);
+    d.PersistenceDepthMask = readStored(ini, n, kPersistence, "Duration", d.PersistenceDepthMask);
+    d.PersistenceDuration = readStored(ini, n, kPersistence, "Duration2", d.PersistenceDuration);
 }
 
-void readBigScreenPanelPlace(const IniFile& ini, ScopeState& s) {
-    readBounds(ini, kBigScreenCtrl, s.places.bigScreenCtrl, true, true);
+void readBigScreenPanelPlace(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
+    readBounds(ini, n, kBigScreenCtrl, s.places.bigScreenCtrl, true, true);
 }
 
-void readBigScreenVisible(const IniFile& ini, ScopeState& s) {
-    s.places.bigScreenVisible = ini.readBool(kBigScreen, "Visible", s.places.bigScreenVisible);
+void readBigScreenVisible(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
+    s.places.bigScreenVisible = ini.readBool(n(kBigScreen), "Visible", s.places.bigScreenVisible);
 }
 
-void readDialogPlaces(const IniFile& ini, ScopeState& s) {
-    readBounds(ini, kEditForm, s.places.editForm7700, false, true);
-    readBounds(ini, kEditFormRec, s.places.editForm730rec, false, true);
-    readBounds(ini, kWaveParameters, s.places.waveParameters, true, true);
+void readDialogPlaces(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
+    readBounds(ini, n, kEditForm, s.places.editForm7700, false, true);
+    readBounds(ini, n, kEditFormRec, s.places.editForm730rec, false, true);
+    readBounds(ini, n, kWaveParameters, s.places.waveParameters, true, true);
 }
 
-bool writeCloseSettings(IniFile& ini, ScopeState& s) {
+bool writeCloseSettings(IniFile& ini, ScopeState& s, const ModelProfile& profile) {
+    const Sections n(profile);
     IniFile::Pass pass(ini);  // one reading and one replace of the file
-    Writer w(ini);
+    Writer w(ini, n);
     const auto& p = s.places;
     const bool secondStageRan = s.lifecycle.StartupFinished;
     w.bounds(kMainForm, p.mainWindow, true, true);

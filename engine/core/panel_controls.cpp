@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/control_ids.h"
+#include "engine/core/model_profile.h"
 
 namespace vaskoria {
 
@@ -15,9 +16,9 @@ void PanelControls::define(std::string_view name, PanelControl control) {
 }
 
 const PanelControl& PanelControls::get(std::string_view name) const {
-    static const PanelControl kNone{};
     auto it = controls_.find(name);
-    return it == controls_.end() ? kNone : it->second;
+    if (it == controls_.end()) throw UnknownControl(name);
+    return it->second;
 }
 
 bool PanelControls::contains(std::string_view name) const {
@@ -26,7 +27,7 @@ bool PanelControls::contains(std::string_view name) const {
 
 PanelControl& PanelControls::slot(std::string_view name) {
     auto it = controls_.find(name);
-    if (it == controls_.end()) it = controls_.emplace(std::string(name), PanelControl{}).first;
+    if (it == controls_.end()) throw UnknownControl(name);
     return it->second;
 }
 
@@ -133,6 +134,11 @@ PanelControl slider(int minimum, int maximum, int position) {
     return c;
 }
 
+PanelControl toggle(PanelControl c) {
+    c.toggle = true;
+    return c;
+}
+
 PanelControl hidden(std::string_view caption) {
     PanelControl c;
     c.caption = std::string(caption);
@@ -142,92 +148,104 @@ PanelControl hidden(std::string_view caption) {
 
 }  // namespace
 
-void defineFrontPanelControls(PanelControls& controls) {
+void defineFrontPanelControls(PanelControls& controls, const ModelProfile& profile) {
     using namespace panel_group;
-    for (const auto& range : kVoltsDivRanges) {
-        const bool isDefault = range.code == kDefaultVoltsDivCode;
+    for (const auto& range : profile.voltsDivRanges) {
+        const bool isDefault = range.code == profile.defaultVoltsDivCode;
         controls.define(range.ch1Control, button(range.captionX1, kCh1Range, isDefault));
         controls.define(range.ch2Control, button(range.captionX1, kCh2Range, isDefault));
     }
-    controls.define("x11", button("x1", kCh1Probe, true));
-    controls.define("x101", button("x10", kCh1Probe));
-    controls.define("x12", button("x1", kCh2Probe, true));
-    controls.define("x102", button("x10", kCh2Probe));
-
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
-        const auto& row = kTimeBaseRows[i];
-        const bool isDefault = static_cast<int>(i) == kTimeBase1ms;
+    for (const auto& row : profile.timeBaseRows) {
         if (!row.control.empty())
-            controls.define(row.control, button(row.caption, kTimeDiv, isDefault));
+            controls.define(row.control,
+                            button(row.caption, kTimeDiv, row.id == profile.defaultTimeBase));
         if (!row.spanControl.empty())
             controls.define(row.spanControl,
-                            button(row.spanCaption, kSpan, row.spanControl == "SpeedButton13"));
+                            button(row.spanCaption, kSpan, row.id == profile.defaultSpan));
     }
-    controls.define("Time_div", button("Time/Div."));
+    defineWindowControls(controls);
+}
+
+void defineWindowControls(PanelControls& controls) {
+    using namespace panel_group;
+    namespace c = control;
+    controls.define(c::kCh1ProbeX1, button("x1", kCh1Probe, true));
+    controls.define(c::kCh1ProbeX10, button("x10", kCh1Probe));
+    controls.define(c::kCh2ProbeX1, button("x1", kCh2Probe, true));
+    controls.define(c::kCh2ProbeX10, button("x10", kCh2Probe));
+    controls.define(c::kTimeDivBox, button("Time/Div."));
     PanelControl spans = button("Freq. Range");
     spans.visible = false;  // shown in place of "Time/Div." while the spectrum is shown
-    controls.define("Freq_Range", spans);
-    controls.define("SpeedButton005us", button("S/L", 0, false, false));
-    controls.define("SpeedButton24", button(""));
+    controls.define(c::kFreqRangeBox, spans);
+    controls.define(c::kLinearInterpolation, toggle(button("S/L", 0, false, false)));
+    controls.define(c::kTriggerPoint, button(""));
 
-    controls.define("SpeedButton_ac1", button("AC", kCh1Coupling));
-    controls.define("SpeedButton_dc1", button("DC", kCh1Coupling, true));
-    controls.define("SpeedButton_gnd1", button("GND", kCh1Coupling));
-    controls.define("SpeedButton__ac2", button("AC", kCh2Coupling));
-    controls.define("SpeedButton_dc2", button("DC", kCh2Coupling, true));
-    controls.define("SpeedButton_gnd2", button("GND", kCh2Coupling));
+    controls.define(c::kCh1Ac, button("AC", kCh1Coupling));
+    controls.define(c::kCh1Dc, button("DC", kCh1Coupling, true));
+    controls.define(c::kCh1Gnd, button("GND", kCh1Coupling));
+    controls.define(c::kCh2Ac, button("AC", kCh2Coupling));
+    controls.define(c::kCh2Dc, button("DC", kCh2Coupling, true));
+    controls.define(c::kCh2Gnd, button("GND", kCh2Coupling));
 
-    controls.define("SpeedButton7", button("On", kTrigger));
-    controls.define("SpeedButton8", button("Off", kTrigger, true));
-    controls.define("SpeedButton3", button("Ch1", kTriggerSource, true));
-    controls.define("SpeedButton4", button("Ch2", kTriggerSource));
-    controls.define("SpeedButton_ext", button("Ext", kTriggerSource));
-    controls.define("SpeedButton5", button("", kTriggerEdge, true));
-    controls.define("SpeedButton6", button("", kTriggerEdge));
-    controls.define("TrackBar3", slider(0, 254, 128));
-    controls.define("Label3", button("Trigger off"));
+    controls.define(c::kTriggerOn, button("On", kTrigger));
+    controls.define(c::kTriggerOff, button("Off", kTrigger, true));
+    controls.define(c::kTriggerCh1, button("Ch1", kTriggerSource, true));
+    controls.define(c::kTriggerCh2, button("Ch2", kTriggerSource));
+    controls.define(c::kTriggerExt, button("Ext", kTriggerSource));
+    controls.define(c::kRisingEdge, button("", kTriggerEdge, true));
+    controls.define(c::kFallingEdge, button("", kTriggerEdge));
+    controls.define(c::kTriggerLevel, slider(0, 254, 128));
+    controls.define(c::kStatusLabel, button("Trigger off"));
     PanelControl panel2 = button("");
     panel2.color = kColorButtonFace;
-    controls.define("Panel2", panel2);
+    controls.define(c::kTriggerPanel, panel2);
 
-    controls.define("TrackBar1", slider(-128, 127, 0));
-    controls.define("TrackBar2", slider(-128, 127, 0));
-    controls.define("CH1on", button("On", 0, true));
-    controls.define("CH2on", button("On", 0, true));
-    PanelControl ch1Off = button("OFF");
-    ch1Off.visible = false;
-    controls.define("SpeedButtonCh1", ch1Off);
-    controls.define("SpeedButtonCh2", ch1Off);
-    controls.define("LabelCh1", button("CH1"));
-    controls.define("LabelCh2", button("CH2"));
-    controls.define("ScrollBar2", slider(-32, 224, 32));
-    controls.define("HFReject1", button("Noise Reject"));
+    controls.define(c::kCh1Position, slider(-128, 127, 0));
+    controls.define(c::kCh2Position, slider(-128, 127, 0));
+    controls.define(c::kCh1On, toggle(button("On", 0, true)));
+    controls.define(c::kCh2On, toggle(button("On", 0, true)));
+    PanelControl channelOff = toggle(button("OFF"));
+    channelOff.visible = false;
+    controls.define(c::kCh1Off, channelOff);
+    controls.define(c::kCh2Off, channelOff);
+    controls.define(c::kCh1Label, button("CH1"));
+    controls.define(c::kCh2Label, button("CH2"));
+    controls.define(c::kHorizontalPosition, slider(-32, 224, 32));
+    controls.define(c::kNoiseReject, button("Noise Reject"));  // its handler ticks it
 
-    controls.define("Digi", button("Logic Analyzer"));
-    controls.define("TabControl1", slider(0, 1, 0));
-    controls.define("Label4", button("On/Off"));
-    controls.define("Label42", button("Source"));
-    controls.define("Label43", button("Edge"));
-    controls.define("Label8", hidden("Holdoff"));
-    controls.define("Label9", hidden("Horizontal Delay"));
-    controls.define("Label12", hidden("Delay by Events"));
-    controls.define("Label13", hidden("us"));
-    controls.define("Label18", hidden("us"));
-    controls.define("Label19", hidden("n"));
-    controls.define("CheckBox1", hidden(""));
-    controls.define("CheckBox2", hidden(""));
-    controls.define("CheckBox3", hidden(""));
-    controls.define("Edit1", hidden("0"));
-    controls.define("Edit3", hidden("0"));
-    controls.define("Edit4", hidden("0"));
-    controls.define("CheckBox4", hidden("-X"));
-    controls.define("CheckBox5", hidden("-Y"));
+    controls.define(c::kLogicAnalyzer, toggle(button("Logic Analyzer")));
+    controls.define(c::kTriggerTabs, slider(0, 1, 0));
+    controls.define(c::kOnOffLabel, button("On/Off"));
+    controls.define(c::kSourceLabel, button("Source"));
+    controls.define(c::kEdgeLabel, button("Edge"));
+    controls.define(c::kHoldoffLabel, hidden("Holdoff"));
+    controls.define(c::kDelayLabel, hidden("Horizontal Delay"));
+    controls.define(c::kEventsLabel, hidden("Delay by Events"));
+    controls.define(c::kHoldoffUnit, hidden("us"));
+    controls.define(c::kDelayUnit, hidden("us"));
+    controls.define(c::kEventsUnit, hidden("n"));
+    controls.define(c::kHoldoffCheck, toggle(hidden("")));
+    controls.define(c::kDelayCheck, toggle(hidden("")));
+    controls.define(c::kEventsCheck, toggle(hidden("")));
+    controls.define(c::kHoldoffEdit, hidden("0"));
+    controls.define(c::kDelayEdit, hidden("0"));
+    controls.define(c::kEventsEdit, hidden("0"));
+    controls.define(c::kInvertX, toggle(hidden("-X")));
+    controls.define(c::kInvertY, toggle(hidden("-Y")));
 
-    // Controls of other panels that these handlers enable, release or test.
-    for (const char* name :
-         {"Autoset1", "Autoset2", "fft1", "SpeedButtonSingle", "SpeedButtonRun", "SpeedButton23"})
+    // Controls of other panels and menus that these handlers and the windows enable, release,
+    // tick or test; their windows give them their captions.
+    for (const control::Id name :
+         {c::kAutoset1, c::kAutoset2, c::kSpectrumAnalyzer, c::kOscilloscope, c::kLinearAxis,
+          c::kLogAxis, c::kSumItem, c::kDiffItem, c::kXyItem, c::kInvertCh1Item, c::kInvertCh2Item,
+          c::kMarkersItem, c::kMaximumItem, c::kRmsAverageItem, c::kVectorAverageItem, c::kPersist})
         if (!controls.contains(name)) controls.define(name, button(""));
-    if (!controls.contains("SpeedButton21")) controls.define("SpeedButton21", hidden("Ch1 + Ch2"));
+    for (const control::Id name : c::kZoom)
+        if (!controls.contains(name)) controls.define(name, button(""));
+    for (const control::Id name : {c::kRun, c::kSingle})
+        if (!controls.contains(name)) controls.define(name, toggle(button("")));
+    if (!controls.contains(c::kHistory)) controls.define(c::kHistory, slider(0, 0, 0));
+    if (!controls.contains(c::kMath)) controls.define(c::kMath, hidden("Ch1 + Ch2"));
 }
 
 }  // namespace vaskoria

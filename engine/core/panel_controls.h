@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vaskoria {
+
+struct ModelProfile;
 
 struct PanelControl {
     bool down = false;  // speed button down, check box ticked, menu item checked
@@ -21,16 +24,24 @@ struct PanelControl {
     int position = 0;     // slider position, tab index
     int minimum = 0;
     int maximum = 0;
-    uint32_t color = 0;  // label font colour or panel colour (24-bit BGR, or kColorButtonFace)
-    int group = 0;       // speed-button group: setting one down releases the others
+    uint32_t color = 0;   // label font colour or panel colour (24-bit BGR, or kColorButtonFace)
+    int group = 0;        // speed-button group: setting one down releases the others
+    bool toggle = false;  // a click flips `down` (check boxes, switches); a group button stays down
+};
+
+// A name that is no control of the panel: a fault of the code that asked, never of the user.
+class UnknownControl : public std::logic_error {
+  public:
+    explicit UnknownControl(std::string_view name)
+        : std::logic_error("no panel control named \"" + std::string(name) + "\"") {}
 };
 
 class PanelControls {
   public:
     using Listener = std::function<void(std::string_view name)>;
 
-    // Adds a control (or replaces its defaults). Unknown names are created on first use as
-    // well, so that every handler can address any control.
+    // Adds a control (or replaces its defaults). Only defined controls exist: reading or
+    // setting any other name throws UnknownControl (control_ids.h holds the names).
     void define(std::string_view name, PanelControl control);
 
     const PanelControl& get(std::string_view name) const;
@@ -90,9 +101,14 @@ inline constexpr int kCh1Coupling = 21;
 inline constexpr int kCh2Coupling = 22;
 }  // namespace panel_group
 
-// The front panel's controls with their design-time defaults ("1ms" and "120k" down, DC,
-// trigger "Off", source "Ch1", rising edge, level 128, positions 0, both channels on, x1
-// probes, 1 V/div, "S/L" disabled, the Trigger tab with the delay controls hidden).
-void defineFrontPanelControls(PanelControls& controls);
+// The front panel's controls (control_ids.h and the profile's buttons) with their design-time
+// defaults: the model's volts/div and
+// time/div buttons with its default range, time/div and span down; DC, trigger "Off", source
+// "Ch1", rising edge, level 128, positions 0, both channels on, x1 probes, "S/L" disabled, the
+// Trigger tab with the delay controls hidden.
+void defineFrontPanelControls(PanelControls& controls, const ModelProfile& profile);
+// The same without the model's volts/div, time/div and span buttons: every control of
+// control_ids.h (for a screen that runs without a front panel).
+void defineWindowControls(PanelControls& controls);
 
 }  // namespace vaskoria

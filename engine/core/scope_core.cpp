@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "display/core/colour_choice.h"
+#include "engine/core/control_ids.h"
 
 namespace vaskoria {
 
 namespace {
-constexpr std::string_view kPersistButton = "SpeedButton23";
-constexpr std::string_view kMathButton = "SpeedButton21";
+constexpr control::Id kPersistButton = control::kPersist;
+constexpr control::Id kMathButton = control::kMath;
 }  // namespace
 
 void portNotConnected(const char* port, const char* operation) {
@@ -163,8 +164,9 @@ class ScopeCore::SpectrumCaptures final : public AcquisitionPort {
     SpectrumAnalyser& analyser_;
 };
 
-ScopeCore::ScopeCore(FtdiLink& link, EventPump& pump)
-    : link_(link),
+ScopeCore::ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profile)
+    : profile_(profile),
+      link_(link),
       pump_(pump),
       screenGuard_(std::make_unique<ScreenPortGuard>(*this)),
       spectrum_(std::make_unique<SpectrumAnalyser>(state_, frontPanel_, captureBuffers_.frame(),
@@ -217,7 +219,8 @@ const ScopeWindowPort& ScopeCore::window(const char* operation) const {
 
 void ScopeCore::openSharedBlocks() {
     sharedBlocks_ = SharedBlocks::open();
-    capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, state_, captureBuffers_);
+    capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, profile_, state_,
+                              captureBuffers_);
     acquisition_.addView(*capturePublisher_);
 }
 
@@ -229,12 +232,12 @@ void ScopeCore::openSettings(const std::filesystem::path& file) {
 // Handlers beside the front panel's
 
 void ScopeCore::SpeedButtonRunClick(bool down) {
-    controls().setDown("SpeedButtonRun", down);
+    controls().setDown(control::kRun, down);
     acquisition_.SpeedButtonRunClick();
 }
 
 void ScopeCore::SpeedButtonSingleClick(bool down) {
-    controls().setDown("SpeedButtonSingle", down);
+    controls().setDown(control::kSingle, down);
     acquisition_.SpeedButtonSingleClick();
 }
 
@@ -278,13 +281,8 @@ void ScopeCore::Colors1Chosen() {
 // Presses of the start-up, the close and the instrument buttons
 
 void ScopeCore::pressProbeX10(int channel) {
-    if (channel == 1) {
-        controls().setDown("x101");
-        frontPanel_.x101Click();
-    } else if (channel == 2) {
-        controls().setDown("x102");
-        frontPanel_.x102Click();
-    }
+    if (channel == 1) frontPanel_.press(control::kCh1ProbeX10);
+    if (channel == 2) frontPanel_.press(control::kCh2ProbeX10);
 }
 
 void ScopeCore::positionSliderChanged(int channel) {
@@ -294,29 +292,22 @@ void ScopeCore::positionSliderChanged(int channel) {
 
 void ScopeCore::stepPositionSlider(int channel, int step) {
     if (channel != 1 && channel != 2) return;
-    const char* slider = channel == 1 ? "TrackBar1" : "TrackBar2";
+    const control::Id slider = channel == 1 ? control::kCh1Position : control::kCh2Position;
     controls().setPosition(slider, controls().position(slider) + step);
     positionSliderChanged(channel);
 }
 
 void ScopeCore::pressOneVoltPerDiv(int channel) {
-    if (channel == 1) {
-        controls().setDown("SpeedButton15v1");
-        frontPanel_.SpeedButton15v1Click();
-    } else if (channel == 2) {
-        controls().setDown("SpeedButton15v2");
-        frontPanel_.SpeedButton15v2Click();
-    }
+    constexpr uint8_t kOneVoltPerDiv = 27;
+    if (channel == 1 || channel == 2) frontPanel_.pressRange(channel, kOneVoltPerDiv);
 }
 
 void ScopeCore::pressOneMillisecondPerDiv() {
-    controls().setDown(kTimeBaseRows[kTimeBase1ms].control);
-    frontPanel_.SpeedButton2msClick();
+    frontPanel_.pressTimeBase(TimeBaseId::T1ms);
 }
 
 void ScopeCore::clearLogicAnalyzer() {
-    controls().setDown("Digi", false);
-    frontPanel_.DigiClick();
+    frontPanel_.pressDown(control::kLogicAnalyzer, false);
 }
 
 void ScopeCore::disableFastTimer() {
@@ -324,7 +315,7 @@ void ScopeCore::disableFastTimer() {
 }
 
 void ScopeCore::releaseRunButton() {
-    if (controls().down("SpeedButtonRun")) {
+    if (controls().down(control::kRun)) {
         SpeedButtonRunClick(false);
         return;
     }

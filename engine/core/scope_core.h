@@ -25,11 +25,14 @@
 #include "engine/core/front_panel.h"
 #include "engine/core/front_panel_scope_link.h"
 #include "engine/core/lifecycle_ports.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/scope_device.h"
 #include "engine/core/scope_ports.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/shared_blocks.h"
 #include "engine/core/shared_capture_publisher.h"
 #include "engine/core/usb_link.h"
+#include "engine/core/usb_scope_device.h"
 #include "engine/core/work_buffers.h"
 #include "platform/core/ini_file.h"
 
@@ -40,7 +43,8 @@ class FtdiLink;
 
 class ScopeCore : public LifecyclePanelPort {
   public:
-    ScopeCore(FtdiLink& link, EventPump& pump);
+    // The model the program is built for: the DQU7700 unless the build names another.
+    ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profile = dqu7700Profile());
     ScopeCore(const ScopeCore&) = delete;
     ScopeCore& operator=(const ScopeCore&) = delete;
     ~ScopeCore() override;
@@ -53,6 +57,7 @@ class ScopeCore : public LifecyclePanelPort {
     void disconnectWindow(const ScopeWindowPort* window);
 
     // --- Owned objects ---------------------------------------------------------------------
+    const ModelProfile& profile() const { return profile_; }
     ScopeState& state() { return state_; }
     const ScopeState& state() const { return state_; }
     WorkBuffers& workBuffers() { return buffers_; }
@@ -61,7 +66,10 @@ class ScopeCore : public LifecyclePanelPort {
     // The USB device link over `link` and the command stream that sends through it. The main
     // window becomes the link's host (error box, event loop) when it is created.
     UsbLink& usbLink() { return usbLink_; }
-    CommandStream& commands() { return commands_; }
+    CommandStream& commands() { return usbDevice_.commands(); }
+    // The device the front panel and acquisition use: the USB instrument, or the demo
+    // back-end while the program runs in demo mode.
+    ScopeDevice& device() { return device_; }
     // The front panel's handlers and its control model (shared with every twin of the panel).
     FrontPanel& frontPanel() { return frontPanel_; }
     PanelControls& controls() { return frontPanel_.controls(); }
@@ -126,6 +134,7 @@ class ScopeCore : public LifecyclePanelPort {
     ScopeWindowPort& window(const char* operation);
     const ScopeWindowPort& window(const char* operation) const;
 
+    const ModelProfile& profile_;
     FtdiLink& link_;
     EventPump& pump_;
     ScopeState state_;
@@ -135,10 +144,12 @@ class ScopeCore : public LifecyclePanelPort {
     ScopeScreenPort* screen_ = nullptr;
     ScopeWindowPort* window_ = nullptr;
     UsbLink usbLink_{link_};
-    CommandStream commands_{state_, usbLink_};
-    FrontPanel frontPanel_{state_, commands_, pump_};
+    UsbScopeDevice usbDevice_{state_, usbLink_};
+    DemoScopeDevice demoDevice_{state_};
+    SelectedScopeDevice device_{state_, usbDevice_, demoDevice_};
+    FrontPanel frontPanel_{profile_, state_, device_, pump_};
     CaptureBuffers captureBuffers_;
-    Acquisition acquisition_{state_, captureBuffers_, usbLink_, commands_, frontPanel_, pump_};
+    Acquisition acquisition_{state_, captureBuffers_, device_, frontPanel_, pump_};
     std::optional<SharedCapturePublisher> capturePublisher_;
     // The screen as the core's own objects hold it: forwards to the connected screen.
     std::unique_ptr<ScreenPortGuard> screenGuard_;

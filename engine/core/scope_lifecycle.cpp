@@ -69,7 +69,7 @@ ScopeLifecycle::ScopeLifecycle(ScopeCore& engine, LifecyclePorts ports,
     : engine_(engine),
       ports_(ports),
       env_(std::move(environment)),
-      instanceLock_(env_.settingsDir / kInstanceLockFile) {}
+      instanceLock_(env_.settingsDir / engine_.profile().instanceLockFile) {}
 
 void ScopeLifecycle::message(MessageKind kind, const char* text, MessagePlace place) {
     if (!closePending_) ports_.dialogs.showMessage(kind, text, place);
@@ -97,7 +97,7 @@ void ScopeLifecycle::formCreate() {
     IniFile& ini = *engine_.settings();
     // The creation reads and the running flag: one reading of the file, one replace.
     IniFile::Pass creationPass(ini);
-    readCreationSettings(ini, s);
+    readCreationSettings(ini, s, engine_.profile());
     ports_.window.applyMainWindowBounds();
 
     derivePens(s.colors, s.menu.BrightGridDso);
@@ -113,7 +113,7 @@ void ScopeLifecycle::formCreate() {
     // crash.
     s.lifecycle.OtherInstanceRunning =
         instanceLock_.tryAcquire() == InstanceLock::Result::HeldByOther;
-    const bool marked = markRunning(ini, s);
+    const bool marked = markRunning(ini, s, engine_.profile());
     if (!creationPass.end() || !marked)
         ports_.dialogs.showMessage(MessageKind::Error, "Unable to write to " + ini.path().string(),
                            kQuestionPlace);
@@ -163,28 +163,28 @@ void ScopeLifecycle::secondStage() {
 
     // The second stage's reads: one reading of the file.
     IniFile::Pass readPass(ini);
-    readProbeSettings(ini, s);
+    readProbeSettings(ini, s, engine_.profile());
     const bool x10[2] = {s.channels.Ch1ProbeFactor == 10.0, s.channels.Ch2ProbeFactor == 10.0};
     if (x10[0] || x10[1]) s.channels.ProbeWarningOff = 1;
     for (int ch = 1; ch <= 2; ++ch)
         if (x10[ch - 1]) ports_.panel.pressProbeX10(ch);
 
-    readThresholdSettings(ini, s);
+    readThresholdSettings(ini, s, engine_.profile());
     ports_.dialogs.applyThresholdOptions();
-    readBigScreenPlace(ini, s);
+    readBigScreenPlace(ini, s, engine_.profile());
     ports_.window.placeBigScreen();
 
-    readPersistenceEdits(ini, s);
+    readPersistenceEdits(ini, s, engine_.profile());
     ports_.screen.applyPersistenceEdits();
-    readPersistenceHighColor(ini, s);
+    readPersistenceHighColor(ini, s, engine_.profile());
     ports_.screen.setPersistenceHighColorEdit();
-    readPersistenceDepths(ini, s);
+    readPersistenceDepths(ini, s, engine_.profile());
     ports_.screen.selectPersistenceRadios();
     ports_.screen.applyPersistenceMenuChecks();
 
-    readBigScreenPanelPlace(ini, s);
+    readBigScreenPanelPlace(ini, s, engine_.profile());
     ports_.window.placeBigScreenPanel();
-    readBigScreenVisible(ini, s);
+    readBigScreenVisible(ini, s, engine_.profile());
     if (s.places.bigScreenVisible && !s.flags.HideScope) ports_.window.switchToBigScreen();
 
     const auto& c = s.colors;
@@ -201,7 +201,7 @@ void ScopeLifecycle::secondStage() {
         d.ScreenDirty = 1;
     }
 
-    readDialogPlaces(ini, s);
+    readDialogPlaces(ini, s, engine_.profile());
     readPass.end();
     ports_.dialogs.applyDialogPlaces();
 
@@ -368,7 +368,7 @@ bool ScopeLifecycle::formClose() {
         if (s.lifecycle.OtherInstanceRunning &&
             instanceLock_.tryAcquire() == InstanceLock::Result::Acquired)
             s.lifecycle.OtherInstanceRunning = false;  // the other copy has ended meanwhile
-        if (!writeCloseSettings(*ini, s))
+        if (!writeCloseSettings(*ini, s, engine_.profile()))
             ports_.dialogs.showMessage(MessageKind::Error, "Unable to write to " + ini->path().string(),
                                kQuestionPlace);
     }

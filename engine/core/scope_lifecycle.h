@@ -30,7 +30,6 @@ struct StartupEnvironment {
 };
 
 inline constexpr const char* kLauncherProgram = "Vaskoria";
-inline constexpr const char* kInstanceLockFile = "DQU7700DG.lock";
 
 inline constexpr const char* kDemoModeMessage =
     "Software runs now in Demo Mode.\rClick 'Run' to start the demo.\r\rChoose Options|Hardware "

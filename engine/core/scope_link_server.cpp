@@ -11,25 +11,23 @@ namespace {
 using Control = ScopePanelPress::Control;
 using Block = TScopeLinkBlock;
 
-int32_t rangeIndex(uint8_t code) {
-    return voltsDivIndex(code).value_or(kScopeLinkNoIndex);
+// The block speaks in the USB oscilloscope's ranges and time bases.
+const ModelProfile& contract() {
+    return dqu7700Profile();
 }
 
-constexpr std::array<int, TScopeLinkBlock::kTimeBaseIndexCount> kRows = [] {
-    std::array<int, TScopeLinkBlock::kTimeBaseIndexCount> rows{};
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = timeBaseIndexByHandler(kScopeLinkTimeBaseHandlers[i]).value();
-    return rows;
-}();
+int32_t rangeIndex(uint8_t code) {
+    return contract().rangeIndex(code).value_or(kScopeLinkNoIndex);
+}
 
 int32_t timeBaseIndex(uint8_t code, int32_t gigasampleButton) {
     if (gigasampleButton >= kScopeLinkFirstGigasampleIndex &&
         gigasampleButton < Block::kTimeBaseIndexCount)
         return gigasampleButton;
-    for (int32_t i = 0; i < kScopeLinkFirstGigasampleIndex; ++i)
-        if (kTimeBaseRows[static_cast<std::size_t>(kRows[static_cast<std::size_t>(i)])]
-                .timeBaseCode == code)
-            return i;
+    for (int32_t i = 0; i < kScopeLinkFirstGigasampleIndex; ++i) {
+        const TimeBaseRow* row = contract().timeBase(scopeLinkTimeBase(i));
+        if (row && row->timeBaseCode == code) return i;
+    }
     return kScopeLinkNoIndex;
 }
 
@@ -38,10 +36,6 @@ bool inIndexSet(int32_t argument, int32_t count) {
 }
 
 }  // namespace
-
-int scopeLinkTimeBaseRow(int32_t index) {
-    return kRows.at(static_cast<std::size_t>(index));
-}
 
 std::optional<ScopePanelPress> decodeScopeCommand(int32_t code, int32_t argument) {
     switch (code) {

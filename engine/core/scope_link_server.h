@@ -9,28 +9,29 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "platform/core/link_blocks.h"
 #include "platform/core/shared_block.h"
 
 namespace vaskoria {
 
-// The handler of each time-base index 0..18 of the block, "100ms" .. "2us" and then the four
-// 1 GS/s ranges "0.2us" .. "0.02us". The real-time ranges below "2us" share its code and report
-// its index; "200ms", "500ms" and "1s" have no index.
-inline constexpr std::array<std::string_view, TScopeLinkBlock::kTimeBaseIndexCount>
-    kScopeLinkTimeBaseHandlers = {
-        "SpeedButton50usClick",  "SpeedButton01sClick",   "peedButton50msClick",
-        "SpeedButton20msClick",  "SpeedButton10msClick",  "SpeedButton5msClick",
-        "SpeedButton2msClick",   "SpeedButton1msClick",   "SpeedButton05msClick",
-        "SpeedButton02msClick",  "SpeedButton01msClick",  "SpeedButton20usClick",
-        "SpeedButton10usClick",  "SpeedButton5usClick",   "SpeedButton2usClick",
-        "SpeedButton200nsClick", "SpeedButton100nsClick", "SpeedButton50nsClick",
-        "SpeedButton20nsClick"};
+// The time/div row of each time-base index 0..18 of the block, "100ms" .. "2us" and then the
+// four 1 GS/s ranges "0.2us" .. "0.02us". The real-time ranges below "2us" share its code and
+// report its index; "200ms", "500ms" and "1s" have no index. The block's range index is the
+// order of the volts/div table. Both are the USB oscilloscope's contract: its profile's tables
+// give the codes.
+inline constexpr std::array<TimeBaseId, TScopeLinkBlock::kTimeBaseIndexCount> kScopeLinkTimeBases =
+    {TimeBaseId::T100ms, TimeBaseId::T50ms,   TimeBaseId::T20ms,  TimeBaseId::T10ms,
+     TimeBaseId::T5ms,   TimeBaseId::T2ms,    TimeBaseId::T1ms,   TimeBaseId::T05ms,
+     TimeBaseId::T02ms,  TimeBaseId::T01ms,   TimeBaseId::T50us,  TimeBaseId::T20us,
+     TimeBaseId::T10us,  TimeBaseId::T5us,    TimeBaseId::T2us,   TimeBaseId::Et02us,
+     TimeBaseId::Et01us, TimeBaseId::Et005us, TimeBaseId::Et002us};
 inline constexpr int32_t kScopeLinkFirstGigasampleIndex = 15;
 
-// The row of kTimeBaseRows that a time-base index of the block selects.
-int scopeLinkTimeBaseRow(int32_t index);
+// The row that a time-base index 0..18 of the block selects.
+inline TimeBaseId scopeLinkTimeBase(int32_t index) {
+    return kScopeLinkTimeBases.at(static_cast<std::size_t>(index));
+}
 
 // Reported in word 12 for a time base that has no index ("200ms", "500ms", "1s", recorder mode)
 // and in words 10 and 11 for a range code outside the table: no command selects these.

@@ -17,7 +17,7 @@ void SharedCapturePublisher::SaveShareData() {
     source.ch2GroundLevel = state_.channels.Ch2GroundLevel;
     source.frame = buffers_.frame();
     source.spectrumSamples = buffers_.spectrumFrame();
-    vaskoria::SaveShareData(block_, source);
+    vaskoria::SaveShareData(block_, profile_, source);
 }
 
 }  // namespace vaskoria

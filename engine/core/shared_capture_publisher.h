@@ -8,18 +8,20 @@ namespace vaskoria {
 
 class CaptureBuffers;
 class SharedBlock;
+struct ModelProfile;
 struct ScopeState;
 
 class SharedCapturePublisher : public AcquisitionPort {
   public:
-    SharedCapturePublisher(SharedBlock& block, const ScopeState& state,
+    SharedCapturePublisher(SharedBlock& block, const ModelProfile& profile, const ScopeState& state,
                            const CaptureBuffers& buffers)
-        : block_(block), state_(state), buffers_(buffers) {}
+        : block_(block), profile_(profile), state_(state), buffers_(buffers) {}
 
     void SaveShareData() override;
 
   private:
     SharedBlock& block_;
+    const ModelProfile& profile_;
     const ScopeState& state_;
     const CaptureBuffers& buffers_;
 };

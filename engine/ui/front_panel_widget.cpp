@@ -36,8 +36,6 @@ QColor fromBgr(uint32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-constexpr int kKeyEnter = 13;
-
 constexpr int kButtonWidth = 44;
 
 }  // namespace
@@ -119,66 +117,9 @@ FrontPanelWidget::FrontPanelWidget(FrontPanel& panel, QWidget* parent)
     hfReject1_->setObjectName(QStringLiteral("HFReject1"));
     hfReject1_->setCheckable(true);
     connect(hfReject1_, &QAction::triggered, this, [this] {
-        panel_.HFReject1Click();  // the handler toggles the tick
+        panel_.press(control::kNoiseReject);  // the handler toggles the tick
         sync("HFReject1");
     });
-
-    // Handlers by control name.
-    for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
-        const int index = static_cast<int>(i);
-        handlers_.emplace(std::string(kVoltsDivRanges[i].ch1Control),
-                          [this, index] { panel_.rangeClick(1, index); });
-        handlers_.emplace(std::string(kVoltsDivRanges[i].ch2Control),
-                          [this, index] { panel_.rangeClick(2, index); });
-    }
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
-        const int row = static_cast<int>(i);
-        const auto& r = kTimeBaseRows[i];
-        if (!r.control.empty())
-            handlers_.emplace(std::string(r.control), [this, row] { panel_.timeBaseClick(row); });
-        if (!r.spanControl.empty())
-            handlers_.emplace(std::string(r.spanControl),
-                              [this, row] { panel_.timeBaseClick(row); });
-    }
-    const std::pair<const char*, void (FrontPanel::*)()> simple[] = {
-        {"x11", &FrontPanel::x11Click},
-        {"x101", &FrontPanel::x101Click},
-        {"x12", &FrontPanel::x12Click},
-        {"x102", &FrontPanel::x102Click},
-        {"SpeedButton005us", &FrontPanel::SpeedButton005usClick},
-        {"SpeedButton24", &FrontPanel::SpeedButton24Click},
-        {"SpeedButton_ac1", &FrontPanel::SpeedButton_ac1Click},
-        {"SpeedButton_dc1", &FrontPanel::SpeedButton_dc1Click},
-        {"SpeedButton_gnd1", &FrontPanel::SpeedButton_gnd1Click},
-        {"SpeedButton__ac2", &FrontPanel::SpeedButton__ac2Click},
-        {"SpeedButton_dc2", &FrontPanel::SpeedButton_dc2Click},
-        {"SpeedButton_gnd2", &FrontPanel::SpeedButton_gnd2Click},
-        {"SpeedButton7", &FrontPanel::SpeedButton7Click},
-        {"SpeedButton8", &FrontPanel::SpeedButton8Click},
-        {"SpeedButton3", &FrontPanel::SpeedButton3Click},
-        {"SpeedButton4", &FrontPanel::SpeedButton4Click},
-        {"SpeedButton_ext", &FrontPanel::SpeedButton_extClick},
-        {"SpeedButton5", &FrontPanel::SpeedButton5Click},
-        {"SpeedButton6", &FrontPanel::SpeedButton6Click},
-        {"TrackBar1", &FrontPanel::TrackBar1Change},
-        {"TrackBar2", &FrontPanel::TrackBar2Change},
-        {"TrackBar3", &FrontPanel::TrackBar3Change},
-        {"CH1on", &FrontPanel::CH1onClick},
-        {"CH2on", &FrontPanel::CH2onClick},
-        {"ScrollBar2", &FrontPanel::ScrollBar2Change},
-        {"Digi", &FrontPanel::DigiClick},
-        {"TabControl1", &FrontPanel::TabControl1Change},
-        {"CheckBox1", &FrontPanel::CheckBox1Click},
-        {"CheckBox2", &FrontPanel::CheckBox2Click},
-        {"CheckBox3", &FrontPanel::CheckBox3Click},
-        {"CheckBox4", &FrontPanel::CheckBox4Click},
-        {"CheckBox5", &FrontPanel::CheckBox5Click},
-    };
-    for (const auto& entry : simple) {
-        void (FrontPanel::*handler)() = entry.second;
-        FrontPanel* panelPtr = &panel_;
-        handlers_.emplace(entry.first, [panelPtr, handler] { (panelPtr->*handler)(); });
-    }
 
     listener_ = panel_.controls().addListener([this](std::string_view name) { sync(name); });
     syncAll();
@@ -210,8 +151,7 @@ QWidget* FrontPanelWidget::addControl(const std::string& name, QWidget* widget, 
             connect(static_cast<QAbstractSlider*>(widget), &QAbstractSlider::valueChanged, this,
                     [this, name](int value) {
                         if (panel_.controls().position(name) == value) return;
-                        panel_.controls().setPosition(name, value);
-                        press(name);
+                        panel_.move(name, value);
                     });
             break;
         case Kind::Edit: {
@@ -226,8 +166,7 @@ QWidget* FrontPanelWidget::addControl(const std::string& name, QWidget* widget, 
             connect(static_cast<QTabBar*>(widget), &QTabBar::currentChanged, this,
                     [this, name](int index) {
                         if (panel_.controls().position(name) == index) return;
-                        panel_.controls().setPosition(name, index);
-                        press(name);
+                        panel_.move(name, index);
                     });
             break;
         case Kind::Label:
@@ -265,8 +204,9 @@ QWidget* FrontPanelWidget::buildVoltsDiv() {
         column->addLayout(head);
 
         auto* ranges = new QGridLayout;
-        for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
-            const auto& range = kVoltsDivRanges[i];
+        const auto& voltsDiv = panel_.profile().voltsDivRanges;
+        for (size_t i = 0; i < voltsDiv.size(); ++i) {
+            const auto& range = voltsDiv[i];
             const std::string control(channel == 1 ? range.ch1Control : range.ch2Control);
             ranges->addWidget(speedButton(control, box), static_cast<int>(i / 3),
                               static_cast<int>(i % 3));
@@ -304,8 +244,8 @@ QWidget* FrontPanelWidget::buildTimeDiv() {
     auto* grid = new QGridLayout(box);
     int cell = 0;
     constexpr int kColumns = 6;
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
-        const auto& row = kTimeBaseRows[i];
+    const auto& rows = panel_.profile().timeBaseRows;
+    for (const auto& row : rows) {
         if (row.control.empty() || row.kind == TimeBaseKind::EquivalentTime) continue;
         grid->addWidget(speedButton(std::string(row.control), box), cell / kColumns,
                         cell % kColumns);
@@ -316,8 +256,9 @@ QWidget* FrontPanelWidget::buildTimeDiv() {
     gigasample->setStyleSheet(QStringLiteral("color: blue"));
     grid->addWidget(gigasample, etRow, 0);
     int column = 1;
-    for (int i = kTimeBaseFirstEquivalent; i < static_cast<int>(kTimeBaseRows.size()); ++i) {
-        auto* button = speedButton(std::string(kTimeBaseRows[static_cast<size_t>(i)].control), box);
+    for (const auto& row : rows) {
+        if (row.kind != TimeBaseKind::EquivalentTime) continue;
+        auto* button = speedButton(std::string(row.control), box);
         button->setStyleSheet(QStringLiteral("color: blue"));
         grid->addWidget(button, etRow, column++);
     }
@@ -330,7 +271,7 @@ QWidget* FrontPanelWidget::buildFreqRange() {
     addControl("Freq_Range", box, Kind::Box);
     auto* grid = new QGridLayout(box);
     int cell = 0;
-    for (const auto& row : kTimeBaseRows) {
+    for (const auto& row : panel_.profile().timeBaseRows) {
         if (row.spanControl.empty()) continue;
         grid->addWidget(speedButton(std::string(row.spanControl), box), cell / 6, cell % 6);
         ++cell;
@@ -425,12 +366,8 @@ bool FrontPanelWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            const std::string name = watched->objectName().toStdString();
-            panel_.controls().setCaption(name,
-                                         static_cast<QLineEdit*>(watched)->text().toStdString());
-            if (name == "Edit1") panel_.Edit1KeyDown(kKeyEnter);
-            if (name == "Edit3") panel_.Edit3KeyDown(kKeyEnter);
-            if (name == "Edit4") panel_.Edit4KeyDown(kKeyEnter);
+            panel_.enter(watched->objectName().toStdString(),
+                         static_cast<QLineEdit*>(watched)->text().toStdString());
             return true;
         }
     }
@@ -438,30 +375,11 @@ bool FrontPanelWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrontPanelWidget::clicked(const std::string& name) {
-    auto& controls = panel_.controls();
-    const auto it = entries_.find(name);
-    if (it == entries_.end()) return;
-    switch (it->second.kind) {
-        case Kind::GroupButton:
-            controls.setDown(name, true);  // a group button stays down when clicked again
-            break;
-        case Kind::Toggle:
-            if (static_cast<QToolButton*>(it->second.widget)->isCheckable())
-                controls.setDown(name, !controls.down(name));
-            break;
-        case Kind::Check:
-            controls.setDown(name, static_cast<QCheckBox*>(it->second.widget)->isChecked());
-            break;
-        default:
-            break;
-    }
-    press(name);
+    if (!entries_.contains(name)) return;
+    // The panel sets the control as the click does (a group button down, a switch or check box
+    // flipped) and runs its handler.
+    panel_.press(name);
     sync(name);
-}
-
-void FrontPanelWidget::press(const std::string& name) {
-    const auto it = handlers_.find(name);
-    if (it != handlers_.end()) it->second();
 }
 
 void FrontPanelWidget::syncAll() {

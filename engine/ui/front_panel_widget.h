@@ -89,12 +89,10 @@ class FrontPanelWidget : public QWidget {
     QWidget* buildTrigger();
     void sync(std::string_view name);
     void clicked(const std::string& name);
-    void press(const std::string& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     FrontPanel& panel_;
     std::map<std::string, Entry, std::less<>> entries_;
-    std::map<std::string, std::function<void()>, std::less<>> handlers_;
     QScrollBar* scrollBar2_ = nullptr;
     QAction* hfReject1_ = nullptr;
     int listener_ = 0;

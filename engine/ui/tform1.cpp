@@ -36,8 +36,6 @@ namespace vaskoria {
 
 namespace {
 
-constexpr const char* kWindowTitle = "Oscilloscope DQU7700";
-
 QString text(std::string_view t) {
     // Message texts use "\r" as their line break.
     QString s = QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
@@ -78,7 +76,9 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
       lifecycle_(engine, lifecyclePorts(), std::move(environment)) {
     engine_.connectWindow(*this);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowTitle(
+        QString::fromLatin1(engine_.profile().mainCaption.data(),
+                            static_cast<qsizetype>(engine_.profile().mainCaption.size())));
     const auto& main = engine_.state().places.mainWindow;
     setGeometry(main.Left, main.Top, main.Width, main.Height);
 
@@ -302,7 +302,7 @@ void TForm1::stopCloseRetryTimer() {
 void TForm1::registerWindowTitle() {
     if (rendezvous_.registered()) return;
     const bool ok = rendezvous_.registerTitle(
-        kWindowTitle, [this](WindowRendezvous::Request) { closeFromOutside(); });
+        engine_.profile().mainCaption, [this](WindowRendezvous::Request) { closeFromOutside(); });
     if (!ok) return;
     rendezvousNotifier_ = new QSocketNotifier(rendezvous_.fd(), QSocketNotifier::Read, this);
     connect(rendezvousNotifier_, &QSocketNotifier::activated, this,

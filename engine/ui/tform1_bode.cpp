@@ -6,7 +6,7 @@
 #include <QProcess>
 
 #include "display/core/waveform_measurements.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/front_panel_widget.h"
@@ -40,21 +40,16 @@ class ScopePort final : public bode::BodeScopePort {
     }
     void triggerOff() override { panel().SpeedButton8Click(); }
     void showCh1() override {
-        panel().controls().setDown("SpeedButtonCh1", false);
+        panel().controls().setDown(control::kCh1Off, false);
         panel().ch1_dso();
     }
     void pressTimeDiv(TimeDiv t) override {
-        const auto caption = bode::timeDivCaption(t);
-        for (std::size_t i = 0; i < kTimeBaseRows.size(); ++i)
-            if (kTimeBaseRows[i].caption == caption &&
-                kTimeBaseRows[i].kind != TimeBaseKind::SpanOnly) {
-                panel().timeBaseClick(int(i));
-                return;
-            }
+        const TimeBaseRow* row = panel().profile().timeBaseByCaption(bode::timeDivCaption(t));
+        if (row && row->kind != TimeBaseKind::SpanOnly) panel().timeBaseClick(row->id);
     }
     TimeDiv timeDiv() const override {
         const auto& p = form_.engine().state().panel;
-        for (const auto& row : kTimeBaseRows) {
+        for (const auto& row : form_.engine().profile().timeBaseRows) {
             if (row.caption.empty() || row.timeDiv10ns != p.TimeDiv10ns) continue;
             if (row.pixelsPerSample != p.PixelsPerSample) continue;
             for (int t = 0; t < int(TimeDiv::Other); ++t)
@@ -66,8 +61,7 @@ class ScopePort final : public bode::BodeScopePort {
         return form_.engine().state().panel.Ch1VoltsDivCode;
     }
     void pressCh1Range(uint8_t code) override {
-        for (std::size_t i = 0; i < kVoltsDivRanges.size(); ++i)
-            if (kVoltsDivRanges[i].code == code) panel().rangeClick(1, int(i));
+        if (const auto index = panel().profile().rangeIndex(code)) panel().rangeClick(1, *index);
     }
     double ch1ProbeFactor() const override {
         return form_.engine().state().channels.Ch1ProbeX10 ? 10.0 : 1.0;
@@ -154,7 +148,7 @@ void TForm1::connectBodePlot() {
         if (state.display.SpectrumMode != 0 && spectrumHost)
             spectrumHost->analyser().SpeedButton22Click();
         engine_.frontPanel().SpeedButton8Click();
-        engine_.frontPanel().controls().setDown("SpeedButtonCh1", false);
+        engine_.frontPanel().controls().setDown(control::kCh1Off, false);
         engine_.frontPanel().ch1_dso();
         show();
     };

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "display/render/scope_screen.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/screen_host.h"
@@ -23,7 +24,7 @@ constexpr int kNoticeFontPixels = 16;         // the canvas font at 12 points
 
 // The scope's marker item, which the spectrum mode disables, in the control model and as a
 // menu caption; the spectrum marker items, which only the spectrum mode enables.
-constexpr const char* kDsoMarkersControl = "Markers1";
+constexpr control::Id kDsoMarkersControl = control::kMarkersItem;
 constexpr std::string_view kDsoMarkersCaption = "&Markers (DSO) ";
 constexpr std::array<std::string_view, 2> kFftMarkersCaptions{"M&arkers (FFT)  f && V",
                                                               "Ma&rkers (FFT)  f && dV"};
@@ -47,7 +48,7 @@ void TForm1::prepareControls() {
     acq.Timer2Enabled = false;
     acq.Timer4Enabled = false;
     if (acquisitionHost) acquisitionHost->timersChanged();
-    controls.setCaption("Label3", "Trigger off");
+    controls.setCaption(control::kStatusLabel, "Trigger off");
 
     // Spectrum mode is off: the scope's marker item on, the spectrum marker items off.
     if (controls.contains(kDsoMarkersControl)) controls.setEnabled(kDsoMarkersControl, true);

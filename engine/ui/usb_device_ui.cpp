@@ -82,12 +82,9 @@ UsbDeviceUi::~UsbDeviceUi() {
 }
 
 void UsbDeviceUi::releaseRunAndSingle() {
-    auto& controls = engine_.frontPanel().controls();
-    Acquisition& acquisition = engine_.acquisition();
-    controls.setDown("SpeedButtonRun", false);
-    acquisition.SpeedButtonRunClick();
-    controls.setDown("SpeedButtonSingle", false);
-    acquisition.SpeedButtonSingleClick();
+    FrontPanel& panel = engine_.frontPanel();
+    panel.pressDown(control::kRun, false);
+    panel.pressDown(control::kSingle, false);
 }
 
 void UsbDeviceUi::showLinkError(const std::string& message) {

@@ -16,6 +16,7 @@
 #include "engine/core/front_panel.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/usb_link.h"
+#include "engine/core/usb_scope_device.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/fake_usb_host.h"
 #include "tests/support/simulated_scope.h"
@@ -90,8 +91,8 @@ class SpectrumAnalyserTest : public ::testing::Test {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    CommandStream commands{state, link};
-    FrontPanel panel{state, commands, pump};
+    UsbScopeDevice device{state, link};
+    FrontPanel panel{dqu7700Profile(), state, device, pump};
     std::unique_ptr<CaptureFrame> frame = std::make_unique<CaptureFrame>();
     std::unique_ptr<CaptureFrame> spectrumFrame = std::make_unique<CaptureFrame>();
     SpectrumAnalyser analyser{state, panel, *frame, *spectrumFrame};

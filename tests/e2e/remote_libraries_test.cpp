@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/gen_link_server.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_link_server.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/link_blocks.h"
@@ -185,7 +185,8 @@ class KeptPanel : public ScopeLinkPanelPort {
     ScopeLinkPanelState state() const override { return state_; }
     void press(const ScopePanelPress& p) override {
         if (p.control == ScopePanelPress::Control::Ch1VoltsDiv)
-            state_.ch1VoltsDivCode = kVoltsDivRanges[static_cast<std::size_t>(p.value)].code;
+            state_.ch1VoltsDivCode =
+                dqu7700Profile().voltsDivRanges[static_cast<std::size_t>(p.value)].code;
     }
 
   private:

@@ -60,8 +60,8 @@ class AcquisitionTest : public ::testing::Test {
   protected:
     AcquisitionTest()
         : buffers(std::make_unique<CaptureBuffers>()),
-          panel(rig.state, rig.commands, rig.pump),
-          acquisition(rig.state, *buffers, rig.link, rig.commands, panel, rig.pump) {
+          panel(dqu7700Profile(), rig.state, rig.device, rig.pump),
+          acquisition(rig.state, *buffers, rig.device, panel, rig.pump) {
         acquisition.addView(view);
         panel.controls().addListener([this](std::string_view name) {
             if (name == "Label3") view.statuses.push_back(panel.controls().caption("Label3"));
@@ -336,8 +336,7 @@ struct StopCase {
     bool sliderBack = true;
 };
 
-class AcquisitionStopTest : public AcquisitionTest,
-                            public ::testing::WithParamInterface<StopCase> {
+class AcquisitionStopTest : public AcquisitionTest, public ::testing::WithParamInterface<StopCase> {
   public:
     using AcquisitionTest::acquisition;
     using AcquisitionTest::panel;
@@ -380,32 +379,29 @@ TEST_P(AcquisitionStopTest, TheMachineEndsAndAcquisitionIsIdle) {
 }
 
 const StopCase kStopCases[] = {
-    {"SingleButtonReleased", true, [](AcquisitionStopTest& t) {
-         t.pressSingle(false);
-     }},
-    {"SingleStoppedByTheClose", true, [](AcquisitionStopTest& t) {
+    {"SingleButtonReleased", true, [](AcquisitionStopTest& t) { t.pressSingle(false); }},
+    {"SingleStoppedByTheClose", true,
+     [](AcquisitionStopTest& t) {
          // What the close query sets; the Run button is not down, so no handler is pressed.
          auto& s = t.state();
          s.panel.StopRun = 1;
          s.panel.StopSingle = 1;
      }},
-    {"SingleStoppedByTheGigasampleRange", true, [](AcquisitionStopTest& t) {
-         t.panel.SpeedButton20nsClick();
-     }},
-    {"SingleStoppedByABlockingRun", true, [](AcquisitionStopTest& t) {
+    {"SingleStoppedByTheGigasampleRange", true,
+     [](AcquisitionStopTest& t) { t.panel.SpeedButton20nsClick(); }},
+    {"SingleStoppedByABlockingRun", true,
+     [](AcquisitionStopTest& t) {
          auto& test = t;
          test.rig.scope.holdTrigger(false);
          test.view.onPublish = [&test] { test.state().panel.StopRun = 1; };
          test.acquisition.RunClick();
      },
      false},
-    {"RunButtonReleased", false, [](AcquisitionStopTest& t) {
-         t.pressRun(false);
-     }},
-    {"RunStoppedByAnotherWindow", false, [](AcquisitionStopTest& t) {
-         t.state().panel.StopRun = 1;
-     }},
-    {"RunStoppedByABlockingSingle", false, [](AcquisitionStopTest& t) {
+    {"RunButtonReleased", false, [](AcquisitionStopTest& t) { t.pressRun(false); }},
+    {"RunStoppedByAnotherWindow", false,
+     [](AcquisitionStopTest& t) { t.state().panel.StopRun = 1; }},
+    {"RunStoppedByABlockingSingle", false,
+     [](AcquisitionStopTest& t) {
          auto& test = t;
          test.rig.scope.holdTrigger(false);
          EXPECT_TRUE(test.acquisition.SingleClick());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/capture_buffers.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/shared_capture_publisher.h"
 #include "platform/core/link_blocks.h"
@@ -63,7 +64,7 @@ class CapturePublicationTest : public ::testing::Test {
 // so that the words after 8198 show that they stay untouched.
 TEST_F(CapturePublicationTest, AFixedFrameGivesTheGoldenByteImage) {
     for (std::size_t i = 0; i < Block::kWords; ++i) block->setWord(i, 0x5A5A5A5A);
-    SaveShareData(*block, source);
+    SaveShareData(*block, dqu7700Profile(), source);
 
     // A compiler cache may leave the source path relative to the build folder (bin/..).
     std::filesystem::path source = __FILE__;
@@ -81,7 +82,7 @@ TEST_F(CapturePublicationTest, AFixedFrameGivesTheGoldenByteImage) {
 }
 
 TEST_F(CapturePublicationTest, HeadersFollowTheRangesAndTheTimeBase) {
-    SaveShareData(*block, source);
+    SaveShareData(*block, dqu7700Profile(), source);
     EXPECT_EQ(block->word(0), 125000);
     EXPECT_EQ(block->word(1), 40);
     EXPECT_EQ(block->word(2), 55);
@@ -92,7 +93,7 @@ TEST_F(CapturePublicationTest, HeadersFollowTheRangesAndTheTimeBase) {
 
     block->setWord(Block::kNewData, 0);  // a reader that consumed the capture
     source.equivalentTimeMode = true;
-    SaveShareData(*block, source);
+    SaveShareData(*block, dqu7700Profile(), source);
     EXPECT_EQ(block->word(0), 1000000000);
     EXPECT_EQ(block->word(4099), 1000000000);
     EXPECT_EQ(block->word(Block::kNewData), 1);
@@ -100,7 +101,7 @@ TEST_F(CapturePublicationTest, HeadersFollowTheRangesAndTheTimeBase) {
 
 TEST_F(CapturePublicationTest, InSpectrumModeTheBlockCarriesTheTimeDomainSamples) {
     source.spectrumMode = true;
-    SaveShareData(*block, source);
+    SaveShareData(*block, dqu7700Profile(), source);
     EXPECT_EQ(block->word(Block::kCh2Section + Block::kSamples + 1), spectrumInput[1]);
     EXPECT_EQ(block->word(Block::kCh1Section + Block::kSamples + 1), spectrumInput[4097]);
     EXPECT_EQ(block->word(Block::kCh1Section + Block::kSamples + 4095), spectrumInput[8191]);
@@ -109,13 +110,13 @@ TEST_F(CapturePublicationTest, InSpectrumModeTheBlockCarriesTheTimeDomainSamples
 TEST_F(CapturePublicationTest, AShortFrameIsRefusedAndTheBlockLeftAlone) {
     frame.resize(100);
     source.frame = frame;
-    EXPECT_THROW(SaveShareData(*block, source), std::invalid_argument);
+    EXPECT_THROW(SaveShareData(*block, dqu7700Profile(), source), std::invalid_argument);
     EXPECT_EQ(block->word(Block::kNewData), 0);
 }
 
 TEST_F(CapturePublicationTest, ABlockCutShortByAnotherProcessIsGrownBackAndWritten) {
     ASSERT_EQ(::truncate(SharedBlock::location(name).c_str(), 0), 0);
-    SaveShareData(*block, source);
+    SaveShareData(*block, dqu7700Profile(), source);
     EXPECT_EQ(block->word(Block::kNewData), 1);
     EXPECT_EQ(block->word(Block::kCh1Section + Block::kSamples + 4095), frame[8191]);
 }
@@ -130,7 +131,7 @@ TEST_F(CapturePublicationTest, ThePublisherReadsTheModelStateAndTheCaptureBuffer
     state.channels.Ch2GroundLevel = 250;
     buffers.frame()[4096] = 201;
     buffers.spectrumFrame()[4096] = 99;
-    SharedCapturePublisher publisher(*block, state, buffers);
+    SharedCapturePublisher publisher(*block, dqu7700Profile(), state, buffers);
 
     publisher.SaveShareData();
     EXPECT_EQ(block->word(0), 2500000);
@@ -152,7 +153,8 @@ TEST(SharedCaptureTables, FullScaleAndRateByCode) {
     const std::pair<uint8_t, int32_t> fullScale[] = {{1, 16000}, {27, 8000}, {11, 4000}, {29, 1600},
                                                      {13, 800},  {30, 400},  {14, 160},  {22, 80},
                                                      {6, 40},    {99, 0}};
-    for (const auto& [code, mv] : fullScale) EXPECT_EQ(sharedCaptureFullScale(code), mv) << +code;
+    for (const auto& [code, mv] : fullScale)
+        EXPECT_EQ(sharedCaptureFullScale(dqu7700Profile(), code), mv) << +code;
 
     const std::pair<uint8_t, int32_t> rates[] = {
         {0, 50000000}, {32, 25000000}, {94, 12500000}, {85, 6250000}, {92, 2500000},
@@ -160,8 +162,8 @@ TEST(SharedCaptureTables, FullScaleAndRateByCode) {
         {80, 25000},   {66, 12500},    {65, 6250},     {64, 2500},    {93, 1250},
         {2, 625},      {5, 250},       {16, 125},      {153, 0}};
     for (const auto& [code, hz] : rates)
-        EXPECT_EQ(sharedCaptureSampleRate(code, false), hz) << +code;
-    EXPECT_EQ(sharedCaptureSampleRate(82, true), 1000000000);
+        EXPECT_EQ(sharedCaptureSampleRate(dqu7700Profile(), code, false), hz) << +code;
+    EXPECT_EQ(sharedCaptureSampleRate(dqu7700Profile(), 82, true), 1000000000);
 }
 
 }  // namespace

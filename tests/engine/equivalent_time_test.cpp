@@ -159,7 +159,7 @@ TEST_F(EquivalentTimeCapture, SweepsOfARepetitiveSignalBuildTheOneNanosecondGrid
         ASSERT_TRUE(commands.rearm());
         link.GetFTQueueStatus();  // the readiness poll: the sweep is queued
         ASSERT_GE(link.FtQueueBytes, 512u);
-        ASSERT_TRUE(LueData_730_f(state, link, frame, sweep == 159)) << sweep;
+        ASSERT_TRUE(LueData_730_f(state, device, frame, sweep == 159)) << sweep;
         EXPECT_EQ(state.panel.TimeBaseCode, 0);
     }
     for (int slot = 0; slot < kEtSlots; ++slot)
@@ -189,7 +189,7 @@ TEST_F(EquivalentTimeCapture, AShortSweepIsAbandonedWithItsPhase) {
     };
     const EquivalentTimeState before = state.equivalentTime;
     std::array<int32_t, 8193> frame{};
-    EXPECT_FALSE(LueData_730_f(state, link, frame, true));
+    EXPECT_FALSE(LueData_730_f(state, device, frame, true));
     EXPECT_EQ(state.equivalentTime.EtPhaseHistogram, before.EtPhaseHistogram);
     EXPECT_EQ(state.equivalentTime.EtSlotAge, before.EtSlotAge);
 }

@@ -13,9 +13,11 @@
 #include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/instrument_identity.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_detection.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/usb_link.h"
+#include "engine/core/usb_scope_device.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/fake_usb_host.h"
 #include "tests/support/simulated_scope.h"
@@ -80,7 +82,8 @@ struct RecordingServices : HeadlessPanelServices {
 
 class FrontPanelFixture : public ::testing::Test {
   protected:
-    FrontPanelFixture() {
+    // A panel of `model`'s tables (the DQU7700 unless a test names another).
+    explicit FrontPanelFixture(const ModelProfile& model = dqu7700Profile()) : profile(model) {
         const std::filesystem::path& folder = temp.path();
         const auto file = buildConfigurationFile(syntheticFpgaBody());
         std::ofstream(folder / std::string(kFpgaFileName), std::ios::binary)
@@ -119,6 +122,7 @@ class FrontPanelFixture : public ::testing::Test {
         return out;
     }
 
+    const ModelProfile& profile;
     TempDir temp;  // one per test process and test: parallel runs never share it
     ScopeState state;
     SimulatedScope scope;
@@ -126,8 +130,9 @@ class FrontPanelFixture : public ::testing::Test {
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
     FakeDetectionPort detectionHost;
-    CommandStream commands{state, link};
-    FrontPanel panel{state, commands, pump};
+    UsbScopeDevice device{state, link};
+    CommandStream& commands = device.commands();
+    FrontPanel panel{profile, state, device, pump};
     RecordingView view;
     RecordingServices services;
     std::function<void()> duringWait;

@@ -111,7 +111,7 @@ TEST_F(FrontPanelRanges, RelaysStepThroughTheIntermediateRangeAndSettle) {
             // Control words alone with the intermediate relays, then at least 50 ms, then the
             // DACs and the new range.
             const uint8_t viaRelay =
-                kRanges[*voltsDivIndex(static_cast<uint8_t>(c.viaCode))].ch1Relay;
+                kRanges[*dqu7700Profile().rangeIndex(static_cast<uint8_t>(c.viaCode))].ch1Relay;
             ASSERT_EQ(first.kind, SimMessage::Kind::LongControl);
             EXPECT_EQ(first.words[0] >> 8, viaRelay);
             ASSERT_GE(kinds.size(), 2u);

@@ -89,17 +89,18 @@ class FrontPanelTimeBase : public FrontPanelFixture {
 };
 
 TEST_F(FrontPanelTimeBase, EveryRowSetsTheTimeBaseTextsAndRateRegister) {
-    ASSERT_EQ(std::size(kTimeBases), kTimeBaseRows.size());
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
+    const auto& rows = dqu7700Profile().timeBaseRows;
+    ASSERT_EQ(std::size(kTimeBases), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
         const auto& c = kTimeBases[i];
         SCOPED_TRACE(c.handler);
-        EXPECT_EQ(kTimeBaseRows[i].handler, c.handler);
-        EXPECT_EQ(kTimeBaseRows[i].caption, c.caption);
-        EXPECT_EQ(kTimeBaseRows[i].control, c.control);
-        EXPECT_EQ(kTimeBaseRows[i].spanCaption, c.span);
+        EXPECT_EQ(rows[i].handler, c.handler);
+        EXPECT_EQ(rows[i].caption, c.caption);
+        EXPECT_EQ(rows[i].control, c.control);
+        EXPECT_EQ(rows[i].spanCaption, c.span);
         const std::string rateBefore = state.display.SampleRateText;
 
-        panel.timeBaseClick(static_cast<int>(i));
+        panel.timeBaseClick(rows[i].id);
         EXPECT_EQ(state.panel.TimeBaseCode, c.code);
         EXPECT_EQ(state.panel.TimeDiv10ns, c.div10ns);
         EXPECT_EQ(state.panel.PixelsPerSample, c.pixels);

@@ -18,6 +18,7 @@
 #include "engine/core/front_panel.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/usb_link.h"
+#include "engine/core/usb_scope_device.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/tbtnbottomdlg3.h"
 #include "engine/ui/tform12.h"
@@ -78,8 +79,8 @@ class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    CommandStream commands{state, link};
-    FrontPanel panel{state, commands, pump};
+    UsbScopeDevice device{state, link};
+    FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
     HostServices services{host, panel};
@@ -199,8 +200,8 @@ TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     QtEventPump pump;
-    CommandStream commands{state, link};
-    FrontPanel panel{state, commands, pump};
+    UsbScopeDevice device{state, link};
+    FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
     HostServices services{host, panel};

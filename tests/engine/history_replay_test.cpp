@@ -48,7 +48,11 @@ class HistoryReplayTest : public ::testing::Test {
 
     ScopeState state;
     std::unique_ptr<CaptureBuffers> buffers = std::make_unique<CaptureBuffers>();
-    PanelControls controls;
+    PanelControls controls = [] {
+        PanelControls c;
+        defineWindowControls(c);  // the main window's controls
+        return c;
+    }();
     HistoryReplay replay{state, *buffers, controls};
     CountingView view;
     testing::TempDir dir;

@@ -158,8 +158,8 @@ TEST_F(LifecycleTest, StoredValuesThatIndexTablesAreCheckedOnReading) {
         IniFile ini(d / "Oskira.ini");
         ini.writeString(c.section, c.key, c.stored);
         ScopeState s;
-        readThresholdSettings(ini, s);
-        readPersistenceDepths(ini, s);
+        readThresholdSettings(ini, s, dqu7700Profile());
+        readPersistenceDepths(ini, s, dqu7700Profile());
         EXPECT_EQ(s.display.*c.value, c.expected) << c.key << "=" << c.stored;
     }
 }
@@ -204,7 +204,7 @@ TEST_F(LifecycleTest, CalibrationValuesOutOfRangeTakeTheirDefaults) {
         for (const char* key : kCalibrationKeyNames)
             ini.writeString("Calibration_7700", key, stored);
         ScopeState s;
-        readCreationSettings(ini, s);
+        readCreationSettings(ini, s, dqu7700Profile());
         EXPECT_TRUE(s.calibration == CalibrationState{});
     }
     TempDir d;
@@ -213,7 +213,7 @@ TEST_F(LifecycleTest, CalibrationValuesOutOfRangeTakeTheirDefaults) {
     ini.writeString("Calibration_7700", "v5_offs1", "-49");
     ini.writeString("Calibration_7700", "Ch1_ad2", "0");
     ScopeState s;
-    readCreationSettings(ini, s);
+    readCreationSettings(ini, s, dqu7700Profile());
     EXPECT_EQ(s.calibration.trg_ch1_max, 255);
     EXPECT_EQ(s.calibration.v5_offs1, -49);
     EXPECT_EQ(s.calibration.Ch1_ad2, 0);
@@ -235,28 +235,36 @@ TEST_F(LifecycleTest, StoredPlacesSizesAndAddressesAreBoundedOnReading) {
     start();
     const auto& p = state().places;
     const std::pair<const char*, int64_t> cases[] = {
-        {"main Top", p.mainWindow.Top},         {"main Left", p.mainWindow.Left},
-        {"main Width", p.mainWindow.Width},     {"main Height", p.mainWindow.Height},
-        {"big Top", p.bigScreen.Top},           {"big Left", p.bigScreen.Left},
-        {"big Width", p.bigScreen.Width},       {"big Height", p.bigScreen.Height},
-        {"ctrl Width", p.bigScreenCtrl.Width},  {"ctrl Height", p.bigScreenCtrl.Height},
-        {"threshold Top", p.thresholdOptions.Top}, {"threshold Left", p.thresholdOptions.Left},
-        {"params Top", p.waveParameters.Top},   {"params Width", p.waveParameters.Width},
-        {"edit Width", p.editForm7700.Width},   {"edit Height", p.editForm7700.Height},
-        {"rec Width", p.editForm730rec.Width},  {"rec Height", p.editForm730rec.Height},
-        {"LPT4", state().flags.LptCustomAddress}, {"LPT_Port", state().flags.LptPortIndex},
+        {"main Top", p.mainWindow.Top},
+        {"main Left", p.mainWindow.Left},
+        {"main Width", p.mainWindow.Width},
+        {"main Height", p.mainWindow.Height},
+        {"big Top", p.bigScreen.Top},
+        {"big Left", p.bigScreen.Left},
+        {"big Width", p.bigScreen.Width},
+        {"big Height", p.bigScreen.Height},
+        {"ctrl Width", p.bigScreenCtrl.Width},
+        {"ctrl Height", p.bigScreenCtrl.Height},
+        {"threshold Top", p.thresholdOptions.Top},
+        {"threshold Left", p.thresholdOptions.Left},
+        {"params Top", p.waveParameters.Top},
+        {"params Width", p.waveParameters.Width},
+        {"edit Width", p.editForm7700.Width},
+        {"edit Height", p.editForm7700.Height},
+        {"rec Width", p.editForm730rec.Width},
+        {"rec Height", p.editForm730rec.Height},
+        {"LPT4", state().flags.LptCustomAddress},
+        {"LPT_Port", state().flags.LptPortIndex},
         {"Probe_CH1", static_cast<int64_t>(state().channels.Ch1ProbeFactor)},
         {"Probe_CH2", static_cast<int64_t>(state().channels.Ch2ProbeFactor)},
     };
     const std::map<std::string, int64_t> expected = {
-        {"main Top", 5},       {"main Left", 6},       {"main Width", 809},
-        {"main Height", 588},  {"big Top", -16384},    {"big Left", 0},
-        {"big Width", 0},      {"big Height", 480},    {"ctrl Width", 0},
-        {"ctrl Height", 16384}, {"threshold Top", 0},  {"threshold Left", 12},
-        {"params Top", 0},     {"params Width", 0},    {"edit Width", 0},
-        {"edit Height", 300},  {"rec Width", 320},     {"rec Height", 0},
-        {"LPT4", 888},         {"LPT_Port", 1},        {"Probe_CH1", 1},
-        {"Probe_CH2", 1},
+        {"main Top", 5},     {"main Left", 6},       {"main Width", 809},  {"main Height", 588},
+        {"big Top", -16384}, {"big Left", 0},        {"big Width", 0},     {"big Height", 480},
+        {"ctrl Width", 0},   {"ctrl Height", 16384}, {"threshold Top", 0}, {"threshold Left", 12},
+        {"params Top", 0},   {"params Width", 0},    {"edit Width", 0},    {"edit Height", 300},
+        {"rec Width", 320},  {"rec Height", 0},      {"LPT4", 888},        {"LPT_Port", 1},
+        {"Probe_CH1", 1},    {"Probe_CH2", 1},
     };
     for (const auto& [name, value] : cases) EXPECT_EQ(value, expected.at(name)) << name;
     EXPECT_TRUE(hooks.called("hardwareSetup:demo:378"));

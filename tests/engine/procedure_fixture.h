@@ -12,6 +12,7 @@
 #include "engine/core/acquisition.h"
 #include "engine/core/capture_buffers.h"
 #include "engine/core/front_panel.h"
+#include "engine/core/model_profile.h"
 #include "tests/support/scope_rig.h"
 
 namespace vaskoria::testing {
@@ -25,8 +26,8 @@ class ProcedureFixture : public ::testing::Test {
   protected:
     ProcedureFixture()
         : buffers(std::make_unique<CaptureBuffers>()),
-          panel(rig.state, rig.commands, rig.pump),
-          acquisition(rig.state, *buffers, rig.link, rig.commands, panel, rig.pump) {}
+          panel(dqu7700Profile(), rig.state, rig.device, rig.pump),
+          acquisition(rig.state, *buffers, rig.device, panel, rig.pump) {}
     void SetUp() override {
         ASSERT_TRUE(rig.connect());
         rig.scope.useAnalogModel(model);

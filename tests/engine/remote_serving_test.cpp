@@ -124,7 +124,7 @@ TEST_F(RemoteServingTest, ACopyServesOnlyOnceItsStartUpHasSettledThatItRuns) {
 // Two copies started together in demo mode: the second finds the first holding the instance
 // lock and asks before it serves; declined, it never touches the blocks.
 TEST_F(RemoteServingTest, ASecondCopyAsksFirstInDemoModeToo) {
-    InstanceLock first(dir / "config" / kInstanceLockFile);
+    InstanceLock first(dir / "config" / dqu7700Profile().instanceLockFile);
     ASSERT_EQ(first.tryAcquire(), InstanceLock::Result::Acquired);
     create().runAnyway = false;
     startUp();
@@ -138,7 +138,7 @@ TEST_F(RemoteServingTest, ASecondCopyAsksFirstInDemoModeToo) {
 }
 
 TEST_F(RemoteServingTest, ASecondCopyToldToRunAnywayServes) {
-    InstanceLock first(dir / "config" / kInstanceLockFile);
+    InstanceLock first(dir / "config" / dqu7700Profile().instanceLockFile);
     ASSERT_EQ(first.tryAcquire(), InstanceLock::Result::Acquired);
     create().runAnyway = true;
     startUp();

@@ -181,8 +181,10 @@ std::vector<Handler> timeBaseHandlers() {
     std::vector<Handler> out;
     for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
         const TimeBaseRow& row = kTimeBaseRows[i];
-        out.push_back({"TimeBase" + std::to_string(i) + "_" + std::string(row.control),
-                       button(row.control, handlers[i]), Device::Sends,
+        // The span-only row ("6M") has no time/div button: its span button is the one pressed.
+        const std::string_view control = row.control.empty() ? row.spanControl : row.control;
+        out.push_back({"TimeBase" + std::to_string(i) + "_" + std::string(control),
+                       button(control, handlers[i]), Device::Sends,
                        [row](HeadlessScope& h) {
                            EXPECT_EQ(h.state().panel.TimeBaseCode, row.timeBaseCode);
                            EXPECT_EQ(h.state().display.TimeDivText, row.screenText);

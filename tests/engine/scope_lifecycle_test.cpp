@@ -178,7 +178,8 @@ TEST_F(LifecycleTest, DecliningToRunBesideAnotherCopyEndsWithoutDeviceOrWrites) 
 
 TEST_F(LifecycleTest, ASecondCopyIsFoundByTheLockAndLeavesRunningSetForTheFirst) {
     std::filesystem::create_directories(dir.path() / "config");
-    auto first = std::make_unique<InstanceLock>(dir.path() / "config" / kInstanceLockFile);
+    auto first =
+        std::make_unique<InstanceLock>(dir.path() / "config" / dqu7700Profile().instanceLockFile);
     ASSERT_EQ(first->tryAcquire(), InstanceLock::Result::Acquired);
     writeSettings("[Status]\nRunning=0\n");
     start();

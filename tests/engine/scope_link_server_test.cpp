@@ -239,16 +239,12 @@ TEST_F(ScopeLinkServerTest, AnotherTickInsideAPressTakesNothing) {
 
 TEST(ScopeLinkTimeBaseTable, IndicesSelectTheRangesOfTheirCodes) {
     const uint8_t codes[] = {93, 64, 65, 66, 80, 81, 82, 88, 89, 90, 92, 85, 94, 32, 0};
+    const ModelProfile& profile = dqu7700Profile();
     for (int32_t i = 0; i < 15; ++i)
-        EXPECT_EQ(kTimeBaseRows[static_cast<std::size_t>(scopeLinkTimeBaseRow(i))].timeBaseCode,
-                  codes[i])
-            << i;
+        EXPECT_EQ(profile.timeBase(scopeLinkTimeBase(i))->timeBaseCode, codes[i]) << i;
     for (int32_t i = 15; i < 19; ++i)
-        EXPECT_EQ(kTimeBaseRows[static_cast<std::size_t>(scopeLinkTimeBaseRow(i))].kind,
-                  TimeBaseKind::EquivalentTime)
-            << i;
-    EXPECT_EQ(kTimeBaseRows[static_cast<std::size_t>(scopeLinkTimeBaseRow(16))].control,
-              "SpeedButton33");
+        EXPECT_EQ(profile.timeBase(scopeLinkTimeBase(i))->kind, TimeBaseKind::EquivalentTime) << i;
+    EXPECT_EQ(profile.timeBase(scopeLinkTimeBase(16))->control, "SpeedButton33");
 }
 
 }  // namespace

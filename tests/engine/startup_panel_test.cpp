@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/render/scope_screen.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/scope_windows.h"
@@ -128,20 +128,22 @@ TEST_F(StartupPanelTest, TheFirstRunWithTheInstrumentPressesOneVoltAndOneMillise
     engine.frontPanel().SpeedButton5v1Click();
     engine.frontPanel().SpeedButton50mv2Click();
     engine.frontPanel().SpeedButton5msClick();
-    ASSERT_NE(state().panel.TimeBaseCode, kTimeBaseRows[kTimeBase1ms].timeBaseCode);
+    ASSERT_NE(state().panel.TimeBaseCode,
+              dqu7700Profile().timeBase(TimeBaseId::T1ms)->timeBaseCode);
     startUp();
 
     ASSERT_FALSE(form->messages.empty());
     EXPECT_EQ(form->messages.front(), kCalibrationNotice);
     EXPECT_EQ(state().flags.DemoMode, 0);
     EXPECT_EQ(state().flags.HWdialog, 0);
-    EXPECT_EQ(state().panel.Ch1VoltsDivCode, kDefaultVoltsDivCode);
-    EXPECT_EQ(state().panel.Ch2VoltsDivCode, kDefaultVoltsDivCode);
+    EXPECT_EQ(state().panel.Ch1VoltsDivCode, dqu7700Profile().defaultVoltsDivCode);
+    EXPECT_EQ(state().panel.Ch2VoltsDivCode, dqu7700Profile().defaultVoltsDivCode);
     EXPECT_TRUE(controls().down("SpeedButton15v1"));
     EXPECT_TRUE(controls().down("SpeedButton15v2"));
     EXPECT_EQ(state().display.Ch1VoltsDivText, "1V");
     EXPECT_EQ(state().display.Ch2VoltsDivText, "10V ");  // its stored x10 probe
-    EXPECT_EQ(state().panel.TimeBaseCode, kTimeBaseRows[kTimeBase1ms].timeBaseCode);
+    EXPECT_EQ(state().panel.TimeBaseCode,
+              dqu7700Profile().timeBase(TimeBaseId::T1ms)->timeBaseCode);
     EXPECT_TRUE(controls().down("SpeedButton2ms"));
     EXPECT_EQ(state().display.TimeDivText, "1ms");
 }
@@ -175,7 +177,7 @@ TEST_F(StartupPanelTest, TheRecorderButtonTakesTheLogicAnalyzerOff) {
     writeSettings("[Hardware]\nDemoMode=1\n");
     create();
     startUp();
-    const auto equivalent = kTimeBaseRows[kTimeBaseFirstEquivalent].control;
+    const auto equivalent = dqu7700Profile().timeBaseControl(TimeBaseId::Et02us);
     controls().setDown("Digi");
     engine.frontPanel().DigiClick();
     ASSERT_EQ(state().panel.LogicAnalyzerMode, 1);

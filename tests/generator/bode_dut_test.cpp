@@ -13,7 +13,7 @@
 
 #include "display/core/waveform_measurements.h"
 #include "engine/core/capture_frame.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "generator/core/bode_format.h"
 #include "tests/generator/bode_rig.h"
 
@@ -55,7 +55,7 @@ struct Bench : Rig {
     WaveformMeasurer measurer;
 
     static int counts(double volts, uint8_t code) {
-        const double vpd = findVoltsDivRange(code)->voltsPerDiv;
+        const double vpd = dqu7700Profile().range(code)->voltsPerDiv;
         return std::clamp(128 + int(std::nearbyint(volts / vpd * 32)), 0, 255);
     }
 

@@ -10,6 +10,7 @@
 #include "engine/core/scope_detection.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/usb_link.h"
+#include "engine/core/usb_scope_device.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/fake_usb_host.h"
 #include "tests/support/simulated_scope.h"
@@ -39,7 +40,8 @@ class ScopeRig {
     ScopeState state;
     UsbLink link{scope, linkHost};
     ScopeDetection detection{state, link, pump, detectionHost};
-    CommandStream commands{state, link};
+    UsbScopeDevice device{state, link};
+    CommandStream& commands = device.commands();
 };
 
 }  // namespace vaskoria::testing

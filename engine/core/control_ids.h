@@ -1,0 +1,114 @@
+#pragma once
+// The names of the oscilloscope main window's controls that the handlers and the windows
+// address in the panel's control model (PanelControls), each once. The names come from another
+// layout and do not match the captions; the constant names say what the control is. The
+// volts/div, time/div and span buttons are the model's: their names are in its profile and
+// are reached by range code or row id. A name that is neither here nor in the profile is no
+// control: the control model refuses it.
+
+#include <array>
+#include <string_view>
+
+namespace vaskoria::control {
+
+using Id = std::string_view;
+
+// Probes.
+inline constexpr Id kCh1ProbeX1 = "x11";
+inline constexpr Id kCh1ProbeX10 = "x101";
+inline constexpr Id kCh2ProbeX1 = "x12";
+inline constexpr Id kCh2ProbeX10 = "x102";
+
+// Coupling.
+inline constexpr Id kCh1Ac = "SpeedButton_ac1";
+inline constexpr Id kCh1Dc = "SpeedButton_dc1";
+inline constexpr Id kCh1Gnd = "SpeedButton_gnd1";
+inline constexpr Id kCh2Ac = "SpeedButton__ac2";
+inline constexpr Id kCh2Dc = "SpeedButton_dc2";
+inline constexpr Id kCh2Gnd = "SpeedButton_gnd2";
+
+// Trigger.
+inline constexpr Id kTriggerOn = "SpeedButton7";   // "On"
+inline constexpr Id kTriggerOff = "SpeedButton8";  // "Off"
+inline constexpr Id kTriggerCh1 = "SpeedButton3";  // "Ch1"
+inline constexpr Id kTriggerCh2 = "SpeedButton4";  // "Ch2"
+inline constexpr Id kTriggerExt = "SpeedButton_ext";
+inline constexpr Id kRisingEdge = "SpeedButton5";
+inline constexpr Id kFallingEdge = "SpeedButton6";
+inline constexpr Id kTriggerLevel = "TrackBar3";
+inline constexpr Id kTriggerPoint = "SpeedButton24";  // back to the trigger point
+inline constexpr Id kStatusLabel = "Label3";          // trigger and acquisition status
+inline constexpr Id kTriggerPanel = "Panel2";
+inline constexpr Id kTriggerTabs = "TabControl1";  // "Trigger" / "Delay"
+inline constexpr Id kOnOffLabel = "Label4";
+inline constexpr Id kSourceLabel = "Label42";
+inline constexpr Id kEdgeLabel = "Label43";
+
+// The Delay tab.
+inline constexpr Id kHoldoffLabel = "Label8";
+inline constexpr Id kHoldoffCheck = "CheckBox1";
+inline constexpr Id kHoldoffEdit = "Edit1";
+inline constexpr Id kHoldoffUnit = "Label13";
+inline constexpr Id kDelayLabel = "Label9";
+inline constexpr Id kDelayCheck = "CheckBox2";
+inline constexpr Id kDelayEdit = "Edit3";
+inline constexpr Id kDelayUnit = "Label18";
+inline constexpr Id kEventsLabel = "Label12";
+inline constexpr Id kEventsCheck = "CheckBox3";
+inline constexpr Id kEventsEdit = "Edit4";
+inline constexpr Id kEventsUnit = "Label19";
+
+// Channels and positions.
+inline constexpr Id kCh1Position = "TrackBar1";
+inline constexpr Id kCh2Position = "TrackBar2";
+inline constexpr Id kCh1On = "CH1on";
+inline constexpr Id kCh2On = "CH2on";
+inline constexpr Id kCh1Off = "SpeedButtonCh1";  // "OFF"
+inline constexpr Id kCh2Off = "SpeedButtonCh2";
+inline constexpr Id kCh1Label = "LabelCh1";
+inline constexpr Id kCh2Label = "LabelCh2";
+
+// Time/div box.
+inline constexpr Id kTimeDivBox = "Time_div";
+inline constexpr Id kFreqRangeBox = "Freq_Range";
+inline constexpr Id kLinearInterpolation = "SpeedButton005us";  // "S/L"
+inline constexpr Id kHorizontalPosition = "ScrollBar2";
+
+// Display options of the panel.
+inline constexpr Id kLogicAnalyzer = "Digi";
+inline constexpr Id kInvertX = "CheckBox4";  // "-X"
+inline constexpr Id kInvertY = "CheckBox5";  // "-Y"
+inline constexpr Id kNoiseReject = "HFReject1";
+
+// Acquisition and the rest of the main window.
+inline constexpr Id kRun = "SpeedButtonRun";
+inline constexpr Id kSingle = "SpeedButtonSingle";
+inline constexpr Id kHistory = "ScrollBar1";
+inline constexpr Id kPersist = "SpeedButton23";  // "Persist"
+inline constexpr Id kMath = "SpeedButton21";     // "Ch1 + Ch2", hidden while no math trace
+inline constexpr Id kAutoset1 = "Autoset1";
+inline constexpr Id kAutoset2 = "Autoset2";
+inline constexpr Id kFunctionGenerator = "SpeedButton25";
+inline constexpr Id kCircuitAnalyzer = "SpeedButton26";
+inline constexpr Id kTransientRecorder = "SpeedButton27";
+
+// The spectrum analyser's buttons.
+inline constexpr Id kOscilloscope = "SpeedButton22";
+inline constexpr Id kSpectrumAnalyzer = "fft1";
+inline constexpr Id kLinearAxis = "SpeedButtonLin";
+inline constexpr Id kLogAxis = "SpeedButtonLog";
+inline constexpr std::array<Id, 4> kZoom{"SpeedButtonZoom1", "SpeedButtonZoom2", "SpeedButtonZoom4",
+                                         "SpeedButtonZoom8"};
+
+// Menu items that the handlers tick, enable or test.
+inline constexpr Id kSumItem = "CH1CH21";
+inline constexpr Id kDiffItem = "CH1CH22";
+inline constexpr Id kXyItem = "XYplot1";
+inline constexpr Id kInvertCh1Item = "InvertCH11";
+inline constexpr Id kInvertCh2Item = "InvertCH21";
+inline constexpr Id kMarkersItem = "Markers1";
+inline constexpr Id kMaximumItem = "Maximum1";
+inline constexpr Id kRmsAverageItem = "Average1";
+inline constexpr Id kVectorAverageItem = "VectorAverage1";
+
+}  // namespace vaskoria::control

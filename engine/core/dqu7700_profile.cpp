@@ -1,0 +1,35 @@
+#include "engine/core/model_profile.h"
+
+// The DQU7700's tables.
+
+#include <array>
+
+#include "engine/core/dqu7700_tables.h"
+#include "engine/core/instrument_identity.h"
+
+namespace vaskoria {
+
+namespace {
+
+constexpr ModelProfile kDqu7700{
+    .model = "DQU7700",
+    .mainCaption = "Oscilloscope DQU7700",
+    .sectionSuffix = "_7700",
+    .instanceLockFile = "DQU7700DG.lock",
+    .fpgaFile = kFpgaFileName,
+    .voltsDivRanges = kVoltsDivRanges,
+    .defaultVoltsDivCode = 27,  // 1 V/div
+    .timeBaseRows = kTimeBaseRows,
+    .defaultTimeBase = TimeBaseId::T1ms,
+    .defaultSpan = TimeBaseId::T05ms,  // "120k"
+    .sampleRates = kSampleRates,
+    .equivalentTimeSampleRateHz = 1e9,
+};
+
+}  // namespace
+
+const ModelProfile& dqu7700Profile() {
+    return kDqu7700;
+}
+
+}  // namespace vaskoria

@@ -1,0 +1,67 @@
+#pragma once
+// One oscilloscope model as data: its volts/div and time/div tables, captions, settings-section
+// suffix and file names. The front panel, acquisition, the settings file and the servers read
+// the profile they were built with and never ask which model they run on; a build picks its
+// profile in main.cpp. Rows are found by range code, row id, control, handler or caption.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/model_tables.h"
+
+namespace vaskoria {
+
+struct ModelProfile {
+    std::string_view model;             // "DQU7700"
+    std::string_view mainCaption;       // the main window's caption, the remote contract's title
+    std::string_view sectionSuffix;     // of the model's settings sections: "_7700"
+    std::string_view instanceLockFile;  // of the build, beside the settings file
+    std::string_view fpgaFile;          // the device configuration in the program folder
+
+    // Table order is the remote-control range index and the circuit analyser's radio buttons.
+    std::span<const VoltsDivRange> voltsDivRanges;
+    uint8_t defaultVoltsDivCode = 0;
+
+    // In the order of the panel, slowest first.
+    std::span<const TimeBaseRow> timeBaseRows;
+    TimeBaseId defaultTimeBase{};  // the time/div button down at creation
+    TimeBaseId defaultSpan{};      // the span button down at creation
+    std::span<const TimeBaseSampleRate> sampleRates;
+    double equivalentTimeSampleRateHz = 0.0;
+
+    // "<base><suffix>", e.g. "Menu_7700".
+    std::string section(std::string_view base) const;
+
+    // Volts/div: the index of a range code in voltsDivRanges; nothing outside the table.
+    std::optional<int> rangeIndex(uint8_t code) const;
+    const VoltsDivRange* range(uint8_t code) const;
+    // The range and channel (1 or 2) of a volts/div button; nothing for another control.
+    struct RangeButton {
+        int index;
+        int channel;
+    };
+    std::optional<RangeButton> rangeButton(std::string_view control) const;
+
+    // Time/div rows; nullptr (or nothing) when this model has no such row.
+    const TimeBaseRow* timeBase(TimeBaseId id) const;
+    std::optional<int> timeBaseIndex(TimeBaseId id) const;
+    const TimeBaseRow* timeBaseByControl(std::string_view control) const;  // time/div or span
+    const TimeBaseRow* timeBaseByHandler(std::string_view handler) const;
+    // The real-time row of a button caption before the equivalent-time row of the same caption.
+    const TimeBaseRow* timeBaseByCaption(std::string_view caption) const;
+    // The time/div control of a row; "" when the model has no such row (a control of no row
+    // is never down).
+    std::string_view timeBaseControl(TimeBaseId id) const;
+
+    // Sample rate in Hz of a real-time time-base code (equivalentTimeSampleRateHz applies in
+    // equivalent-time mode whatever the code); nothing for a code outside the table.
+    std::optional<double> sampleRateHz(uint8_t timeBaseCode) const;
+};
+
+// The USB oscilloscope DQU7700 with the USB generator (the DQU7700DG build).
+const ModelProfile& dqu7700Profile();
+
+}  // namespace vaskoria

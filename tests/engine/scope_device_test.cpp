@@ -1,0 +1,181 @@
+// The front panel and acquisition reach the instrument only through ScopeDevice: a recording
+// fake device stands in for any back-end, and the program's device follows demo mode.
+
+#include "engine/core/scope_device.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/acquisition.h"
+#include "engine/core/capture_buffers.h"
+#include "engine/core/command_stream.h"
+#include "engine/core/front_panel.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/scope_state.h"
+#include "tests/support/fake_event_pump.h"
+
+namespace vaskoria {
+namespace {
+
+// Records every call; hands out `capture` once `queued` says it has arrived.
+class RecordingDevice final : public ScopeDevice {
+  public:
+    std::vector<std::string> calls;
+    std::size_t queued = 0;
+    std::vector<uint8_t> capture;
+    bool failed = false;
+
+    bool sendControlWords() override { return record("words"); }
+    bool sendSettings() override { return record("settings"); }
+    bool sendTriggerLevel() override { return record("trigger"); }
+    bool rearm() override { return record("rearm"); }
+    bool resetPulse() override { return record("reset"); }
+    std::optional<std::size_t> queuedBytes() override {
+        if (failed) return std::nullopt;
+        return queued;
+    }
+    bool faulted() const override { return failed; }
+    std::optional<std::span<const uint8_t>> read(std::size_t count) override {
+        calls.push_back("read " + std::to_string(count));
+        if (failed || count > capture.size()) return std::nullopt;
+        return std::span<const uint8_t>(capture).first(count);
+    }
+    void powerDown() override { calls.push_back("power"); }
+
+    int count(const std::string& call) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+
+  private:
+    bool record(const char* call) {
+        calls.push_back(call);
+        return !failed;
+    }
+};
+
+// A record whose CH1 samples read 200 and CH2 samples 40 (the bytes fall as the voltage rises).
+std::vector<uint8_t> flatRecord() {
+    std::vector<uint8_t> record(kRecordBytes, 0);
+    for (int i = 1; i < kRecordBytes; ++i) record[static_cast<size_t>(i)] = i % 2 ? 215 : 55;
+    return record;
+}
+
+class HeadlessScope : public ::testing::Test {
+  protected:
+    HeadlessScope() { state.flags.NoNote = 1; }
+
+    void pressSingle() { panel.pressDown(control::kSingle, true); }
+    void singleTicks(int n) {
+        for (int i = 0; i < n && state.acquisition.FastTimer2Enabled; ++i)
+            acquisition.FastTimer2Timer();
+    }
+
+    ScopeState state;
+    RecordingDevice device;
+    testing::FakeEventPump pump;
+    FrontPanel panel{dqu7700Profile(), state, device, pump};
+    std::unique_ptr<CaptureBuffers> buffers = std::make_unique<CaptureBuffers>();
+    Acquisition acquisition{state, *buffers, device, panel, pump};
+};
+
+TEST_F(HeadlessScope, PanelHandlersSendTheirSettingsThroughTheDevice) {
+    struct Case {
+        const char* what;
+        std::function<void(FrontPanel&)> press;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"a range applies the DACs and words",
+         [](auto& p) { p.SpeedButton5v1Click(); },
+         {"settings"}},
+        {"a coupling sends the words, then applies",
+         [](auto& p) { p.SpeedButton__ac2Click(); },
+         {"words", "settings"}},
+        {"the trigger level", [](auto& p) { p.TrackBar3Change(); }, {"settings"}},
+        {"a time base", [](auto& p) { p.SpeedButton5msClick(); }, {"settings"}},
+        {"the holdoff", [](auto& p) { p.CheckBox1Click(); }, {"words"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.calls.clear();
+        c.press(panel);
+        EXPECT_EQ(device.calls, c.calls);
+    }
+    EXPECT_EQ(state.panel.TimeBaseCode, 81) << "the model state follows the presses";
+}
+
+TEST_F(HeadlessScope, SingleArmsWaitsForTheQueueAndReadsOneRecord) {
+    device.capture = flatRecord();
+    pressSingle();
+    singleTicks(4);
+    EXPECT_GE(device.count("rearm"), 1);
+    EXPECT_EQ(device.count("read 8193"), 0) << "nothing is read before the capture is queued";
+
+    device.queued = kFullCaptureBytes;
+    singleTicks(10);
+    EXPECT_EQ(device.count("read 8193"), 1);
+    EXPECT_EQ(buffers->frame()[kCh1Offset], 200);
+    EXPECT_EQ(buffers->frame()[0], 40);
+    EXPECT_EQ(panel.controls().caption("Label3"), "Ready");
+    EXPECT_EQ(state.panel.AcquisitionIdle, 1);
+}
+
+TEST_F(HeadlessScope, RunIsPressedThroughThePanel) {
+    panel.press(control::kRun);
+    EXPECT_TRUE(state.acquisition.FastTimer1Enabled);
+    panel.press(control::kRun);
+    EXPECT_FALSE(state.acquisition.FastTimer1Enabled);
+    EXPECT_EQ(state.panel.AcquisitionIdle, 1);
+}
+
+TEST_F(HeadlessScope, AFailedDeviceAbandonsTheSingleCapture) {
+    device.capture = flatRecord();
+    device.queued = kFullCaptureBytes;
+    device.failed = true;
+    pressSingle();
+    singleTicks(10);
+    EXPECT_EQ(device.count("read 8193"), 0);
+    EXPECT_NE(buffers->frame()[kCh1Offset], 200);
+    device.failed = false;
+    device.capture.resize(100);  // a read that comes short
+    singleTicks(10);
+    EXPECT_NE(buffers->frame()[kCh1Offset], 200);
+}
+
+TEST(SelectedScopeDevice, FollowsDemoModeAtEveryCall) {
+    ScopeState state;
+    RecordingDevice instrument;
+    RecordingDevice demo;
+    SelectedScopeDevice device(state, instrument, demo);
+    device.sendSettings();
+    state.flags.DemoMode = 1;  // a detection found no instrument
+    device.rearm();
+    device.powerDown();
+    state.flags.DemoMode = 0;
+    device.read(3);
+    EXPECT_EQ(instrument.calls, (std::vector<std::string>{"settings", "read 3"}));
+    EXPECT_EQ(demo.calls, (std::vector<std::string>{"rearm", "power"}));
+}
+
+TEST(DemoScopeDevice, ComposesTheWordsAndSendsNothing) {
+    ScopeState state;
+    state.panel.TimeBaseCode = 81;  // 2 ms/div
+    DemoScopeDevice device(state);
+    state.commandStream.StartBit = 0;
+    state.commandStream.ControlBit15 = 0;
+    EXPECT_TRUE(device.rearm());
+    EXPECT_EQ(state.commandStream.StartBit, 1);
+    EXPECT_EQ(state.commandStream.TimeBaseRegister, 0x72);
+    EXPECT_TRUE(device.sendSettings());
+    EXPECT_EQ(state.commandStream.ControlBit15, 1);
+    EXPECT_EQ(device.queuedBytes(), std::optional<std::size_t>(0));
+    EXPECT_FALSE(device.read(1));
+}
+
+}  // namespace
+}  // namespace vaskoria
