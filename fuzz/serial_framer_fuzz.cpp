@@ -1,8 +1,8 @@
 // The serial receive framing: a terminator typed as text ("#13#10"), then bytes in chunks of any
 // size. The input is: a mode byte, the terminator text up to the first NUL, then chunks (the
-// first byte of each gives its length). A parsed terminator is never empty and reads back from
-// its own text form; every delivery ends at the first terminator in it and stays within the
-// limit; raw mode hands each chunk on as it came.
+// first byte of each gives its length). A parsed terminator is never empty, comes from a text in
+// the "#<code>" form and reads back from its own text form; every delivery ends at the first
+// terminator in it and stays within the limit; raw mode hands each chunk on as it came.
 
 #include <algorithm>
 #include <cstddef>
@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TerminatorParse parsed = parseTerminator(text);
     check(parsed.terminator.empty() != parsed.error.empty());
     if (parsed.terminator.empty()) return 0;
+    check(text.front() == '#');
     const TerminatorParse again = parseTerminator(terminatorText(parsed.terminator));
     check(again.error.empty() && again.terminator == parsed.terminator);
 
