@@ -1,5 +1,6 @@
 // "Oskira.ini" through the start-up read of the main window's creation: every value read
-// must leave the model state usable (indexes in range), whatever the file holds.
+// must leave the model state usable (indexes in range), whatever the file holds. The reads run
+// in the two passes of the start-up, as the program makes them.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vaskoria::IniFile ini(path);
     vaskoria::ScopeState state;
     const vaskoria::ModelProfile& profile = vaskoria::dqu7700Profile();
-    vaskoria::readCreationSettings(ini, state, profile);
+    {
+        vaskoria::IniFile::Pass creation(ini);
+        vaskoria::readCreationSettings(ini, state, profile);
+    }
+    vaskoria::IniFile::Pass reads(ini);
     vaskoria::readProbeSettings(ini, state, profile);
     vaskoria::readThresholdSettings(ini, state, profile);
     vaskoria::readBigScreenPlace(ini, state, profile);

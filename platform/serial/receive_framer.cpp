@@ -15,6 +15,7 @@ TerminatorParse parseTerminator(std::string_view text) {
         "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10";
     TerminatorParse result;
     if (text.empty()) return {{}, "Terminator string cannot be empty!"};
+    if (text.front() != '#') return {{}, kIllegal};
     text.remove_prefix(1);
     if (text.empty()) return {{}, "Terminator string cannot be empty!"};
     for (;;) {

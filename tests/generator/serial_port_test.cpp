@@ -13,7 +13,7 @@ TEST(Terminator, TextFormRoundTripsAndBadPartsAreRefused) {
     EXPECT_EQ(crlf.terminator, "\r\n");
     EXPECT_TRUE(crlf.error.empty());
     EXPECT_EQ(terminatorText(crlf.terminator), "#13#10");
-    for (const char* bad : {"#13#x", "#256", "#13#", "#-1"}) {
+    for (const char* bad : {"#13#x", "#256", "#13#", "#-1", "13#10", "x13"}) {
         const TerminatorParse parsed = parseTerminator(bad);
         EXPECT_TRUE(parsed.terminator.empty()) << bad;
         EXPECT_EQ(parsed.error.rfind("Illegal terminator string.", 0), 0u) << bad;
