@@ -29,7 +29,7 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-class ScopePanel : public ScopeLinkPanel {
+class ScopePanel : public ScopeLinkPanelPort {
   public:
     ScopeLinkPanelState panel;
     bool hold = false;
@@ -49,7 +49,7 @@ class ScopePanel : public ScopeLinkPanel {
                 break;
             case C::TimeDiv:
                 check(v >= 0 && v < B::kTimeBaseIndexCount);
-                (void)scopeLinkTimeBaseRow(v);
+                (void)scopeLinkTimeBase(v);
                 break;
             case C::Ch1Position:
             case C::Ch2Position:
@@ -75,7 +75,7 @@ class ScopePanel : public ScopeLinkPanel {
     }
 };
 
-class GenPanel : public GeneratorPanelOps {
+class GenPanel : public GeneratorPanelPort {
   public:
     std::filesystem::path folder;
     bool created = false;
