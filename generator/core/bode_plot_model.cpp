@@ -9,8 +9,11 @@
 namespace vaskoria::bode {
 namespace {
 
+// Values come from files too: a reading far outside the plot still gives a pixel position,
+// clamped well inside the range of int.
 int roundInt(double v) {
-    return static_cast<int>(std::nearbyint(v));
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::nearbyint(std::clamp(v, -1e9, 1e9)));
 }
 
 std::string fixed(double value, int decimals, std::size_t width = 0) {
