@@ -1,5 +1,5 @@
 #pragma once
-// The spectrum analyser's part of the model state: the FFT window choice and its constants,
+// What the model state holds for the spectrum analyser: the FFT window choice and its constants,
 // the three cross-capture options, the counters of the averages and the restart flag, and what
 // the spectrum mode keeps of the oscilloscope while it is shown. The axis, zoom, marker, mode
 // flag and vector-average weights sit in DisplayState, the view positions in
