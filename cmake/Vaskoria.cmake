@@ -47,6 +47,11 @@ function(vaskoria_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     vaskoria_warnings(${name})
+    # The libraries without UI keep one name for one thing: a local that hides a member or
+    # an outer local is an error there.
+    if(ARG_DIR MATCHES "/core$")
+        target_compile_options(${name} PRIVATE -Wshadow)
+    endif()
 endfunction()
 
 # vaskoria_tests(DIR <folder> PREFIX <prefix> DEPS ...)

@@ -46,7 +46,7 @@ struct GeneratorBuffers {
 };
 
 struct GeneratorState {
-    explicit GeneratorState(GeneratorLinkState& link) : link(link) {}
+    explicit GeneratorState(GeneratorLinkState& linkState) : link(linkState) {}
 
     // Owned by the oscilloscope: HW_Gen, GenOutputMode, WaveEditorClosed, Bode flags.
     GeneratorLinkState& link;
