@@ -7,7 +7,7 @@
 #include "display/ui/colour_menu.h"
 #include "display/ui/tbtnbottomdlg2.h"
 #include "engine/core/capture_buffers.h"
-#include "gui_app.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {

@@ -9,7 +9,7 @@
 #include "display/render/scope_screen.h"
 #include "display/ui/tokrightdlg.h"
 #include "engine/core/capture_buffers.h"
-#include "gui_app.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {

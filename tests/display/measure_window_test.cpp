@@ -30,6 +30,7 @@
 #include "engine/ui/tform1.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -39,38 +40,14 @@ namespace r = wave_row;
 using testing::TempDir;
 using testing::writeFile;
 
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
 class MeasureWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        // Kept to the end of the process: the mouse events' pointing device must not outlive
-        // an application destroyed among the static objects.
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "measure_window_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     MeasureWindowTest() {
-        std::filesystem::create_directories(dir.path() / "config");
-        writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        form = std::make_unique<QuietForm>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        testing::writeDemoSettings(env);
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         windows.Form_99 = &parameters;
         windows.OKBottomDlg = &thresholds;
         form->Timer3Timer();
@@ -122,7 +99,7 @@ class MeasureWindowTest : public ::testing::Test {
     ScopeWindows windows;
     TForm_99 parameters;
     TOKBottomDlg thresholds;
-    std::unique_ptr<QuietForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
 };
 
 TEST_F(MeasureWindowTest, MarkersDraggedWithTheMouseShowTheirReadouts) {

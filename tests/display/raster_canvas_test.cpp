@@ -5,7 +5,7 @@
 #include <random>
 
 #include "engine/core/screen_colors.h"
-#include "gui_app.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {

@@ -8,7 +8,7 @@
 #include "display/core/colour_sets.h"
 #include "display/core/ground_level.h"
 #include "engine/core/capture_buffers.h"
-#include "gui_app.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "platform/ui/qt_event_pump.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/headless_ports.h"
 #include "tests/support/simulated_scope.h"
 
@@ -22,12 +23,7 @@ using namespace std::chrono_literals;
 class AcquisitionHostTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "acquisition_host_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
+        testing::ensureGuiApp();
     }
     AcquisitionHostTest()
         : engine(scope, pump),

@@ -20,6 +20,7 @@
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/simulated_scope.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,29 +30,9 @@ namespace {
 using testing::SimCall;
 using testing::TempDir;
 
-// The main window with its message boxes answered.
-class MainWindow : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    std::vector<std::string> messages;
-    void showMessage(MessageKind, std::string_view text, MessagePlace) override {
-        messages.emplace_back(text);
-    }
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
 class AcquisitionWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "acquisition_window_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     AcquisitionWindowTest() {
         windows.Form12 = &warnings;
@@ -59,14 +40,8 @@ class AcquisitionWindowTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        std::filesystem::create_directories(env.settingsDir);
-        std::filesystem::create_directories(env.programDir);
-        form = std::make_unique<MainWindow>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
 
         // The instrument is found and configured, as at start-up.
         const auto body = testing::syntheticFpgaBody();
@@ -130,7 +105,7 @@ class AcquisitionWindowTest : public ::testing::Test {
     TForm12 warnings;
     TBtnBottomDlg setupDialog;
     ScopeWindows windows;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
 };
 
 TEST_F(AcquisitionWindowTest, ACloseWhileSingleWaitsForATriggerCompletesOnTheRetry) {

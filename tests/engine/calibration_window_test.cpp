@@ -30,6 +30,7 @@
 #include "generator/ui/tform1_fgen.h"
 #include "tests/engine/procedure_fixture.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/simulated_scope.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,28 +39,9 @@ namespace {
 
 using testing::TempDir;
 
-class MainWindow : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    std::vector<std::string> messages;
-    void showMessage(MessageKind, std::string_view text, MessagePlace) override {
-        messages.emplace_back(text);
-    }
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override { messages.emplace_back("No hardware response!"); }
-};
-
 class CalibrationWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "calibration_window_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     CalibrationWindowTest() {
         windows.Form12 = &warnings;
@@ -70,14 +52,8 @@ class CalibrationWindowTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        std::filesystem::create_directories(env.settingsDir);
-        std::filesystem::create_directories(env.programDir);
-        form = std::make_unique<MainWindow>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         form->stopStartupTimer();  // the instrument is connected here instead
 
         const auto body = testing::syntheticFpgaBody();
@@ -121,7 +97,7 @@ class CalibrationWindowTest : public ::testing::Test {
     TForm8 fineTune;
     TForm9 extendedWait;
     ScopeWindows windows;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
 };
 
 TEST_F(CalibrationWindowTest, CalibrateRunsToItsEndAndShowsTheResults) {

@@ -29,6 +29,7 @@
 #include "engine/ui/tform5.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -36,31 +37,9 @@ namespace {
 
 using testing::TempDir;
 
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    std::vector<std::string> messages;
-    void showMessage(MessageKind, std::string_view text, MessagePlace) override {
-        messages.emplace_back(text);
-    }
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
 class DataFilesUiTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "data_files_ui_test";
-            static char* argv[] = {name, nullptr};
-            // Kept to the end of the process: the pointing device of the synthetic mouse event
-            // must not outlive the application object in the exit handlers.
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     DataFilesUiTest() {
         windows.Form12 = &warnings;
@@ -69,14 +48,10 @@ class DataFilesUiTest : public ::testing::Test {
     }
     ~DataFilesUiTest() override { form.reset(); }  // the windows made on first use go with it
 
-    QuietForm& create(std::vector<std::string> args = {}) {
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
+    testing::QuietMainWindow& create(std::vector<std::string> args = {}) {
+        auto env = testing::headlessEnvironment(dir.path());
         env.args = std::move(args);
-        form = std::make_unique<QuietForm>(engine, windows, env);
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         host().chooseFile = [this](const FileDialogRequest& request) {
             requests.push_back(request);
             return answer;
@@ -99,7 +74,7 @@ class DataFilesUiTest : public ::testing::Test {
     ScopeCore engine{link, pump};
     TForm12 warnings;
     ScopeWindows windows;
-    std::unique_ptr<QuietForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
     QString answer;
     std::vector<FileDialogRequest> requests;
     QStringList errors;

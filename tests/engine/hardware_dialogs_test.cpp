@@ -11,17 +11,10 @@
 #include "engine/ui/taboutbox.h"
 #include "engine/ui/tbtnbottomdlg.h"
 #include "engine/ui/tbtnbottomdlg1.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
 
 QStringList labelTexts(const QWidget& w) {
     QStringList texts;
@@ -30,7 +23,7 @@ QStringList labelTexts(const QWidget& w) {
 }
 
 TEST(HardwareSetupDialog, ChoosingTheHardwareActsAtOnce) {
-    app();
+    testing::ensureGuiApp();
     ScopeState state;
     int released = 0;
     TBtnBottomDlg dialog;
@@ -65,7 +58,7 @@ TEST(HardwareSetupDialog, ChoosingTheHardwareActsAtOnce) {
 }
 
 TEST(HardwareSetupDialog, AddressBoxAndPreset) {
-    app();
+    testing::ensureGuiApp();
     ScopeState state;
     TBtnBottomDlg dialog;
     dialog.attach(&state, nullptr);
@@ -94,7 +87,7 @@ TEST(HardwareSetupDialog, AddressBoxAndPreset) {
 }
 
 TEST(NoHardwareWindow, TextsAndOk) {
-    app();
+    testing::ensureGuiApp();
     TBtnBottomDlg1 dialog;
     EXPECT_EQ(dialog.windowTitle(), "Oscilloscope");
     const QStringList texts = labelTexts(dialog);
@@ -108,7 +101,7 @@ TEST(NoHardwareWindow, TextsAndOk) {
 }
 
 TEST(AboutBox, Texts) {
-    app();
+    testing::ensureGuiApp();
     TAboutBox box;
     EXPECT_EQ(box.windowTitle(), "Oscilloscope");
     const QStringList texts = labelTexts(box);

@@ -21,6 +21,7 @@
 #include "engine/ui/tform12.h"
 #include "platform/core/no_device_link.h"
 #include "platform/ui/qt_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -30,36 +31,15 @@ using namespace std::chrono_literals;
 using testing::TempDir;
 using testing::writeFile;
 
-class HookedForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
 class MainWindowHooks : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "main_window_hooks_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     MainWindowHooks() {
         windows.Form12 = &warnings;
-        std::filesystem::create_directories(dir.path() / "config");
-        writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        form = std::make_unique<HookedForm>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        testing::writeDemoSettings(env);
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         form->Timer3Timer();
         form->Timer3Timer();
     }
@@ -85,7 +65,7 @@ class MainWindowHooks : public ::testing::Test {
     ScopeCore engine{link, pump};
     TForm12 warnings;
     ScopeWindows windows;
-    std::unique_ptr<HookedForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
 };
 
 TEST_F(MainWindowHooks, TheWindowServesTheCorePanelRequests) {

@@ -22,6 +22,7 @@
 #include "platform/core/link_blocks.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,49 +32,21 @@ namespace {
 using Link = TScopeLinkBlock;
 using Gen = TGenLinkBlock;
 
-// The main window with its message boxes answered as the test says.
-class ServingForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-
-    std::vector<std::string> questions;
-    bool runAnyway = true;
-
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view text, MessagePlace) override {
-        questions.emplace_back(text);
-        return runAnyway;
-    }
-    void showNoHardwareResponse() override {}
-};
-
 class RemoteServingTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "remote_serving_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     RemoteServingTest() {
-        std::filesystem::create_directories(dir / "config");
-        testing::writeFile(dir / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
         engine.openSharedBlocks();
         windows.Form12 = &warnings;
         windows.Formx1 = &formx1;
-        StartupEnvironment env;
-        env.settingsDir = dir / "config";
-        env.localAppData = dir / "share";
-        env.documents = dir / "Documents";
-        env.programDir = dir / "bin";
+        auto env = testing::headlessEnvironment(dir.path());
+        testing::writeDemoSettings(env);
         environment = env;
     }
 
-    ServingForm& create() {
-        form = std::make_unique<ServingForm>(engine, windows, environment);
+    testing::QuietMainWindow& create() {
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, environment);
         return *form;
     }
     void startUp() {
@@ -98,7 +71,7 @@ class RemoteServingTest : public ::testing::Test {
     TFormx1 formx1;
     ScopeWindows windows;
     StartupEnvironment environment;
-    std::unique_ptr<ServingForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
 };
 
 TEST_F(RemoteServingTest, ACopyServesOnlyOnceItsStartUpHasSettledThatItRuns) {
@@ -126,7 +99,7 @@ TEST_F(RemoteServingTest, ACopyServesOnlyOnceItsStartUpHasSettledThatItRuns) {
 TEST_F(RemoteServingTest, ASecondCopyAsksFirstInDemoModeToo) {
     InstanceLock first(dir / "config" / dqu7700Profile().instanceLockFile);
     ASSERT_EQ(first.tryAcquire(), InstanceLock::Result::Acquired);
-    create().runAnyway = false;
+    create().answer = false;
     startUp();
     ASSERT_EQ(form->questions.size(), 1u);
     EXPECT_EQ(form->questions.front(), kOtherInstanceQuestion);
@@ -140,7 +113,7 @@ TEST_F(RemoteServingTest, ASecondCopyAsksFirstInDemoModeToo) {
 TEST_F(RemoteServingTest, ASecondCopyToldToRunAnywayServes) {
     InstanceLock first(dir / "config" / dqu7700Profile().instanceLockFile);
     ASSERT_EQ(first.tryAcquire(), InstanceLock::Result::Acquired);
-    create().runAnyway = true;
+    create().answer = true;
     startUp();
     EXPECT_EQ(form->questions.size(), 1u);
     EXPECT_TRUE(serving());

@@ -17,6 +17,7 @@
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/spectrum_host.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/headless_ports.h"
 #include "platform/ui/qt_event_pump.h"
 #include "tests/support/simulated_scope.h"
@@ -43,12 +44,7 @@ struct HostWindow : testing::RecordingWindowPort {
 class SpectrumHostTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "spectrum_host_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
+        testing::ensureGuiApp();
     }
     SpectrumHostTest() : engine(scope, pump) {
         engine.connectWindow(windowPort);

@@ -19,6 +19,7 @@
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
 #include "platform/core/no_device_link.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,20 +31,12 @@ using testing::writeFile;
 
 // The main window with its modal boxes answered and, when asked, an instrument that answers
 // the detection.
-class StartupForm : public TForm1 {
+class StartupForm : public testing::QuietMainWindow {
   public:
-    using TForm1::TForm1;
+    using QuietMainWindow::QuietMainWindow;
 
-    std::vector<std::string> messages;
     bool deviceAttached = false;
 
-    void showMessage(MessageKind, std::string_view text, MessagePlace) override {
-        messages.emplace_back(text);
-    }
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    // Other processes (programs started by end-to-end tests) must not find this window.
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
     // The attached instrument is only pretended: nothing to calibrate against.
     void calibrate() override {}
     void detectDevice(ScopeState& state) override {
@@ -55,12 +48,7 @@ class StartupForm : public TForm1 {
 class StartupPanelTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "startup_panel_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
+        testing::ensureGuiApp();
     }
 
     StartupPanelTest() { windows.Form12 = &warnings; }
@@ -72,11 +60,7 @@ class StartupPanelTest : public ::testing::Test {
 
     // The window's creation.
     StartupForm& create() {
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
+        auto env = testing::headlessEnvironment(dir.path());
         form = std::make_unique<StartupForm>(engine, windows, env);
         return *form;
     }

@@ -11,19 +11,12 @@
 #include "engine/core/scope_link_server.h"
 #include "platform/core/link_blocks.h"
 #include "tests/support/runtime_dir.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {
 
 using Block = TScopeLinkBlock;
-
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "tformx1_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 bool runEventsUntil(const std::function<bool()>& done, int limitMs) {
     QElapsedTimer clock;
@@ -42,7 +35,7 @@ class CountingPanel : public ScopeLinkPanelPort {
 
 class TFormx1Test : public ::testing::Test {
   protected:
-    TFormx1Test() { ensureApp(); }
+    TFormx1Test() { testing::ensureGuiApp(); }
     ~TFormx1Test() override { SharedBlock::unlink(name); }
     testing::RuntimeDir runtime;  // the blocks of this test only
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_Formx1";

@@ -21,34 +21,16 @@
 #include "generator/ui/tokrightdlg_2.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
 namespace {
 
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
 class BodeInProgram : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "bode_program_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
     BodeInProgram() {
-        std::filesystem::create_directories(dir.path() / "config");
-        std::ofstream(dir.path() / "config" / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
         windows.Bode_plot = bode.get();
         windows.BtnBottomDlg_2 = &colours;
         windows.BtnBottomDlg_21 = &traceColours;
@@ -57,12 +39,9 @@ class BodeInProgram : public ::testing::Test {
         windows.OKRightDlg_2 = &step;
         windows.form_9bode = &addText;
         windows.BtnBottomDlg1_fgen = &moreFunctions;
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        form = std::make_unique<QuietForm>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        testing::writeDemoSettings(env);
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         form->Timer3Timer();
         form->Timer3Timer();
         bode->message = [](const QString&, const QString&) {};
@@ -82,7 +61,7 @@ class BodeInProgram : public ::testing::Test {
     Tform_9bode addText;
     TBtnBottomDlg1_fgen moreFunctions;
     std::unique_ptr<TBode_plot> bode = std::make_unique<TBode_plot>();
-    std::unique_ptr<QuietForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
 };
 
 TEST_F(BodeInProgram, ScopeRangeAndProbeReachTheVRangeButtons) {

@@ -17,20 +17,13 @@
 #include "generator/ui/tokrightdlg_2.h"
 #include "tests/generator/bode_rig.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {
 
-void ensureApp() {
-    static int argc = 1;
-    static char name[] = "bode_window_test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance()) return;
-    static QApplication app(argc, argv);
-}
-
 struct AppFirst {
-    AppFirst() { ensureApp(); }
+    AppFirst() { testing::ensureGuiApp(); }
 };
 
 struct BodeWindow : ::testing::Test {

@@ -16,19 +16,12 @@
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {
 
 using namespace std::chrono_literals;
-
-void ensureGuiApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "tform1_fgen_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 struct Scope final : GeneratorScopeSide {
     std::filesystem::path folder;
@@ -94,7 +87,7 @@ struct WindowFixture : ::testing::Test {
     std::vector<std::string> messages;
 
     WindowFixture() {
-        ensureGuiApp();
+        testing::ensureGuiApp();
         scope.folder = dir.path();
         pump.onStep = [this] {
             QCoreApplication::processEvents();
