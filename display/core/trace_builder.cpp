@@ -169,6 +169,27 @@ void TraceBuilder::padChannel(std::span<const int32_t> frame, int base) {
         padded_[s] = channelSample(frame, base, static_cast<int>(s));
 }
 
+namespace {
+
+// Spreads `count` values over the slots, each value filling three slots and the next one
+// starting two or three slots on, alternately; the walk ends where the slots reach `limit`.
+template <typename Value>
+void spreadTwoThree(std::vector<int32_t>& slots, int count, int limit, Value value) {
+    std::fill(slots.begin(), slots.end(), 0);
+    int q = 0;
+    bool stepTwo = true;
+    for (int i = 0; i < count && q < limit && q + 3 < static_cast<int>(slots.size()); ++i) {
+        const int32_t v = value(i);
+        slots[static_cast<size_t>(q + 1)] = v;
+        slots[static_cast<size_t>(q + 2)] = v;
+        slots[static_cast<size_t>(q + 3)] = v;
+        q += stepTwo ? 2 : 3;
+        stepTwo = !stepTwo;
+    }
+}
+
+}  // namespace
+
 int TraceBuilder::countInterpolated(int r, int a, int limit, int samples, int offset,
                                     int interpolationMode) {
     if (r > limit * a) return kTraceColumns;
@@ -179,7 +200,7 @@ void TraceBuilder::sineInterpolated(std::span<const int32_t> frame, int base, in
                                     int viewStartSample, int interpolationMode, TracePoints& out) {
     out.count = 0;
     a = std::clamp(a, 1, 2);
-    const int vss = std::clamp(viewStartSample, 1, 4066);
+    const int vss = std::clamp(viewStartSample, 1, kLastViewStartSample);
     padChannel(frame, base);
 
     // Hold every sample four times; the rails are pushed out so that a clipped input
@@ -205,19 +226,10 @@ void TraceBuilder::sineInterpolated(std::span<const int32_t> frame, int base, in
         InterpWork[static_cast<size_t>(i)] = clampSample(sum / kSineKernelSum);
     }
 
-    // Spread four filtered entries over ten slots, steps of 2 and 3 alternately.
-    std::fill(InterpSlots.begin(), InterpSlots.end(), 0);
+    // Four filtered entries over ten slots.
     const int end = kChannelSamples;
-    int q = 0;
-    bool stepTwo = true;
-    for (int e = 4 * vss; e < 4 * end && e <= 4 * vss + 650 && q < 670 * a; ++e) {
-        const int32_t v = InterpWork[static_cast<size_t>(e)];
-        InterpSlots[static_cast<size_t>(q + 1)] = v;
-        InterpSlots[static_cast<size_t>(q + 2)] = v;
-        InterpSlots[static_cast<size_t>(q + 3)] = v;
-        q += stepTwo ? 2 : 3;
-        stepTwo = !stepTwo;
-    }
+    spreadTwoThree(InterpSlots, std::min(4 * (end - vss), 651), 670 * a,
+                   [&](int i) { return InterpWork[static_cast<size_t>(4 * vss + i)]; });
 
     for (int n = 0; n <= 650; ++n) {
         const size_t k = static_cast<size_t>(n * a);
@@ -233,7 +245,7 @@ void TraceBuilder::linearInterpolated(std::span<const int32_t> frame, int base, 
                                       bool logicAnalyzer, TracePoints& out) {
     out.count = 0;
     a = std::clamp(a, 1, 2);
-    const int vss = std::clamp(viewStartSample, 1, 4066);
+    const int vss = std::clamp(viewStartSample, 1, kLastViewStartSample);
     std::fill(InterpSlots.begin(), InterpSlots.end(), 0);
     const int end = kChannelSamples;
     int q = 0;
@@ -264,20 +276,11 @@ void TraceBuilder::smoothed(std::span<const int32_t> frame, int base, int a, int
                             TracePoints& out) {
     out.count = 0;
     a = std::max(a, 1);
-    const int vss = std::clamp(viewStartSample, 1, 4066);
-    std::fill(InterpSlots.begin(), InterpSlots.end(), 0);
+    const int vss = std::clamp(viewStartSample, 1, kLastViewStartSample);
     const int end = kChannelSamples;
-    int q = 0;
-    bool stepTwo = true;
     // Walks the channel's own samples only: the record's last sample ends the walk.
-    for (int j = vss; j < end && q < 670 * a && q + 3 < kInterpSlotsSize; ++j) {
-        const int32_t v = channelSample(frame, base, j);
-        InterpSlots[static_cast<size_t>(q + 1)] = v;
-        InterpSlots[static_cast<size_t>(q + 2)] = v;
-        InterpSlots[static_cast<size_t>(q + 3)] = v;
-        q += stepTwo ? 2 : 3;
-        stepTwo = !stepTwo;
-    }
+    spreadTwoThree(InterpSlots, end - vss, 670 * a,
+                   [&](int i) { return channelSample(frame, base, vss + i); });
     for (int n = 0; n <= 650; ++n) {
         const size_t k = static_cast<size_t>(n * a);
         if (5 + k >= InterpSlots.size()) break;

@@ -55,7 +55,7 @@ struct TraceOrigin {
 
 // The horizontal scale set by the time base.
 struct HorizontalView {
-    int viewStartSample = 1024;  // first sample at the left edge, 1..4066
+    int viewStartSample = 1024;  // first sample at the left edge, 1..kLastViewStartSample
     int zoomStep = 2;            // pixels per drawing step
     double sampleStepPx = 5.0;   // samples one drawing step advances
 };
@@ -124,7 +124,7 @@ class TraceBuilder {
     // Largest index the sine filter reads, and the work array's size: every entry it reads
     // is written by the same drawing.
     static constexpr int kWorkHoldPad = 176;  // samples held beyond the view start
-    static constexpr int kInterpWorkSize = 47 + 4 * (4066 + kWorkHoldPad) + 4;
+    static constexpr int kInterpWorkSize = 47 + 4 * (kLastViewStartSample + kWorkHoldPad) + 4;
     static constexpr int kInterpSlotsSize = 1350;
 
   private:

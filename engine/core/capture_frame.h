@@ -15,6 +15,8 @@ inline constexpr int kSampleWords = 2 * kChannelSamples;  // words 0..8191 hold 
 inline constexpr int kCh2Offset = 0;                      // Ch2Samples
 inline constexpr int kCh1Offset = kChannelSamples;        // Ch1Samples
 inline constexpr int kTriggerSample = 1024;
+// The last sample a view may start at: the interpolated traces read 30 samples beyond it.
+inline constexpr int kLastViewStartSample = kChannelSamples - 30;
 
 // One real-time record as the device sends it.
 inline constexpr int kRecordBytes = 8193;

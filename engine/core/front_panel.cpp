@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/core/capture_frame.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
@@ -481,7 +482,7 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
             roundHalfEven((controls_.position(control::kHorizontalPosition) - 32) * step * 32.0) +
             1024;
         if (panel.LogicAnalyzerMode) start = 1024;
-        panel.ViewStartSample = static_cast<int32_t>(std::clamp<int64_t>(start, 1, 4066));
+        panel.ViewStartSample = static_cast<int32_t>(std::clamp<int64_t>(start, 1, kLastViewStartSample));
         if (drawable) each(&FrontPanelScreenPort::piirrot);
 
         controls_.setRange(control::kHorizontalPosition,
@@ -824,46 +825,11 @@ void FrontPanel::flipTrace(int channel, uint8_t& drawn) {
     drawn = drawn ? 0 : 1;
 }
 
-void FrontPanel::channelDso(int channel) {
-    auto& display = state_.display;
-    const bool ch1 = channel == 1;
-    const bool on = !controls_.down(ch1 ? control::kCh1Off : control::kCh2Off);
-    uint8_t& drawn = ch1 ? display.Ch1TraceDrawn : display.Ch2TraceDrawn;
-    each(&FrontPanelScreenPort::putsataanko);
-    if (!on) {
-        each(&FrontPanelScreenPort::invalidate);
-        if (drawn) flipTrace(channel, drawn);
-    } else if (!drawn) {
-        flipTrace(channel, drawn);
-    }
-    each(&FrontPanelScreenPort::invalidate);
-    each(&FrontPanelScreenPort::kursorit);
-    (ch1 ? display.Ch1On : display.Ch2On) = on ? 1 : 0;
-    each(&FrontPanelScreenPort::kursorit);
+void FrontPanel::channelDso(int channel) { channelSwitch(channel, false); }
+void FrontPanel::channelFft(int channel) { channelSwitch(channel, true); }
 
-    const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
-    const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
-    const std::string_view label = ch1 ? control::kCh1Label : control::kCh2Label;
-    if (!on) {
-        for (auto* view : std::vector(views_))
-            view->TulostaTeksti(text, x, kTextRow, ScreenColor::Background);
-        controls_.setColor(label, kColorGrey);
-    } else {
-        const bool inverted = (ch1 ? display.InvertCh1 : display.InvertCh2) && !display.NoMath;
-        const ScreenColor colour = inverted ? ScreenColor::Math2
-                                   : ch1    ? ScreenColor::Ch1
-                                            : ScreenColor::Ch2;
-        for (auto* view : std::vector(views_)) view->TulostaTeksti(text, x, kTextRow, colour);
-        const auto& colors = state_.colors;
-        controls_.setColor(label, inverted ? colors.ColorMath2
-                                  : ch1    ? colors.ColorCh1
-                                           : colors.ColorCh2);
-    }
-    each(&FrontPanelScreenPort::rms_out);
-    each(&FrontPanelScreenPort::kursorivoltit);
-}
-
-void FrontPanel::channelFft(int channel) {
+// A channel's ON/OFF switch as the oscilloscope or the spectrum shows it.
+void FrontPanel::channelSwitch(int channel, bool spectrum) {
     auto& display = state_.display;
     const bool ch1 = channel == 1;
     const bool on = !controls_.down(ch1 ? control::kCh1Off : control::kCh2Off);
@@ -873,32 +839,47 @@ void FrontPanel::channelFft(int channel) {
         each(&FrontPanelScreenPort::invalidate);
         if (drawn) flipTrace(channel, drawn);
     } else {
-        // The spectrum of this channel alone.
-        const uint8_t savedCh1 = display.Ch1On;
-        const uint8_t savedCh2 = display.Ch2On;
-        display.Ch1On = ch1 ? 1 : 0;
-        display.Ch2On = ch1 ? 0 : 1;
-        services_->FFT(channel);
-        display.Ch1On = savedCh1;
-        display.Ch2On = savedCh2;
+        if (spectrum) {
+            // The spectrum of this channel alone.
+            const uint8_t savedCh1 = display.Ch1On;
+            const uint8_t savedCh2 = display.Ch2On;
+            display.Ch1On = ch1 ? 1 : 0;
+            display.Ch2On = ch1 ? 0 : 1;
+            services_->FFT(channel);
+            display.Ch1On = savedCh1;
+            display.Ch2On = savedCh2;
+        }
         if (!drawn) flipTrace(channel, drawn);
     }
+    const auto cursors =
+        spectrum ? &FrontPanelScreenPort::fft_kursorit : &FrontPanelScreenPort::kursorit;
     each(&FrontPanelScreenPort::invalidate);
-    each(&FrontPanelScreenPort::fft_kursorit);
+    each(cursors);
     (ch1 ? display.Ch1On : display.Ch2On) = on ? 1 : 0;
-    each(&FrontPanelScreenPort::fft_kursorit);
+    each(cursors);
 
     const int x = display.geometry.ScreenX0 + (ch1 ? kCh1TextX : kCh2TextX);
     const std::string& text = ch1 ? display.Ch1VoltsDivText : display.Ch2VoltsDivText;
     const std::string_view label = ch1 ? control::kCh1Label : control::kCh2Label;
     const auto& colors = state_.colors;
-    for (auto* view : std::vector(views_))
-        view->TulostaTeksti(text, x, kTextRow,
-                            !on   ? ScreenColor::Background
-                            : ch1 ? ScreenColor::Ch1
-                                  : ScreenColor::Ch2);
-    controls_.setColor(label, !on ? kColorGrey : ch1 ? colors.ColorCh1 : colors.ColorCh2);
-    each(&FrontPanelScreenPort::kursoridb);
+    // An inverted channel shows in the math colour, in the oscilloscope only.
+    const bool inverted =
+        !spectrum && (ch1 ? display.InvertCh1 : display.InvertCh2) && !display.NoMath;
+    const ScreenColor colour = !on       ? ScreenColor::Background
+                               : inverted ? ScreenColor::Math2
+                               : ch1      ? ScreenColor::Ch1
+                                          : ScreenColor::Ch2;
+    for (auto* view : std::vector(views_)) view->TulostaTeksti(text, x, kTextRow, colour);
+    controls_.setColor(label, !on       ? kColorGrey
+                              : inverted ? colors.ColorMath2
+                              : ch1      ? colors.ColorCh1
+                                         : colors.ColorCh2);
+    if (spectrum) {
+        each(&FrontPanelScreenPort::kursoridb);
+    } else {
+        each(&FrontPanelScreenPort::rms_out);
+        each(&FrontPanelScreenPort::kursorivoltit);
+    }
 }
 
 void FrontPanel::ScrollBar2Change() {
@@ -925,7 +906,7 @@ void FrontPanel::ScrollBar2Change() {
             panel.CapturedViewStart = static_cast<int32_t>(std::min<int64_t>(start, 4080));
             panel.ViewStartSample = 1024;
         } else {
-            panel.ViewStartSample = static_cast<int32_t>(std::min<int64_t>(start, 4066));
+            panel.ViewStartSample = static_cast<int32_t>(std::min<int64_t>(start, kLastViewStartSample));
         }
         each(&FrontPanelScreenPort::piirrot);
         each(&FrontPanelScreenPort::fft_viiva_on);

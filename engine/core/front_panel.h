@@ -281,6 +281,7 @@ class FrontPanel {
     void channelOffButtonClick(int channel);
     void runHandler(std::string_view control);
     void flipTrace(int channel, uint8_t& drawn);
+    void channelSwitch(int channel, bool spectrum);
     void channelDso(int channel);
     void channelFft(int channel);
     void delayEditKey(int key);
