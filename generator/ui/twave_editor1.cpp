@@ -45,9 +45,9 @@ std::filesystem::path pathOf(const QString& name) {
 }
 
 // A save dialog with a default extension and the overwrite question.
-QString saveDialog(QWidget* parent, const QString& start, const char* suffix,
+QString saveDialog(QWidget* parent, const char* title, const QString& start, const char* suffix,
                    const char* filters) {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(parent, QString::fromLatin1(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromLatin1(suffix));
     dialog.setNameFilters(QString::fromLatin1(filters).split(QStringLiteral(";;")));
@@ -85,10 +85,10 @@ TWave_editor1::TWave_editor1(QWidget* parent) : QMainWindow(parent) {
                                             QString::fromLatin1(kLibraryFilters));
     };
     chooseSaveFile = [this](const QString& start) {
-        return saveDialog(this, start, "lib", kLibraryFilters);
+        return saveDialog(this, "Save As", start, "lib", kLibraryFilters);
     };
     chooseBitmapFile = [this](const QString& start) {
-        return saveDialog(this, start, "bmp", kBitmapFilters);
+        return saveDialog(this, "Save As Bitmap", start, "bmp", kBitmapFilters);
     };
     askSaveChanges = [this] {
         return QMessageBox::information(
