@@ -118,8 +118,7 @@ std::string libraryFileBytes(std::string_view text) {
         bytes += "\r\n";
         start = end;
         if (start == text.size()) break;
-        const bool crlf =
-            text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n';
+        const bool crlf = text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n';
         start += crlf ? 2 : 1;
     }
     return bytes;

@@ -31,8 +31,7 @@ void drawFrame(QImage& image) {
 }  // namespace
 
 int editorPreviewY(int32_t v, int height) {
-    return static_cast<int>(
-        std::nearbyint((v - 127) * 1.5 / 255.0 * height / 2.0 + height / 2.0));
+    return static_cast<int>(std::nearbyint((v - 127) * 1.5 / 255.0 * height / 2.0 + height / 2.0));
 }
 
 QImage editorPreviewBlank(int width, int height) {

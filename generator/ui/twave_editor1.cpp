@@ -178,8 +178,8 @@ void TWave_editor1::buildMenu() {
     Open1 = file->addAction(QStringLiteral("&Open"), this, [this] { SpeedButton1Click(); });
     Save1 = file->addAction(QStringLiteral("&Save"), this, [this] { SpeedButton2Click(); });
     SaveAs1 = file->addAction(QStringLiteral("Save &As..."), this, [this] { SpeedButton3Click(); });
-    SaveAsBitmap1 =
-        file->addAction(QStringLiteral("Save As Bitmap..."), this, [this] { SaveAsBitmap1Click(); });
+    SaveAsBitmap1 = file->addAction(QStringLiteral("Save As Bitmap..."), this,
+                                    [this] { SaveAsBitmap1Click(); });
     file->addSeparator();
     Exit1 = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 
@@ -193,9 +193,8 @@ void TWave_editor1::buildMenu() {
                              &QPlainTextEdit::copy);
     Paste1 = Edit1->addAction(QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this,
                               [this] { Paste1Click(); });
-    SelectAll1 = Edit1->addAction(QStringLiteral("Select &All"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_A), Memo1,
-                                  &QPlainTextEdit::selectAll);
+    SelectAll1 = Edit1->addAction(QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                                  Memo1, &QPlainTextEdit::selectAll);
     connect(Edit1, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
 
     Help1 = menuBar()->addAction(QStringLiteral("&Help"), this, [this] { Help1Click(); });
@@ -334,7 +333,8 @@ void TWave_editor1::Help1Click() {
     const std::filesystem::path file = programDir() / "Info" / "DGU7700.chm";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        message(QMessageBox::Warning, QStringLiteral("The help file %1 is not there.").arg(q(file)));
+        message(QMessageBox::Warning,
+                QStringLiteral("The help file %1 is not there.").arg(q(file)));
         return;
     }
     openHelp(file);

@@ -41,9 +41,9 @@ class TWave_editor1 : public QMainWindow {
     // Dialogs. Each file dialog gets the folder or file it starts at and returns the chosen
     // path, empty when cancelled.
     std::function<QString(const QString& start)> chooseOpenFile;
-    std::function<QString(const QString& start)> chooseSaveFile;        // ".lib"
-    std::function<QString(const QString& start)> chooseBitmapFile;      // ".bmp"
-    std::function<QMessageBox::StandardButton()> askSaveChanges;        // Yes, No or Cancel
+    std::function<QString(const QString& start)> chooseSaveFile;    // ".lib"
+    std::function<QString(const QString& start)> chooseBitmapFile;  // ".bmp"
+    std::function<QMessageBox::StandardButton()> askSaveChanges;    // Yes, No or Cancel
     std::function<void(QMessageBox::Icon icon, const QString& text)> message;
     // Where files are: the library folders, the folder of the picture files ("data"), the
     // program folder ("Info" holds the help file).

@@ -51,11 +51,8 @@ TEST(WaveEditorFiles, RefusesFilesItCannotOrMustNotTake) {
         const char* name;
         const char* error;  // part of the message
     } cases[] = {
-        {"planted.lib", "is a link"},
-        {"long.lib", "more than 32001"},
-        {"huge.lib", "too large"},
-        {"folder.lib", "not a file"},
-        {"missing.lib", "No such file"},
+        {"planted.lib", "is a link"}, {"long.lib", "more than 32001"}, {"huge.lib", "too large"},
+        {"folder.lib", "not a file"}, {"missing.lib", "No such file"},
     };
     for (const Case& c : cases) {
         const LibraryTextLoad load = readLibraryText(dir / c.name);

@@ -109,8 +109,8 @@ class WaveEditorWindow : public ::testing::Test {
     GeneratorState state{link};
     std::unique_ptr<TWave_editor1> editor = std::make_unique<TWave_editor1>();
 
-    std::deque<QString> files;       // the file dialogs' answers in turn; none: cancelled
-    QStringList starts;              // where each file dialog started
+    std::deque<QString> files;  // the file dialogs' answers in turn; none: cancelled
+    QStringList starts;         // where each file dialog started
     QMessageBox::StandardButton question = QMessageBox::Cancel;
     int questions = 0;
     QStringList messages;

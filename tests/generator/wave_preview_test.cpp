@@ -28,11 +28,11 @@ std::pair<int, int> curveRows(const QImage& image, int x) {
 TEST(EditorPreviewPicture, BlankHasGridCentreLineAndFrameOnly) {
     const QImage image = editorPreviewBlank();
     ASSERT_EQ(image.size(), QSize(160, 128));
-    EXPECT_EQ(image.pixel(0, 0), kBlack);       // frame
-    EXPECT_EQ(image.pixel(159, 127), kBlack);   // frame
-    EXPECT_EQ(image.pixel(5, 64), kBlack);      // centre line
-    EXPECT_EQ(image.pixel(5, 16), kGray);       // horizontal grid line 1 of 8
-    EXPECT_EQ(image.pixel(16, 5), kGray);       // vertical grid line 1 of 10
+    EXPECT_EQ(image.pixel(0, 0), kBlack);      // frame
+    EXPECT_EQ(image.pixel(159, 127), kBlack);  // frame
+    EXPECT_EQ(image.pixel(5, 64), kBlack);     // centre line
+    EXPECT_EQ(image.pixel(5, 16), kGray);      // horizontal grid line 1 of 8
+    EXPECT_EQ(image.pixel(16, 5), kGray);      // vertical grid line 1 of 10
     EXPECT_EQ(image.pixel(8, 8), kWhite);
     for (int x = 0; x < image.width(); ++x) EXPECT_EQ(curveRows(image, x).second, -1);
 }
