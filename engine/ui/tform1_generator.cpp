@@ -8,6 +8,7 @@
 #include "engine/ui/tform8.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/tform1_fgen.h"
+#include "generator/ui/twave_editor1.h"
 #include "platform/core/folders.h"
 #include "recorder/ui/tform1_rec.h"
 
@@ -47,6 +48,14 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
     bool generatorCreated() const override { return state().lifecycle.GeneratorCreated != 0; }
     void setGeneratorCreated(bool created) override {
         form_.engine().state().lifecycle.GeneratorCreated = created ? 1 : 0;
+    }
+    void showWaveEditor() override {
+        TWave_editor1* editor = form_.windows().Wave_editor1;
+        if (!editor) return;  // a test program without the editor window
+        editor->setGenerator(&form_.generatorHost().state());
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
     }
 
   private:

@@ -1,9 +1,11 @@
 #pragma once
 // What the generator panel needs of the oscilloscope program: its folders and flags, its main
-// window, the recorder's visibility, the "Logic Analyzer" box and the Fine Tune window. The
-// program connects one implementation; the panel reaches the scope through nothing else.
+// window, the recorder's visibility, the "Logic Analyzer" box, the Fine Tune window and the wave
+// editor. The program connects one implementation; the panel reaches the scope through nothing
+// else.
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace vaskoria {
 
@@ -28,6 +30,11 @@ class GeneratorScopeSide {
     virtual void setFineTunePositions(int gainPosition, int offsetPosition) = 0;
     virtual bool generatorCreated() const = 0;
     virtual void setGeneratorCreated(bool created) = 0;
+    // Shows the wave editor ("&Tools", "&Wave Editor") on the generator's state. A program
+    // without the editor fails loudly when it is asked for.
+    virtual void showWaveEditor() {
+        throw std::logic_error("GeneratorScopeSide::showWaveEditor is not connected");
+    }
 };
 
 }  // namespace vaskoria

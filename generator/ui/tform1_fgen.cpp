@@ -357,7 +357,7 @@ void TForm1_fgen::buildMenu() {
         SyncModeMSB1->setChecked(state_.GenSyncMsb != 0);
     });
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    tools->addAction(QStringLiteral("&Wave Editor"));
+    tools->addAction(QStringLiteral("&Wave Editor"), this, [this] { scope_.showWaveEditor(); });
     BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this,
                                  [this] { scope_.clearLogicAnalyzer(); });
     tools->addAction(QStringLiteral("Wave &Sequence"));
