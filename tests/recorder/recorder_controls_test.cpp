@@ -4,7 +4,12 @@
 #include "display/core/ground_level.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/control_ids.h"
+#include "engine/core/acquisition.h"
+#include "engine/core/capture_buffers.h"
+#include "engine/core/ini_text.h"
+#include "engine/core/settings_snapshot.h"
 #include "recorder/core/recorder_engine.h"
+#include "recorder/core/recorder_named_controls.h"
 #include "recorder/core/recorder_file_output.h"
 #include "tests/recorder/recorder_rig.h"
 #include "tests/support/temp_dir.h"
@@ -278,6 +283,56 @@ TEST(RecorderSeam, TheRecordersDefaultColoursHaveTheirOwnChannelColours) {
     EXPECT_NE(kRecorderLightSet, kBrightScreenSet);
     EXPECT_EQ(kRecorderLightSet[1], 0xFF0000u);
     EXPECT_EQ(kRecorderLightSet[2], 0x0000FFu);
+}
+
+// The oscilloscope's settings snapshot reaches the recorder's buttons by name: what one
+// recorder wrote, a fresh one recalls, each button pressed through its handler.
+TEST(RecorderSeam, SettingsSnapshotsWriteAndRecallTheRecordersButtons) {
+    struct Hooks final : SnapshotHooks {
+        explicit Hooks(RecorderEngine& engine) : named(engine) {}
+        bool checked(std::string_view name) const override { return named.checked(name).value_or(false); }
+        void setChecked(std::string_view name, bool on) override { named.setChecked(name, on); }
+        void click(std::string_view handler) override {
+            if (!named.click(handler)) others.emplace_back(handler);
+        }
+        int position(std::string_view name) const override { return named.position(name).value_or(0); }
+        void setPosition(std::string_view name, int position) override {
+            named.setPosition(name, position);
+        }
+        RecorderNamedControls named;
+        std::vector<std::string> others;
+    };
+
+    RecorderRig before(false);
+    before.engine.rangeButtonClick(1, 4);
+    before.engine.rangeButtonClick(2, 7);
+    before.engine.couplingClick(1, RecCoupling::Gnd);
+    before.engine.couplingClick(2, RecCoupling::Ac);
+    before.engine.positionChange(1, -17);
+    before.engine.positionChange(2, 33);
+    before.engine.channelOnClick(2, false);
+    before.engine.timeButtonClick(timeRowOf("50s"));
+    Hooks writer(before.engine);
+    IniText ini;
+    writeSnapshot(ini, before.panel, writer);
+
+    RecorderRig after(false);
+    CaptureBuffers buffers;
+    Acquisition acquisition(after.rig.state, buffers, after.device, after.panel, after.rig.pump);
+    Hooks reader(after.engine);
+    recallSnapshot(ini, after.panel, acquisition, reader);
+
+    EXPECT_EQ(after.rec.controls.RangeRow, (std::array<int, 2>{4, 7}));
+    EXPECT_EQ(after.rec.controls.Coupling, (std::array{RecCoupling::Gnd, RecCoupling::Ac}));
+    EXPECT_EQ(after.rec.RecCh1Position, -17);
+    EXPECT_EQ(after.rec.RecCh2Position, 33);
+    EXPECT_EQ(after.rec.RecCh2On, 0);
+    EXPECT_EQ(after.rec.RecTimeDivText, "50s");
+    EXPECT_EQ(after.rec.timer.IntervalMs, 500);
+    EXPECT_EQ(after.rec.RecCh2Text, "10mV~");
+    // The instrument buttons are the window's.
+    EXPECT_NE(std::find(reader.others.begin(), reader.others.end(), "Rec.SpeedButton7Click"),
+              reader.others.end());
 }
 
 }  // namespace
