@@ -446,7 +446,7 @@ void RecorderEngine::lopetus() {
         screen.writeText(RecText::TimeDiv, kLiveTimeDivText, true);
         screen.writeText(RecText::TimeDiv, state_.RecTimeDivText, false);
     }
-    if (window_) window_->stateChanged();
+    window("lopetus").stateChanged();
 }
 
 // ---------------------------------------------------------------------------------------

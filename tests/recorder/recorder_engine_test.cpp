@@ -223,6 +223,18 @@ TEST_F(RecorderTest, NoDataWarnsAfterTheBoundedWaitAndKeepsOnlyWhatWasTaken) {
     EXPECT_EQ(r.rec.SampleIndex, 301);
 }
 
+TEST_F(RecorderTest, AnUnpluggedInstrumentEndsTheRecordingWithWhatWasTaken) {
+    r.engine.SpeedButtonRunClick(true);
+    r.samples(120);
+    r.rig.scope.unplug();
+    r.samples(2);
+    EXPECT_TRUE(r.rec.RecStopped);
+    EXPECT_EQ(r.window.warnings, std::vector<std::string>{kNoDataWarning});
+    EXPECT_EQ(r.rec.TraceEnd, 119);
+    expectEntriesFromPackets(0, 120, 0);
+    expectEmptyFrom(120);
+}
+
 TEST_F(RecorderTest, ALatePacketIsWaitedForWithoutAWarning) {
     r.engine.SpeedButtonRunClick(true);
     r.rig.scope.setRecorderReply(SimulatedScope::RecorderReply::Late, 50);
