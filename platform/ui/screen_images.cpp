@@ -71,11 +71,16 @@ ImageRead readImageFile(const std::filesystem::path& file) {
 }
 
 QString writeImageFile(const QImage& image, const std::filesystem::path& file) {
+    return writeImageFile(image, file, imageKindOf(file));
+}
+
+QString writeImageFile(const QImage& image, const std::filesystem::path& file,
+                       ImageFileKind kind) {
     const QString name = q(file);
     QSaveFile out(name);
     if (!out.open(QIODevice::WriteOnly))
         return QStringLiteral("Cannot write %1: %2").arg(name, out.errorString());
-    QImageWriter writer(&out, formatOf(imageKindOf(file)));
+    QImageWriter writer(&out, formatOf(kind));
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
         out.cancelWriting();
         return QStringLiteral("Cannot write %1: %2").arg(name, writer.errorString());
