@@ -80,7 +80,7 @@ PrintPreview::PrintPreview(const PrintLayout& layout, QWidget* parent)
     caption_->setFont(arial(5));
     ScrollBox1->setWidget(Image1);
     column->addWidget(ScrollBox1, 1);
-    resize(660, 560);
+    resize(660, 700);
 
     connect(SpeedButton29, &QPushButton::clicked, this, &PrintPreview::Button1Click);
     connect(GrSpeedButton1, &QPushButton::clicked, this, &PrintPreview::Button2Click);
@@ -121,10 +121,7 @@ bool PrintPreview::preview() {
 }
 
 bool PrintPreview::SetupPreviewPage() {
-    if (printerSetup == nullptr) {
-        tell(QStringLiteral("There is no default printer currently selected"));
-        return false;
-    }
+    if (printerSetup == nullptr) qFatal("Print Preview: no printer is connected");
     if (const QString reason = printerSetup->notReady(); !reason.isEmpty()) {
         tell(reason);
         return false;

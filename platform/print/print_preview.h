@@ -55,7 +55,8 @@ class PrintPreview : public QDialog {
     bool preview();
 
     // Takes the printer's page and the screen picture's size into the page geometry; false
-    // (with a message) when there is no printer to print on.
+    // (with a message) when there is no printer to print on. Without the program's printer
+    // connected it stops the program (a wiring fault).
     bool SetupPreviewPage();
     // Draws the page picture and resets the caption to the date and time.
     void RenderPreview();

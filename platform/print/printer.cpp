@@ -1,6 +1,8 @@
 #include "platform/print/printer.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinterInfo>
 
 namespace vaskoria {
@@ -15,7 +17,9 @@ QString PrinterSetup::notReady() const {
     } else if (!printer_->printerName().isEmpty() && printer_->isValid()) {
         return {};
     }
-    return QStringLiteral("There is no default printer currently selected");
+    return QStringLiteral(
+        "There is no default printer currently selected\n\n"
+        "Choose a printer, or printing into a PDF file, in File > Print Setup.");
 }
 
 QSize PrinterSetup::pageSize() const {
@@ -34,6 +38,9 @@ bool PrinterSetup::showSetupDialog(QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    // The dialog confirms a choice here; it prints nothing.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/ui/screen_images.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QImageReader>
 #include <QImageWriter>
@@ -96,17 +96,17 @@ void drawOnScreen(QImage& screen, const QImage& picture) {
 }
 
 void copyImageToClipboard(const QImage& image) {
-    QApplication::clipboard()->setImage(image);
+    QGuiApplication::clipboard()->setImage(image);
 }
 
 bool clipboardHasImage() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data != nullptr && data->hasImage();
 }
 
 std::optional<QImage> clipboardImage() {
     if (!clipboardHasImage()) return std::nullopt;
-    const QImage image = QApplication::clipboard()->image();
+    const QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull() || !reasonableSize(image.size())) return std::nullopt;
     return image.convertToFormat(QImage::Format_RGB32);
 }

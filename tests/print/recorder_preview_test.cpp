@@ -108,7 +108,7 @@ TEST_F(RecorderPreviewTest, NoPictureOrNoPrinterOpensNothing) {
     printer->printer().setOutputFileName(QString());
     EXPECT_FALSE(preview.preview());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("There is no default printer currently selected"));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("There is no default printer currently selected")));
 }
 
 }  // namespace
