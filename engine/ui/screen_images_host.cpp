@@ -1,11 +1,11 @@
 #include "engine/ui/screen_images_host.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QApplication>
 
 #include "display/render/scope_screen.h"
 #include "display/ui/tform_99.h"

@@ -37,8 +37,8 @@ class ScreenImagesHost : public QObject {
     Q_OBJECT
   public:
     // `window` is the main window; `bigScreenVisible` tells whether the big screen is shown.
-    ScreenImagesHost(ScopeCore& core, ScopeWindows& windows, ScopeScreen& screen,
-                     QWidget* window, std::function<bool()> bigScreenVisible);
+    ScreenImagesHost(ScopeCore& core, ScopeWindows& windows, ScopeScreen& screen, QWidget* window,
+                     std::function<bool()> bigScreenVisible);
     ~ScreenImagesHost() override;
 
     void buildMenus(QMenuBar* bar, QMenu* file, QMenu* beforeMenu, QMenu* help,

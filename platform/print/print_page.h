@@ -8,12 +8,12 @@
 namespace vaskoria {
 
 struct PrintLayout {
-    int landscapeWidth;   // preview page width on a landscape page
-    int portraitWidth;    // ... on a portrait page
-    int landscapeLeft;    // left offset of the preview page in its picture, landscape
-    int portraitLeft;     // ... portrait
-    int previewMargin;    // m of a landscape page in the preview
-    int printMargin;      // m of a landscape page on paper
+    int landscapeWidth;  // preview page width on a landscape page
+    int portraitWidth;   // ... on a portrait page
+    int landscapeLeft;   // left offset of the preview page in its picture, landscape
+    int portraitLeft;    // ... portrait
+    int previewMargin;   // m of a landscape page in the preview
+    int printMargin;     // m of a landscape page on paper
 };
 
 inline constexpr PrintLayout kScopePrintLayout{570, 428, 10, 81, 4, 5};

@@ -96,7 +96,8 @@ bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {
         // The edit takes the key first; the caption follows its text.
         if (event->type() == QEvent::KeyPress) {
             const bool handled = QDialog::eventFilter(watched, event);
-            QMetaObject::invokeMethod(this, [this] { Edit1KeyDown(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Edit1KeyDown(); }, Qt::QueuedConnection);
             return handled;
         }
         if (event->type() == QEvent::KeyRelease) Edit1KeyUp();
@@ -213,9 +214,9 @@ void PrintPreview::Button1Click() {
     const int captionTop = r.bottom + rounded(h / 30.0);
     canvas.setPen(Qt::black);
     textAt(canvas, r.left, captionTop, Edit1->text());
-    if (!landscape) drawParameterLines(canvas, r.left, captionTop, rounded(h / 50.0), rounded(w / 5.0));
-    if (!canvas.end())
-        tell(QStringLiteral("The page could not be printed completely."));
+    if (!landscape)
+        drawParameterLines(canvas, r.left, captionTop, rounded(h / 50.0), rounded(w / 5.0));
+    if (!canvas.end()) tell(QStringLiteral("The page could not be printed completely."));
 }
 
 void PrintPreview::Button2Click() {

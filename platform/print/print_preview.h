@@ -65,15 +65,15 @@ class PrintPreview : public QDialog {
     void Edit1KeyDown();
     void Edit1KeyUp();
     // Prints `bitmap` stretched into the rectangle of the printer page.
-    void PrintBitmap(QPainter& printerCanvas, const QImage& bitmap, int left, int top,
-                     int width, int height);
+    void PrintBitmap(QPainter& printerCanvas, const QImage& bitmap, int left, int top, int width,
+                     int height);
 
     QWidget* Panel1 = nullptr;
     QPushButton* SpeedButton29 = nullptr;   // "Print"
     QPushButton* GrSpeedButton1 = nullptr;  // "Close"
     QLineEdit* Edit1 = nullptr;             // the caption
     QScrollArea* ScrollBox1 = nullptr;
-    QLabel* Image1 = nullptr;               // shows the page picture
+    QLabel* Image1 = nullptr;  // shows the page picture
 
     const QImage& pagePicture() const { return page_; }
     QLabel* captionLabel() const { return caption_; }

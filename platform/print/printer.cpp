@@ -2,8 +2,8 @@
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace vaskoria {
 
@@ -40,7 +40,8 @@ bool PrinterSetup::showSetupDialog(QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
     // The dialog confirms a choice here; it prints nothing.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -9,7 +9,8 @@ namespace vaskoria {
 
 DocumentOpener desktopOpener() {
     return [](const std::filesystem::path& file) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+        return QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString(file.string())));
     };
 }
 

@@ -1,7 +1,7 @@
 #include "platform/ui/screen_images.h"
 
-#include <QGuiApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
@@ -74,8 +74,7 @@ QString writeImageFile(const QImage& image, const std::filesystem::path& file) {
     return writeImageFile(image, file, imageKindOf(file));
 }
 
-QString writeImageFile(const QImage& image, const std::filesystem::path& file,
-                       ImageFileKind kind) {
+QString writeImageFile(const QImage& image, const std::filesystem::path& file, ImageFileKind kind) {
     const QString name = q(file);
     QSaveFile out(name);
     if (!out.open(QIODevice::WriteOnly))

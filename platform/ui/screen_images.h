@@ -35,8 +35,7 @@ ImageRead readImageFile(const std::filesystem::path& file);
 // the old one only when the whole picture was written. Returns an empty text or the reason.
 QString writeImageFile(const QImage& image, const std::filesystem::path& file);
 // The same in the given format, whatever the name.
-QString writeImageFile(const QImage& image, const std::filesystem::path& file,
-                       ImageFileKind kind);
+QString writeImageFile(const QImage& image, const std::filesystem::path& file, ImageFileKind kind);
 
 // Draws `picture` unscaled with its top-left corner on the top-left corner of `screen`: a
 // larger picture shows only its top-left part, a smaller one leaves the rest as it was. The

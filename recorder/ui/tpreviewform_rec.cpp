@@ -2,8 +2,7 @@
 
 namespace vaskoria {
 
-TPreviewForm_rec::TPreviewForm_rec(QWidget* parent)
-    : PrintPreview(kRecorderPrintLayout, parent) {
+TPreviewForm_rec::TPreviewForm_rec(QWidget* parent) : PrintPreview(kRecorderPrintLayout, parent) {
     Label2 = captionLabel();
 }
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QTimer>
 #include <memory>
 
@@ -108,7 +108,8 @@ TEST_F(RecorderPreviewTest, NoPictureOrNoPrinterOpensNothing) {
     printer->printer().setOutputFileName(QString());
     EXPECT_FALSE(preview.preview());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("There is no default printer currently selected")));
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("There is no default printer currently selected")));
 }
 
 }  // namespace

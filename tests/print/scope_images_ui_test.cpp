@@ -260,7 +260,8 @@ TEST_F(ScopeImagesUiTest, WithoutAPrinterThePreviewDoesNotOpen) {
     host().printer().printer().setOutputFormat(QPrinter::PdfFormat);
     form->Print1Click();  // would block if it opened
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("There is no default printer currently selected")));
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("There is no default printer currently selected")));
 }
 
 TEST_F(ScopeImagesUiTest, HelpItemsOpenTheInfoFilesOrSayWhichIsMissing) {

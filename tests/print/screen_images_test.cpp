@@ -72,8 +72,8 @@ TEST(ScreenImages, ExtensionChoosesTheFormat) {
         ImageFileKind kind;
         const char* written;
     } const cases[] = {
-        {"a.png", ImageFileKind::Png, "a.png"},   {"a.PNG", ImageFileKind::Png, "a.PNG"},
-        {"a", ImageFileKind::Png, "a.png"},       {"a.bmp", ImageFileKind::Bitmap, "a.bmp"},
+        {"a.png", ImageFileKind::Png, "a.png"},    {"a.PNG", ImageFileKind::Png, "a.PNG"},
+        {"a", ImageFileKind::Png, "a.png"},        {"a.bmp", ImageFileKind::Bitmap, "a.bmp"},
         {"a.jpg", ImageFileKind::Bitmap, "a.jpg"},
     };
     for (const auto& c : cases) {
@@ -112,7 +112,7 @@ TEST(ScreenImages, BadFilesAreRefusedWithAReason) {
         {"huge.bmp", bmpHeaderOnly(70000, 70000)},
         {"empty.bmp", ""},
         {"png-named.bmp", pngHeaderOnly(10, 10)},  // read as the bitmap its name says
-        {"truncated.png", pngHeaderOnly(64, 64)},   // header without picture data
+        {"truncated.png", pngHeaderOnly(64, 64)},  // header without picture data
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
