@@ -255,13 +255,29 @@ TEST_F(ScopeImagesUiTest, PortraitPageListsTheWaveformParametersUnderTheCaption)
     windows.Form_99 = nullptr;
 }
 
-TEST_F(ScopeImagesUiTest, WithoutAPrinterThePreviewDoesNotOpen) {
-    host().printer().printer().setOutputFileName(QString());
-    host().printer().printer().setOutputFormat(QPrinter::PdfFormat);
+TEST_F(ScopeImagesUiTest, WithoutAPrinterThePreviewOpensOnlyAfterThePrinterSetup) {
+    QPrinter& printer = host().printer().printer();
+    printer.setOutputFileName(QString());
     form->Print1Click();  // would block if it opened
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(
         messages[0].startsWith(QStringLiteral("There is no default printer currently selected")));
+
+    // "P&rint Setup...": the user chooses printing into a file.
+    host().setupPrinter = [&](QWidget*) {
+        printer.setOutputFileName(QString::fromStdString((dir / "chosen.pdf").string()));
+        return true;
+    };
+    host().PrintSetup1->trigger();
+    bool opened = false;
+    inPreview([&] {
+        opened = true;
+        preview->SpeedButton29->click();
+    });
+    form->Print1Click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(testing::readFile(dir / "chosen.pdf").substr(0, 5), "%PDF-");
 }
 
 TEST_F(ScopeImagesUiTest, HelpItemsOpenTheInfoFilesOrSayWhichIsMissing) {
