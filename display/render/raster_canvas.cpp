@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -65,6 +66,19 @@ void RasterCanvas::setPixel(int x, int y, Color colour) {
     if (!inside(x, y)) return;
     pixels();
     row(y)[x] = toPixel(colour);
+}
+
+void RasterCanvas::drawImage(const QImage& picture) {
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    const int w = std::min(width_, source.width());
+    const int h = std::min(height_, source.height());
+    if (w <= 0 || h <= 0) return;
+    pixels();
+    for (int y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+        uint32_t* to = row(y);
+        for (int x = 0; x < w; ++x) to[x] = 0xFF000000u | from[x];
+    }
 }
 
 Color RasterCanvas::pixel(int x, int y) const {

@@ -55,6 +55,10 @@ class RasterCanvas {
     void setPixel(int x, int y, Color colour);
     Color pixel(int x, int y) const;
 
+    // Copies `picture` unscaled onto the bitmap with its top-left corner at (0, 0): a larger
+    // picture is cut at the bitmap's edges, a smaller one leaves the rest as it was.
+    void drawImage(const QImage& picture);
+
     // Paints `fill` into every pixel 4-connected to (x, y) that is not of the colour `border`.
     void floodFillBorder(int x, int y, Color border, Color fill);
 

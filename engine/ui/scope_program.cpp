@@ -96,6 +96,7 @@ ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment) {
     // this copy is the one that runs (TForm1::startServing).
     windows_.OKBottomDlg = new TOKBottomDlg;
     windows_.OKRightDlg = new TOKRightDlg;
+    windows_.Form1->connectPreviews();
 }
 
 ScopeProgram::~ScopeProgram() {

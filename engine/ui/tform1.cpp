@@ -101,6 +101,7 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
     buildMeasurements();
     buildCalibration();
     buildFiles();
+    buildImages();
 
     FormCreate();
 }

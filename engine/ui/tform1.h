@@ -44,6 +44,7 @@ class GeneratorPanelPort;
 class RemoteServers;
 class ScopeCore;
 class ScreenHost;
+class ScreenImagesHost;
 class SpectrumHost;
 class UsbDeviceUi;
 class WaveformMeasurer;
@@ -113,6 +114,23 @@ class TForm1 : public QMainWindow,
     // History slider and file, scope data files, "Add Text", settings snapshots
     // (tform1_files.cpp).
     DataFilesHost* dataFilesHost = nullptr;
+
+    // Screen pictures, clipboard, printing and help (tform1_images.cpp). The big-screen
+    // panel's Print, Print Setup and Help items press these handlers too.
+    ScreenImagesHost* imagesHost = nullptr;
+    void SaveClick();
+    void OpenClick();
+    void Copy1Click();
+    void Paste1Click();
+    void Edit2Click();
+    void ExitaClick();
+    void Print1Click();
+    void PrintSetup1Click();
+    void Help2Click();
+    void InstallingNT4driver1Click();
+    // Gives the scope's and the recorder's print previews the printer and their pictures;
+    // the program calls it once every window exists.
+    void connectPreviews();
 
     // Start-up and close timers: Timer3 runs the two-tick start-up, Timer1 retries a refused
     // close.
@@ -298,6 +316,7 @@ class TForm1 : public QMainWindow,
     void wireParametersWindow();
     void unwireParametersWindow();
     void buildFiles();
+    void buildImages();
 
     ScopeCore& engine_;
     ScopeWindows& windows_;

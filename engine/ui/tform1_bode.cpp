@@ -3,7 +3,6 @@
 // the front panel, and the Stop the transient recorder presses. Everything the analyser does to
 // the instruments passes here.
 
-#include <QProcess>
 
 #include "display/core/waveform_measurements.h"
 #include "engine/core/model_profile.h"
@@ -159,11 +158,6 @@ void TForm1::connectBodePlot() {
     bode->spectrumMarkerLineOn = [this] { engine_.state().display.FftMarkerLineOn = 1; };
     bode->dataFolder = [this] { return lifecycle_.environment().documents; };
     bode->programDir = [this] { return lifecycle_.environment().programDir; };
-    bode->startProgram = [](const std::string& program, const QStringList& args,
-                            const std::filesystem::path& folder) {
-        return QProcess::startDetached(QString::fromStdString(program), args,
-                                       QString::fromStdString(folder.string()));
-    };
     bode->stopRequested = [this] {
         return engine_.state().generator.BodeStop != 0 && engine_.state().generator.BodeRunning;
     };

@@ -2,8 +2,8 @@
 
 namespace vaskoria {
 
-TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Print Preview"));
+TPreviewForm::TPreviewForm(QWidget* parent) : PrintPreview(kScopePrintLayout, parent) {
+    Label3 = captionLabel();
 }
 
 }  // namespace vaskoria

@@ -1,14 +1,18 @@
 #pragma once
+// "Print Preview" of the oscilloscope: the screen picture (the big screen's while that window
+// is shown) on the printer's page, the caption under it and, on portrait pages, the waveform
+// parameters.
 
-#include <QDialog>
+#include "platform/print/print_preview.h"
 
 namespace vaskoria {
 
-// "Print Preview": scope print preview.
-class TPreviewForm : public QDialog {
+class TPreviewForm : public PrintPreview {
     Q_OBJECT
   public:
     explicit TPreviewForm(QWidget* parent = nullptr);
+
+    QLabel* Label3 = nullptr;  // the caption on the page
 };
 
 }  // namespace vaskoria

@@ -23,6 +23,8 @@
 #include "generator/ui/tokbottomdlg_1.h"
 #include "generator/ui/tokrightdlg_1.h"
 #include "generator/ui/tokrightdlg_2.h"
+#include "platform/ui/help_files.h"
+#include "platform/ui/screen_images.h"
 
 namespace vaskoria {
 
@@ -736,21 +738,22 @@ bool TBode_plot::openData(const std::filesystem::path& file) {
 }
 
 bool TBode_plot::saveImage(const std::filesystem::path& file, bool png) {
-    if (!image.save(q(file.string()), png ? "PNG" : "BMP")) {
-        info(QStringLiteral("File Error"), QStringLiteral("Cannot write ") + q(file.string()));
+    const QString error =
+        writeImageFile(image, file, png ? ImageFileKind::Png : ImageFileKind::Bitmap);
+    if (!error.isEmpty()) {
+        info(QStringLiteral("File Error"), error);
         return false;
     }
     return true;
 }
 
 bool TBode_plot::openImage(const std::filesystem::path& file) {
-    QImage opened;
-    if (!opened.load(q(file.string()))) {
-        info(QStringLiteral("File Error"),
-             QStringLiteral("Cannot read the image ") + q(file.string()));
+    const ImageRead opened = readImageFile(file);
+    if (!opened.image) {
+        info(QStringLiteral("File Error"), opened.error);
         return false;
     }
-    QPainter(&image).drawImage(0, 0, opened);
+    drawOnScreen(image, *opened.image);
     markers.foreign = true;
     setWindowTitle(QStringLiteral("Bode Plotter - ") + q(file.filename().string()));
     showImage();
@@ -758,13 +761,14 @@ bool TBode_plot::openImage(const std::filesystem::path& file) {
 }
 
 void TBode_plot::copyImage() {
-    QApplication::clipboard()->setImage(image);
+    copyImageToClipboard(image);
 }
 
+// A pasted picture of another size keeps the plot's size: it is drawn from the top-left.
 void TBode_plot::pasteImage() {
-    const QImage pasted = QApplication::clipboard()->image();
-    if (pasted.isNull()) return;
-    image = pasted.convertToFormat(QImage::Format_RGB32);
+    const auto pasted = clipboardImage();
+    if (!pasted) return;
+    drawOnScreen(image, *pasted);
     markers.foreign = true;
     showImage();
 }
@@ -774,10 +778,10 @@ void TBode_plot::copyData() {
 }
 
 void TBode_plot::Help1Click() {
-    if (!programDir || !startProgram) return;
-    const auto folder = programDir() / "Info";
-    // The help viewer by absolute path; the topic file by path.
-    startProgram("/usr/bin/xdg-open", {q((folder / "DGU7700.chm").string())}, folder);
+    if (!programDir) return;
+    const QString error =
+        openHelpFile(programDir(), "DGU7700.chm", openDocument ? openDocument : desktopOpener());
+    if (!error.isEmpty()) info(QStringLiteral("Help"), error);
 }
 
 void TBode_plot::Colors1Click() {

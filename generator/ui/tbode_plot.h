@@ -51,9 +51,8 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     std::function<bool()> stopRequested;  // FftMarkerLineOn := 1
     std::function<std::filesystem::path()> dataFolder;
     std::function<std::filesystem::path()> programDir;
-    std::function<bool(const std::string& program, const QStringList& args,
-                       const std::filesystem::path& folder)>
-        startProgram;
+    // Opens the help file by absolute path (the desktop's viewer when unset).
+    std::function<bool(const std::filesystem::path& file)> openDocument;
     // Messages (a box unless a test catches them).
     std::function<void(const QString& title, const QString& text)> message;
 

@@ -2,8 +2,8 @@
 
 namespace vaskoria {
 
-TPreviewForm_rec::TPreviewForm_rec(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Print Preview"));
+TPreviewForm_rec::TPreviewForm_rec(QWidget* parent) : PrintPreview(kRecorderPrintLayout, parent) {
+    Label2 = captionLabel();
 }
 
 }  // namespace vaskoria

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
 #include <fstream>
 
@@ -138,6 +139,15 @@ TEST_F(BodeWindow, DataFileWithAnnotationSavedAndReopened) {
     EXPECT_TRUE(window.markers.foreign);
     window.mouseDown(Qt::LeftButton, window.markers.fx, 200);
     EXPECT_FALSE(window.markers.dragging);
+
+    // A pasted picture of another size keeps the plot's size.
+    const QSize plot = window.image.size();
+    QImage tall(20, 2000, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    QApplication::clipboard()->setImage(tall);
+    window.pasteImage();
+    EXPECT_EQ(window.image.size(), plot);
+    EXPECT_EQ(window.image.pixel(19, plot.height() - 1), qRgb(255, 0, 0));
 }
 
 TEST_F(BodeWindow, FrequencyMarkerDragAndNotXorLines) {
