@@ -116,6 +116,13 @@ class RecorderEngine {
     const RecorderState& state() const { return state_; }
     ScopeState& scope() { return scope_; }
 
+    // --- Window life ------------------------------------------------------------------
+    // Creation: the offset sums from the calibration, the oscilloscope's time-base code 0 and
+    // both volts/div codes 1 V, the status "Ready", the pager off.
+    void FormCreate();
+    // A close asks: the recording is stopped; the close may go on only when it has stopped.
+    bool FormCloseQuery();
+
     // --- Recording --------------------------------------------------------------------
     // "Run" and "Single": the button now down (start) or up (stop).
     void SpeedButtonRunClick(bool down);
@@ -177,8 +184,10 @@ class RecorderEngine {
   private:
     RecorderScreenPort& screen(const char* operation);
     RecorderWindowPort& window(const char* operation);
-    void takeSample(bool& stop);
-    bool waitForPacket();
+    enum class Packet { Arrived, Missing, Abandoned };
+    void takeSample();
+    Packet waitForPacket();
+    void ch_dso(int channel, bool on);
     void liveDraw();
     void writeAutosaveRow();
     void setTimer(bool enabled);
@@ -197,6 +206,7 @@ class RecorderEngine {
     AutosaveFile* autosave_ = nullptr;
 
     bool ticking_ = false;
+    uint64_t generation_ = 0;  // changes at every start and stop
     bool inPositionChange_ = false;
     RecorderClock::time_point scheduleStart_{};
     int64_t samplesTaken_ = 0;

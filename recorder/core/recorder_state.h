@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "recorder/core/annotation_block.h"
 #include "recorder/core/recorder_tables.h"
 
 namespace vaskoria::recorder {
@@ -148,6 +149,11 @@ struct RecorderState {
     std::string RecordedTimeDivText;
     std::string RecordedCh1Text;
     std::string RecordedCh2Text;
+    std::string DataFileName;  // the autosave file, or the data file being loaded
+
+    // --- "Add Text" annotation ----------------------------------------------------------
+    uint8_t RecNoteShown = 0;
+    Annotation Note;
 
     // --- Live overlay -------------------------------------------------------------------
     uint16_t LiveX = 0;

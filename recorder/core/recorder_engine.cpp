@@ -1,0 +1,694 @@
+#include "recorder/core/recorder_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <numbers>
+
+#include "display/core/colour_sets.h"
+#include "display/core/ground_level.h"
+#include "engine/core/command_stream.h"
+#include "engine/core/control_ids.h"
+#include "engine/core/front_panel.h"
+#include "engine/core/scope_device.h"
+#include "engine/core/scope_ports.h"
+#include "engine/core/scope_state.h"
+#include "platform/core/event_pump.h"
+#include "platform/core/numeric.h"
+#include "recorder/core/recorder_file_output.h"
+
+namespace vaskoria::recorder {
+
+namespace {
+
+constexpr int32_t kRecordOnScreenBit = 1 << 8;  // DisplayStateBits: a recorder record is shown
+constexpr uint8_t kTriggerFreeRun = 64;
+constexpr uint8_t kPlainTimeBaseCode = 32;
+constexpr const char* kCaption = "Transient Recorder";
+constexpr const char* kSavingTo = "SAVING DATA TO FILE: ";
+constexpr const char* kAutosaveOn = "AUTOSAVE ON";
+constexpr const char* kLiveTimeDivText = "1s";  // 1 s/div and faster record at 10 ms per sample
+constexpr int32_t kFastTimeValue = 500;
+constexpr uint16_t kDemoBytes = 2 * 2 * kDemoPeriod;  // DemoIndex wraps at 600
+
+std::string localStamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[64];
+    const std::size_t n = std::strftime(text, sizeof text, "%d.%m.%Y\t%H:%M:%S", &tm);
+    return std::string(text, n);
+}
+
+std::string fileNameOnly(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+uint8_t clampDemo(int32_t value) {
+    if (value < 1) return 0;
+    if (value > 255) return 255;
+    return static_cast<uint8_t>(value);
+}
+
+}  // namespace
+
+RecorderEngine::RecorderEngine(RecorderState& state, ScopeState& scope, ScopeDevice& device,
+                               FrontPanel& panel, EventPump& pump, RecorderClocks clocks)
+    : state_(state), scope_(scope), device_(device), panel_(panel), pump_(pump),
+      clocks_(std::move(clocks)) {
+    if (!clocks_.now) clocks_.now = [] { return RecorderClock::now(); };
+}
+
+RecorderEngine::~RecorderEngine() = default;
+
+void RecorderEngine::disconnectScreen(const RecorderScreenPort* screen) {
+    if (screen_ == screen) screen_ = nullptr;
+}
+
+void RecorderEngine::disconnectWindow(const RecorderWindowPort* window) {
+    if (window_ == window) window_ = nullptr;
+}
+
+RecorderScreenPort& RecorderEngine::screen(const char* operation) {
+    if (!screen_) portNotConnected("RecorderScreenPort", operation);
+    return *screen_;
+}
+
+RecorderWindowPort& RecorderEngine::window(const char* operation) {
+    if (!window_) portNotConnected("RecorderWindowPort", operation);
+    return *window_;
+}
+
+std::string RecorderEngine::stamp() const {
+    return clocks_.stamp ? clocks_.stamp() : localStamp();
+}
+
+// ---------------------------------------------------------------------------------------
+// Window life
+
+void RecorderEngine::FormCreate() {
+    const auto& cal = scope_.calibration;
+    state_.RecCh1OffsetSum = cal.offs_1 + scope_.channels.Ch1PositionOffset;
+    state_.RecCh2OffsetSum = cal.offs_2 + scope_.channels.Ch2PositionOffset;
+    state_.StatusText = kStatusReady;
+    state_.StatusRecording = 0;
+    state_.controls.PagerPreviousEnabled = 0;
+    state_.controls.PagerNextEnabled = 0;
+    state_.OverlayActive = 0;
+    scope_.panel.TimeBaseCode = 0;
+    scope_.panel.Ch1VoltsDivCode = kRangeRows[kDefaultRangeRow].voltsDivCode;
+    scope_.panel.Ch2VoltsDivCode = kRangeRows[kDefaultRangeRow].voltsDivCode;
+    scope_.recorder.RecScreenDirty = 1;
+    screen("FormCreate").putsataanko();
+}
+
+bool RecorderEngine::FormCloseQuery() {
+    lopetus();
+    return state_.RecStopped != 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Run and Single
+
+void RecorderEngine::stopScopeAcquisition() {
+    auto& controls = panel_.controls();
+    controls.setDown(control::kRun, false);
+    scope_.panel.StopRun = 1;
+    controls.setDown(control::kSingle, false);
+    scope_.panel.StopSingle = 1;
+}
+
+void RecorderEngine::SpeedButtonRunClick(bool down) {
+    state_.RecCh1Shift = 0;
+    state_.RecCh2Shift = 0;
+    if (down) {
+        if (!state_.RecStopped) return;  // a recording runs already
+        state_.controls.RunDown = 1;
+        stopScopeAcquisition();
+        aloitus();
+    } else {
+        state_.controls.RunDown = 0;
+        lopetus();
+        scope_.lifecycle.DisplayStateBits |= kRecordOnScreenBit;
+    }
+}
+
+void RecorderEngine::SpeedButtonSingleClick(bool down) {
+    state_.RecCh1Shift = 0;
+    state_.RecCh2Shift = 0;
+    if (down) {
+        if (!state_.RecStopped) return;
+        state_.controls.SingleDown = 1;
+        stopScopeAcquisition();
+        state_.SingleMode = 1;
+        aloitus();
+    } else {
+        state_.controls.SingleDown = 0;
+        lopetus();
+        scope_.lifecycle.DisplayStateBits |= kRecordOnScreenBit;
+    }
+}
+
+void RecorderEngine::setTimer(bool enabled) {
+    if (enabled && !state_.timer.Enabled) {
+        scheduleStart_ = clocks_.now();
+        samplesTaken_ = 0;
+    }
+    state_.timer.Enabled = enabled ? 1 : 0;
+}
+
+void RecorderEngine::lockWindow(bool locked) {
+    state_.controls.Locked = locked ? 1 : 0;
+    state_.StatusRecording = locked ? 1 : 0;
+    state_.StatusText = locked ? kStatusRecording : kStatusStopped;
+}
+
+void RecorderEngine::aloitus() {
+    auto& screen = this->screen("aloitus");
+    auto& window = this->window("aloitus");
+    ++generation_;
+    state_.RecStopped = 0;
+    scope_.recorder.RecScreenDirty = 1;
+    screen.putsataanko();
+
+    positionChange(1, state_.controls.Slider[0]);
+    positionChange(2, state_.controls.Slider[1]);
+
+    scope_.frontPanel.Ch1TimeBaseOffset = scope_.calibration.f10us_offs1;
+    scope_.frontPanel.Ch2TimeBaseOffset = scope_.calibration.f10us_offs2;
+    scope_.panel.TriggerOffCode = kTriggerFreeRun;
+    scope_.panel.TimeBaseCode = kPlainTimeBaseCode;
+    asetus("", 0);
+
+    state_.DemoIndex = 0;
+    state_.RecordedTimeDivText = state_.RecTimeDivText;
+    state_.RecordedCh1Text = state_.RecCh1Text;
+    state_.RecordedCh2Text = state_.RecCh2Text;
+    state_.StartStamp = stamp();
+    state_.RowCount = 0;
+
+    lockWindow(true);
+    window.stateChanged();
+    pump_.processPending();
+    if (state_.RecStopped) return;  // stopped while the window caught up
+
+    state_.RecStopped = 0;
+    state_.LiveCh1Points.count = 0;
+    state_.LiveCh2Points.count = 0;
+    state_.SampleIndex = 0;
+    state_.LiveColumn = 0;
+
+    scope_.panel.TimeBaseCode = kRecorderTimeBaseCode;
+    asetus("", 0);
+
+    if (state_.RecTimeValue == kFastTimeValue) {
+        screen.writeText(RecText::TimeDiv, state_.RecTimeDivText, true);
+        screen.writeText(RecText::TimeDiv, kLiveTimeDivText, false);
+    }
+    screen.poisto();
+    if (state_.RecNoteShown) screen.note();
+    screen.paintbox_1();
+    state_.OverlayActive = 1;
+
+    if (state_.LoadingFile) {
+        state_.Caption = std::string(kCaption) + " - " + fileNameOnly(state_.DataFileName);
+    } else {
+        state_.Caption = kCaption;
+        state_.controls.PagerPreviousEnabled = 0;
+        state_.controls.PagerNextEnabled = 0;
+        state_.RecNextRow = kScreenSamples;
+        screen.kursoriaika();
+        if (!scope_.flags.DemoMode) rearm();
+        setTimer(true);
+    }
+
+    if (state_.AutoSaveOn) {
+        if (autosave_ && autosave_->active() &&
+            autosave_->begin({state_.StartStamp, {}, state_.RecordedTimeDivText,
+                              {state_.RecordedCh1Text, state_.RecordedCh2Text, {}, {}}})) {
+            screen.writeText(RecText::SavingTo, kSavingTo + state_.DataFileName, false);
+        } else {
+            state_.AutoSaveOn = 0;
+            window.showAutosaveError(autosave_ ? autosave_->message() : std::string());
+        }
+    }
+    window.stateChanged();
+}
+
+bool RecorderEngine::rearm() {
+    return device_.rearm();
+}
+
+void RecorderEngine::setAutosave(AutosaveFile* file) {
+    autosave_ = file;
+    state_.AutoSaveOn = file && file->active() ? 1 : 0;
+    if (file) state_.DataFileName = file->chosenPath().string();
+}
+
+// ---------------------------------------------------------------------------------------
+// The sample tick
+
+void RecorderEngine::tick(RecorderClock::time_point now) {
+    if (ticking_ || !state_.timer.Enabled || state_.RecStopped) return;
+    ticking_ = true;
+    const auto interval = std::chrono::milliseconds(std::max(1, state_.timer.IntervalMs));
+    const auto elapsed = now - scheduleStart_;
+    const int64_t due = elapsed < RecorderClock::duration::zero() ? 0 : elapsed / interval;
+    const uint64_t generation = generation_;
+    for (int taken = 0; taken < kMaxSamplesPerTick && samplesTaken_ < due; ++taken) {
+        if (generation != generation_ || state_.RecStopped || !state_.timer.Enabled) break;
+        takeSample();
+    }
+    ticking_ = false;
+}
+
+RecorderEngine::Packet RecorderEngine::waitForPacket() {
+    const uint64_t generation = generation_;
+    int polls = 0;
+    Packet result = Packet::Missing;
+    const auto poll = [&] {
+        if (generation != generation_ || state_.RecStopped) {
+            result = Packet::Abandoned;
+            return true;
+        }
+        const auto queued = device_.queuedBytes();
+        if (queued && *queued >= kPacketBytes) {
+            result = Packet::Arrived;
+            return true;
+        }
+        if (!queued) return true;  // the link failed: its reporter has said why
+        return ++polls >= kPacketPolls;
+    };
+    while (!pump_.waitUntil(poll, kPollPace)) {
+    }
+    return result;
+}
+
+bool RecorderEngine::LueData() {
+    const auto bytes = device_.read(kPacketBytes);
+    if (!bytes || bytes->size() < kPacketBytes) return false;
+    const uint16_t i = state_.SampleIndex;
+    state_.RecCh2Samples[i] = (*bytes)[kPacketCh2Byte];
+    state_.RecCh1Samples[i] = (*bytes)[kPacketCh1Byte];
+    return true;
+}
+
+void RecorderEngine::LueDemo() {
+    while (state_.DemoIndex >= kDemoBytes) state_.DemoIndex -= kDemoBytes;
+    const int position = state_.DemoIndex / 2;
+    const uint16_t i = state_.SampleIndex;
+    state_.RecCh1Samples[i] = static_cast<uint8_t>(state_.DemoTables[position] & 0xFF);
+    state_.RecCh2Samples[i] =
+        static_cast<uint8_t>(state_.DemoTables[kDemoPeriod + position] & 0xFF);
+    state_.DemoIndex = static_cast<uint16_t>(state_.DemoIndex + 2 * state_.DemoStep);
+}
+
+void RecorderEngine::takeSample() {
+    auto& screen = this->screen("FastTimer1Timer");
+    if (scope_.flags.DemoMode) {
+        LueDemo();
+    } else {
+        const Packet packet = waitForPacket();
+        if (packet == Packet::Abandoned) return;  // stopped during the wait
+        const bool read = packet == Packet::Arrived && LueData();
+        rearm();
+        device_.sendSettings();
+        if (!read) {
+            // Nothing came: no row and no sample; the record keeps what was taken and the
+            // stop marks the rest empty.
+            setTimer(false);
+            scope_.recorder.RecScreenDirty = 1;
+            state_.SingleMode = 1;
+            window("FastTimer1Timer").showWarning(kNoDataWarning);
+            lopetus();
+            return;
+        }
+    }
+    ++samplesTaken_;
+
+    writeAutosaveRow();
+
+    if (state_.SampleIndex == kSweepFull) {
+        state_.RecCh2Samples[0] = state_.RecCh2Samples[kSweepFull];
+        state_.RecCh1Samples[0] = state_.RecCh1Samples[kSweepFull];
+        screen.paintbox_1();
+        state_.SampleIndex = 0;
+        state_.LiveColumn = 0;
+        state_.LiveCh1Points.count = 0;
+        state_.LiveCh2Points.count = 0;
+    }
+    liveDraw();
+    ++state_.SampleIndex;
+
+    if (state_.SingleMode && state_.SampleIndex == kSweepFull) lopetus();
+}
+
+void RecorderEngine::writeAutosaveRow() {
+    if (!state_.AutoSaveOn) return;
+    const uint16_t i = state_.SampleIndex;
+    if (!autosave_ || !autosave_->writeRow(state_.RowCount, {state_.RecCh1Samples[i],
+                                                            state_.RecCh2Samples[i], 0, 0})) {
+        // The file is closed under its ".part" name with the rows it has; recording goes on.
+        state_.AutoSaveOn = 0;
+        window("FastTimer1Timer").showAutosaveError(autosave_ ? autosave_->message() : "");
+        return;
+    }
+    ++state_.RowCount;
+}
+
+void RecorderEngine::liveDraw() {
+    auto& screen = this->screen("FastTimer1Timer");
+    const uint16_t i = state_.SampleIndex;
+    if (i == 1) {
+        state_.LiveX = RecLeft + 1;
+        state_.LiveCh2Y = static_cast<uint16_t>(RecTop + state_.RecCh2Samples[1]);
+        state_.LiveCh1Y = static_cast<uint16_t>(RecTop + state_.RecCh1Samples[1]);
+        return;
+    }
+    const auto column = static_cast<int>(roundHalfEven(i / kLiveSamplesPerColumn));
+    if (column <= state_.LiveColumn) return;
+    const int x = RecLeft + 2 * column;
+    const auto segment = [&](int channel, uint16_t& previousY, LivePoints& points,
+                             uint8_t entry) {
+        const LivePoint from{state_.LiveX, previousY};
+        const LivePoint to{x, RecTop + entry};
+        screen.liveSegment(channel, from, to);
+        if (points.count < points.points.size()) points.points[points.count++] = from;
+        previousY = static_cast<uint16_t>(to.y);
+    };
+    if (state_.RecCh2On) segment(2, state_.LiveCh2Y, state_.LiveCh2Points, state_.RecCh2Samples[i]);
+    if (state_.RecCh1On) segment(1, state_.LiveCh1Y, state_.LiveCh1Points, state_.RecCh1Samples[i]);
+    state_.LiveX = static_cast<uint16_t>(x);
+    state_.LiveColumn = static_cast<uint16_t>(column);
+}
+
+// ---------------------------------------------------------------------------------------
+// Stop
+
+void RecorderEngine::lopetus() {
+    auto& screen = this->screen("lopetus");
+    ++generation_;
+    setTimer(false);
+    state_.StopStamp = stamp();
+
+    if (state_.AutoSaveOn) {
+        const Annotation none;
+        if (autosave_ && !autosave_->finish(state_.StopStamp, state_.RecNoteShown ? state_.Note
+                                                                                 : none))
+            window("lopetus").showAutosaveError(autosave_->message());
+        screen.writeText(RecText::AutosaveOn, kAutosaveOn, true);
+        screen.writeText(RecText::SavingTo, kSavingTo + state_.DataFileName, true);
+        screen.tekstit();
+        state_.AutoSaveOn = 0;
+    }
+
+    if (state_.SampleIndex > 1) {
+        state_.TraceEnd = state_.SampleIndex - 1;
+        if (state_.SampleIndex <= kScratchEnd) {
+            std::fill(state_.RecCh2Samples.begin() + state_.SampleIndex,
+                      state_.RecCh2Samples.begin() + kScratchEnd + 1, kNoSample);
+            std::fill(state_.RecCh1Samples.begin() + state_.SampleIndex,
+                      state_.RecCh1Samples.begin() + kScratchEnd + 1, kNoSample);
+        }
+    }
+
+    screen.paintbox_0();
+    state_.OverlayActive = 0;
+    if (!state_.Paging) {
+        state_.RecXScale = state_.RecBaseXScale;
+        state_.RecordedTimeValue = state_.RecTimeValue;
+    }
+    screen.piirrot();
+
+    state_.controls.RunDown = 0;
+    state_.controls.SingleDown = 0;
+    lockWindow(false);
+    state_.SingleMode = 0;
+    state_.RecStopped = 1;
+    // ScrollBar2 to 0 and its handler.
+    state_.controls.ScrollBar = 0;
+    screen.putsataanko();
+    screen.poisto();
+    state_.ScrollOffset = 0;
+    screen.piirrot();
+    screen.kursoriaika();
+
+    if (state_.RecTimeValue == kFastTimeValue) {
+        screen.writeText(RecText::TimeDiv, kLiveTimeDivText, true);
+        screen.writeText(RecText::TimeDiv, state_.RecTimeDivText, false);
+    }
+    if (window_) window_->stateChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Demo tables
+
+void RecorderEngine::tee_demo_taulut() {
+    scope_.panel.TimeBaseCode = kPlainTimeBaseCode;
+    rangeButtonClick(1, kDefaultRangeRow);
+    rangeButtonClick(2, kDefaultRangeRow);
+    timeButtonClick(kDefaultTimeRow);
+    scope_.recorder.RecScreenDirty = 1;
+    screen("tee_demo_taulut").putsataanko();
+
+    auto& t = state_.DemoTables;
+    int32_t triangle = 0;
+    for (int i = 0; i < kDemoPeriod; ++i) {
+        const double phase = 2.0 * std::numbers::pi * i / kDemoPeriod;
+        triangle += 3000.0 * std::sin(phase) >= 0 ? -50 : 50;
+        t[900 + i] = static_cast<int16_t>(triangle);
+        const double mixed = 3000.0 * std::sin(phase) +
+                             1500.0 * std::sin(2 * phase + std::numbers::pi / 2) +
+                             1000.0 * std::sin(3 * phase + std::numbers::pi);
+        t[600 + i] = static_cast<int16_t>(roundHalfEven(mixed));
+    }
+    tee_demo();
+}
+
+void RecorderEngine::tee_demo() {
+    if (scope_.flags.DemoMode) screen("tee_demo").writeText(RecText::Demo, "DEMO", false);
+    auto& t = state_.DemoTables;
+    const int32_t d1 = demoDivisorOf(scope_.panel.Ch1VoltsDivCode);
+    const int32_t d2 = demoDivisorOf(scope_.panel.Ch2VoltsDivCode);
+    const int32_t level1 = 2 * state_.controls.Slider[0] + 128;
+    const int32_t level2 = 2 * state_.controls.Slider[1] + 128;
+    for (int i = 0; i < kDemoPeriod; ++i) {
+        t[i] = clampDemo(t[900 + i] / d1 + level1);
+        t[kDemoPeriod + i] = clampDemo(t[600 + i] / d2 + level2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Time base
+
+void RecorderEngine::timeButtonClick(int row) {
+    if (row < 0 || row >= static_cast<int>(kTimeRows.size())) return;
+    if (!state_.RecStopped) return;  // the group is locked while recording
+    const TimeRow& r = kTimeRows[row];
+    state_.controls.TimeRow = row;
+    state_.RecSampleRateText = r.sampleRateText;
+    state_.RecTimeValue = r.timeValue;
+    state_.timer.IntervalMs = r.intervalMs;
+    state_.timer.ResolutionMs = r.resolutionMs;
+    state_.RecBaseXScale = r.baseXScale;
+    AsetaAika(r.caption);
+}
+
+void RecorderEngine::AsetaAika(std::string_view text) {
+    auto& screen = this->screen("AsetaAika");
+    screen.putsataanko();
+    screen.poisto();
+
+    screen.writeText(RecText::SampleRate, state_.ShownSampleRateText, true);
+    if (state_.SampleRateShown) screen.writeText(RecText::SampleRate, state_.RecSampleRateText, false);
+    state_.ShownSampleRateText = state_.RecSampleRateText;
+
+    state_.RecXScale = state_.RecordedTimeValue > 0
+                           ? static_cast<double>(state_.RecTimeValue) / state_.RecordedTimeValue *
+                                 state_.RecBaseXScale
+                           : state_.RecBaseXScale;
+
+    screen.writeText(RecText::TimeDiv, state_.RecTimeDivText, true);
+    screen.writeText(RecText::TimeDiv, text, false);
+    state_.RecTimeDivText = std::string(text);
+
+    screen.kursoriaika();
+    screen.piirrot();
+
+    if (scope_.flags.DemoMode) {
+        const auto k = static_cast<int32_t>(state_.RecTimeValue / 500.0 + 0.5);
+        if (const int32_t step = demoStepFor(k)) state_.DemoStep = step;
+        tee_demo();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Channels
+
+std::string RecorderEngine::rangeLabel(int channel, int row) const {
+    if (row < 0 || row >= static_cast<int>(kRangeRows.size())) return {};
+    const bool x10 = (channel == 1 ? scope_.channels.Ch1ProbeX10 : scope_.channels.Ch2ProbeX10) != 0;
+    return std::string(x10 ? kRangeRows[row].x10Label : kRangeRows[row].caption);
+}
+
+void RecorderEngine::rangeButtonClick(int channel, int row) {
+    if ((channel != 1 && channel != 2) || row < 0 || row >= static_cast<int>(kRangeRows.size()))
+        return;
+    const RangeRow& r = kRangeRows[row];
+    const auto& cal = scope_.calibration;
+    const bool ch1 = channel == 1;
+    state_.controls.RangeRow[channel - 1] = row;
+    int32_t offset = 0;
+    if (r.offset == RangeOffsetSource::V5) offset = ch1 ? cal.v5_offs1 : cal.v5_offs2;
+    if (r.offset == RangeOffsetSource::V15mV) offset = ch1 ? cal.v15mv_offs1 : cal.v15mv_offs2;
+    (ch1 ? scope_.panel.Ch1VoltsDivCode : scope_.panel.Ch2VoltsDivCode) = r.voltsDivCode;
+    (ch1 ? scope_.frontPanel.Ch1RangeOffset : scope_.frontPanel.Ch2RangeOffset) = offset;
+    asetus(rangeLabel(channel, row), channel);
+    screen("rangeButtonClick").kursorivoltit();
+}
+
+void RecorderEngine::couplingClick(int channel, RecCoupling coupling) {
+    if (channel != 1 && channel != 2) return;
+    auto& p = scope_.panel;
+    uint8_t& ac = channel == 1 ? p.Ch1AcCoupling : p.Ch2AcCoupling;
+    uint8_t& notGnd = channel == 1 ? p.Ch1NotGnd : p.Ch2NotGnd;
+    state_.controls.Coupling[channel - 1] = coupling;
+    switch (coupling) {
+        case RecCoupling::Ac: ac = 1; notGnd = 1; break;
+        case RecCoupling::Dc: ac = 0; notGnd = 1; break;
+        case RecCoupling::Gnd: notGnd = 0; break;
+    }
+    device_.sendControlWords();
+    asetus(std::string(channel == 1 ? state_.RecCh1Label : state_.RecCh2Label), channel);
+}
+
+void RecorderEngine::asetus(std::string_view label, int channel) {
+    auto& screen = this->screen("asetus");
+    screen.putsataanko();
+    if (channel == 1 || channel == 2) {
+        const bool ch1 = channel == 1;
+        std::string& text = ch1 ? state_.RecCh1Text : state_.RecCh2Text;
+        const RecText slot = ch1 ? RecText::Ch1 : RecText::Ch2;
+        screen.writeText(slot, text, true);
+        (ch1 ? state_.RecCh1Label : state_.RecCh2Label) = std::string(label);
+        std::string shown(label);
+        if ((ch1 ? scope_.panel.Ch1AcCoupling : scope_.panel.Ch2AcCoupling) == 1) shown += "~";
+        if (ch1 ? state_.RecCh1On : state_.RecCh2On) screen.writeText(slot, shown, false);
+        text = shown;
+    }
+    device_.sendSettings();
+    if (scope_.flags.DemoMode) tee_demo();
+}
+
+int32_t RecorderEngine::groundLevel(int channel) const {
+    const bool ch1 = channel == 1;
+    if (scope_.flags.DemoMode)
+        return demoGroundLevel(ch1 ? state_.RecCh1Position : state_.RecCh2Position);
+    const int32_t sum = ch1 ? state_.RecCh1OffsetSum : state_.RecCh2OffsetSum;
+    const PositionCalibration calibration = ch1 ? ch1PositionCalibration(scope_.calibration)
+                                                : ch2PositionCalibration(scope_.calibration);
+    if (const auto level = groundLevelFor(calibration, sum)) return *level;
+    return groundLevelFor(kFallbackPositionCalibration, sum).value_or(127);
+}
+
+void RecorderEngine::positionChange(int channel, int position) {
+    if (channel != 1 && channel != 2) return;
+    auto& screen = this->screen("positionChange");
+    position = std::clamp(position, -128, 127);
+    const bool ch1 = channel == 1;
+    state_.controls.Slider[channel - 1] = position;
+    int32_t& recPosition = ch1 ? state_.RecCh1Position : state_.RecCh2Position;
+
+    if (state_.RecStopped && (scope_.lifecycle.DisplayStateBits & kRecordOnScreenBit)) {
+        screen.poisto();
+        (ch1 ? state_.RecCh1Shift : state_.RecCh2Shift) += recPosition - position;
+        screen.piirrot();
+    }
+    if (scope_.recorder.RecScreenDirty) {
+        screen.putsataanko();
+        screen.piirrot();
+    }
+
+    // The oscilloscope's slider follows; its handler finds the recorder's slider in place.
+    inPositionChange_ = true;
+    panel_.move(ch1 ? control::kCh1Position : control::kCh2Position, position);
+    inPositionChange_ = false;
+
+    screen.groundMarker(channel);  // erased at the old level
+    recPosition = position;
+    int32_t& offset = ch1 ? scope_.channels.Ch1PositionOffset : scope_.channels.Ch2PositionOffset;
+    const auto& cal = scope_.calibration;
+    const auto& fp = scope_.frontPanel;
+    const int32_t base = ch1 ? cal.offs_1 : cal.offs_2;
+    offset = position;
+    const int32_t sum = ((base + (ch1 ? fp.Ch1RangeOffset : fp.Ch2RangeOffset) +
+                          (ch1 ? fp.Ch1TimeBaseOffset : fp.Ch2TimeBaseOffset)) %
+                         256) +
+                        offset;
+    if (sum > 255) offset -= sum - 255;
+    if (sum < 0) offset -= sum;
+    (ch1 ? state_.RecCh1OffsetSum : state_.RecCh2OffsetSum) = base + offset;
+
+    device_.sendSettings();
+    if (scope_.flags.DemoMode) tee_demo();
+
+    (ch1 ? state_.RecCh1Ground : state_.RecCh2Ground) = groundLevel(channel);
+    screen.groundMarker(channel);
+    screen.kursorivoltit();
+}
+
+void RecorderEngine::ch_dso(int channel, bool on) {
+    auto& screen = this->screen("ch_dso");
+    screen.putsataanko();
+    (channel == 1 ? state_.RecCh1On : state_.RecCh2On) = on ? 1 : 0;
+    screen.channelShown(channel);
+    screen.kursorivoltit();
+}
+
+void RecorderEngine::channelOnClick(int channel, bool on) {
+    if (channel != 1 && channel != 2) return;
+    auto& screen = this->screen("channelOnClick");
+    screen.groundMarkers();
+    state_.controls.ChannelOn[channel - 1] = on ? 1 : 0;
+    ch_dso(channel, on);
+    screen.groundMarkers();
+}
+
+// ---------------------------------------------------------------------------------------
+// Scope side
+
+void RecorderEngine::scopePositionMoved(int channel, int position) {
+    if ((channel != 1 && channel != 2) || inPositionChange_) return;
+    position = std::clamp(position, -128, 127);
+    if (state_.controls.Slider[channel - 1] == position) return;
+    positionChange(channel, position);
+}
+
+void RecorderEngine::pressRecorderSettings() {
+    rangeButtonClick(1, state_.controls.RangeRow[0]);
+    rangeButtonClick(2, state_.controls.RangeRow[1]);
+    for (const RecCoupling c : {RecCoupling::Ac, RecCoupling::Dc, RecCoupling::Gnd})
+        for (int channel = 1; channel <= 2; ++channel)
+            if (state_.controls.Coupling[channel - 1] == c) couplingClick(channel, c);
+}
+
+void RecorderEngine::applyRecorderPositions() {
+    positionChange(1, state_.controls.Slider[0]);
+    positionChange(2, state_.controls.Slider[1]);
+}
+
+void RecorderEngine::Colors2Click(bool brightGrid) {
+    auto& colors = scope_.colors;
+    if (colors.DefaultColorsChosen)
+        setColours(colors, colors.BrightScreenDefaults ? kRecorderDarkSet : kRecorderLightSet);
+    deriveScreenPens(colors, scope_.display, brightGrid);
+    colors.Ch1TracePen = colors.Ch1XorPen;
+    colors.Ch2TracePen = colors.Ch2XorPen;
+    scope_.recorder.RecScreenDirty = 1;
+    auto& screen = this->screen("Colors2Click");
+    screen.putsataanko();
+    screen.piirrot();
+}
+
+}  // namespace vaskoria::recorder
