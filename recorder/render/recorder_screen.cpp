@@ -25,7 +25,6 @@ constexpr int kTimeDivX = 151;
 constexpr int kTimeReadoutX = 190;
 constexpr int kDemoX = 240;
 constexpr int kSampleRateX = 352;
-constexpr int kAutosaveX = 450;
 constexpr int kNoteLineHeight = 13;
 constexpr int kHiddenMarkerX = -600;
 
@@ -315,7 +314,6 @@ void RecorderScreen::tekstit() {
     TulostaTeksti(m.timeDivText, l + kTimeDivX, colours_.timeMarker);
     if (m.ch1On) TulostaTeksti(m.ch1Text, l + kCh1TextX, colours_.ch1);
     if (m.ch2On) TulostaTeksti(m.ch2Text, l + kCh2TextX, colours_.ch2);
-    if (m.autosaveOn) writeBoldText(QStringLiteral("AUTOSAVE ON"), l + kAutosaveX, colours_.ch1, false);
     if (markerMode_ != MarkerMode::Off) {
         if (timeMarkerX_[0] >= l || timeMarkerX_[1] >= l) kursoriaika();
         if (voltMarkerY_[0] >= g_.top || voltMarkerY_[1] >= g_.top) kursorivoltit();

@@ -98,7 +98,6 @@ struct RecorderScreenModel {
     int recordedTimeValue = 500;
     int64_t nextRow = 2000;
     bool sampleRateShown = false;
-    bool autosaveOn = false;
     // Black on white while the oscilloscope prints.
     bool printColours = false;
 };
