@@ -96,6 +96,8 @@ ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment) {
     // this copy is the one that runs (TForm1::startServing).
     windows_.OKBottomDlg = new TOKBottomDlg;
     windows_.OKRightDlg = new TOKRightDlg;
+    // The recorder takes its place beside the oscilloscope once its windows exist.
+    windows_.Form1->connectRecorder();
 }
 
 ScopeProgram::~ScopeProgram() {
