@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <numbers>
 
@@ -11,7 +13,6 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/scope_device.h"
-#include "engine/core/scope_ports.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/event_pump.h"
 #include "platform/core/numeric.h"
@@ -29,7 +30,14 @@ constexpr const char* kSavingTo = "SAVING DATA TO FILE: ";
 constexpr const char* kAutosaveOn = "AUTOSAVE ON";
 constexpr const char* kLiveTimeDivText = "1s";  // 1 s/div and faster record at 10 ms per sample
 constexpr int32_t kFastTimeValue = 500;
-constexpr uint16_t kDemoBytes = 2 * 2 * kDemoPeriod;  // DemoIndex wraps at 600
+constexpr uint16_t kDemoBytes = 2 * kDemoPeriod;  // DemoIndex, a byte offset, wraps at 600
+
+[[noreturn]] void portNotConnected(const char* port, const char* operation) {
+    std::fprintf(stderr, "Recorder core: %s needs the %s port, which nobody connected.\n",
+                 operation, port);
+    std::fflush(stderr);
+    std::abort();
+}
 
 std::string localStamp() {
     const std::time_t t = std::time(nullptr);
@@ -438,7 +446,7 @@ void RecorderEngine::lopetus() {
         screen.writeText(RecText::TimeDiv, kLiveTimeDivText, true);
         screen.writeText(RecText::TimeDiv, state_.RecTimeDivText, false);
     }
-    if (window_) window_->stateChanged();
+    window("lopetus").stateChanged();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -676,6 +684,45 @@ void RecorderEngine::pressRecorderSettings() {
 void RecorderEngine::applyRecorderPositions() {
     positionChange(1, state_.controls.Slider[0]);
     positionChange(2, state_.controls.Slider[1]);
+}
+
+void RecorderEngine::handBackToScope(bool spectrum) {
+    if (!state_.RecStopped) lopetus();
+    const auto& profile = panel_.profile();
+    auto& controls = panel_.controls();
+    for (int channel = 1; channel <= 2; ++channel) {
+        for (const auto& range : profile.voltsDivRanges) {
+            const std::string_view control = channel == 1 ? range.ch1Control : range.ch2Control;
+            if (!control.empty() && controls.down(control)) {
+                panel_.rangeButtonClick(control);
+                break;
+            }
+        }
+    }
+    const struct {
+        std::string_view control;
+        void (FrontPanel::*handler)();
+    } couplings[] = {
+        {control::kCh1Ac, &FrontPanel::SpeedButton_ac1Click},
+        {control::kCh2Ac, &FrontPanel::SpeedButton__ac2Click},
+        {control::kCh1Dc, &FrontPanel::SpeedButton_dc1Click},
+        {control::kCh2Dc, &FrontPanel::SpeedButton_dc2Click},
+        {control::kCh1Gnd, &FrontPanel::SpeedButton_gnd1Click},
+        {control::kCh2Gnd, &FrontPanel::SpeedButton_gnd2Click},
+    };
+    for (const auto& coupling : couplings)
+        if (controls.down(coupling.control)) (panel_.*coupling.handler)();
+    if (!spectrum) {
+        for (const auto& row : profile.timeBaseRows) {
+            if (!row.control.empty() && controls.down(row.control)) {
+                panel_.timeBaseClick(row.id);
+                break;
+            }
+        }
+    }
+    scope_.panel.TimeBaseCode = scope_.panel.SavedTimeBaseCode;
+    scope_.panel.TriggerOffCode = scope_.panel.SavedTriggerOffCode;
+    scope_.lifecycle.SwitchingMode = 1;
 }
 
 void RecorderEngine::Colors2Click(bool brightGrid) {

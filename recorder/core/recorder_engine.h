@@ -178,6 +178,13 @@ class RecorderEngine {
     void pressRecorderSettings();
     // After a calibration or a switch to demo mode: both position handlers.
     void applyRecorderPositions();
+    // "Oscilloscope" (spectrum false) and "Spectrum Analyzer" (true) hand the instrument back:
+    // a running recording stops; the oscilloscope's down volts/div buttons (CH1, CH2), down
+    // coupling buttons (CH1 AC, CH2 AC, CH1 DC, CH2 DC, CH1 GND, CH2 GND) and, for the
+    // oscilloscope, its down time/div button are pressed again; its own time-base code and
+    // trigger mode return; SwitchingMode is set, so the recorder's close does not end the
+    // program. The window then presses the mode button and closes.
+    void handBackToScope(bool spectrum);
     // Colors2Click: default set when chosen, pens, grid, screen marked dirty.
     void Colors2Click(bool brightGrid);
 

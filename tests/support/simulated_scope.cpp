@@ -186,6 +186,10 @@ FtStatusCode SimulatedScope::queueStatus(uint32_t& bytes) {
 }
 
 void SimulatedScope::arrive() {
+    if (heldPolls_ > 0) {
+        --heldPolls_;
+        return;
+    }
     const std::size_t move =
         arrivalChunk_ == 0 ? pending_.size() : std::min(arrivalChunk_, pending_.size());
     rx_.insert(rx_.end(), pending_.begin(), pending_.begin() + static_cast<long>(move));
@@ -440,6 +444,19 @@ void SimulatedScope::arm() {
 
 void SimulatedScope::deliver() {
     armed_ = false;
+    if (applied_.modeRegister() == kRecorderModeRegister) {
+        ++recorderStarts_;
+        if (recorderReply_ == RecorderReply::None) return;
+        const RecorderSample sample =
+            recorderSignal ? recorderSignal(recorderTime ? recorderTime() : 0.0) : RecorderSample{};
+        std::array<uint8_t, kRecorderPacketBytes> packet{};
+        for (std::size_t i = 0; i < packet.size(); ++i) packet[i] = static_cast<uint8_t>(0xA0 + i);
+        packet[5] = sample.ch2;
+        packet[6] = sample.ch1;
+        pending_.insert(pending_.end(), packet.begin(), packet.end());
+        heldPolls_ = recorderReply_ == RecorderReply::Late ? recorderLatePolls_ : 0;
+        return;
+    }
     const SimSignal signal = analog_ ? analogSignal() : signalFor ? signalFor(applied_) : signal_;
     std::vector<uint8_t> record;
     auto raw = [](const std::vector<uint8_t>& samples, std::size_t i) {

@@ -187,6 +187,28 @@ class SimulatedScope final : public FtdiLink {
     // The raw level of a grounded channel (1 or 2) under the applied settings.
     int analogRawLevel(int channel) const;
 
+    // --- Recorder mode ----------------------------------------------------------------
+    // Under the recorder's time base (mode register 0x02) a start queues one 10-byte packet
+    // instead of a capture: byte 5 the CH2 sample, byte 6 the CH1 sample (raw device bytes,
+    // as sent) of `recorderSignal` at the simulated time `recorderTime` (0 when unset); the
+    // other bytes carry a filler. The reply can come late (after `polls` queue polls or
+    // reads) or not at all.
+    struct RecorderSample {
+        uint8_t ch1 = 128;
+        uint8_t ch2 = 128;
+    };
+    std::function<RecorderSample(double seconds)> recorderSignal;
+    std::function<double()> recorderTime;
+    enum class RecorderReply { Packet, Late, None };
+    void setRecorderReply(RecorderReply reply, int polls = 0) {
+        recorderReply_ = reply;
+        recorderLatePolls_ = polls;
+    }
+    // Starts answered in recorder mode (also those whose packet never came).
+    int recorderStarts() const { return recorderStarts_; }
+    static constexpr uint8_t kRecorderModeRegister = 0x02;
+    static constexpr std::size_t kRecorderPacketBytes = 10;
+
     const SimAppliedSettings& applied() const { return applied_; }
     const std::vector<SimMessage>& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
@@ -303,6 +325,12 @@ class SimulatedScope final : public FtdiLink {
     int capturesSent_ = 0;
     int rejectedArms_ = 0;
     int pollsInBitBang_ = 0;
+
+    // Recorder mode
+    RecorderReply recorderReply_ = RecorderReply::Packet;
+    int recorderLatePolls_ = 0;
+    int heldPolls_ = 0;  // polls before the queued packet reaches the chip
+    int recorderStarts_ = 0;
 };
 
 }  // namespace vaskoria::testing
