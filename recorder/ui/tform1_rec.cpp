@@ -126,8 +126,7 @@ void TForm1_rec::buildLayout() {
     Image1 = new recorder::RecorderScreenWidget(panel10);
     Image1->move(1, 1);
     Image1->leftDown = [this](int x, int y) {
-        if (view_ && state_->RecStopped)
-            view_->draw([x, y](recorder::RecorderScreen& s) { s.dso_down(x, y); });
+        if (view_) view_->draw([x, y](recorder::RecorderScreen& s) { s.dso_down(x, y); });
     };
     Image1->moved = [this](int x, int y) {
         if (view_ && view_->screen().dragging())
@@ -540,11 +539,11 @@ void TForm1_rec::Edit2Click() {
 }
 
 void TForm1_rec::PrintSetup1Click() {
-    if (printScreen) printScreen(QImage());
+    if (printSetup) printSetup();
 }
 
 void TForm1_rec::Print1Click() {
-    if (view_ && printScreen) printScreen(view_->screen().image());
+    if (view_ && printRecorderScreen) printRecorderScreen(view_->screen().image());
 }
 
 // --- Recording and controls -------------------------------------------------------------------

@@ -178,9 +178,10 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
     // The oscilloscope's position slider moved.
     void scopePositionMoved(int channel, int position);
 
-    // Printing the recorder screen: the print preview's hook, connected by the program; the
-    // menu item does nothing while it is unset.
-    std::function<void(const QImage& screen)> printScreen;
+    // Printing the recorder screen ("&Print...") and the printer setup ("P&rint Setup..."):
+    // the recorder print preview connects them; until then the items do nothing.
+    std::function<void(const QImage& screen)> printRecorderScreen;
+    std::function<void()> printSetup;
 
     // Where a file name comes from (a file dialog by default) and how a message is shown (a
     // message box by default); tests give their own.

@@ -206,6 +206,18 @@ TEST_F(RecorderWindow, LocksWhileRecordingAndDrawsTheRecordAtTheStop) {
     EXPECT_EQ(rec->Label3->text(), QStringLiteral("Recording"));
     EXPECT_TRUE(rec->view().screen().overlayActive());
     ASSERT_TRUE(pump.waitUntil([&] { return state().SampleIndex >= 40; }, 10s));
+    // The window shows the live traces, also when it paints again.
+    const uint32_t ch1Ink = toPixel(rec->view().screen().colours().ch1);
+    const auto liveInk = [&] {
+        const QImage shown = rec->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 20; y < 277; ++y)
+            for (int x = 17; x < 100; ++x) n += shown.pixel(x, y) == ch1Ink;
+        return n;
+    };
+    EXPECT_GT(liveInk(), 10);
+    rec->Image1->repaint();
+    EXPECT_GT(liveInk(), 10);
     rec->SpeedButtonRun->click();
     EXPECT_TRUE(rec->GroupBox2->isEnabled());
     EXPECT_EQ(rec->Label3->text(), QStringLiteral("    Stopped"));
