@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 #include <chrono>
 #include <fstream>
@@ -117,6 +118,13 @@ class RecorderWindow : public ::testing::Test {
         ASSERT_TRUE(pump.waitUntil([&] { return state().SampleIndex >= samples; }, 10s));
         rec->SpeedButtonRun->click();
         ASSERT_EQ(state().RecStopped, 1);
+    }
+
+    std::vector<TracePoint> storedTrace(int channel) {
+        const auto& m = rec->view().screen().model();
+        return recorder::storedTrace(channel == 1 ? m.ch1 : m.ch2, m.traceEnd, m.xScale,
+                                     m.scrollOffset, channel == 1 ? m.ch1Shift : m.ch2Shift,
+                                     m.stopped, rec->view().screen().geometry());
     }
 
     int pixelsOf(uint32_t colour) {
@@ -351,6 +359,44 @@ TEST_F(RecorderWindow, AutosaveWritesEverySampleAndTheMissingHelpFileIsNamed) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].indexOf(QStringLiteral("REC7700.chm")), -1);
     EXPECT_NE(messages[0].indexOf(QStringLiteral("was not found")), -1);
+}
+
+TEST_F(RecorderWindow, ChannelViewAndPositionControlsActOnTheStoppedRecord) {
+    form->SpeedButton27->click();
+    recordDemo(200);
+    const uint32_t ch1 = rec->view().screen().colours().ch1;
+    const int shown = pixelsOf(ch1);
+    ASSERT_GT(shown, 50);
+
+    // CH1 off: its trace, text and digit go, its label greys; on again: all back.
+    rec->onButtons[0]->click();
+    EXPECT_EQ(state().RecCh1On, 0);
+    EXPECT_LT(pixelsOf(ch1), 5);
+    EXPECT_EQ(rec->LabelCh1->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
+    rec->onButtons[0]->click();
+    EXPECT_EQ(pixelsOf(ch1), shown);
+
+    // The stopped record follows its position slider, 2 pixels a step.
+    const auto before = storedTrace(1);
+    rec->positionSliders[0]->setValue(rec->positionSliders[0]->value() - 10);
+    EXPECT_EQ(state().RecCh1Shift, 10);
+    const auto after = storedTrace(1);
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(before[10].y - after[10].y, std::min(20, before[10].y - 20));
+
+    // Markers "dV && t": the time of the second marker from the start of the record.
+    rec->Markers1->trigger();
+    EXPECT_EQ(state().RecMarkersOn, 1);
+    EXPECT_TRUE(rec->view().screen().timeMarkerText().startsWith(QStringLiteral("t: ")));
+    rec->MarkersVdt1->trigger();
+    EXPECT_FALSE(rec->Markers1->isChecked());
+    EXPECT_TRUE(rec->view().screen().timeMarkerText().startsWith(QStringLiteral("dt: ")));
+
+    // Bright grid: the stored choice follows the item.
+    const bool bright = scope().flags.BrightGridRec != 0;
+    rec->BrightGrid1->trigger();
+    EXPECT_EQ(scope().flags.BrightGridRec != 0, !bright);
+    EXPECT_EQ(rec->view().screen().brightGrid(), !bright);
 }
 
 }  // namespace
