@@ -57,9 +57,8 @@ RecorderPens RecorderPens::from(const RecorderColours& c, bool brightGrid) {
     return p;
 }
 
-QString timeReadout(const QString& timeDivText, int marker1X, int marker2X, int left,
-                    int timeValue, int recordedTimeValue, int scrollOffset, int64_t nextRow,
-                    bool absoluteMode) {
+QString timeReadout(const QString& timeDivText, int marker1X, int marker2X, int left, int timeValue,
+                    int recordedTimeValue, int scrollOffset, int64_t nextRow, bool absoluteMode) {
     const int n = static_cast<int>(timeDivText.size());
     const int unitLength = n >= 2 && timeDivText[n - 2] == QLatin1Char('m') ? 2 : 1;
     const QString unit = timeDivText.right(unitLength);
@@ -76,8 +75,8 @@ QString timeReadout(const QString& timeDivText, int marker1X, int marker2X, int 
     return (absolute ? QStringLiteral("t: ") : QStringLiteral("dt: ")) + twoDecimals(t) + unit;
 }
 
-QString voltReadout(double voltsPerDiv, const QString& unit, int marker1Y, int marker2Y,
-                    int top, int ground) {
+QString voltReadout(double voltsPerDiv, const QString& unit, int marker1Y, int marker2Y, int top,
+                    int ground) {
     const int y1 = std::max(marker1Y, top);
     const int y2 = std::max(marker2Y, top);
     const double dv = voltsPerDiv * std::abs(y1 - y2) / 32.0;
@@ -87,8 +86,8 @@ QString voltReadout(double voltsPerDiv, const QString& unit, int marker1Y, int m
            twoDecimals(v1) + QStringLiteral(") (") + twoDecimals(v2) + QStringLiteral(")");
 }
 
-std::vector<TracePoint> storedTrace(std::span<const uint8_t> entries, int traceEnd,
-                                    double xScale, int scrollOffset, int shift, bool stopped,
+std::vector<TracePoint> storedTrace(std::span<const uint8_t> entries, int traceEnd, double xScale,
+                                    int scrollOffset, int shift, bool stopped,
                                     const RecorderGeometry& g) {
     std::vector<TracePoint> points;
     const int end = std::clamp(traceEnd, 0, static_cast<int>(entries.size()));
@@ -184,10 +183,10 @@ void RecorderScreen::DoGrid() {
 
 std::vector<TracePoint> RecorderScreen::tracePoints(int channel) const {
     const auto& m = model_;
-    return channel == 1 ? storedTrace(m.ch1, m.traceEnd, m.xScale, m.scrollOffset, m.ch1Shift,
-                                      m.stopped, g_)
-                        : storedTrace(m.ch2, m.traceEnd, m.xScale, m.scrollOffset, m.ch2Shift,
-                                      m.stopped, g_);
+    return channel == 1
+               ? storedTrace(m.ch1, m.traceEnd, m.xScale, m.scrollOffset, m.ch1Shift, m.stopped, g_)
+               : storedTrace(m.ch2, m.traceEnd, m.xScale, m.scrollOffset, m.ch2Shift, m.stopped,
+                             g_);
 }
 
 void RecorderScreen::piirra(int channel) {
@@ -368,10 +367,9 @@ void RecorderScreen::kursorit() {
 void RecorderScreen::kursoriaika() {
     if (markerMode_ == MarkerMode::Off) return;
     const auto& m = model_;
-    const QString text =
-        timeReadout(m.timeDivText, timeMarkerX_[0], timeMarkerX_[1], g_.left, m.timeValue,
-                    m.recordedTimeValue, m.scrollOffset, m.nextRow,
-                    markerMode_ == MarkerMode::VoltsAndTime);
+    const QString text = timeReadout(m.timeDivText, timeMarkerX_[0], timeMarkerX_[1], g_.left,
+                                     m.timeValue, m.recordedTimeValue, m.scrollOffset, m.nextRow,
+                                     markerMode_ == MarkerMode::VoltsAndTime);
     eraseText(timeMarkerText_, g_.left + kTimeReadoutX, g_.textY);
     TulostaTeksti(text, g_.left + kTimeReadoutX, colours_.timeMarker, g_.textY);
     timeMarkerText_ = text;
@@ -383,8 +381,8 @@ void RecorderScreen::kursorivoltit() {
     const int channel = m.ch1On ? 1 : 2;
     const QString text =
         voltReadout(channel == 1 ? m.ch1VoltsPerDiv : m.ch2VoltsPerDiv,
-                    channel == 1 ? m.ch1Unit : m.ch2Unit, voltMarkerY_[0], voltMarkerY_[1],
-                    g_.top, channel == 1 ? m.ch1Ground : m.ch2Ground)
+                    channel == 1 ? m.ch1Unit : m.ch2Unit, voltMarkerY_[0], voltMarkerY_[1], g_.top,
+                    channel == 1 ? m.ch1Ground : m.ch2Ground)
             .left(50);
     eraseText(voltMarkerText_, g_.left, g_.textY);
     voltMarkerText_.clear();

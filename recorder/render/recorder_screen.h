@@ -13,8 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ namespace vaskoria::recorder {
 
 inline constexpr int kRecImageWidth = 672;
 inline constexpr int kRecImageHeight = 299;
-inline constexpr int kRecPointStep = 2;       // x distance of the points of a stored trace
+inline constexpr int kRecPointStep = 2;  // x distance of the points of a stored trace
 inline constexpr int kRecScreenSamples = 2000;
 
 // The screen's places, from the image size.
@@ -105,15 +105,14 @@ struct RecorderScreenModel {
 enum class MarkerMode : uint8_t { Off, VoltsAndTime, VoltsAndTimeDifference };
 
 // Read-out texts, as the screen writes them.
-QString timeReadout(const QString& timeDivText, int marker1X, int marker2X, int left,
-                    int timeValue, int recordedTimeValue, int scrollOffset, int64_t nextRow,
-                    bool absoluteMode);
-QString voltReadout(double voltsPerDiv, const QString& unit, int marker1Y, int marker2Y,
-                    int top, int ground);
+QString timeReadout(const QString& timeDivText, int marker1X, int marker2X, int left, int timeValue,
+                    int recordedTimeValue, int scrollOffset, int64_t nextRow, bool absoluteMode);
+QString voltReadout(double voltsPerDiv, const QString& unit, int marker1Y, int marker2Y, int top,
+                    int ground);
 
 // The stored trace of one channel: at most one point per 2 pixels across the grid.
-std::vector<TracePoint> storedTrace(std::span<const uint8_t> entries, int traceEnd,
-                                    double xScale, int scrollOffset, int shift, bool stopped,
+std::vector<TracePoint> storedTrace(std::span<const uint8_t> entries, int traceEnd, double xScale,
+                                    int scrollOffset, int shift, bool stopped,
                                     const RecorderGeometry& g);
 
 class RecorderScreen {

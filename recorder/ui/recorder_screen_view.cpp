@@ -33,13 +33,20 @@ struct TextPlace {
 };
 TextPlace placeOf(RecText slot) {
     switch (slot) {
-        case RecText::Ch1: return {10, 3, Ink::Ch1, false};
-        case RecText::Ch2: return {70, 3, Ink::Ch2, false};
-        case RecText::TimeDiv: return {151, 3, Ink::Marker, false};
-        case RecText::SampleRate: return {352, 3, Ink::Marker, false};
-        case RecText::Demo: return {240, 3, Ink::BrightGrid, false};
-        case RecText::AutosaveOn: return {450, 3, Ink::Ch1, true};
-        case RecText::SavingTo: return {0, -1, Ink::Ch1, false};
+        case RecText::Ch1:
+            return {10, 3, Ink::Ch1, false};
+        case RecText::Ch2:
+            return {70, 3, Ink::Ch2, false};
+        case RecText::TimeDiv:
+            return {151, 3, Ink::Marker, false};
+        case RecText::SampleRate:
+            return {352, 3, Ink::Marker, false};
+        case RecText::Demo:
+            return {240, 3, Ink::BrightGrid, false};
+        case RecText::AutosaveOn:
+            return {450, 3, Ink::Ch1, true};
+        case RecText::SavingTo:
+            return {0, -1, Ink::Ch1, false};
     }
     return {0, 3, Ink::Marker, false};
 }
@@ -63,14 +70,13 @@ RecorderScreenView::RecorderScreenView(RecorderState& state, ScopeState& scope)
 
 void RecorderScreenView::sync() {
     const auto& r = scope_.recorder;
-    const RecorderColours colours{r.RecColorBackground, r.RecColorCh1,      r.RecColorCh2,
-                                  r.RecColorMath1,      r.RecColorMath2,    r.RecColorDarkGrid,
+    const RecorderColours colours{r.RecColorBackground, r.RecColorCh1,       r.RecColorCh2,
+                                  r.RecColorMath1,      r.RecColorMath2,     r.RecColorDarkGrid,
                                   r.RecColorBrightGrid, r.RecColorTimeMarker};
     const auto& c = screen_.colours();
     if (colours.background != c.background || colours.ch1 != c.ch1 || colours.ch2 != c.ch2 ||
         colours.darkGrid != c.darkGrid || colours.brightGrid != c.brightGrid ||
-        colours.timeMarker != c.timeMarker || colours.math1 != c.math1 ||
-        colours.math2 != c.math2)
+        colours.timeMarker != c.timeMarker || colours.math1 != c.math1 || colours.math2 != c.math2)
         screen_.setColours(colours);
     const bool bright = scope_.flags.BrightGridRec != 0;
     if (bright != screen_.brightGrid()) screen_.setBrightGrid(bright);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -10,10 +11,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
-#include <QCheckBox>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -190,12 +190,13 @@ void TForm1_rec::buildVoltsGroup() {
     GroupBox1->setGeometry(4, 372, 497, 157);
     for (int ch = 0; ch < 2; ++ch) {
         const int y = 20 + ch * 66;
-        auto* label = new QLabel(ch == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"), GroupBox1);
+        auto* label =
+            new QLabel(ch == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"), GroupBox1);
         label->setObjectName(ch == 0 ? QStringLiteral("LabelCh1") : QStringLiteral("LabelCh2"));
         label->setGeometry(8, y, 36, 20);
         (ch == 0 ? LabelCh1 : LabelCh2) = label;
-        onButtons[ch] = makeButton(GroupBox1, ch == 0 ? "CH1on" : "CH2on", "On", {8, y + 24, 36, 22},
-                                   true);
+        onButtons[ch] =
+            makeButton(GroupBox1, ch == 0 ? "CH1on" : "CH2on", "On", {8, y + 24, 36, 22}, true);
         onButtons[ch]->setChecked(true);
         connect(onButtons[ch], &QToolButton::clicked, this, [this, ch] { channelOnClick(ch + 1); });
         rangeGroups_[ch] = new QButtonGroup(this);
@@ -214,9 +215,9 @@ void TForm1_rec::buildVoltsGroup() {
         const auto& names = ch == 0 ? recorder::kCh1CouplingButtons : recorder::kCh2CouplingButtons;
         const char* captions[] = {"AC", "DC", "GND"};
         for (int k = 0; k < 3; ++k) {
-            auto* b = makeButton(GroupBox1, std::string(names[k]).c_str(),
-                                 QString::fromLatin1(captions[k]), {50 + k * 44, y + 24, 43, 22},
-                                 true);
+            auto* b =
+                makeButton(GroupBox1, std::string(names[k]).c_str(),
+                           QString::fromLatin1(captions[k]), {50 + k * 44, y + 24, 43, 22}, true);
             couplingGroups_[ch]->addButton(b, k);
             couplingButtons[ch][k] = b;
             const auto coupling = static_cast<RecCoupling>(k);
@@ -251,7 +252,8 @@ void TForm1_rec::buildMenus() {
     N1 = item(File1, "N1", "Save &Data...", &TForm1_rec::N1Click);
     N2 = item(File1, "N2", "&AutoSave Data...", &TForm1_rec::N2Click);
     File1->addSeparator();
-    SaveSettings1 = item(File1, "SaveSettings1", "Save Settings...", &TForm1_rec::SaveSettings1Click);
+    SaveSettings1 =
+        item(File1, "SaveSettings1", "Save Settings...", &TForm1_rec::SaveSettings1Click);
     RecallSettings1 =
         item(File1, "RecallSettings1", "Recall Settings...", &TForm1_rec::RecallSettings1Click);
     File1->addSeparator();
@@ -294,9 +296,9 @@ void TForm1_rec::attach(Connection c) {
         std::abort();
     }
     connection_ = std::move(c);
-    engine_ = std::make_unique<recorder::RecorderEngine>(
-        *state_, *connection_.scope, *connection_.device, *connection_.panel, *connection_.pump,
-        connection_.clocks);
+    engine_ = std::make_unique<recorder::RecorderEngine>(*state_, *connection_.scope,
+                                                         *connection_.device, *connection_.panel,
+                                                         *connection_.pump, connection_.clocks);
     view_ = std::make_unique<recorder::RecorderScreenView>(*state_, *connection_.scope);
     autosave_ = std::make_unique<recorder::AutosaveFile>(recorder::masterRecorderProfile());
     view_->changed = [this] { Image1->imageChanged(); };
@@ -347,8 +349,9 @@ void TForm1_rec::refreshControls() {
     font.setBold(s.StatusRecording != 0);
     Label3->setFont(font);
     QPalette palette = Panel2->palette();
-    palette.setColor(QPalette::Window, s.StatusRecording ? QColor(Qt::red)
-                                                         : QApplication::palette().color(QPalette::Button));
+    palette.setColor(QPalette::Window, s.StatusRecording
+                                           ? QColor(Qt::red)
+                                           : QApplication::palette().color(QPalette::Button));
     Panel2->setPalette(palette);
     setWindowTitle(q(s.Caption));
     SpeedButtonRun->setChecked(c.RunDown != 0);
@@ -388,7 +391,8 @@ void TForm1_rec::setLocked(bool locked) {
     SpeedButtonRun->setEnabled(!locked || c.RunDown);
     SpeedButtonSingle->setEnabled(!locked || c.SingleDown);
     for (QMenu* m : {Edit2, Options1, Help1, View1}) m->menuAction()->setEnabled(!locked);
-    for (QAction* a : {Open1, OpenData1, Save1, Print1, PrintSetup1, N1, N2}) a->setEnabled(!locked);
+    for (QAction* a : {Open1, OpenData1, Save1, Print1, PrintSetup1, N1, N2})
+        a->setEnabled(!locked);
     if (locked) {
         centralWidget()->setCursor(Qt::WaitCursor);
         SpeedButtonRun->setCursor(c.RunDown ? Qt::ArrowCursor : Qt::WaitCursor);
@@ -632,8 +636,8 @@ void TForm1_rec::redrawScreen() {
 
 void TForm1_rec::Markers1Click() {
     MarkersVdt1->setChecked(false);
-    const auto mode = Markers1->isChecked() ? recorder::MarkerMode::VoltsAndTime
-                                            : recorder::MarkerMode::Off;
+    const auto mode =
+        Markers1->isChecked() ? recorder::MarkerMode::VoltsAndTime : recorder::MarkerMode::Off;
     view().draw([mode](recorder::RecorderScreen& s) { s.setMarkerMode(mode); });
 }
 
@@ -679,7 +683,8 @@ void TForm1_rec::buildAddText() {
 void TForm1_rec::noteChanged() {
     if (Tform_9rec* dialog = connection_.addText) {
         state_->Note.lines.clear();
-        for (const QString& line : dialog->lines()) state_->Note.lines.push_back(line.toStdString());
+        for (const QString& line : dialog->lines())
+            state_->Note.lines.push_back(line.toStdString());
         state_->Note.transparent = dialog->CheckBox1->isChecked();
     }
     view().redrawAll();
@@ -712,8 +717,9 @@ std::filesystem::path TForm1_rec::pick(FileChoice choice) {
     switch (choice) {
         case FileChoice::SaveData:
         case FileChoice::AutoSave: {
-            QFileDialog dialog(this, choice == FileChoice::SaveData ? QStringLiteral("Save Data")
-                                                                    : QStringLiteral("AutoSave Data"),
+            QFileDialog dialog(this,
+                               choice == FileChoice::SaveData ? QStringLiteral("Save Data")
+                                                              : QStringLiteral("AutoSave Data"),
                                folder, QString::fromLatin1(kDataFilter));
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setDefaultSuffix(QStringLiteral("txt"));
@@ -748,9 +754,11 @@ void TForm1_rec::N1Click() {
     if (file.empty()) return;
     const auto& s = *state_;
     if (s.SampleIndex <= 1) return;
-    recorder::RecorderFileWriter writer(
-        recorder::masterRecorderProfile(),
-        {s.StartStamp, s.StopStamp, s.RecordedTimeDivText, {s.RecordedCh1Text, s.RecordedCh2Text, {}, {}}});
+    recorder::RecorderFileWriter writer(recorder::masterRecorderProfile(),
+                                        {s.StartStamp,
+                                         s.StopStamp,
+                                         s.RecordedTimeDivText,
+                                         {s.RecordedCh1Text, s.RecordedCh2Text, {}, {}}});
     const std::array<std::span<const uint8_t>, 2> channels = {
         std::span<const uint8_t>(s.RecCh1Samples), std::span<const uint8_t>(s.RecCh2Samples)};
     const recorder::Annotation none;
@@ -778,7 +786,8 @@ void TForm1_rec::OpenData1Click() {
     auto result = recorder::RecorderDataFile::read(recorder::masterRecorderProfile(), file);
     if (auto* error = std::get_if<recorder::RecorderFileError>(&result)) {
         // A file that cannot be read is passed by; a file that is not a data file is named.
-        if (error->kind == recorder::RecorderFileError::Kind::Rejected) fileError(q(error->message));
+        if (error->kind == recorder::RecorderFileError::Kind::Rejected)
+            fileError(q(error->message));
         return;
     }
     auto& read = std::get<recorder::RecorderFileRead>(result);
@@ -851,7 +860,8 @@ void TForm1_rec::SpeedButton2Click() {
     if (!dataFile_) return;
     auto result = dataFile_->nextPage(state_->RecNextRow);
     if (auto* error = std::get_if<recorder::RecorderFileError>(&result)) {
-        if (error->kind == recorder::RecorderFileError::Kind::Rejected) fileError(q(error->message));
+        if (error->kind == recorder::RecorderFileError::Kind::Rejected)
+            fileError(q(error->message));
         return;
     }
     showPage(std::get<recorder::RecorderPage>(result), true);
@@ -862,7 +872,8 @@ void TForm1_rec::SpeedButton1Click() {
     if (!dataFile_) return;
     auto result = dataFile_->previousPage(state_->RecNextRow);
     if (auto* error = std::get_if<recorder::RecorderFileError>(&result)) {
-        if (error->kind == recorder::RecorderFileError::Kind::Rejected) fileError(q(error->message));
+        if (error->kind == recorder::RecorderFileError::Kind::Rejected)
+            fileError(q(error->message));
         return;
     }
     showPage(std::get<recorder::RecorderPage>(result), true);

@@ -92,8 +92,8 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
     std::array<QToolButton*, 16> timeButtons{};
     std::array<std::array<QToolButton*, 9>, 2> rangeButtons{};
     std::array<std::array<QToolButton*, 3>, 2> couplingButtons{};  // AC, DC, GND
-    std::array<QToolButton*, 2> onButtons{};                        // CH1on, CH2on
-    std::array<QSlider*, 2> positionSliders{};                      // TrackBar1, TrackBar2
+    std::array<QToolButton*, 2> onButtons{};                       // CH1on, CH2on
+    std::array<QSlider*, 2> positionSliders{};                     // TrackBar1, TrackBar2
     recorder::RecorderScreenWidget* Image1 = nullptr;
     QTimer* FastTimer1 = nullptr;
     QTimer* Timer1 = nullptr;
@@ -104,17 +104,17 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
     QMenu* Options1 = nullptr;
     QMenu* View1 = nullptr;
     QMenu* Help1 = nullptr;
-    QAction* Open1 = nullptr;       // "&Open Image..."
-    QAction* Save1 = nullptr;       // "&Save Image..."
-    QAction* OpenData1 = nullptr;   // "Open Da&ta..."
-    QAction* N1 = nullptr;          // "Save &Data..."
-    QAction* N2 = nullptr;          // "&AutoSave Data..."
+    QAction* Open1 = nullptr;      // "&Open Image..."
+    QAction* Save1 = nullptr;      // "&Save Image..."
+    QAction* OpenData1 = nullptr;  // "Open Da&ta..."
+    QAction* N1 = nullptr;         // "Save &Data..."
+    QAction* N2 = nullptr;         // "&AutoSave Data..."
     QAction* SaveSettings1 = nullptr;
     QAction* RecallSettings1 = nullptr;
-    QAction* Print1 = nullptr;      // "&Print..."
-    QAction* PrintSetup1 = nullptr; // "P&rint Setup..."
-    QAction* Exit1 = nullptr;       // "E&xit"
-    QAction* ExittoMenu1 = nullptr; // "Exit to Menu"
+    QAction* Print1 = nullptr;       // "&Print..."
+    QAction* PrintSetup1 = nullptr;  // "P&rint Setup..."
+    QAction* Exit1 = nullptr;        // "E&xit"
+    QAction* ExittoMenu1 = nullptr;  // "Exit to Menu"
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
     QAction* Colors1 = nullptr;
@@ -151,11 +151,11 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
     void Edit2Click();
     void PrintSetup1Click();
     void Print1Click();
-    void N1Click();        // "Save &Data..."
-    void N2Click();        // "&AutoSave Data..."
-    void OpenData1Click(); // "Open Da&ta..."
-    void SaveClick();      // "&Save Image..."
-    void OpenClick();      // "&Open Image..."
+    void N1Click();         // "Save &Data..."
+    void N2Click();         // "&AutoSave Data..."
+    void OpenData1Click();  // "Open Da&ta..."
+    void SaveClick();       // "&Save Image..."
+    void OpenClick();       // "&Open Image..."
     void Copy1Click();
     void Paste1Click();
     void Markers1Click();

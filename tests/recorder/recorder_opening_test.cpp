@@ -27,12 +27,20 @@ TEST_F(RecorderOpening, StepsRunInTheOrderTheRecorderReliesOn) {
 
     lifecycle().transientRecorderButton();
 
-    const std::vector<std::string> order = {
-        "clearLogicAnalyzer",       "applyRecorderPositions",  "redrawRecorderScreen",
-        "pressRecorderSettings",    "giveRecorderMainPlace",   "stopAndHideBodePlot",
-        "disableGeneratorMenuItems", "setRecorderLabelColours", "refreshRecorderBrightGrid",
-        "showRecorder",             "hideMainWindow",          "hideScopeAnnotation",
-        "hideWaveParameters",       "makeRecorderDemo"};
+    const std::vector<std::string> order = {"clearLogicAnalyzer",
+                                            "applyRecorderPositions",
+                                            "redrawRecorderScreen",
+                                            "pressRecorderSettings",
+                                            "giveRecorderMainPlace",
+                                            "stopAndHideBodePlot",
+                                            "disableGeneratorMenuItems",
+                                            "setRecorderLabelColours",
+                                            "refreshRecorderBrightGrid",
+                                            "showRecorder",
+                                            "hideMainWindow",
+                                            "hideScopeAnnotation",
+                                            "hideWaveParameters",
+                                            "makeRecorderDemo"};
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(hooks.indexOf(order[i - 1]), hooks.indexOf(order[i]))
             << order[i - 1] << " before " << order[i];

@@ -79,8 +79,8 @@ TEST(RecorderStoredTrace, FollowsScrollScaleAndShift) {
         {2000, 6.25, 1000, 10, false, 160, 16 + 318, 20 + 250},
     };
     for (const auto& c : cases) {
-        const auto points = storedTrace(entries, c.traceEnd, c.xScale, c.scroll, c.shift,
-                                        c.stopped, g);
+        const auto points =
+            storedTrace(entries, c.traceEnd, c.xScale, c.scroll, c.shift, c.stopped, g);
         ASSERT_EQ(points.size(), c.points) << c.traceEnd << " " << c.xScale << " " << c.scroll;
         EXPECT_EQ(points.front().x, g.left);
         EXPECT_EQ(points.back().x, c.lastX);

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QMenu>
-#include <QTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <chrono>
 #include <fstream>
@@ -297,7 +297,8 @@ TEST_F(RecorderWindow, SavesOpensAgainWithTheAnnotationAndRejectsOtherFiles) {
     const auto record = state().RecCh1Samples;
     rec->OpenData1->trigger();
     EXPECT_TRUE(fileError.isVisible());
-    EXPECT_EQ(fileError.Label1->text(), QStringLiteral("bad.txt  is not a valid Rekora data file."));
+    EXPECT_EQ(fileError.Label1->text(),
+              QStringLiteral("bad.txt  is not a valid Rekora data file."));
     EXPECT_EQ(state().controls.RangeRow[0], 0);
     EXPECT_EQ(state().RecCh1Samples, record);
     fileError.BitBtn1->click();
