@@ -126,9 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int steps = 0; steps < 400 && !in.done(); ++steps) {
         const uint8_t op = in.next();
         switch (op % 8) {
-            case 0: engine.SpeedButtonRunClick(state.RecStopped != 0); break;
-            case 1: engine.SpeedButtonSingleClick(state.RecStopped != 0); break;
-            case 2: engine.positionChange(1 + (op >> 7), static_cast<int8_t>(in.next()) * 2); break;
+            case 0:
+                engine.SpeedButtonRunClick(state.RecStopped != 0);
+                break;
+            case 1:
+                engine.SpeedButtonSingleClick(state.RecStopped != 0);
+                break;
+            case 2:
+                engine.positionChange(1 + (op >> 7), static_cast<int8_t>(in.next()) * 2);
+                break;
             default: {
                 const long before = device.polls;
                 now += std::chrono::milliseconds(in.next() * (op >> 3));

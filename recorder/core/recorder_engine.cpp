@@ -63,7 +63,11 @@ uint8_t clampDemo(int32_t value) {
 
 RecorderEngine::RecorderEngine(RecorderState& state, ScopeState& scope, ScopeDevice& device,
                                FrontPanel& panel, EventPump& pump, RecorderClocks clocks)
-    : state_(state), scope_(scope), device_(device), panel_(panel), pump_(pump),
+    : state_(state),
+      scope_(scope),
+      device_(device),
+      panel_(panel),
+      pump_(pump),
       clocks_(std::move(clocks)) {
     if (!clocks_.now) clocks_.now = [] { return RecorderClock::now(); };
 }
@@ -233,7 +237,9 @@ void RecorderEngine::aloitus() {
 
     if (state_.AutoSaveOn) {
         if (autosave_ && autosave_->active() &&
-            autosave_->begin({state_.StartStamp, {}, state_.RecordedTimeDivText,
+            autosave_->begin({state_.StartStamp,
+                              {},
+                              state_.RecordedTimeDivText,
                               {state_.RecordedCh1Text, state_.RecordedCh2Text, {}, {}}})) {
             screen.writeText(RecText::SavingTo, kSavingTo + state_.DataFileName, false);
         } else {
@@ -356,7 +362,7 @@ void RecorderEngine::writeAutosaveRow() {
     if (!state_.AutoSaveOn) return;
     const uint16_t i = state_.SampleIndex;
     if (!autosave_ || !autosave_->writeRow(state_.RowCount, {state_.RecCh1Samples[i],
-                                                            state_.RecCh2Samples[i], 0, 0})) {
+                                                             state_.RecCh2Samples[i], 0, 0})) {
         // The file is closed under its ".part" name with the rows it has; recording goes on.
         state_.AutoSaveOn = 0;
         window("FastTimer1Timer").showAutosaveError(autosave_ ? autosave_->message() : "");
@@ -377,8 +383,7 @@ void RecorderEngine::liveDraw() {
     const auto column = static_cast<int>(roundHalfEven(i / kLiveSamplesPerColumn));
     if (column <= state_.LiveColumn) return;
     const int x = RecLeft + 2 * column;
-    const auto segment = [&](int channel, uint16_t& previousY, LivePoints& points,
-                             uint8_t entry) {
+    const auto segment = [&](int channel, uint16_t& previousY, LivePoints& points, uint8_t entry) {
         const LivePoint from{state_.LiveX, previousY};
         const LivePoint to{x, RecTop + entry};
         screen.liveSegment(channel, from, to);
@@ -402,8 +407,8 @@ void RecorderEngine::lopetus() {
 
     if (state_.AutoSaveOn) {
         const Annotation none;
-        if (autosave_ && !autosave_->finish(state_.StopStamp, state_.RecNoteShown ? state_.Note
-                                                                                 : none))
+        if (autosave_ &&
+            !autosave_->finish(state_.StopStamp, state_.RecNoteShown ? state_.Note : none))
             window("lopetus").showAutosaveError(autosave_->message());
         screen.writeText(RecText::AutosaveOn, kAutosaveOn, true);
         screen.writeText(RecText::SavingTo, kSavingTo + state_.DataFileName, true);
@@ -509,7 +514,8 @@ void RecorderEngine::AsetaAika(std::string_view text) {
     screen.poisto();
 
     screen.writeText(RecText::SampleRate, state_.ShownSampleRateText, true);
-    if (state_.SampleRateShown) screen.writeText(RecText::SampleRate, state_.RecSampleRateText, false);
+    if (state_.SampleRateShown)
+        screen.writeText(RecText::SampleRate, state_.RecSampleRateText, false);
     state_.ShownSampleRateText = state_.RecSampleRateText;
 
     state_.RecXScale = state_.RecordedTimeValue > 0
@@ -536,7 +542,8 @@ void RecorderEngine::AsetaAika(std::string_view text) {
 
 std::string RecorderEngine::rangeLabel(int channel, int row) const {
     if (row < 0 || row >= static_cast<int>(kRangeRows.size())) return {};
-    const bool x10 = (channel == 1 ? scope_.channels.Ch1ProbeX10 : scope_.channels.Ch2ProbeX10) != 0;
+    const bool x10 =
+        (channel == 1 ? scope_.channels.Ch1ProbeX10 : scope_.channels.Ch2ProbeX10) != 0;
     return std::string(x10 ? kRangeRows[row].x10Label : kRangeRows[row].caption);
 }
 
@@ -563,9 +570,17 @@ void RecorderEngine::couplingClick(int channel, RecCoupling coupling) {
     uint8_t& notGnd = channel == 1 ? p.Ch1NotGnd : p.Ch2NotGnd;
     state_.controls.Coupling[channel - 1] = coupling;
     switch (coupling) {
-        case RecCoupling::Ac: ac = 1; notGnd = 1; break;
-        case RecCoupling::Dc: ac = 0; notGnd = 1; break;
-        case RecCoupling::Gnd: notGnd = 0; break;
+        case RecCoupling::Ac:
+            ac = 1;
+            notGnd = 1;
+            break;
+        case RecCoupling::Dc:
+            ac = 0;
+            notGnd = 1;
+            break;
+        case RecCoupling::Gnd:
+            notGnd = 0;
+            break;
     }
     device_.sendControlWords();
     asetus(std::string(channel == 1 ? state_.RecCh1Label : state_.RecCh2Label), channel);

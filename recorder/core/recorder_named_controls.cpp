@@ -60,12 +60,17 @@ std::optional<bool> RecorderNamedControls::checked(std::string_view name) const 
     const Named n = parse(name);
     const RecorderControls& c = engine_.state().controls;
     switch (n.kind) {
-        case Kind::On: return c.ChannelOn[n.channel - 1] != 0;
-        case Kind::Coupling: return c.Coupling[n.channel - 1] == couplingAt(n.index);
-        case Kind::Range: return c.RangeRow[n.channel - 1] == n.index;
-        case Kind::Time: return c.TimeRow == n.index;
+        case Kind::On:
+            return c.ChannelOn[n.channel - 1] != 0;
+        case Kind::Coupling:
+            return c.Coupling[n.channel - 1] == couplingAt(n.index);
+        case Kind::Range:
+            return c.RangeRow[n.channel - 1] == n.index;
+        case Kind::Time:
+            return c.TimeRow == n.index;
         case Kind::Slider:
-        case Kind::None: break;
+        case Kind::None:
+            break;
     }
     return std::nullopt;
 }
@@ -74,7 +79,9 @@ bool RecorderNamedControls::setChecked(std::string_view name, bool on) {
     const Named n = parse(name);
     RecorderControls& c = engine_.state().controls;
     switch (n.kind) {
-        case Kind::On: c.ChannelOn[n.channel - 1] = on ? 1 : 0; return true;
+        case Kind::On:
+            c.ChannelOn[n.channel - 1] = on ? 1 : 0;
+            return true;
         case Kind::Coupling:
             if (on) c.Coupling[n.channel - 1] = couplingAt(n.index);
             return true;
@@ -85,7 +92,8 @@ bool RecorderNamedControls::setChecked(std::string_view name, bool on) {
             if (on) c.TimeRow = n.index;
             return true;
         case Kind::Slider:
-        case Kind::None: break;
+        case Kind::None:
+            break;
     }
     return false;
 }
@@ -106,11 +114,18 @@ bool RecorderNamedControls::click(std::string_view handler) {
         case Kind::On:
             engine_.channelOnClick(n.channel, engine_.state().controls.ChannelOn[n.channel - 1]);
             return true;
-        case Kind::Coupling: engine_.couplingClick(n.channel, couplingAt(n.index)); return true;
-        case Kind::Range: engine_.rangeButtonClick(n.channel, n.index); return true;
-        case Kind::Time: engine_.timeButtonClick(n.index); return true;
+        case Kind::Coupling:
+            engine_.couplingClick(n.channel, couplingAt(n.index));
+            return true;
+        case Kind::Range:
+            engine_.rangeButtonClick(n.channel, n.index);
+            return true;
+        case Kind::Time:
+            engine_.timeButtonClick(n.index);
+            return true;
         case Kind::Slider:
-        case Kind::None: break;
+        case Kind::None:
+            break;
     }
     return false;
 }

@@ -27,11 +27,11 @@ inline constexpr uint8_t kNoSample = 255;
 // Screen geometry of the 672 x 299 recorder image (integer halves of its size).
 inline constexpr int kImageWidth = 672;
 inline constexpr int kImageHeight = 299;
-inline constexpr int RecLeft = kImageWidth / 2 - 320;    // 16
-inline constexpr int RecTop = kImageHeight / 2 - 129;    // 20
-inline constexpr int RecRight = kImageWidth - RecLeft;   // 656
+inline constexpr int RecLeft = kImageWidth / 2 - 320;        // 16
+inline constexpr int RecTop = kImageHeight / 2 - 129;        // 20
+inline constexpr int RecRight = kImageWidth - RecLeft;       // 656
 inline constexpr int RecBottom = kImageHeight - RecTop - 2;  // 277
-inline constexpr int RecTextY = kImageHeight - 20;       // 279
+inline constexpr int RecTextY = kImageHeight - 20;           // 279
 inline constexpr int kPointStep = 2;
 
 // Live drawing: 2000 samples over 320 columns of 2 pixels.
@@ -65,11 +65,11 @@ struct LivePoints {
 // The recorder's buttons and sliders: which is down and where each stands. They live on
 // between openings of the window.
 struct RecorderControls {
-    int TimeRow = kDefaultTimeRow;                   // row of kTimeRows ("1s")
+    int TimeRow = kDefaultTimeRow;                                    // row of kTimeRows ("1s")
     std::array<int, 2> RangeRow{kDefaultRangeRow, kDefaultRangeRow};  // CH1, CH2 ("1V")
     std::array<RecCoupling, 2> Coupling{RecCoupling::Dc, RecCoupling::Dc};
-    std::array<int32_t, 2> Slider{0, 0};             // position sliders, -128..127
-    std::array<uint8_t, 2> ChannelOn{1, 1};          // the "On" buttons
+    std::array<int32_t, 2> Slider{0, 0};     // position sliders, -128..127
+    std::array<uint8_t, 2> ChannelOn{1, 1};  // the "On" buttons
     uint8_t RunDown = 0;
     uint8_t SingleDown = 0;
     // The window's locked state while a recording or a load runs (time/div group, "On"
@@ -124,7 +124,7 @@ struct RecorderState {
     // --- Channels -----------------------------------------------------------------------
     std::string RecCh1Label = "1V";  // last label applied, without "~"
     std::string RecCh2Label = "1V";
-    std::string RecCh1Text = "5V";   // on screen, with "~" while AC coupled
+    std::string RecCh1Text = "5V";  // on screen, with "~" while AC coupled
     std::string RecCh2Text = "5V";
     int32_t RecCh1Position = 0;
     int32_t RecCh2Position = 0;

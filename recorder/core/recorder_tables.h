@@ -43,31 +43,28 @@ inline constexpr int kDefaultTimeRow = 10;  // "1s"
 enum class RangeOffsetSource : uint8_t { None, V5, V15mV };
 
 struct RangeRow {
-    std::string_view caption;      // with the x1 probe
-    std::string_view ch1Button;    // handler = name + "Click"
+    std::string_view caption;    // with the x1 probe
+    std::string_view ch1Button;  // handler = name + "Click"
     std::string_view ch2Button;
     uint8_t voltsDivCode;
-    RangeOffsetSource offset;      // 0, v5_offsN or v15mv_offsN
-    std::string_view x10Label;     // with the x10 probe, one trailing blank
-    std::string_view x10Caption;   // button caption with the x10 probe
-    int32_t demoDivisor;           // the demo signal's divisor
+    RangeOffsetSource offset;     // 0, v5_offsN or v15mv_offsN
+    std::string_view x10Label;    // with the x10 probe, one trailing blank
+    std::string_view x10Caption;  // button caption with the x10 probe
+    int32_t demoDivisor;          // the demo signal's divisor
 };
 
 inline constexpr std::array<RangeRow, 9> kRangeRows{{
     {"2V", "SpeedButton9", "SpeedButton10", 1, RangeOffsetSource::None, "20V ", "20V", 200},
     {"1V", "SpeedButton15v1", "SpeedButton15v2", 27, RangeOffsetSource::V5, "10V ", "10V", 100},
     {"0.5V", "SpeedButton5v1", "SpeedButton5v2", 11, RangeOffsetSource::V15mV, "5V ", "5V", 50},
-    {"0.2V", "SpeedButton1p5v1", "SpeedButton1p5v2", 29, RangeOffsetSource::None, "2V ", "2V",
-     20},
+    {"0.2V", "SpeedButton1p5v1", "SpeedButton1p5v2", 29, RangeOffsetSource::None, "2V ", "2V", 20},
     {"0.1V", "SpeedButton05v1", "SpeedButton05v2", 13, RangeOffsetSource::V5, "1V ", "1V", 10},
-    {"50mV", "SpeedButton015v1", "SpeedButton015v2", 30, RangeOffsetSource::V15mV, "0.5V ",
-     "0.5V", 5},
-    {"20mV", "SpeedButton50mv1", "SpeedButton50mv2", 14, RangeOffsetSource::None, "0.2V ",
-     "0.2V", 2},
-    {"10mV", "SpeedButton15mv1", "SpeedButton15mv2", 22, RangeOffsetSource::V5, "0.1V ", "0.1V",
-     1},
-    {"5mV", "SpeedButton5mv1", "SpeedButton5mv2", 6, RangeOffsetSource::V15mV, "50mV ", "50mV",
-     1},
+    {"50mV", "SpeedButton015v1", "SpeedButton015v2", 30, RangeOffsetSource::V15mV, "0.5V ", "0.5V",
+     5},
+    {"20mV", "SpeedButton50mv1", "SpeedButton50mv2", 14, RangeOffsetSource::None, "0.2V ", "0.2V",
+     2},
+    {"10mV", "SpeedButton15mv1", "SpeedButton15mv2", 22, RangeOffsetSource::V5, "0.1V ", "0.1V", 1},
+    {"5mV", "SpeedButton5mv1", "SpeedButton5mv2", 6, RangeOffsetSource::V15mV, "50mV ", "50mV", 1},
 }};
 inline constexpr int kDefaultRangeRow = 1;  // "1V"
 
@@ -100,18 +97,30 @@ constexpr int32_t demoDivisorOf(uint8_t code) {
 // DemoStep of the time value k = Trunc(RecTimeValue / 500 + 0.5); 0 leaves it unchanged.
 constexpr int32_t demoStepFor(int32_t k) {
     switch (k) {
-        case 2000: return 2000;
-        case 1000: return 1000;
-        case 500: return 400;
-        case 200: return 200;
-        case 100: return 100;
-        case 50: return 40;
-        case 20: return 20;
-        case 10: return 10;
-        case 5: return 4;
-        case 2: return 2;
-        case 1: return 1;
-        default: return 0;
+        case 2000:
+            return 2000;
+        case 1000:
+            return 1000;
+        case 500:
+            return 400;
+        case 200:
+            return 200;
+        case 100:
+            return 100;
+        case 50:
+            return 40;
+        case 20:
+            return 20;
+        case 10:
+            return 10;
+        case 5:
+            return 4;
+        case 2:
+            return 2;
+        case 1:
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -2,15 +2,15 @@
 
 #include "display/core/colour_sets.h"
 #include "display/core/ground_level.h"
-#include "engine/core/command_stream.h"
-#include "engine/core/control_ids.h"
 #include "engine/core/acquisition.h"
 #include "engine/core/capture_buffers.h"
+#include "engine/core/command_stream.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/ini_text.h"
 #include "engine/core/settings_snapshot.h"
 #include "recorder/core/recorder_engine.h"
-#include "recorder/core/recorder_named_controls.h"
 #include "recorder/core/recorder_file_output.h"
+#include "recorder/core/recorder_named_controls.h"
 #include "tests/recorder/recorder_rig.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,8 +41,7 @@ TEST(RecorderTimeBase, ARecordIsViewedStretchedOrCompressedAtAnotherTimePerDivis
         {"0.5s", 3.125, 1000},  // the first 1000 samples across the screen
         {"2s", 12.5, 4000},     // the 2000 samples fill the left half
         {"20ms", 0.125, 40},    // one division (16 points) covers 2 samples
-        {"2000s", 12500.0, 4000000},
-        {"1s", 6.25, 2000},
+        {"2000s", 12500.0, 4000000}, {"1s", 6.25, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -132,8 +131,9 @@ TEST(RecorderChannels, RangeButtonsWriteCodeAndCalibratedOffset) {
         EXPECT_EQ(r.rig.state.panel.Ch2VoltsDivCode, c.code);
         EXPECT_EQ(r.rig.state.frontPanel.Ch2RangeOffset, c.offset);
         EXPECT_EQ(r.screen.text(RecText::Ch2), kRangeRows[c.row].caption);
-        EXPECT_EQ(r.rig.scope.applied().dac(kDacCh2Offset),
-                  static_cast<uint8_t>(cal.offs_2 + c.offset + r.rig.state.channels.Ch2PositionOffset));
+        EXPECT_EQ(
+            r.rig.scope.applied().dac(kDacCh2Offset),
+            static_cast<uint8_t>(cal.offs_2 + c.offset + r.rig.state.channels.Ch2PositionOffset));
     }
 }
 
@@ -290,12 +290,16 @@ TEST(RecorderSeam, TheRecordersDefaultColoursHaveTheirOwnChannelColours) {
 TEST(RecorderSeam, SettingsSnapshotsWriteAndRecallTheRecordersButtons) {
     struct Hooks final : SnapshotHooks {
         explicit Hooks(RecorderEngine& engine) : named(engine) {}
-        bool checked(std::string_view name) const override { return named.checked(name).value_or(false); }
+        bool checked(std::string_view name) const override {
+            return named.checked(name).value_or(false);
+        }
         void setChecked(std::string_view name, bool on) override { named.setChecked(name, on); }
         void click(std::string_view handler) override {
             if (!named.click(handler)) others.emplace_back(handler);
         }
-        int position(std::string_view name) const override { return named.position(name).value_or(0); }
+        int position(std::string_view name) const override {
+            return named.position(name).value_or(0);
+        }
         void setPosition(std::string_view name, int position) override {
             named.setPosition(name, position);
         }

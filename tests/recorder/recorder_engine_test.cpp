@@ -29,7 +29,8 @@ class RecorderTest : public ::testing::Test {
         };
         r.rig.scope.recorderSignal = [this](double seconds) {
             const auto ms = static_cast<int>(seconds * 1000.0 + 0.5);
-            const Sample s{static_cast<uint8_t>(10 + ms % 230), static_cast<uint8_t>(240 - ms % 230)};
+            const Sample s{static_cast<uint8_t>(10 + ms % 230),
+                           static_cast<uint8_t>(240 - ms % 230)};
             sent.push_back(s);
             return SimulatedScope::RecorderSample{s.first, s.second};
         };
@@ -40,11 +41,13 @@ class RecorderTest : public ::testing::Test {
     // Entries first..first+count-1 hold the packets sent from `from` on, in order.
     void expectEntriesFromPackets(int first, int count, std::size_t from) {
         ASSERT_GE(sent.size(), from + count);
-        for (int i = 0; i < count; ++i) ASSERT_EQ(entry(first + i), sent[from + i]) << "entry " << first + i;
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(entry(first + i), sent[from + i]) << "entry " << first + i;
     }
 
     void expectEmptyFrom(int first) {
-        for (int i = first; i <= kScratchEnd; ++i) ASSERT_EQ(entry(i), Sample(255, 255)) << "entry " << i;
+        for (int i = first; i <= kScratchEnd; ++i)
+            ASSERT_EQ(entry(i), Sample(255, 255)) << "entry " << i;
     }
 
     RecorderRig r;
@@ -217,7 +220,8 @@ TEST_F(RecorderTest, NoDataWarnsAfterTheBoundedWaitAndKeepsOnlyWhatWasTaken) {
     expectEmptyFrom(301);
     const auto rows = autosaveRows(dir / "auto.txt");
     ASSERT_EQ(rows.size(), 301u);
-    EXPECT_EQ(rows.back(), (std::array<int, 3>{300, 255 - sent[300].first, 255 - sent[300].second}));
+    EXPECT_EQ(rows.back(),
+              (std::array<int, 3>{300, 255 - sent[300].first, 255 - sent[300].second}));
     // Later ticks do nothing.
     r.samples(5);
     EXPECT_EQ(r.rec.SampleIndex, 301);
@@ -347,8 +351,8 @@ TEST_F(DemoRecorderTest, DemoTracesRepeatEvery300SamplesWithoutTouchingTheDevice
 }
 
 TEST_F(DemoRecorderTest, DemoTracesFollowRangePositionAndTimeBase) {
-    r.engine.rangeButtonClick(1, 2);   // CH1 0.5V: divisor 50
-    r.engine.rangeButtonClick(2, 0);   // CH2 2V: divisor 200
+    r.engine.rangeButtonClick(1, 2);  // CH1 0.5V: divisor 50
+    r.engine.rangeButtonClick(2, 0);  // CH2 2V: divisor 200
     r.engine.positionChange(1, 20);
     r.engine.positionChange(2, -200);
     EXPECT_EQ(r.rec.controls.Slider[1], -128);

@@ -46,8 +46,10 @@ class RecordingScreen final : public RecorderScreenPort {
         segments.push_back({channel, from, to});
     }
     void writeText(RecText slot, std::string_view text, bool erase) override {
-        if (!erase) texts[slot] = std::string(text);
-        else if (texts.contains(slot) && texts[slot] == text) texts.erase(slot);
+        if (!erase)
+            texts[slot] = std::string(text);
+        else if (texts.contains(slot) && texts[slot] == text)
+            texts.erase(slot);
     }
     void tekstit() override {}
     void kursoriaika() override {}
@@ -77,7 +79,9 @@ class RecordingWindow final : public RecorderWindowPort {
   public:
     void stateChanged() override { ++changes; }
     void showWarning(std::string_view text) override { warnings.emplace_back(text); }
-    void showAutosaveError(std::string_view message) override { autosaveErrors.emplace_back(message); }
+    void showAutosaveError(std::string_view message) override {
+        autosaveErrors.emplace_back(message);
+    }
 
     int changes = 0;
     std::vector<std::string> warnings;
@@ -119,13 +123,13 @@ class RecorderRig {
     RecorderState rec;
     RecorderClock::time_point start = RecorderClock::time_point{} + 1000h;
     RecorderClock::time_point now = start;
-    RecorderEngine engine{rec,
-                          rig.state,
-                          device,
-                          panel,
-                          rig.pump,
-                          RecorderClocks{[this] { return now; },
-                                         [] { return std::string("17.12.2026\t10:00:00"); }}};
+    RecorderEngine engine{
+        rec,
+        rig.state,
+        device,
+        panel,
+        rig.pump,
+        RecorderClocks{[this] { return now; }, [] { return std::string("17.12.2026\t10:00:00"); }}};
     RecordingScreen screen{rig.state};
     RecordingWindow window;
 };
