@@ -97,6 +97,8 @@ ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment) {
     windows_.OKBottomDlg = new TOKBottomDlg;
     windows_.OKRightDlg = new TOKRightDlg;
     windows_.Form1->connectPreviews();
+    // The recorder takes its place beside the oscilloscope once its windows exist.
+    windows_.Form1->connectRecorder();
 }
 
 ScopeProgram::~ScopeProgram() {

@@ -29,6 +29,7 @@
 #include "generator/ui/tbode_plot.h"
 #include "generator/ui/tform1_fgen.h"
 #include "generator/ui/tform_9bode.h"
+#include "recorder/ui/recorder_scope_port.h"
 #include "recorder/ui/tform1_rec.h"
 #include "recorder/ui/tform_9rec.h"
 
@@ -412,10 +413,6 @@ void TForm1::giveRecorderMainPlace() {
     if (windows_.Form1_rec) windows_.Form1_rec->setGeometry(geometry());
 }
 
-void TForm1::showRecorder() {
-    if (windows_.Form1_rec) windows_.Form1_rec->show();
-}
-
 bool TForm1::hideWaveParameters() {
     if (windows_.Form_99 == nullptr || !windows_.Form_99->isVisible()) return false;
     windows_.Form_99->hide();
@@ -427,16 +424,10 @@ void TForm1::setWaveParametersCheck(bool checked) {
 }
 
 // Steps of features this program does not have: the big-screen pair is never shown, and the
-// circuit analyser and transient recorder keep no settings of their own.
+// circuit analyser keeps no settings of its own.
 void TForm1::mirrorToBigScreenPanel() {}
 void TForm1::switchToBigScreen() {}
 void TForm1::disableGeneratorMenuItems() {}
 void TForm1::selectBodeAmplitude(uint8_t) {}
-void TForm1::redrawRecorderScreen() {}
-void TForm1::applyRecorderPositions() {}
-void TForm1::pressRecorderSettings() {}
-void TForm1::setRecorderLabelColours() {}
-void TForm1::refreshRecorderBrightGrid() {}
-void TForm1::makeRecorderDemo() {}
 
 }  // namespace vaskoria

@@ -22,6 +22,10 @@ class QTimer;
 class QToolButton;
 
 namespace vaskoria {
+namespace recorder {
+class RecorderScopePort;
+}  // namespace recorder
+class TForm1_rec;
 namespace bode {
 class BodeScopePort;
 class BodeGeneratorPort;
@@ -72,6 +76,10 @@ class TForm1 : public QMainWindow,
     GeneratorPanelHost& generatorHost();
     // The circuit analyser's ports and hooks (tform1_bode.cpp); made once the window exists.
     void connectBodePlot();
+    // The transient recorder's connection (tform1_recorder.cpp), made once its window exists;
+    // the recorder window while it is connected, else nullptr.
+    void connectRecorder();
+    TForm1_rec* recorderWindow();
 
     // Layout places. The screen (the 672 x 299 image `Image1`) goes into screenArea, the front
     // panel's controls into panelArea, the Run/Single buttons into runButtonsArea. Each area
@@ -298,6 +306,8 @@ class TForm1 : public QMainWindow,
   private:
     // A close asked for through the window title.
     void closeFromOutside();
+    // The probe buttons relabel the recorder's volts/div buttons (tform1_recorder.cpp).
+    void recorderButtonCaptions(int channel, bool x10);
     void buildLayout();
     void buildMenus();
     void buildInstrumentButtons();
@@ -323,6 +333,7 @@ class TForm1 : public QMainWindow,
     ScopeLifecycle lifecycle_;
     std::unique_ptr<bode::BodeScopePort> bodeScopePort_;
     std::unique_ptr<bode::BodeGeneratorPort> bodeGeneratorPort_;
+    std::unique_ptr<recorder::RecorderScopePort> recorderScope_;
     bool bodeConnected_ = false;
     WindowRendezvous rendezvous_;
     QSocketNotifier* rendezvousNotifier_ = nullptr;

@@ -170,6 +170,7 @@ void TForm1::circuitAnalyserRange(int index, bool redraw) {
 
 void TForm1::recorderRangeCaptions(int channel, bool x10) {
     if (channel == 1 && windows_.Bode_plot) windows_.Bode_plot->setVRangeCaptions(x10);
+    recorderButtonCaptions(channel, x10);
 }
 
 void TForm1::stopAndHideBodePlot() {

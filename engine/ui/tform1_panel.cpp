@@ -50,11 +50,10 @@ void TForm1::showEquivalentTimeNotice() {
 bool TForm1::bigScreenVisible() const {
     return windows_.Form10 != nullptr && windows_.Form10->isVisible();
 }
-// The "Add Text" dialog and the transient recorder of this build keep no text on the screen
-// and no position sliders of their own: nothing of theirs follows the panel.
+// The "Add Text" dialog of this build keeps no text on the screen: nothing of it follows the
+// panel.
 bool TForm1::annotationPlaced() const {
     return false;
 }
-void TForm1::recorderPosition(int, int) {}
 
 }  // namespace vaskoria

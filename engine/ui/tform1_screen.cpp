@@ -18,9 +18,6 @@ void TForm1::buildScreen() {
     screenHost->buildMenus(menuBar(), Options1, View1);
 }
 
-// The transient recorder window keeps the colours it was given: it has no colour routine of
-// its own in this program.
-void TForm1::recorderColours() {}
 
 void TForm1::drawGrid() {
     screenHost->drawGrid();

@@ -1,0 +1,264 @@
+#include "recorder/ui/recorder_screen_view.h"
+
+#include <array>
+
+#include "engine/core/scope_state.h"
+
+namespace vaskoria::recorder {
+
+namespace {
+
+struct VoltsRow {
+    int code;
+    double value;
+    const char* unit;
+};
+constexpr std::array<VoltsRow, 9> kVoltsRows = {{{1, 2, "V"},
+                                                 {27, 1, "V"},
+                                                 {11, 0.5, "V"},
+                                                 {29, 0.2, "V"},
+                                                 {13, 0.1, "V"},
+                                                 {30, 50, "mV"},
+                                                 {14, 20, "mV"},
+                                                 {22, 10, "mV"},
+                                                 {6, 5, "mV"}}};
+
+// Places of the texts the engine writes: x, y (-1: the read-out line) and the colour slot.
+enum class Ink { Ch1, Ch2, Marker, BrightGrid };
+struct TextPlace {
+    int x;
+    int y;
+    Ink ink;
+    bool bold;
+};
+TextPlace placeOf(RecText slot) {
+    switch (slot) {
+        case RecText::Ch1:
+            return {10, 3, Ink::Ch1, false};
+        case RecText::Ch2:
+            return {70, 3, Ink::Ch2, false};
+        case RecText::TimeDiv:
+            return {151, 3, Ink::Marker, false};
+        case RecText::SampleRate:
+            return {352, 3, Ink::Marker, false};
+        case RecText::Demo:
+            return {240, 3, Ink::BrightGrid, false};
+        case RecText::AutosaveOn:
+            return {450, 3, Ink::Ch1, true};
+        case RecText::SavingTo:
+            return {0, -1, Ink::Ch1, false};
+    }
+    return {0, 3, Ink::Marker, false};
+}
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+VoltsPerDiv voltsPerDivOf(int voltsDivCode, bool probeX10) {
+    for (const auto& row : kVoltsRows)
+        if (row.code == voltsDivCode) return {row.value * (probeX10 ? 10 : 1), row.unit};
+    return {};
+}
+
+RecorderScreenView::RecorderScreenView(RecorderState& state, ScopeState& scope)
+    : state_(state), scope_(scope) {
+    sync();
+}
+
+void RecorderScreenView::sync() {
+    const auto& r = scope_.recorder;
+    const RecorderColours colours{r.RecColorBackground, r.RecColorCh1,       r.RecColorCh2,
+                                  r.RecColorMath1,      r.RecColorMath2,     r.RecColorDarkGrid,
+                                  r.RecColorBrightGrid, r.RecColorTimeMarker};
+    const auto& c = screen_.colours();
+    if (colours.background != c.background || colours.ch1 != c.ch1 || colours.ch2 != c.ch2 ||
+        colours.darkGrid != c.darkGrid || colours.brightGrid != c.brightGrid ||
+        colours.timeMarker != c.timeMarker || colours.math1 != c.math1 || colours.math2 != c.math2)
+        screen_.setColours(colours);
+    const bool bright = scope_.flags.BrightGridRec != 0;
+    if (bright != screen_.brightGrid()) screen_.setBrightGrid(bright);
+    if (r.RecScreenDirty) screen_.markDirty();
+
+    auto& m = screen_.model();
+    const auto& s = state_;
+    m.ch1 = std::span<const uint8_t>(s.RecCh1Samples.data(), kScratchEnd + 1);
+    m.ch2 = std::span<const uint8_t>(s.RecCh2Samples.data(), kScratchEnd + 1);
+    m.traceEnd = s.TraceEnd;
+    m.xScale = s.RecXScale;
+    m.scrollOffset = s.ScrollOffset;
+    m.ch1Shift = s.RecCh1Shift;
+    m.ch2Shift = s.RecCh2Shift;
+    m.stopped = s.RecStopped != 0;
+    m.ch1On = s.RecCh1On != 0;
+    m.ch2On = s.RecCh2On != 0;
+    m.ch1Ground = s.RecCh1Ground;
+    m.ch2Ground = s.RecCh2Ground;
+    m.ch1Text = q(s.RecCh1Text);
+    m.ch2Text = q(s.RecCh2Text);
+    m.timeDivText = q(s.RecTimeDivText);
+    m.sampleRateText = q(s.RecSampleRateText);
+    m.sampleRateShown = s.SampleRateShown != 0;
+    auto& note = screen_.note();
+    note.shown = s.RecNoteShown != 0;
+    note.transparent = s.Note.transparent;
+    note.x = s.Note.x;
+    note.y = s.Note.y;
+    note.lines.clear();
+    for (const auto& line : s.Note.lines) note.lines.push_back(q(line));
+    m.demo = scope_.flags.DemoMode != 0;
+    const auto v1 = voltsPerDivOf(scope_.panel.Ch1VoltsDivCode, scope_.channels.Ch1ProbeX10);
+    const auto v2 = voltsPerDivOf(scope_.panel.Ch2VoltsDivCode, scope_.channels.Ch2ProbeX10);
+    m.ch1VoltsPerDiv = v1.value;
+    m.ch1Unit = QString::fromLatin1(v1.unit);
+    m.ch2VoltsPerDiv = v2.value;
+    m.ch2Unit = QString::fromLatin1(v2.unit);
+    m.timeValue = s.RecTimeValue;
+    m.recordedTimeValue = s.RecordedTimeValue;
+    m.nextRow = s.RecNextRow;
+    m.printColours = scope_.display.PrintColors != 0;
+}
+
+void RecorderScreenView::done() {
+    auto& s = state_;
+    s.RecCh1Drawn = screen_.drawn(1) ? 1 : 0;
+    s.RecCh2Drawn = screen_.drawn(2) ? 1 : 0;
+    s.OverlayActive = screen_.overlayActive() ? 1 : 0;
+    s.RecMarkersOn = screen_.markerMode() != MarkerMode::Off ? 1 : 0;
+    s.RecTimeMarker1X = screen_.timeMarkerX(0);
+    s.RecTimeMarker2X = screen_.timeMarkerX(1);
+    s.RecVoltMarker1Y = screen_.voltMarkerY(0);
+    s.RecVoltMarker2Y = screen_.voltMarkerY(1);
+    if (!screen_.voltMarkerText().isEmpty())
+        s.RecVoltMarkerText = screen_.voltMarkerText().toStdString();
+    scope_.recorder.RecScreenDirty = screen_.dirty() ? 1 : 0;
+    if (changed) changed();
+}
+
+void RecorderScreenView::redrawAll() {
+    sync();
+    screen_.redrawAll();
+    done();
+}
+
+void RecorderScreenView::scrollTo(int position) {
+    sync();
+    screen_.putsataanko();
+    screen_.poisto();
+    state_.ScrollOffset = position;
+    screen_.model().scrollOffset = position;
+    screen_.piirrot();
+    screen_.kursoriaika();
+    done();
+}
+
+void RecorderScreenView::draw(const std::function<void(RecorderScreen&)>& drawing) {
+    sync();
+    drawing(screen_);
+    done();
+}
+
+void RecorderScreenView::putsataanko() {
+    sync();
+    screen_.putsataanko();
+    done();
+}
+
+void RecorderScreenView::poisto() {
+    sync();
+    screen_.poisto();
+    done();
+}
+
+void RecorderScreenView::piirrot() {
+    sync();
+    screen_.piirrot();
+    done();
+}
+
+void RecorderScreenView::paintbox_1() {
+    sync();
+    screen_.paintbox_1();
+    done();
+}
+
+void RecorderScreenView::paintbox_0() {
+    screen_.paintbox_0();
+    done();
+}
+
+void RecorderScreenView::note() {
+    sync();
+    screen_.drawNote();
+    done();
+}
+
+void RecorderScreenView::liveSegment(int channel, LivePoint from, LivePoint to) {
+    screen_.liveSegment(channel, from.x, from.y, to.x, to.y);
+    if (changed) changed();
+}
+
+void RecorderScreenView::writeText(RecText slot, std::string_view text, bool erase) {
+    sync();
+    const TextPlace place = placeOf(slot);
+    const auto& g = screen_.geometry();
+    const auto& c = screen_.colours();
+    const int x = g.left + place.x;
+    const int y = place.y < 0 ? g.textY : place.y;
+    const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    Color ink = c.timeMarker;
+    if (place.ink == Ink::Ch1) ink = c.ch1;
+    if (place.ink == Ink::Ch2) ink = c.ch2;
+    if (place.ink == Ink::BrightGrid) ink = c.brightGrid;
+    if (place.bold)
+        screen_.writeBoldText(t, x, ink, erase, y);
+    else if (erase)
+        screen_.eraseText(t, x, y);
+    else
+        screen_.TulostaTeksti(t, x, ink, y);
+    done();
+}
+
+void RecorderScreenView::tekstit() {
+    sync();
+    screen_.tekstit();
+    done();
+}
+
+void RecorderScreenView::kursoriaika() {
+    sync();
+    screen_.kursoriaika();
+    done();
+}
+
+void RecorderScreenView::kursorivoltit() {
+    sync();
+    screen_.kursorivoltit();
+    done();
+}
+
+void RecorderScreenView::groundMarker(int channel) {
+    sync();
+    if (channel == 1)
+        screen_.y1_viiva();
+    else
+        screen_.y2_viiva();
+    done();
+}
+
+void RecorderScreenView::groundMarkers() {
+    sync();
+    screen_.y_viivat();
+    done();
+}
+
+void RecorderScreenView::channelShown(int channel) {
+    sync();
+    screen_.channelShown(channel);
+    if (channelLabel) channelLabel(channel, channel == 1 ? state_.RecCh1On : state_.RecCh2On);
+    done();
+}
+
+}  // namespace vaskoria::recorder
