@@ -7,6 +7,7 @@
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform8.h"
 #include "generator/ui/generator_panel_host.h"
+#include "generator/ui/tbode_plot.h"
 #include "generator/ui/tform1_fgen.h"
 #include "platform/core/folders.h"
 #include "recorder/ui/tform1_rec.h"
@@ -47,6 +48,13 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
     bool generatorCreated() const override { return state().lifecycle.GeneratorCreated != 0; }
     void setGeneratorCreated(bool created) override {
         form_.engine().state().lifecycle.GeneratorCreated = created ? 1 : 0;
+    }
+    void circuitAnalyserSettingsRead(const GeneratorFileValues& values) override {
+        if (TBode_plot* bode = form_.windows().Bode_plot) bode->takeStoredSettings(values);
+    }
+    void circuitAnalyserSettingsToWrite(GeneratorFileValues& values, bool placeToo) override {
+        if (TBode_plot* bode = form_.windows().Bode_plot)
+            bode->giveStoredSettings(values, placeToo);
     }
 
   private:

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "generator/core/generator_settings.h"
+
 namespace vaskoria {
 
 class GeneratorScopeSide {
@@ -28,6 +30,14 @@ class GeneratorScopeSide {
     virtual void setFineTunePositions(int gainPosition, int offsetPosition) = 0;
     virtual bool generatorCreated() const = 0;
     virtual void setGeneratorCreated(bool created) = 0;
+
+    // The circuit analyser's colours, place and "Phase Plot", which the generator's settings
+    // file keeps for it: handed over once the file is read, and collected before the close
+    // writes it (its place only when `placeToo`). Without an analyser the values read are
+    // written back as they were.
+    virtual void circuitAnalyserSettingsRead(const GeneratorFileValues& /*values*/) {}
+    virtual void circuitAnalyserSettingsToWrite(GeneratorFileValues& /*values*/,
+                                                bool /*placeToo*/) {}
 };
 
 }  // namespace vaskoria
