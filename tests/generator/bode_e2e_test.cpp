@@ -185,6 +185,7 @@ TEST_F(BodeEndToEnd, ShortSweepFollowsTheCircuitsTransferFunction) {
     ASSERT_EQ(bode->settings.BodeRatio, 10);
     bode->PhasePlot1->trigger();
     ASSERT_TRUE(bode->settings.BodePhasePlot);
+    const std::size_t logBefore = generator.log().size();
     bode->SpeedButton1->click();
     ASSERT_TRUE(bode->settings.BodeRunning);
     ASSERT_TRUE(pump.waitUntil([this] { return !bode->settings.BodeRunning; }, 300s))
@@ -215,6 +216,15 @@ TEST_F(BodeEndToEnd, ShortSweepFollowsTheCircuitsTransferFunction) {
     }
     std::printf("end to end: worst magnitude %.2f %%, worst phase %.2f deg\n",
                 worstMagnitude * 100, worstPhase);
+    // While the analyser sweeps, the panel pauses 700 ms on the program's clock after each
+    // upload: the generator's run commands lie at least that far apart (less a step of the
+    // pump, for when the bytes are read).
+    std::vector<long> runs;
+    for (std::size_t i = logBefore; i < generator.log().size(); ++i)
+        if (generator.log()[i].ends_with(" ms: run")) runs.push_back(std::stol(generator.log()[i]));
+    ASSERT_GE(runs.size(), 10u);
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        EXPECT_GE(runs[i] - runs[i - 1], 690) << "run " << i;
     // The last point was set in the generator's kHz range: 10 kHz at the device.
     EXPECT_NEAR(generator.outputHertz(), 10000.0, 0.01);
 }
