@@ -49,6 +49,11 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
     void setGeneratorCreated(bool created) override {
         form_.engine().state().lifecycle.GeneratorCreated = created ? 1 : 0;
     }
+    void showCircuitAnalyser() override {
+        form_.showBodePlot();
+        if (TBode_plot* bode = form_.windows().Bode_plot) bode->tekstit();
+        form_.placeBodeAnnotation();
+    }
     void circuitAnalyserSettingsRead(const GeneratorFileValues& values) override {
         if (TBode_plot* bode = form_.windows().Bode_plot) bode->takeStoredSettings(values);
     }

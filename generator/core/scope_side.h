@@ -31,6 +31,10 @@ class GeneratorScopeSide {
     virtual bool generatorCreated() const = 0;
     virtual void setGeneratorCreated(bool created) = 0;
 
+    // "&Bode Plotter": the circuit analyser redraws its texts and shows itself, its annotation
+    // dialog beside it.
+    virtual void showCircuitAnalyser() = 0;
+
     // The circuit analyser's colours, place and "Phase Plot", which the generator's settings
     // file keeps for it: handed over once the file is read, and collected before the close
     // writes it (its place only when `placeToo`). Without an analyser the values read are

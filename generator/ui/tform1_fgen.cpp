@@ -356,7 +356,10 @@ void TForm1_fgen::buildMenu() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(QStringLiteral("&Wave Editor"));
     BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this,
-                                 [this] { scope_.clearLogicAnalyzer(); });
+                                 [this] {
+                                     scope_.clearLogicAnalyzer();
+                                     scope_.showCircuitAnalyser();
+                                 });
     tools->addAction(QStringLiteral("Wave &Sequence"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"));

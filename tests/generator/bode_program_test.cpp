@@ -185,5 +185,36 @@ TEST_F(BodeInProgram, ColoursPlaceAndPhasePlotLiveInTheGeneratorSettingsFile) {
     EXPECT_EQ(ini.readInteger("Bode_Plotter", "Height", -1), 460);
 }
 
+// A settings file that may not be read gives the analyser its defaults and is never replaced.
+TEST_F(BodeInProgram, AnUnreadableGeneratorSettingsFileStaysAsItWas) {
+    const auto file = dir.path() / "config" / "FGen7700.ini";
+    const std::string kept = "[Colors]\nBackground=0\n[Menu]\nPhase_Plot=1\n";
+    std::ofstream(file) << kept;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+    ::setenv("VASKORIA_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
+    form->createGeneratorPanel();
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    EXPECT_EQ(bode->settings.BodeColBackground, 0xFFFFFFu);
+    EXPECT_FALSE(bode->PhasePlot1->isChecked());
+    bode->settings.BodeColGrid = 0x00FFFF;
+    windows.Form1_fgen->close();
+    ::unsetenv("VASKORIA_CONFIG_DIR");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
+    std::ifstream in(file);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, kept);
+}
+
+// The generator panel's "&Bode Plotter" shows the analyser.
+TEST_F(BodeInProgram, ThePanelsBodePlotterItemShowsTheAnalyser) {
+    form->createGeneratorPanel();
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    ASSERT_FALSE(bode->isVisible());
+    windows.Form1_fgen->BodePlot1->trigger();
+    EXPECT_TRUE(bode->isVisible());
+    bode->hide();
+}
+
 }  // namespace
 }  // namespace vaskoria

@@ -31,6 +31,7 @@ void ensureGuiApp() {
 }
 
 struct Scope final : GeneratorScopeSide {
+    void showCircuitAnalyser() override {}
     std::filesystem::path folder;
     bool demo = true;
     int fineTune = 0;
