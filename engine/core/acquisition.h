@@ -128,6 +128,8 @@ class Acquisition {
     void setTriggerWaitTimer(bool enabled);
     // A panel change: the next capture refreshes the read-outs.
     void refreshReadoutsNextCapture();
+    // When a frozen shift is nonzero: erase the traces, set both shifts to 0, draw again.
+    void frozenShiftReset();
 
     CaptureReader& reader() { return reader_; }
     DemoSignals& demo() { return demo_; }
@@ -146,7 +148,6 @@ class Acquisition {
     void frameParameters(bool run);
     bool read(bool run);
     void texts();
-    void frozenShiftReset();
     void releaseRunButtons();
     void releaseSingleButtons();
     void resetHistorySliders();

@@ -27,11 +27,7 @@ class ScopePort final : public bode::BodeScopePort {
     explicit ScopePort(TForm1& form) : form_(form) {}
 
     void averagingOff() override { form_.engine().averagingOff(); }
-    void clearFrozenShifts() override {
-        auto& panel = state().panel;
-        panel.Ch1FrozenShift = 0;
-        panel.Ch2FrozenShift = 0;
-    }
+    void clearFrozenShifts() override { form_.engine().acquisition().frozenShiftReset(); }
     void stopContinuous() override { form_.engine().releaseRunButton(); }
     void oscilloscopeMode() override {
         if (state().display.SpectrumMode != 0 && form_.spectrumHost)
@@ -139,7 +135,7 @@ void TForm1::connectBodePlot() {
     bodeConnected_ = true;
     bodeScopePort_ = std::make_unique<ScopePort>(*this);
     bodeGeneratorPort_ = std::make_unique<GeneratorPort>(*this);
-    bode->setPorts(bodeScopePort_.get(), bodeGeneratorPort_.get());
+    bode->setPorts(bodeScopePort_.get(), bodeGeneratorPort_.get(), &engine_.pump());
     bode->setDialogs(windows_.BtnBottomDlg_2, windows_.BtnBottomDlg_21, windows_.OKBottomDlg_1,
                      windows_.OKRightDlg_1, windows_.OKRightDlg_2, windows_.form_9bode);
     bode->prepareAutoScale = [this] {

@@ -7,6 +7,7 @@
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform8.h"
 #include "generator/ui/generator_panel_host.h"
+#include "generator/ui/tbode_plot.h"
 #include "generator/ui/tform1_fgen.h"
 #include "generator/ui/twave_editor1.h"
 #include "platform/core/folders.h"
@@ -56,6 +57,18 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
         editor->show();
         editor->raise();
         editor->activateWindow();
+    }
+    void showCircuitAnalyser() override {
+        form_.showBodePlot();
+        if (TBode_plot* bode = form_.windows().Bode_plot) bode->tekstit();
+        form_.placeBodeAnnotation();
+    }
+    void circuitAnalyserSettingsRead(const GeneratorFileValues& values) override {
+        if (TBode_plot* bode = form_.windows().Bode_plot) bode->takeStoredSettings(values);
+    }
+    void circuitAnalyserSettingsToWrite(GeneratorFileValues& values, bool placeToo) override {
+        if (TBode_plot* bode = form_.windows().Bode_plot)
+            bode->giveStoredSettings(values, placeToo);
     }
 
   private:

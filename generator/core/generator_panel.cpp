@@ -84,6 +84,7 @@ void GeneratorPanel::FormCreate() {
     link_->setDemoMode(scope_.demoMode());
     ini_ = std::make_unique<IniFile>(scope_.settingsDir() / kGeneratorSettingsFile);
     fileValues_ = readGeneratorSettings(*ini_, state_);
+    scope_.circuitAnalyserSettingsRead(fileValues_);
     scope_.setFineTunePositions(7 - state_.GenGainTrim, state_.GenOffsetTrim + 3);
     view_.showOffsetText("0.00", false);
     drawAmplitude();
@@ -111,6 +112,7 @@ bool GeneratorPanel::FormClose(bool writePlaces) {
     state_.link.GenOutputMode = 0;
     Disable();
     link_->shutdown();
+    scope_.circuitAnalyserSettingsToWrite(fileValues_, writePlaces);
     if (ini_) writeGeneratorSettings(*ini_, state_, fileValues_, writePlaces);
     stopTimer8();
     timer9Due_.reset();

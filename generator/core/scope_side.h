@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "generator/core/generator_settings.h"
+
 namespace vaskoria {
 
 class GeneratorScopeSide {
@@ -35,6 +37,18 @@ class GeneratorScopeSide {
     virtual void showWaveEditor() {
         throw std::logic_error("GeneratorScopeSide::showWaveEditor is not connected");
     }
+
+    // "&Bode Plotter": the circuit analyser redraws its texts and shows itself, its annotation
+    // dialog beside it.
+    virtual void showCircuitAnalyser() = 0;
+
+    // The circuit analyser's colours, place and "Phase Plot", which the generator's settings
+    // file keeps for it: handed over once the file is read, and collected before the close
+    // writes it (its place only when `placeToo`). Without an analyser the values read are
+    // written back as they were.
+    virtual void circuitAnalyserSettingsRead(const GeneratorFileValues& /*values*/) {}
+    virtual void circuitAnalyserSettingsToWrite(GeneratorFileValues& /*values*/,
+                                                bool /*placeToo*/) {}
 };
 
 }  // namespace vaskoria

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "generator/core/bode_file.h"
+#include "generator/core/bode_stored_settings.h"
 #include "generator/render/bode_render.h"
 #include "generator/ui/tbtnbottomdlg_2.h"
 #include "generator/ui/tbtnbottomdlg_21.h"
@@ -335,7 +336,6 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     sweepTimer = new QTimer(this);
     sweepTimer->setInterval(10);
     connect(sweepTimer, &QTimer::timeout, this, &TBode_plot::tickSweep);
-    clock_.start();
 
     // FormCreate.
     vScaleButtons[0]->setChecked(true);
@@ -350,9 +350,10 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
 
 TBode_plot::~TBode_plot() = default;
 
-void TBode_plot::setPorts(BodeScopePort* scope, BodeGeneratorPort* generator) {
+void TBode_plot::setPorts(BodeScopePort* scope, BodeGeneratorPort* generator, EventPump* pump) {
     scope_ = scope;
     generator_ = generator;
+    pump_ = pump;
     sweep_.reset();
     if (scope_ && generator_)
         sweep_ = std::make_unique<BodeSweep>(settings, table, *scope_, *generator_,
@@ -561,21 +562,22 @@ bool TBode_plot::eventFilter(QObject* watched, QEvent* event) {
 void TBode_plot::SpeedButton1Click() {
     if (!scope_) qFatal("circuit analyser: the scope port is not connected");
     if (!generator_) qFatal("circuit analyser: the generator port is not connected");
+    if (!pump_) qFatal("circuit analyser: the event pump is not connected");
     if (!settings.BodeRunning) {
         settings.BodeStartFromDC = CheckBox3->isChecked() && CheckBox3->isEnabled();
         settings.BodeMultiTraces = DontClearTraces1->isChecked();
     }
-    sweep_->start(image.width(), image.height(), std::chrono::milliseconds(clock_.elapsed()));
+    sweep_->start(image.width(), image.height(), pump_->time());
     if (sweep_->running()) sweepTimer->start();
     SpeedButton1->setChecked(settings.BodeRunning);
 }
 
 void TBode_plot::tickSweep() {
     // A capture waits inside the scope's Single, which lets the timers run: no nested turn.
-    if (!sweep_ || ticking_) return;
+    if (!sweep_ || !pump_ || ticking_) return;
     ticking_ = true;
     if (stopRequested && sweep_->running() && stopRequested()) sweep_->stopClick();
-    sweep_->tick(std::chrono::milliseconds(clock_.elapsed()));
+    sweep_->tick(pump_->time());
     ticking_ = false;
     if (!sweep_->running()) sweepTimer->stop();
 }
@@ -803,6 +805,27 @@ void TBode_plot::ColorsofTraces1Click() {
     if (!traceColours_->okChosen) return;
     for (std::size_t i = 0; i < 5; ++i) settings.BodeTraceColors[i] = traceColours_->colours[i];
     draw();
+}
+
+void TBode_plot::takeStoredSettings(const GeneratorFileValues& values) {
+    bode::takeStoredSettings(settings, pens, values);
+    {
+        const QSignalBlocker quiet(PhasePlot1);  // checked without its information box
+        PhasePlot1->setChecked(settings.BodePhasePlot);
+    }
+    Markersfph1->setEnabled(settings.BodePhasePlot);
+    const auto& place = values.places[static_cast<int>(GenWindow::BodePlotter)];
+    if (place && place->width > 0 && place->height > 0)
+        setGeometry(place->left, place->top, place->width, place->height);
+    draw();
+}
+
+void TBode_plot::giveStoredSettings(GeneratorFileValues& values, bool placeToo) const {
+    bode::giveStoredSettings(settings, values);
+    if (!placeToo) return;
+    const QRect g = QWidget::geometry();
+    values.places[static_cast<int>(GenWindow::BodePlotter)] =
+        GenWindowPlace{g.top(), g.left(), g.width(), g.height()};
 }
 
 }  // namespace vaskoria

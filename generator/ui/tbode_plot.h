@@ -1,11 +1,11 @@
 #pragma once
 // "Bode Plotter": the circuit analyser's window over the sweep, the plot model and the data
 // file of generator/core. The instruments are reached through the two ports the program
-// connects (setPorts); a Start without them stops the program with the port's name.
+// connects (setPorts), and the sweep runs on the pump's time; a Start without them stops the
+// program with the missing one's name.
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -21,6 +21,8 @@
 #include "generator/core/bode_markers.h"
 #include "generator/core/bode_plot_model.h"
 #include "generator/core/bode_sweep.h"
+#include "generator/core/generator_settings.h"
+#include "platform/core/event_pump.h"
 
 namespace vaskoria {
 
@@ -37,7 +39,8 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     explicit TBode_plot(QWidget* parent = nullptr);
     ~TBode_plot() override;
 
-    void setPorts(bode::BodeScopePort* scope, bode::BodeGeneratorPort* generator);
+    void setPorts(bode::BodeScopePort* scope, bode::BodeGeneratorPort* generator,
+                  EventPump* pump);
     void setDialogs(TBtnBottomDlg_2* colours, TBtnBottomDlg_21* traceColours,
                     TOKBottomDlg_1* autoScaleInfo, TOKRightDlg_1* waitTime,
                     TOKRightDlg_2* frequencyStep, Tform_9bode* addText);
@@ -94,6 +97,10 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     void mouseUp(Qt::MouseButton button);
     void Colors1Click();
     void ColorsofTraces1Click();
+    // The generator's settings file: its colours, place and "Phase Plot" become the window's
+    // (the phase-marker item follows; the plot is drawn again), and go back for the close.
+    void takeStoredSettings(const GeneratorFileValues& values);
+    void giveStoredSettings(GeneratorFileValues& values, bool placeToo) const;
 
     QLabel *Image1, *Label1, *Label3, *Label5;
     QPlainTextEdit* Memo1;
@@ -144,7 +151,7 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     TOKRightDlg_1* waitTime_ = nullptr;
     TOKRightDlg_2* frequencyStep_ = nullptr;
     Tform_9bode* addText_ = nullptr;
-    QElapsedTimer clock_;
+    EventPump* pump_ = nullptr;  // the program's one clock
     uint32_t pen_ = 0;
     bool redrawing_ = false;
     std::array<QImage, 4> strips_;

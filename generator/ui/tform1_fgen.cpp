@@ -86,10 +86,7 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
     connectMoreFunctions();
     panel_ =
         std::make_unique<GeneratorPanel>(state_, scope_, *this, wiring.port, wiring.lister, pump_);
-    clock_ = wiring.clock ? wiring.clock : [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
-    };
+    clock_ = wiring.clock ? wiring.clock : [&pump = pump_] { return pump.time(); };
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kTickMs);
     connect(tickTimer_, &QTimer::timeout, this, [this] { panel_->tick(clock_()); });
@@ -359,7 +356,10 @@ void TForm1_fgen::buildMenu() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(QStringLiteral("&Wave Editor"), this, [this] { scope_.showWaveEditor(); });
     BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this,
-                                 [this] { scope_.clearLogicAnalyzer(); });
+                                 [this] {
+                                     scope_.clearLogicAnalyzer();
+                                     scope_.showCircuitAnalyser();
+                                 });
     tools->addAction(QStringLiteral("Wave &Sequence"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"));

@@ -38,7 +38,7 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
         SerialPort& port;
         SerialPortLister& lister;
         TBtnBottomDlg1_fgen* moreFunctions = nullptr;  // the program's dialog; made here if null
-        // The steady millisecond clock of the link's timers (tests pass simulated time).
+        // The clock of the link's timers; null: the pump's time.
         std::function<std::chrono::milliseconds()> clock = nullptr;
     };
     explicit TForm1_fgen(const Wiring& wiring, QWidget* parent = nullptr);

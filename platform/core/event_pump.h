@@ -19,6 +19,13 @@ public:
 
     // Processes the events that are pending now, without waiting ("let pending messages run").
     virtual void processPending() = 0;
+
+    // The program's clock for timers that run on ticks (a steady millisecond count); a pump
+    // on simulated time answers with that time, so the waits and the ticks agree.
+    virtual std::chrono::milliseconds time() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    }
 };
 
 }  // namespace vaskoria

@@ -2,6 +2,7 @@
 // window connects, in demo mode without an oscilloscope behind it.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QApplication>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "generator/ui/tokbottomdlg_1.h"
 #include "generator/ui/tokrightdlg_1.h"
 #include "generator/ui/tokrightdlg_2.h"
+#include "generator/ui/tform1_fgen.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
@@ -73,6 +76,34 @@ TEST_F(BodeInProgram, ScopeRangeAndProbeReachTheVRangeButtons) {
     EXPECT_EQ(bode->vRangeButtons[0]->text(), QStringLiteral("2V"));
 }
 
+// Start with a frozen shift: the traces are erased, both shifts go to 0, the capture is drawn
+// again, in that order.
+TEST_F(BodeInProgram, StartErasesAndRedrawsAFrozenShift) {
+    struct Screen : AcquisitionPort {
+        std::vector<std::string> calls;
+        const ScopeState* state = nullptr;
+        void poisto() override {
+            calls.push_back("erase " + std::to_string(state->panel.Ch1FrozenShift));
+        }
+        void piirrot() override {
+            calls.push_back("draw " + std::to_string(state->panel.Ch1FrozenShift));
+        }
+    } screen;
+    screen.state = &engine.state();
+    engine.acquisition().addView(screen);
+    engine.state().flags.NoScope = 1;
+    engine.state().panel.Ch1FrozenShift = 12;
+    engine.state().panel.Ch2FrozenShift = -4;
+    bode->SpeedButton1->click();
+    engine.acquisition().removeView(screen);
+    ASSERT_GE(screen.calls.size(), 2u);
+    EXPECT_EQ(screen.calls[0], "erase 12");
+    EXPECT_EQ(screen.calls[1], "draw 0");
+    EXPECT_EQ(engine.state().panel.Ch2FrozenShift, 0);
+    bode->SpeedButton2->click();
+    bode->tickSweep();
+}
+
 TEST_F(BodeInProgram, SweepWithoutAScopeDrivesTheGeneratorPanelAndTheRecorderStopsIt) {
     engine.state().flags.NoScope = 1;
     bode->SpeedButton1->click();
@@ -84,6 +115,84 @@ TEST_F(BodeInProgram, SweepWithoutAScopeDrivesTheGeneratorPanelAndTheRecorderSto
     EXPECT_FALSE(engine.state().generator.BodeRunning);
     EXPECT_FALSE(bode->settings.BodeRunning);
     EXPECT_FALSE(bode->isVisible());
+}
+
+// The generator's settings file keeps the analyser's colours, place and "Phase Plot": read
+// when the panel is made (bounded: a colour beyond 24 bits or not a number is the default),
+// written back by the panel's close.
+TEST_F(BodeInProgram, ColoursPlaceAndPhasePlotLiveInTheGeneratorSettingsFile) {
+    const auto file = dir.path() / "config" / "FGen7700.ini";
+    std::ofstream(file) << "[MainForm]\nStatus=1\n"
+                           "[Bode_Plotter]\nTop=40\nLeft=30\nWidth=800\nHeight=500\n"
+                           "[Menu]\nPhase_Plot=1\n"
+                           "[Colors]\nBackground=0\nGrid=255\nV_Marker=16777216\n"
+                           "Trace_2=blue\nTrace_5=65280\n";
+    ::setenv("VASKORIA_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
+    std::vector<QString> boxes;
+    bode->message = [&](const QString& title, const QString&) { boxes.push_back(title); };
+    form->createGeneratorPanel();
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+
+    EXPECT_EQ(bode->settings.BodeColBackground, 0u);
+    EXPECT_EQ(bode->settings.BodeColGrid, 255u);
+    EXPECT_EQ(bode->settings.BodeColVMarker, 0xFF0000u);     // beyond 24 bits: the default
+    EXPECT_EQ(bode->settings.BodeTraceColors[1], 0xFF0000u);  // not a number: the default
+    EXPECT_EQ(bode->settings.BodeTraceColors[4], 0x00FF00u);
+    EXPECT_EQ(bode->pens.vMarker, bode::markerPen(0, 0xFF0000));
+    EXPECT_EQ(qRed(bode->image.pixel(2, 2)), 0) << "drawn on the background read";
+    EXPECT_TRUE(bode->settings.BodePhasePlot);
+    EXPECT_TRUE(bode->PhasePlot1->isChecked());
+    EXPECT_TRUE(bode->Markersfph1->isEnabled());
+    EXPECT_TRUE(boxes.empty()) << "no information box for a stored choice";
+    EXPECT_EQ(bode->QWidget::geometry(), QRect(30, 40, 800, 500));
+
+    bode->settings.BodeColTrace = 0x123456;
+    bode->PhasePlot1->trigger();  // unticked
+    bode->setGeometry(12, 34, 700, 460);
+    windows.Form1_fgen->close();
+    ::unsetenv("VASKORIA_CONFIG_DIR");
+
+    IniFile ini(file);
+    EXPECT_EQ(ini.readInteger("Colors", "Trace", -1), 0x123456);
+    EXPECT_EQ(ini.readInteger("Colors", "V_Marker", -1), 0xFF0000);
+    EXPECT_EQ(ini.readInteger("Colors", "Background", -1), 0);
+    EXPECT_EQ(ini.readInteger("Colors", "Trace_2", -1), 0xFF0000);
+    EXPECT_EQ(ini.readInteger("Menu", "Phase_Plot", -1), 0);
+    EXPECT_EQ(ini.readInteger("Bode_Plotter", "Left", -1), 12);
+    EXPECT_EQ(ini.readInteger("Bode_Plotter", "Top", -1), 34);
+    EXPECT_EQ(ini.readInteger("Bode_Plotter", "Width", -1), 700);
+    EXPECT_EQ(ini.readInteger("Bode_Plotter", "Height", -1), 460);
+}
+
+// A settings file that may not be read gives the analyser its defaults and is never replaced.
+TEST_F(BodeInProgram, AnUnreadableGeneratorSettingsFileStaysAsItWas) {
+    const auto file = dir.path() / "config" / "FGen7700.ini";
+    const std::string kept = "[Colors]\nBackground=0\n[Menu]\nPhase_Plot=1\n";
+    std::ofstream(file) << kept;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+    ::setenv("VASKORIA_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
+    form->createGeneratorPanel();
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    EXPECT_EQ(bode->settings.BodeColBackground, 0xFFFFFFu);
+    EXPECT_FALSE(bode->PhasePlot1->isChecked());
+    bode->settings.BodeColGrid = 0x00FFFF;
+    windows.Form1_fgen->close();
+    ::unsetenv("VASKORIA_CONFIG_DIR");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
+    std::ifstream in(file);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, kept);
+}
+
+// The generator panel's "&Bode Plotter" shows the analyser.
+TEST_F(BodeInProgram, ThePanelsBodePlotterItemShowsTheAnalyser) {
+    form->createGeneratorPanel();
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    ASSERT_FALSE(bode->isVisible());
+    windows.Form1_fgen->BodePlot1->trigger();
+    EXPECT_TRUE(bode->isVisible());
+    bode->hide();
 }
 
 }  // namespace

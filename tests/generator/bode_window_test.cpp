@@ -17,6 +17,7 @@
 #include "generator/ui/tokrightdlg_1.h"
 #include "generator/ui/tokrightdlg_2.h"
 #include "tests/generator/bode_rig.h"
+#include "tests/support/fake_event_pump.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/gui_app.h"
 
@@ -31,6 +32,7 @@ struct BodeWindow : ::testing::Test {
     AppFirst app;
     bode::testing::RigScope scope;
     bode::testing::RigGenerator generator;
+    testing::FakeEventPump pump;
     TBtnBottomDlg_2 colours;
     TBtnBottomDlg_21 traceColours;
     TOKBottomDlg_1 info;
@@ -42,7 +44,7 @@ struct BodeWindow : ::testing::Test {
     bool markerLine = false;
 
     void SetUp() override {
-        window.setPorts(&scope, &generator);
+        window.setPorts(&scope, &generator, &pump);
         window.setDialogs(&colours, &traceColours, &info, &wait, &step, &addText);
         window.message = [this](const QString& title, const QString& text) {
             messages.push_back(title + ": " + text);
@@ -53,6 +55,7 @@ struct BodeWindow : ::testing::Test {
         window.SpeedButton1->click();
         for (int i = 0; i < 100000 && window.settings.BodeRunning; ++i) {
             scope.complete();
+            pump.now += std::chrono::milliseconds(10);
             window.tickSweep();
         }
     }
@@ -85,6 +88,26 @@ TEST_F(BodeWindow, StopButtonEndsARunningSweep) {
     window.tickSweep();
     EXPECT_FALSE(window.settings.BodeRunning);
     EXPECT_EQ(window.table.size(), 1u);
+}
+
+TEST_F(BodeWindow, TheWaitTimeRunsOnThePumpsClock) {
+    wait.changed(2);  // "2s"
+    window.SpeedButton1->click();
+    for (int i = 0; i < 50; ++i) {  // captures come, the program's time stands still
+        scope.complete();
+        window.tickSweep();
+    }
+    EXPECT_EQ(window.table.size(), 1u) << "no point before its wait time";
+    pump.now += std::chrono::milliseconds(1990);
+    window.tickSweep();
+    EXPECT_EQ(window.table.size(), 1u);
+    pump.now += std::chrono::milliseconds(10);
+    scope.complete();
+    window.tickSweep();
+    EXPECT_EQ(window.table.size(), 2u) << "the first point once 2 s have passed";
+    window.SpeedButton2->click();
+    window.tickSweep();
+    EXPECT_FALSE(window.settings.BodeRunning);
 }
 
 TEST_F(BodeWindow, DialogsReachTheSettings) {

@@ -61,6 +61,7 @@ struct FakeView final : GeneratorPanelView {
 };
 
 struct FakeScope final : GeneratorScopeSide {
+    void showCircuitAnalyser() override {}
     std::filesystem::path folder;
     bool demo = true;
     int closed = 0;

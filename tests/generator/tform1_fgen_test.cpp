@@ -24,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Scope final : GeneratorScopeSide {
+    void showCircuitAnalyser() override {}
     std::filesystem::path folder;
     bool demo = true;
     int fineTune = 0;

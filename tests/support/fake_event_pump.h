@@ -8,7 +8,7 @@
 namespace vaskoria::testing {
 
 // An EventPump on simulated time: each step advances the clock by `step` and calls `onStep`
-// (a test's stand-in for the timers that would fire meanwhile).
+// (a test's stand-in for the timers that would fire meanwhile). Its time is the program's clock.
 class FakeEventPump final : public EventPump {
 public:
     std::function<void()> onStep;
@@ -29,6 +29,7 @@ public:
         ++pendingCalls;
         if (onStep) onStep();
     }
+    std::chrono::milliseconds time() const override { return now; }
 };
 
 }  // namespace vaskoria::testing

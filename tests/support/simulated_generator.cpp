@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -210,6 +211,26 @@ void SimulatedGenerator::endBlock() {
         default:
             break;
     }
+}
+
+double SimulatedGenerator::outputHertz() const {
+    // 2^44 counts of the frequency word per 50 MHz.
+    return static_cast<double>(device_.frequencyWord) * 50000000.0 / 17592186044416.0;
+}
+
+double SimulatedGenerator::outputPeakVolts() const {
+    if (device_.outputMode != 2 || device_.amplitudeRange == 0 || device_.waveform.empty())
+        return 0.0;
+    // A table swinging over all 255 steps gives the range's full scale, 0.15625 Vpp in range 1,
+    // doubling with each range up to 10 Vpp in range 7.
+    const double fullScaleVpp = 0.15625 * double(1 << (device_.amplitudeRange - 1));
+    const auto [lo, hi] = std::minmax_element(device_.waveform.begin(), device_.waveform.end());
+    return double(*hi - *lo) / 255.0 * fullScaleVpp / 2.0;
+}
+
+double SimulatedGenerator::outputOffsetVolts() const {
+    if (device_.outputMode != 2 || device_.settings.empty()) return 0.0;
+    return (device_.offsetCode * 5.0 - 635.0) / 127.0;
 }
 
 }  // namespace vaskoria::testing

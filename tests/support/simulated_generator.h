@@ -58,6 +58,12 @@ class SimulatedGenerator {
     void service(Clock now);
 
     const SimGeneratorDevice& device() const { return device_; }
+    // What the output carries by the last blocks: the frequency of the frequency word, the
+    // peak of the waveform table's swing at the amplitude range's full scale (0 while the
+    // output is off) and the offset of the offset byte.
+    double outputHertz() const;
+    double outputPeakVolts() const;
+    double outputOffsetVolts() const;
     const std::vector<std::string>& log() const { return log_; }
     const std::vector<std::string>& violations() const { return violations_; }
     // Bytes received in all.

@@ -9,6 +9,7 @@
 // had passed when fewer bytes are there).
 
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -114,9 +115,28 @@ struct SimAnalogChannel {
     double dcVolts = 0;
     std::function<double(double seconds)> input;  // volts at the input; empty: 0 V
 };
+// A generator's sine, as it stands at one capture.
+struct SimSine {
+    double hertz = 0;
+    double peakVolts = 0;
+    double offsetVolts = 0;
+};
+// A first-order circuit between the generator and CH1: a low-pass (or high-pass) with its
+// corner at `cornerHz` and a gain in the pass band.
+struct SimFirstOrderCircuit {
+    double cornerHz = 1000;
+    bool highPass = false;
+    double gain = 1.0;
+    std::complex<double> response(double hertz) const;
+};
 struct SimAnalogModel {
     SimAnalogChannel ch1;
     SimAnalogChannel ch2;
+    // A generator wired to the inputs: when set, CH2 sees its output and CH1 the output
+    // through `circuit` (in place of the channels' `input`). Asked once per capture for the
+    // frequency and amplitude it was last set to.
+    std::function<SimSine()> generator;
+    SimFirstOrderCircuit circuit;
     double countsPerDacStep = 1.5;
     double triggerBase = 40;
     double triggerPerCount = 0.4;

@@ -2,6 +2,7 @@
 // signal and the trigger comparators (see SimAnalogModel).
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/command_stream.h"
 #include "engine/core/model_tables.h"
@@ -74,20 +75,37 @@ int SimulatedScope::analogRawLevel(int channel) const {
     return static_cast<int>(analogRaw(channel, 0));
 }
 
+std::complex<double> SimFirstOrderCircuit::response(double hertz) const {
+    const std::complex<double> jx(0.0, hertz / cornerHz);
+    return gain * (highPass ? jx / (1.0 + jx) : 1.0 / (1.0 + jx));
+}
+
 SimSignal SimulatedScope::analogSignal() const {
     SimSignal signal;
     const double period = 1.0 / sampleRate(applied_.modeRegister());
     // Each capture starts at another point of the input's cycle.
     const double start = capturesSent_ * 0.000137;
+    std::function<double(double)> wired[2];
+    if (analog_->generator) {
+        const SimSine sine = analog_->generator();
+        const std::complex<double> h = analog_->circuit.response(sine.hertz);
+        const double dcGain = std::real(analog_->circuit.response(0.0));
+        const double w = 2 * std::numbers::pi * sine.hertz;
+        wired[0] = [sine, h, dcGain, w](double t) {
+            return sine.offsetVolts * dcGain + sine.peakVolts * std::abs(h) * std::sin(w * t + std::arg(h));
+        };
+        wired[1] = [sine, w](double t) { return sine.offsetVolts + sine.peakVolts * std::sin(w * t); };
+    }
     for (int channel = 1; channel <= 2; ++channel) {
         const SimAnalogChannel& c = channel == 1 ? analog_->ch1 : analog_->ch2;
+        const auto& input = analog_->generator ? wired[channel - 1] : c.input;
         auto& out = channel == 1 ? signal.ch1 : signal.ch2;
-        if (!c.input) {
+        if (!input) {
             std::fill(out.begin(), out.end(), static_cast<uint8_t>(255 - analogRaw(channel, 0)));
             continue;
         }
         for (std::size_t i = 0; i < out.size(); ++i) {
-            const double volts = c.input ? c.input(start + static_cast<double>(i) * period) : 0.0;
+            const double volts = input(start + static_cast<double>(i) * period);
             out[i] = static_cast<uint8_t>(255 - analogRaw(channel, volts));
         }
     }
@@ -105,7 +123,7 @@ bool SimulatedScope::analogTriggerFires() const {
         const int channel = bits == 2 ? 2 : 1;
         const SimAnalogChannel& c = channel == 1 ? analog_->ch1 : analog_->ch2;
         double raw = analogRaw(channel, 0);
-        if (c.input) {
+        if (c.input || analog_->generator) {
             const SimSignal signal = analogSignal();
             const auto& samples = channel == 1 ? signal.ch1 : signal.ch2;
             const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
