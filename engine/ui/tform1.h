@@ -69,6 +69,8 @@ class TForm1 : public QMainWindow,
     ScopeWindows& windows() { return windows_; }
     // The generator panel's handle (tform1_generator.cpp), made with the window.
     GeneratorPanelHost& generatorHost();
+    // Connects Fine Tune and the extended calibration wait once the program has made them.
+    void connectCalibrationWindows();
     // The circuit analyser's ports and hooks (tform1_bode.cpp); made once the window exists.
     void connectBodePlot();
 
