@@ -191,7 +191,8 @@ void RasterCanvas::floodFillBorder(int x, int y, Color border, Color fill) {
     }
 }
 
-void RasterCanvas::drawText(const QString& text, int x, int y, Color colour, Color background) {
+void RasterCanvas::drawText(const QString& text, int x, int y, Color colour,
+                            std::optional<Color> background) {
     if (text.isEmpty()) return;
     blankColour_.reset();
     QPainter painter(&image_);
@@ -200,7 +201,7 @@ void RasterCanvas::drawText(const QString& text, int x, int y, Color colour, Col
     painter.setFont(font());
     const QFontMetrics metrics(font());
     const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
-    painter.fillRect(cell, QColor::fromRgb(toPixel(background)));
+    if (background) painter.fillRect(cell, QColor::fromRgb(toPixel(*background)));
     painter.setPen(QColor::fromRgb(toPixel(colour)));
     painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }

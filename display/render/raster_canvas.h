@@ -62,8 +62,9 @@ class RasterCanvas {
     // Paints `fill` into every pixel 4-connected to (x, y) that is not of the colour `border`.
     void floodFillBorder(int x, int y, Color border, Color fill);
 
-    // Writes `text` with its top-left corner at (x, y), the cell filled with `background`.
-    void drawText(const QString& text, int x, int y, Color colour, Color background);
+    // Writes `text` with its top-left corner at (x, y), the cell filled with `background`;
+    // without a background the pixels between the letters stay as they are (transparent text).
+    void drawText(const QString& text, int x, int y, Color colour, std::optional<Color> background);
     void setFontPixelSize(int pixels);
     int fontPixelSize() const { return fontPixels_; }
 

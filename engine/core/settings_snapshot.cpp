@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/acquisition.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/file_bytes.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/ini_text.h"
@@ -48,8 +49,10 @@ constexpr Key kPersistenceMarks[] = {
 };
 constexpr Key kRecMarkers[] = {{"Markers_1", "Rec.Markers1", "Rec.Markers1Click"},
                                {"Markers_2", "Rec.MarkersVdt1", "Rec.MarkersVdt1Click"}};
-constexpr Key kFftMarkers[] = {{"Markers_1", "MarkersFFT1", "MarkersFFT1Click"},
-                               {"Markers_2", "MarkersFFTdBf1", "MarkersFFTdBf1Click"}};
+constexpr Key kFftMarkers[] = {{"Markers_1", control::kFftMarkersItem, "MarkersFFT1Click"},
+                               {"Markers_2", control::kFftDifferenceMarkersItem,
+                                "MarkersFFTdBf1Click"}};
+constexpr Key kDsoMarkers{"Markers_1", control::kMarkersItem, "Markers1Click"};
 constexpr Key kMath[] = {{"CH1+CH2", "CH1CH21", "CH1CH21Click"},
                          {"CH1-CH2", "CH1CH22", "CH1CH22Click"},
                          {"XY_Plot", "XYplot1", "xyplot1Click"},
@@ -60,10 +63,10 @@ constexpr Key kAverage[] = {{"Off", "Off1", "Off1Click"},    {"2", "N21", "N21Cl
                             {"16", "N161", "N161Click"},     {"32", "N321", "N321Click"},
                             {"64", "N641", "N641Click"},     {"128", "N1281", "N1281Click"}};
 constexpr int kAverageCounts[] = {0, 2, 4, 8, 16, 32, 64, 128};
-constexpr Key kViewMenu[] = {{"RMS_Value", "RMScalculation1", "RMSCalculation1Click"},
-                             {"dBm_Value", "dBmValue1", "dBmValue1Click"},
-                             {"Sample_Rate", "SampleRate1", "SampleRate1Click"}};
-constexpr Key kDotJoin{"DotJoin", "DotJoin1", "DotJoin1Click"};
+constexpr Key kViewMenu[] = {{"RMS_Value", control::kRmsItem, "RMSCalculation1Click"},
+                             {"dBm_Value", control::kDbmItem, "dBmValue1Click"},
+                             {"Sample_Rate", control::kSampleRateItem, "SampleRate1Click"}};
+constexpr Key kDotJoin{"DotJoin", control::kDotJoinItem, "DotJoin1Click"};
 constexpr std::array<std::string_view, 16> kRecTimes{
     "2000s", "1000s", "500s", "200s", "100s", "50s", "20s", "10s",
     "5s",    "2s",    "1s",   "0.5s", "0.2s", "0.1s", "50ms", "20ms"};
@@ -133,6 +136,12 @@ class Access {
     Access(FrontPanel& panel, const SnapshotHooks& hooks) : panel_(panel), hooks_(hooks) {}
 
     bool down(std::string_view name) const {
+        // The marker and read-out items' ticks are the flags their handlers flip.
+        const auto& display = panel_.state().display;
+        if (name == control::kMarkersItem) return display.DsoMarkersOn != 0;
+        if (name == control::kRmsItem) return display.ShowRms != 0;
+        if (name == control::kDbmItem) return display.ShowDbm != 0;
+        if (name == control::kSampleRateItem) return display.ShowSampleRate != 0;
         const auto& controls = panel_.controls();
         if (controls.contains(name)) return controls.down(name);
         for (size_t i = 0; i < std::size(kAverage); ++i)
@@ -217,7 +226,7 @@ class Writer : Access {
             integer(section, "Position", position(ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2"));
         }
         downs("Rec_Markers", kRecMarkers);
-        down("DSO_Markers", {"Markers_1", "Markers1", ""});
+        down("DSO_Markers", kDsoMarkers);
         downs("FFT_Markers", kFftMarkers);
         downs("Math", kMath);
         boolean("Math", "Button", Access::down("SpeedButton21"));
@@ -471,7 +480,7 @@ void Recall::run(RecallEntry entry) {
     // 11..14. Average, noise reject, markers, math, view.
     menus("Average", kAverage);
     menu("Trigger", {"HF_Reject", "HFReject1", "HFReject1Click"});
-    menu("DSO_Markers", {"Markers_1", "Markers1", "Markers1Click"});
+    menu("DSO_Markers", kDsoMarkers);
     menus("Math", kMath);
     menus("View", kViewMenu);
     // 15..16. The recorder.

@@ -24,7 +24,7 @@ inline constexpr const char* kLastSettingsFile = "settings7700.ini";
 class SnapshotHooks {
   public:
     virtual ~SnapshotHooks() = default;
-    // Check marks and buttons that are not front-panel controls ("CH1CH21", "RMScalculation1",
+    // Check marks and buttons that are not front-panel controls ("CH1CH21", "RMSCalculation1",
     // "Rec.SpeedButton5", ...): their state, the state alone, and their handler.
     virtual bool checked(std::string_view /*name*/) const { return false; }
     virtual void setChecked(std::string_view /*name*/, bool /*on*/) {}

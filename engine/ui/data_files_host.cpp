@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 #include <algorithm>
 
 #include "display/render/scope_screen.h"
@@ -22,6 +23,8 @@
 #include "engine/ui/spectrum_host.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform5.h"
+#include "generator/ui/generator_panel_host.h"
+#include "generator/ui/tform1_fgen.h"
 
 namespace vaskoria {
 
@@ -43,6 +46,49 @@ QString dialogFilter(const QString& filter) {
     QStringList names;
     for (int i = 0; i < parts.size(); i += 2) names << parts[i];
     return names.join(QStringLiteral(";;"));
+}
+
+// The generator panel's buttons as snapshots name them: the frequency ranges by their
+// button names (range code 1..8 from "0.1" up to "2M") and the three basic waveforms.
+struct GeneratorRangeName {
+    std::string_view name;
+    int32_t code;
+    GeneratorPanelPort::FrequencyRange range;
+};
+constexpr GeneratorRangeName kGeneratorRanges[] = {
+    {"Gen.SpeedButton2", 8, GeneratorPanelPort::FrequencyRange::R2M},
+    {"Gen.SpeedButton3", 7, GeneratorPanelPort::FrequencyRange::R100k},
+    {"Gen.SpeedButton4", 6, GeneratorPanelPort::FrequencyRange::R10k},
+    {"Gen.SpeedButton9", 5, GeneratorPanelPort::FrequencyRange::R1k},
+    {"Gen.SpeedButton5", 4, GeneratorPanelPort::FrequencyRange::R100},
+    {"Gen.SpeedButton6", 3, GeneratorPanelPort::FrequencyRange::R10},
+    {"Gen.SpeedButton7", 2, GeneratorPanelPort::FrequencyRange::R1},
+    {"Gen.SpeedButton8", 1, GeneratorPanelPort::FrequencyRange::R0_1},
+};
+struct GeneratorWaveName {
+    std::string_view name;
+    GeneratorPanelPort::Button button;
+};
+constexpr GeneratorWaveName kGeneratorWaves[] = {
+    {"Gen.SpeedButton10", GeneratorPanelPort::Button::Sine},
+    {"Gen.SpeedButton11", GeneratorPanelPort::Button::Square},
+    {"Gen.SpeedButton12", GeneratorPanelPort::Button::Triangle},
+};
+const GeneratorRangeName* generatorRange(std::string_view name) {
+    for (const auto& r : kGeneratorRanges)
+        if (r.name == name) return &r;
+    return nullptr;
+}
+const GeneratorWaveName* generatorWave(std::string_view name) {
+    for (const auto& w : kGeneratorWaves)
+        if (w.name == name) return &w;
+    return nullptr;
+}
+std::string_view withoutClick(std::string_view handler) {
+    constexpr std::string_view suffix = "Click";
+    if (handler.size() > suffix.size() && handler.substr(handler.size() - suffix.size()) == suffix)
+        return handler.substr(0, handler.size() - suffix.size());
+    return {};
 }
 
 // Right clicks on the screen image.
@@ -326,18 +372,28 @@ void DataFilesHost::drawNote() {
     if (!noteShown_) return;
     ScopeScreen& screen = screen_.screen();
     const uint32_t colour = engine_.state().colors.ColorTimeMarker;
+    // Transparent text leaves the grid and traces between its letters; otherwise each piece
+    // stands on the screen's background colour.
+    const bool transparent = note_.transparent;
+    const auto piece = [&](const QString& text, int x, int y) {
+        if (transparent)
+            screen.canvas().drawText(text, x, y, colour, std::nullopt);
+        else
+            screen.TulostaTeksti(text, x, y, colour);
+    };
     int y = note_.y;
     for (const auto& full : note_.lines) {
         const QString line = QString::fromStdString(full).left(kAnnotationDrawChars);
         const QStringList parts = line.split(QLatin1Char('\t'));
-        screen.TulostaTeksti(parts.value(0), note_.x, y, colour);
-        if (parts.size() == 2) screen.TulostaTeksti(parts[1], note_.x + 80, y, colour);
+        piece(parts.value(0), note_.x, y);
+        if (parts.size() == 2) piece(parts[1], note_.x + 80, y);
         if (parts.size() >= 3) {
-            screen.TulostaTeksti(parts[1], note_.x + 80, y, colour);
-            screen.TulostaTeksti(parts.mid(2).join(QLatin1Char('\t')), note_.x + 140, y, colour);
+            piece(parts[1], note_.x + 80, y);
+            piece(parts.mid(2).join(QLatin1Char('\t')), note_.x + 140, y);
         }
         y += 13;
     }
+    if (transparent) screen.invalidate();
 }
 
 void DataFilesHost::screenRightClick(int x, int y) {
@@ -432,6 +488,7 @@ QAction* DataFilesHost::action(std::string_view name) const {
 }
 
 bool DataFilesHost::checked(std::string_view name) const {
+    if (name.starts_with("Gen.")) return generatorChecked(name);
     const auto& m = engine_.state().menu;
     if (name == "NormalPersistence1") return m.NormalPersistence;
     if (name == "PersistencewithIntensityGrading1") return m.PersistenceWithIntensityGrading;
@@ -442,6 +499,7 @@ bool DataFilesHost::checked(std::string_view name) const {
 }
 
 void DataFilesHost::setChecked(std::string_view name, bool on) {
+    if (name.starts_with("Gen.")) return setGeneratorChecked(name, on);
     if (QAction* item = action(name)) {
         const bool blocked = item->blockSignals(true);
         item->setChecked(on);
@@ -454,6 +512,12 @@ void DataFilesHost::setChecked(std::string_view name, bool on) {
 }
 
 void DataFilesHost::click(std::string_view handler) {
+    if (handler.starts_with("Gen.")) {
+        generatorClick(handler);
+        return;
+    }
+    if (handler == "SpeedButton25Click") return window_.SpeedButton25Click();
+    if (handler == "SampleRate1Click") return window_.SampleRate1Click();
     SpectrumAnalyser& analyser = spectrum_.analyser();
     if (handler == "SpeedButton22Click") return analyser.SpeedButton22Click();
     if (handler == "fft1Click") return analyser.fft1Click();
@@ -502,6 +566,92 @@ void DataFilesHost::setText(std::string_view name, std::string_view text) {
 
 void DataFilesHost::persistenceDepthsChanged() {
     screen_.selectPersistenceRadios();
+}
+
+int DataFilesHost::position(std::string_view name) const {
+    const TForm1_fgen* panel = generatorPanel();
+    if (!panel) return 0;
+    if (name == "Gen.TrackBar2") return panel->trackBarPosition('2');
+    if (name == "Gen.TrackBar4") return panel->trackBarPosition('4');
+    return 0;
+}
+
+// The slider is moved by its change handler, which the recall presses next with the position
+// kept here.
+void DataFilesHost::setPosition(std::string_view name, int position) {
+    if (name == "Gen.TrackBar2") pendingOffset_ = std::clamp(position, 0, 255);
+    if (name == "Gen.TrackBar4") pendingSymmetry_ = std::clamp(position, 0, 1000);
+}
+
+TForm1_fgen* DataFilesHost::generatorPanel() const {
+    return engine_.state().lifecycle.GeneratorCreated ? windows_.Form1_fgen : nullptr;
+}
+
+bool DataFilesHost::generatorChecked(std::string_view name) const {
+    const TForm1_fgen* panel = generatorPanel();
+    if (!panel) return false;
+    if (const auto* r = generatorRange(name)) {
+        const auto it = panel->rangeButtons.find(r->code);
+        return it != panel->rangeButtons.end() && it->second->isChecked();
+    }
+    if (const auto* w = generatorWave(name)) return panel->buttonDown(w->button);
+    return false;
+}
+
+// The range and waveform buttons are groups: setting one down raises the others once its
+// handler runs, and the button that is down cannot be raised by setting it up.
+void DataFilesHost::setGeneratorChecked(std::string_view name, bool on) {
+    TForm1_fgen* panel = generatorPanel();
+    if (!panel || !on) return;
+    if (const auto* r = generatorRange(name)) {
+        if (const auto it = panel->rangeButtons.find(r->code); it != panel->rangeButtons.end()) {
+            const QSignalBlocker block(it->second);
+            it->second->setChecked(true);
+        }
+    } else if (const auto* w = generatorWave(name)) {
+        panel->setButtonDown(w->button, true);
+    }
+}
+
+bool DataFilesHost::generatorClick(std::string_view handler) {
+    TForm1_fgen* panel = generatorPanel();
+    if (!panel) return false;
+    if (handler == "Gen.TrackBar2Change") {
+        panel->TrackBar2Change(pendingOffset_.value_or(panel->trackBarPosition('2')));
+        pendingOffset_.reset();
+        return true;
+    }
+    if (handler == "Gen.TrackBar4Change") {
+        panel->TrackBar4Change(pendingSymmetry_.value_or(panel->trackBarPosition('4')));
+        pendingSymmetry_.reset();
+        return true;
+    }
+    const std::string_view control = withoutClick(handler);
+    if (const auto* r = generatorRange(control)) {
+        panel->pressRange(r->range);
+        return true;
+    }
+    if (const auto* w = generatorWave(control)) {
+        panel->clickButton(w->button);
+        return true;
+    }
+    return false;
+}
+
+bool DataFilesHost::generatorCreated() const {
+    return generatorPanel() != nullptr;
+}
+
+double DataFilesHost::generatorFrequency() const {
+    return generatorCreated() ? window_.generatorHost().state().GenFrequency[0] : 1000.0;
+}
+
+double DataFilesHost::generatorAmplitude() const {
+    return generatorCreated() ? window_.generatorHost().state().GenAmplitudeVpp : 1.0;
+}
+
+void DataFilesHost::setGenerator(double frequency, double offset, double amplitude) {
+    if (TForm1_fgen* panel = generatorPanel()) panel->set_fg({frequency, offset, amplitude});
 }
 
 bool DataFilesHost::mainWindowVisible() const {

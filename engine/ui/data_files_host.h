@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/annotation_block.h"
@@ -30,6 +31,7 @@ class ScopeCore;
 class ScreenHost;
 class SpectrumHost;
 class TForm1;
+class TForm1_fgen;
 class TForm_9;
 struct ScopeWindows;
 
@@ -109,9 +111,20 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     std::string text(std::string_view name) const override;
     void setText(std::string_view name, std::string_view text) override;
     void persistenceDepthsChanged() override;
+    int position(std::string_view name) const override;
+    void setPosition(std::string_view name, int position) override;
     bool mainWindowVisible() const override;
     bool recorderVisible() const override;
+    bool generatorCreated() const override;
+    double generatorFrequency() const override;
+    double generatorAmplitude() const override;
+    void setGenerator(double frequency, double offset, double amplitude) override;
     void recallFinished() override;
+    // The generator panel's controls that snapshots read and press ("Gen.SpeedButton9", ...).
+    TForm1_fgen* generatorPanel() const;
+    bool generatorChecked(std::string_view name) const;
+    void setGeneratorChecked(std::string_view name, bool on);
+    bool generatorClick(std::string_view handler);
 
     TForm_9* addTextWindow();
     void redrawFully();
@@ -131,6 +144,9 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     std::unique_ptr<NoteView> noteView_;
     Annotation note_;
     bool noteShown_ = false;
+    // Generator slider positions read from a snapshot, for their change handlers.
+    std::optional<int> pendingOffset_;
+    std::optional<int> pendingSymmetry_;
     int listener_ = 0;
     bool syncing_ = false;
 };

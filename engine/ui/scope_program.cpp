@@ -99,48 +99,59 @@ ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment) {
     windows_.Form1->connectPreviews();
     // The recorder takes its place beside the oscilloscope once its windows exist.
     windows_.Form1->connectRecorder();
+    windows_.Form1->connectCalibrationWindows();
 }
 
+namespace {
+// A window freed at the end leaves a null pointer behind: the main window, freed last, still
+// looks at the others while it goes.
+template <class Window>
+void drop(Window*& window) {
+    delete window;
+    window = nullptr;
+}
+}  // namespace
+
 ScopeProgram::~ScopeProgram() {
-    delete windows_.Form1_fgen;
-    delete windows_.OKRightDlg;
-    delete windows_.OKBottomDlg;
-    delete windows_.Formx1;
-    delete windows_.Form12;
-    delete windows_.Form11;
-    delete windows_.Form10;
-    delete windows_.Form_99;
-    delete windows_.Form9;
-    delete windows_.CommFrm;
-    delete windows_.Form900;
-    delete windows_.BtnBottomDlg_fgen;
-    delete windows_.form_9bode;
-    delete windows_.Form_9;
-    delete windows_.form_9rec;
-    delete windows_.Form1_rec;
-    delete windows_.BtnBottomDlg_33;
-    delete windows_.AboutBox_rec;
-    delete windows_.PreviewForm_rec;
-    delete windows_.Form5_rec;
-    delete windows_.OKRightDlg_2;
-    delete windows_.OKRightDlg_1;
-    delete windows_.OKBottomDlg_1;
-    delete windows_.BtnBottomDlg_21;
-    delete windows_.BtnBottomDlg_2;
-    delete windows_.Preview_1Form;
-    delete windows_.Bode_plot;
-    delete windows_.Wave_editor1;
-    delete windows_.AboutBox_fgen;
-    delete windows_.BtnBottomDlg1_fgen;
-    delete windows_.Form8;
-    delete windows_.Form5;
-    delete windows_.PreviewForm;
-    delete windows_.BtnBottomDlg2;
-    delete windows_.BtnBottomDlg3;
-    delete windows_.BtnBottomDlg1;
-    delete windows_.BtnBottomDlg;
-    delete windows_.AboutBox;
-    delete windows_.Form1;
+    drop(windows_.Form1_fgen);
+    drop(windows_.OKRightDlg);
+    drop(windows_.OKBottomDlg);
+    drop(windows_.Formx1);
+    drop(windows_.Form12);
+    drop(windows_.Form11);
+    drop(windows_.Form10);
+    drop(windows_.Form_99);
+    drop(windows_.Form9);
+    drop(windows_.CommFrm);
+    drop(windows_.Form900);
+    drop(windows_.BtnBottomDlg_fgen);
+    drop(windows_.form_9bode);
+    drop(windows_.Form_9);
+    drop(windows_.form_9rec);
+    drop(windows_.Form1_rec);
+    drop(windows_.BtnBottomDlg_33);
+    drop(windows_.AboutBox_rec);
+    drop(windows_.PreviewForm_rec);
+    drop(windows_.Form5_rec);
+    drop(windows_.OKRightDlg_2);
+    drop(windows_.OKRightDlg_1);
+    drop(windows_.OKBottomDlg_1);
+    drop(windows_.BtnBottomDlg_21);
+    drop(windows_.BtnBottomDlg_2);
+    drop(windows_.Preview_1Form);
+    drop(windows_.Bode_plot);
+    drop(windows_.Wave_editor1);
+    drop(windows_.AboutBox_fgen);
+    drop(windows_.BtnBottomDlg1_fgen);
+    drop(windows_.Form8);
+    drop(windows_.Form5);
+    drop(windows_.PreviewForm);
+    drop(windows_.BtnBottomDlg2);
+    drop(windows_.BtnBottomDlg3);
+    drop(windows_.BtnBottomDlg1);
+    drop(windows_.BtnBottomDlg);
+    drop(windows_.AboutBox);
+    drop(windows_.Form1);
 }
 
 void ScopeProgram::showMainWindow() {

@@ -22,6 +22,7 @@
 #include "display/ui/tform_99.h"
 #include "display/ui/tokbottomdlg.h"
 #include "engine/core/acquisition.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/remote_servers.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
@@ -155,6 +156,7 @@ void TForm1::buildMenus() {
     FFTOptions1 = Options1->addAction(QStringLiteral("FFT &Options"));
 
     SampleRate1 = View1->addAction(QStringLiteral("&Sample Rate"));
+    SampleRate1->setObjectName(QString::fromLatin1(control::kSampleRateItem));
     SampleRate1->setCheckable(true);
     MoreData1 = View1->addAction(QStringLiteral("&Waveform Parameters..."));
     MoreData1->setCheckable(true);

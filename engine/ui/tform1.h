@@ -74,6 +74,8 @@ class TForm1 : public QMainWindow,
     ScopeWindows& windows() { return windows_; }
     // The generator panel's handle (tform1_generator.cpp), made with the window.
     GeneratorPanelHost& generatorHost();
+    // Connects Fine Tune and the extended calibration wait once the program has made them.
+    void connectCalibrationWindows();
     // The circuit analyser's ports and hooks (tform1_bode.cpp); made once the window exists.
     void connectBodePlot();
     // The transient recorder's connection (tform1_recorder.cpp), made once its window exists;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPalette>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,13 +37,25 @@ namespace {
 constexpr int kBusyPanelWidth = 320;
 constexpr int kBusyPanelHeight = 70;
 
+// The texts of the "please wait" panels: navy while no procedure runs, white during one.
+const QColor kPanelTextIdle = QColor(0x00, 0x00, 0x80);
+const QColor kPanelTextBusy = QColor(0xFF, 0xFF, 0xFF);
+
+void colourPanelTexts(QFrame* panel, const QColor& colour) {
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+}
+
 // A navy "please wait" panel over the main window, with an optional progress line.
 QFrame* busyPanel(QWidget* parent, const QString& name, const QString& text, QLabel** progress) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("QFrame { background: navy; } QLabel { color: white; }"));
+    panel->setStyleSheet(QStringLiteral("QFrame#%1 { background: navy; }").arg(name));
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(new QLabel(text, panel), 0, Qt::AlignCenter);
     if (progress) {
@@ -51,6 +64,7 @@ QFrame* busyPanel(QWidget* parent, const QString& name, const QString& text, QLa
         layout->addWidget(*progress, 0, Qt::AlignCenter);
     }
     panel->resize(kBusyPanelWidth, kBusyPanelHeight);
+    colourPanelTexts(panel, kPanelTextIdle);
     panel->hide();
     return panel;
 }
@@ -194,6 +208,7 @@ class CalibrationUi final : public QObject,
     }
     void busy(QFrame* panel, bool shown) {
         enableWindow(!shown);
+        colourPanelTexts(panel, shown ? kPanelTextBusy : kPanelTextIdle);
         if (shown) {
             panel->move((form_.width() - panel->width()) / 2,
                         (form_.height() - panel->height()) / 3);
@@ -257,12 +272,24 @@ void TForm1::buildCalibration() {
         sync();
     }
 
-    if (TForm8* fineTune = windows_.Form8) {
+    connectCalibrationWindows();
+}
+
+// Fine Tune and the extended wait are made after the main window: the program connects them
+// here once they exist (a window made before the main window is connected at its creation).
+void TForm1::connectCalibrationWindows() {
+    if (TForm8* fineTune = windows_.Form8; fineTune && !fineTune->applyTrims) {
         fineTune->applyTrims = [this](int gainTrim, int offsetTrim) {
             if (windows_.Form1_fgen) windows_.Form1_fgen->core().applyTrims(gainTrim, offsetTrim);
         };
+        // The Fine Tune window's creation starts the equivalent-time tables afresh.
+        auto& et = engine_.state().equivalentTime;
+        et.EtSlotAge.fill(0);
+        et.EtPhaseHistogram.fill(0);
+        et.EtHighEdge = 150;
+        et.EtLowEdge = 50;
     }
-    if (TForm9* wait = windows_.Form9)
+    if (TForm9* wait = windows_.Form9; wait && !wait->onClose)
         wait->onClose = [ui = calibrationUi_.get()] { ui->extendedWaitOver(); };
 }
 

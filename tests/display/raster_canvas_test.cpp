@@ -96,6 +96,25 @@ TEST_F(CanvasFixture, TextWrittenAgainInTheBackgroundLeavesNothing) {
     EXPECT_EQ(canvas.image(), before);
 }
 
+// Transparent text leaves the picture between its letters; opaque text covers its cell.
+TEST_F(CanvasFixture, TransparentTextKeepsWhatIsUnderItsCell) {
+    constexpr Color kGrid = 0x808080;
+    const auto gridLeft = [this] {
+        int n = 0;
+        for (int x = 0; x < canvas.width(); ++x) n += canvas.pixel(x, 8) == kGrid;
+        return n;
+    };
+    for (int x = 0; x < canvas.width(); ++x) canvas.setPixel(x, 8, kGrid);
+    canvas.drawText(QStringLiteral("Hello"), 4, 3, 0x400080, std::nullopt);
+    const int underTransparent = gridLeft();
+    EXPECT_GT(count(0x400080), 10);
+    EXPECT_GT(underTransparent, canvas.width() - 25);  // only the letters' own pixels hide it
+    EXPECT_EQ(count(0x400080) + count(kBg) + count(kGrid), 120 * 80);
+
+    canvas.drawText(QStringLiteral("Hello"), 4, 3, 0x400080, kBg);
+    EXPECT_LT(gridLeft(), underTransparent - 10);  // the cell's background covers the line
+}
+
 // A shallow copy of the image (a widget or a saved picture) keeps what it showed.
 TEST_F(CanvasFixture, CopiesOfTheImageAreNotDrawnOn) {
     canvas.setPixel(1, 1, 0x000000);

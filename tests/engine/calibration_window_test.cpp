@@ -8,10 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,35 @@ TEST_F(CalibrationWindowTest, CalibrateRunsToItsEndAndShowsTheResults) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Calibration.log"));
     EXPECT_TRUE(form->centralWidget()->isEnabled());
     EXPECT_EQ(state().panel.Ch1VoltsDivCode, kDefaultVoltsDivCode);
+}
+
+// The "please wait" panels show their texts in white while a procedure runs and in navy after.
+TEST_F(CalibrationWindowTest, PanelTextsAreWhiteDuringAProcedureAndNavyAfter) {
+    const QColor white(0xFF, 0xFF, 0xFF), navy(0x00, 0x00, 0x80);
+    const auto textColours = [this](const char* panel) {
+        std::set<QRgb> colours;
+        for (const QLabel* label :
+             form->findChild<QFrame*>(QString::fromLatin1(panel))->findChildren<QLabel*>())
+            colours.insert(label->palette().color(QPalette::WindowText).rgb());
+        return colours;
+    };
+    const std::set<QRgb> allWhite{white.rgb()}, allNavy{navy.rgb()};
+    EXPECT_EQ(textColours("Panel5"), allNavy);
+    std::set<QRgb> during;
+    pump.onStep = [&] {
+        if (!form->findChild<QFrame*>(QStringLiteral("Panel5"))->isHidden())
+            for (QRgb c : textColours("Panel5")) during.insert(c);
+    };
+    form->Calibrate1->trigger();
+    pump.onStep = nullptr;
+    EXPECT_EQ(during, allWhite);
+    EXPECT_EQ(textColours("Panel5"), allNavy);
+
+    scope.analogModel().ch1.input = testing::sine(1000, 2.0);
+    form->Autoset1->click();
+    EXPECT_EQ(textColours("Panel1"), allWhite);
+    processUntil([&] { return !form->autoset().running(); });
+    EXPECT_EQ(textColours("Panel1"), allNavy);
 }
 
 TEST_F(CalibrationWindowTest, CalibrateInDemoModeDoesNothing) {

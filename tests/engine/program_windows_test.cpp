@@ -1,0 +1,65 @@
+// The program's windows as the program makes them (the main window first, the others after
+// it): Fine Tune reaches the generator panel's trims and the extended calibration wait is
+// connected, although both are made after the main window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSlider>
+
+#include "engine/core/scope_core.h"
+#include "engine/ui/scope_program.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/tform1.h"
+#include "engine/ui/tform8.h"
+#include "engine/ui/tform9.h"
+#include "generator/core/generator_panel.h"
+#include "generator/ui/tform1_fgen.h"
+#include "platform/core/no_device_link.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+TEST(ProgramWindows, FineTuneAndTheExtendedWaitAreConnectedAfterTheMainWindow) {
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "program_windows_test";
+        static char* argv[] = {name, nullptr};
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "config");
+    testing::writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
+    NoDeviceLink link;
+    testing::FakeEventPump pump;
+    ScopeCore engine{link, pump};
+    StartupEnvironment env;
+    env.settingsDir = dir.path() / "config";
+    env.localAppData = dir.path() / "share";
+    env.documents = dir.path() / "Documents";
+    env.programDir = dir.path() / "bin";
+    ScopeProgram program(engine, env);
+    ScopeWindows& windows = program.windows();
+    ASSERT_NE(windows.Form8, nullptr);
+    ASSERT_NE(windows.Form9, nullptr);
+    EXPECT_TRUE(static_cast<bool>(windows.Form9->onClose));
+    const auto& et = engine.state().equivalentTime;
+    EXPECT_EQ(et.EtHighEdge, 150);
+    EXPECT_EQ(et.EtLowEdge, 50);
+
+    windows.Form1->createGeneratorPanel();
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    windows.Form8->TrackBar1->setValue(0);
+    windows.Form8->Button1->click();
+    windows.Form8->TrackBar2->setValue(6);
+    windows.Form8->Button2->click();
+    EXPECT_EQ(windows.Form1_fgen->core().state().GenGainTrim, 7);
+    EXPECT_EQ(windows.Form1_fgen->core().state().GenOffsetTrim, 3);
+}
+
+}  // namespace
+}  // namespace vaskoria

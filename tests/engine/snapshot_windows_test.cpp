@@ -1,0 +1,261 @@
+// Settings snapshots through the real main window, headless: the generator panel, the markers,
+// the read-out switches and the circuit analyser's V Range come back from "Recall Settings..."
+// as they were at "Save Settings...". Also the "Transparent text" annotation on the screen.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <memory>
+#include <string>
+
+#include "display/render/scope_screen.h"
+#include "display/ui/screen_widget.h"
+#include "display/ui/tform_9.h"
+#include "engine/core/ini_text.h"
+#include "engine/core/scope_core.h"
+#include "engine/ui/data_files_host.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/screen_host.h"
+#include "engine/ui/tform1.h"
+#include "engine/ui/tform12.h"
+#include "generator/core/generator_panel.h"
+#include "generator/ui/tbode_plot.h"
+#include "generator/ui/tbtnbottomdlg1_fgen.h"
+#include "generator/ui/tform1_fgen.h"
+#include "platform/core/no_device_link.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+using testing::TempDir;
+
+class QuietForm : public TForm1 {
+  public:
+    using TForm1::TForm1;
+    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
+    bool askYesNo(std::string_view, MessagePlace) override { return true; }
+    void registerWindowTitle() override {}
+    void showNoHardwareResponse() override {}
+};
+
+class SnapshotWindowsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "snapshot_windows_test";
+            static char* argv[] = {name, nullptr};
+            static QApplication* app = new QApplication(argc, argv);
+            (void)app;
+        }
+    }
+
+    SnapshotWindowsTest() {
+        windows.Form12 = &warnings;
+        windows.Bode_plot = bode.get();
+        windows.BtnBottomDlg1_fgen = &moreFunctions;
+        std::filesystem::create_directories(dir.path() / "config");
+        testing::writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
+        StartupEnvironment env;
+        env.settingsDir = dir.path() / "config";
+        env.localAppData = dir.path() / "share";
+        env.documents = dir.path() / "Documents";
+        env.programDir = dir.path() / "bin";
+        form = std::make_unique<QuietForm>(engine, windows, env);
+        host().chooseFile = [this](const FileDialogRequest&) {
+            return QString::fromStdString(file.string());
+        };
+        host().fileError = [this](const QString& text) { errors << text; };
+        form->Timer3Timer();
+        form->Timer3Timer();
+    }
+    ~SnapshotWindowsTest() override { form.reset(); }
+
+    DataFilesHost& host() { return *form->dataFilesHost; }
+    TForm1_fgen& panel() { return *windows.Form1_fgen; }
+    const GeneratorState& gen() { return panel().core().state(); }
+    ScreenHost& screen() { return *form->screenHost; }
+    // The generator panel as a user sets it: range, waveform, duty cycle, offset, and the
+    // frequency and amplitude as the circuit analyser and the generator link set them.
+    void setGenerator(int rangeCode, QToolButton* wave, int duty, int offset, double frequency,
+                      double amplitude) {
+        panel().rangeButtons[rangeCode]->click();
+        if (!wave->isChecked()) wave->click();
+        panel().TrackBar4->setValue(duty);
+        panel().TrackBar2->setValue(offset);
+        panel().set_fg({frequency, 0.0, amplitude});
+    }
+
+    TempDir dir;
+    NoDeviceLink link;
+    testing::FakeEventPump pump;
+    ScopeCore engine{link, pump};
+    TForm12 warnings;
+    TBtnBottomDlg1_fgen moreFunctions;
+    std::unique_ptr<TBode_plot> bode = std::make_unique<TBode_plot>();
+    ScopeWindows windows;
+    std::unique_ptr<QuietForm> form;
+    std::filesystem::path file = dir.path() / "all.set";
+    QStringList errors;
+};
+
+TEST_F(SnapshotWindowsTest, GeneratorMarkersReadoutsAndCircuitAnalyserComeBack) {
+    form->SpeedButton26->click();  // "Circuit Analyzer": opens the analyser and the panel
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    ASSERT_EQ(engine.state().lifecycle.GeneratorCreated, 1);
+    auto& d = engine.state().display;
+
+    setGenerator(4, panel().SpeedButton11, 250, 100, 55.0, 3.0);  // "100" range, square
+    engine.frontPanel().rangeClick(1, 5);                         // CH1 50mV/div
+    screen().Markers1->trigger();
+    screen().RMSCalculation1->trigger();
+    form->SampleRate1->trigger();
+    ASSERT_EQ(d.DsoMarkersOn, 1);
+    ASSERT_EQ(d.ShowRms, 1);
+    ASSERT_EQ(d.ShowSampleRate, 1);
+    ASSERT_EQ(d.ShowDbm, 0);
+    host().SaveSettings1->trigger();
+
+    const IniText saved(testing::readFile(file));
+    EXPECT_EQ(saved.get("Device", "Generator"), "1");
+    EXPECT_EQ(saved.get("Freq", "100Hz"), "1");
+    EXPECT_EQ(saved.get("Wave", "Square"), "1");
+    EXPECT_EQ(saved.get("Signal", "Symmetry"), "250");
+    EXPECT_EQ(saved.get("Signal", "Offset"), "100");
+    EXPECT_EQ(saved.get("Signal", "Frequency"), "55");
+    EXPECT_EQ(saved.get("Signal", "Amplitude"), "3");
+    EXPECT_EQ(saved.get("DSO_Markers", "Markers_1"), "1");
+    EXPECT_EQ(saved.get("View", "RMS_Value"), "1");
+    EXPECT_EQ(saved.get("View", "Sample_Rate"), "1");
+
+    setGenerator(6, panel().SpeedButton10, 500, 127, 8.0, 5.0);  // "10k" range, sine
+    engine.frontPanel().rangeClick(1, 1);                        // CH1 1V/div
+    screen().Markers1->trigger();
+    screen().RMSCalculation1->trigger();
+    screen().dBmValue1->trigger();
+    form->SampleRate1->trigger();
+    ASSERT_TRUE(bode->vRangeButtons[1]->isChecked());
+
+    host().RecallSettings1->trigger();
+    EXPECT_TRUE(panel().rangeButtons[4]->isChecked());
+    EXPECT_FALSE(panel().rangeButtons[6]->isChecked());
+    EXPECT_EQ(gen().GenRangeCode, 4);
+    EXPECT_TRUE(panel().SpeedButton11->isChecked());
+    EXPECT_FALSE(panel().SpeedButton10->isChecked());
+    EXPECT_EQ(gen().GenWaveform, 2);
+    EXPECT_EQ(panel().TrackBar4->value(), 250);
+    EXPECT_EQ(gen().GenDutyPerMille, 250);
+    EXPECT_EQ(panel().TrackBar2->value(), 100);
+    EXPECT_EQ(gen().GenOffsetCode, 155);
+    EXPECT_DOUBLE_EQ(gen().GenFrequency[0], 55.0);
+    EXPECT_DOUBLE_EQ(gen().GenAmplitudeVpp, 3.0);
+    EXPECT_EQ(d.DsoMarkersOn, 1);
+    EXPECT_TRUE(screen().Markers1->isChecked());
+    EXPECT_EQ(d.ShowRms, 1);
+    EXPECT_TRUE(screen().RMSCalculation1->isChecked());
+    EXPECT_EQ(d.ShowDbm, 0);
+    EXPECT_EQ(d.ShowSampleRate, 1);
+    EXPECT_TRUE(form->SampleRate1->isChecked());
+    EXPECT_TRUE(bode->vRangeButtons[5]->isChecked());  // the analyser follows CH1's range
+    EXPECT_FALSE(bode->vRangeButtons[1]->isChecked());
+}
+
+TEST_F(SnapshotWindowsTest, BadGeneratorValuesTakeTheirDefaultsAndTheRecallCarriesOn) {
+    form->SpeedButton25->click();  // "Function Generator"
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    setGenerator(4, panel().SpeedButton11, 300, 90, 20.0, 2.0);
+    testing::writeFile(file,
+                       "[Device]\r\nGenerator=1\r\n[Freq]\r\n10kHz=1\r\n[Wave]\r\nTriangle=x\r\n"
+                       "[Signal]\r\nSymmetry=lots\r\nFrequency=fast\r\nAmplitude=2,5\r\n"
+                       "Offset=99999\r\n[CH2]\r\n5mV=1\r\n");
+    host().RecallSettings1->trigger();
+    EXPECT_EQ(gen().GenRangeCode, 6);
+    EXPECT_TRUE(panel().SpeedButton11->isChecked());  // a bad key leaves the button as it is
+    EXPECT_EQ(panel().TrackBar4->value(), 300);
+    EXPECT_DOUBLE_EQ(gen().GenFrequency[0], 1000.0);  // the default, within the 10k range
+    EXPECT_DOUBLE_EQ(gen().GenAmplitudeVpp, 2.5);
+    EXPECT_EQ(panel().TrackBar2->value(), 255);       // the slider's end
+    EXPECT_TRUE(engine.frontPanel().controls().down("SpeedButton5mv2"));
+}
+
+TEST_F(SnapshotWindowsTest, ASnapshotWithoutTheGeneratorLeavesAnOpenPanelAlone) {
+    host().SaveSettings1->trigger();  // the panel has never been opened
+    EXPECT_FALSE(IniText(testing::readFile(file)).get("Freq", "1kHz").has_value());
+    form->SpeedButton25->click();
+    setGenerator(6, panel().SpeedButton12, 400, 60, 7.0, 4.0);
+    host().RecallSettings1->trigger();
+    EXPECT_EQ(gen().GenRangeCode, 6);
+    EXPECT_TRUE(panel().SpeedButton12->isChecked());
+    EXPECT_EQ(panel().TrackBar4->value(), 400);
+    EXPECT_DOUBLE_EQ(gen().GenAmplitudeVpp, 4.0);
+}
+
+// "Transparent text" leaves the grid between the letters; a data file whose block says "0"
+// brings the text back opaque.
+TEST_F(SnapshotWindowsTest, TransparentAnnotationKeepsTheScreenBetweenItsLetters) {
+    const auto& canvas = screen().screen().canvas();
+    const uint32_t background = engine.state().colors.ColorBackground;
+    const int x = engine.state().display.geometry.ScreenX0 + 50 * 4;  // on a grid line
+    const int y = engine.state().display.geometry.ScreenY0 + 60;
+    // Pixels of the text's rows that are neither background nor text colour: the grid.
+    const auto gridUnderText = [&] {
+        int n = 0;
+        for (int row = y; row < y + 10; ++row)
+            n += canvas.pixel(x, row) != background &&
+                 canvas.pixel(x, row) != engine.state().colors.ColorTimeMarker;
+        return n;
+    };
+    const int gridBefore = gridUnderText();
+    ASSERT_GT(gridBefore, 0);
+
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(x - 3, y), QPointF(x - 3, y),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier,
+                      QPointingDevice::primaryPointingDevice());
+    QApplication::sendEvent(screen().Image1, &click);
+    ASSERT_NE(windows.Form_9, nullptr);
+    windows.Form_9->Memo1->setPlainText(QStringLiteral("      ."));  // blanks over the grid
+    windows.Form_9->GrSpeedButton3->click();
+    EXPECT_LT(gridUnderText(), gridBefore) << "opaque text covers the grid";
+
+    windows.Form_9->CheckBox1->click();
+    EXPECT_TRUE(host().note().transparent);
+    const int transparentGrid = gridUnderText();
+    EXPECT_GT(transparentGrid, 0);
+
+    // A data file saved now and read back with "0" in its block: the box is unticked.
+    auto& acq = engine.state().acquisition;  // the capture's texts, as a capture leaves them
+    acq.FrameTimeDivText = "1ms";
+    acq.FrameCh1VoltsDivText = "1V";
+    acq.FrameCh2VoltsDivText = "0.5V";
+    file = dir.path() / "d.txt";
+    form->SaveDSOData1->trigger();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(' ')).toStdString();
+    std::string text = testing::readFile(file);
+    const std::string block = "\r\nCOMMENT\r\n1\r\n" + std::to_string(x - 3) + "\r\n" +
+                              std::to_string(y) + "\r\n";
+    const auto at = text.find(block + "1\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text[at + block.size()] = '0';
+    testing::writeFile(file, text);
+    host().OpenData1->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(windows.Form_9->CheckBox1->isChecked());
+    EXPECT_FALSE(host().note().transparent);
+    EXPECT_EQ(gridUnderText(), 0);
+
+    windows.Form_9->CheckBox1->click();  // and ticked again: the grid shows through once more
+    EXPECT_EQ(gridUnderText(), transparentGrid);
+}
+
+}  // namespace
+}  // namespace vaskoria
