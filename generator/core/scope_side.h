@@ -1,6 +1,6 @@
 #pragma once
 // What the generator panel needs of the oscilloscope program: its folders and flags, its main
-// window, the recorder's visibility, the "Logic Analyzer" box and the Fine Tune window. The
+// window and its Run and Single buttons, the recorder's visibility, the "Logic Analyzer" box and the Fine Tune window. The
 // program connects one implementation; the panel reaches the scope through nothing else.
 
 #include <filesystem>
@@ -26,6 +26,9 @@ class GeneratorScopeSide {
     virtual void showFineTune() = 0;
     // The Fine Tune window's track bars: gain 7 - GenGainTrim, offset GenOffsetTrim + 3.
     virtual void setFineTunePositions(int gainPosition, int offsetPosition) = 0;
+    // The oscilloscope's "Run" and "Single" buttons (the wave sequencer disables them while it
+    // applies a step).
+    virtual void setRunSingleEnabled(bool enabled) = 0;
     virtual bool generatorCreated() const = 0;
     virtual void setGeneratorCreated(bool created) = 0;
 };

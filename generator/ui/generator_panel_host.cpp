@@ -6,6 +6,7 @@
 
 #include "generator/core/synthesis.h"
 #include "generator/ui/tform1_fgen.h"
+#include "generator/ui/tform900.h"
 
 namespace vaskoria {
 
@@ -18,10 +19,24 @@ GeneratorPanelHost::~GeneratorPanelHost() {
     delete window_.data();
 }
 
-TForm1_fgen* GeneratorPanelHost::create(TBtnBottomDlg1_fgen* moreFunctions) {
-    if (!window_)
-        window_ = new TForm1_fgen(
-            TForm1_fgen::Wiring{*state_, *scope_, pump_, port_, lister_, moreFunctions, nullptr});
+TForm1_fgen* GeneratorPanelHost::create(const GeneratorPanelWindows& windows) {
+    if (window_) return window_.data();
+    TForm900* sequencer = windows.sequencer;
+    std::function<void()> showSequencer;
+    if (sequencer)
+        showSequencer = [sequencer] {
+            sequencer->show();
+            sequencer->raise();
+        };
+    window_ = new TForm1_fgen(TForm1_fgen::Wiring{*state_, *scope_, pump_, port_, lister_,
+                                                  windows.moreFunctions, nullptr, windows.about,
+                                                  windows.speed, std::move(showSequencer)});
+    if (sequencer) {
+        sequencer->connectPanel(TForm900::Wiring{*window_, pump_, window_->core().libraryFolders(),
+                                                 windows.dataFolder, scope_->programDir()});
+        QObject::connect(window_.data(), &QObject::destroyed, sequencer,
+                         [sequencer] { sequencer->disconnectPanel(); });
+    }
     return window_.data();
 }
 

@@ -58,6 +58,26 @@ struct FakeView final : GeneratorPanelView {
     void setPanelEnabled(bool e) override { enabled = e; }
     void redrawPreview() override { ++previews; }
     void message(const std::string& t) override { messages.push_back(t); }
+    std::optional<std::filesystem::path> libraryChoice;
+    std::filesystem::path libraryDialogFolder;
+    std::optional<std::filesystem::path> chooseLibraryFile(
+        const std::filesystem::path& folder) override {
+        libraryDialogFolder = folder;
+        return libraryChoice;
+    }
+    // The repetition timer on the test's clock.
+    const std::chrono::milliseconds* clock = nullptr;
+    std::optional<std::chrono::milliseconds> repetition, repetitionDue;
+    void setRepetitionTimer(std::optional<std::chrono::milliseconds> interval) override {
+        repetition = interval;
+        repetitionDue.reset();
+        if (interval) repetitionDue = *clock + *interval;
+    }
+    bool repetitionDueAt(std::chrono::milliseconds now) {
+        if (!repetitionDue || now < *repetitionDue) return false;
+        *repetitionDue += *repetition;
+        return true;
+    }
 };
 
 struct FakeScope final : GeneratorScopeSide {
@@ -77,6 +97,8 @@ struct FakeScope final : GeneratorScopeSide {
     void clearLogicAnalyzer() override {}
     void showFineTune() override {}
     void setFineTunePositions(int, int) override {}
+    void setRunSingleEnabled(bool on) override { runSingleEnabled = on; }
+    bool runSingleEnabled = true;
     bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
 };
@@ -109,6 +131,7 @@ struct PanelFixture : ::testing::Test {
     PanelFixture() {
         ensureApp();
         scope.folder = dir.path();
+        view.clock = &pump.now;
         pump.onStep = [this] {
             QCoreApplication::processEvents();
             if (panel) panel->tick(pump.now);
@@ -285,6 +308,7 @@ struct LivePanelFixture : PanelFixture {
             sim->service(pump.now);
             QCoreApplication::processEvents();
             panel->tick(pump.now);
+            if (view.repetitionDueAt(pump.now)) panel->Timer9Timer();
         };
         panel->startup();
         EXPECT_FALSE(view.enabled);

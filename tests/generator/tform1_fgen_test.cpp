@@ -47,6 +47,8 @@ struct Scope final : GeneratorScopeSide {
     void clearLogicAnalyzer() override {}
     void showFineTune() override { ++fineTune; }
     void setFineTunePositions(int, int) override {}
+    void setRunSingleEnabled(bool on) override { runSingleEnabled = on; }
+    bool runSingleEnabled = true;
     bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
 };
