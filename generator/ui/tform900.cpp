@@ -49,7 +49,7 @@ TForm900::TForm900(QWidget* parent) : QMainWindow(parent, Qt::WindowStaysOnTopHi
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(kClockMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { tick(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer3 = new QTimer(this);
     Timer3->setInterval(kFocusMs);
     connect(Timer3, &QTimer::timeout, this, [this] {
@@ -233,7 +233,7 @@ void TForm900::keepClockRunning() {
     }
 }
 
-void TForm900::tick() {
+void TForm900::Timer1Timer() {
     if (!sequencer_) return;
     const auto now = clock_();
     const auto elapsed = std::max(now - last_, std::chrono::milliseconds{0});

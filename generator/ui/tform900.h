@@ -75,6 +75,7 @@ class TForm900 : public QMainWindow {
     QTimer* Timer3 = nullptr;  // gives "Next Step" the focus
 
     // Handlers.
+    void Timer1Timer();  // moves the sequencer's clock to now and runs what is due
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -107,7 +108,6 @@ class TForm900 : public QMainWindow {
 
   private:
     void buildControls();
-    void tick();
     void refresh();
     void keepClockRunning();
     bool serialMode() const;
