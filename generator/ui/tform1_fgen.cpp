@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "generator/core/synthesis.h"
 #include "generator/render/curve.h"
 #include "generator/ui/taboutbox_fgen.h"
 #include "generator/ui/tbtnbottomdlg1_fgen.h"
@@ -793,6 +794,30 @@ void TForm1_fgen::setMenuItemEnabled(MenuItem item, bool enabled) {
 
 void TForm1_fgen::closePanel() {
     close();
+}
+
+// --- the circuit analyser's part --------------------------------------------------------
+
+void TForm1_fgen::sine_count() {
+    vaskoria::sine_count(state_);
+}
+void TForm1_fgen::dcn_count() {
+    vaskoria::dcn_count(state_);
+}
+void TForm1_fgen::dcp_count() {
+    vaskoria::dcp_count(state_);
+}
+void TForm1_fgen::pressRangeFromZero(GeneratorPanelPort::FrequencyRange range) {
+    setFrequencySlider(0);
+    pressRange(range);
+}
+void TForm1_fgen::setGenFrequency(double value) {
+    state_.GenFrequency[0] = value;
+}
+void TForm1_fgen::showReadout(Readout readout, bool shown) {
+    if (readout != Readout::Large) return;
+    state_.GenFreqDisplayOn = shown ? 1 : 0;
+    Image5->setVisible(shown);
 }
 
 // --- SequencerOps ------------------------------------------------------------------------

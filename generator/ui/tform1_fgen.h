@@ -172,6 +172,13 @@ class TForm1_fgen : public QMainWindow,
     void Calibrate1Click() override;
     void setMenuItemEnabled(MenuItem item, bool enabled) override;
     void closePanel() override;
+    void sine_count() override;
+    void dcn_count() override;
+    void dcp_count() override;
+    void pressRangeFromZero(GeneratorPanelPort::FrequencyRange range) override;
+    void setGenFrequency(double value) override;
+    double GenAmplitudeVpp() const override { return state_.GenAmplitudeVpp; }
+    void showReadout(Readout readout, bool shown) override;
 
     // SequencerOps (the rest is shared with GeneratorPanelPort above)
     void setScopeRunSingleEnabled(bool enabled) override;
