@@ -533,6 +533,20 @@ LibraryFolders GeneratorPanel::libraryFolders() const {
     return {scope_.settingsDir() / "lib", scope_.programDir() / "lib"};
 }
 
+void GeneratorPanel::selectLibraryWaveform() {
+    using Area = GeneratorPanelView::Area;
+    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
+                   GeneratorPanelView::Button::Triangle})
+        view_.setButtonDown(b, false);
+    view_.setAreaVisible(Area::FilterOn, true);
+    view_.setAreaVisible(Area::FrequencySlider, true);
+    view_.setAreaVisible(Area::DutyControls, false);
+    state_.GenOutputOff = 0;
+    state_.GenWaveform = static_cast<int32_t>(GenWaveformCode::Library);
+    state_.GenFilterOn = filterButtonDown_ ? 1 : 0;
+    state_.GenNoiseOrSweep = 0;
+}
+
 bool GeneratorPanel::file1_count() {
     const LibraryFolders folders = libraryFolders();
     std::error_code ec;

@@ -155,6 +155,10 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     // A file that is refused or holds fewer than two data points is reported, one that cannot
     // be opened only by file1_count; all leave the shape and the file name as they were.
     bool file1_count();
+    // After file3_count loaded a file: sine, square and triangle up, "Filter On" and the
+    // frequency slider shown, the duty slider hidden; the library waveform plays with the filter
+    // as "Filter On" stands. Nothing is sent.
+    void selectLibraryWaveform();
     bool file3_count(const std::string& name);
     LibraryFolders libraryFolders() const;
 

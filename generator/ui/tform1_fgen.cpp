@@ -689,20 +689,14 @@ void TForm1_fgen::pressRange(GeneratorPanelPort::FrequencyRange range) {
 }
 
 void TForm1_fgen::setVisible(Control control, bool visible) {
-    switch (control) {
-        case Control::FilterOnButton:
-            SpeedButton34->setVisible(visible);
-            break;
-        case Control::FrequencySlider:
-            TrackBar1->setVisible(visible);
-            break;
-        case Control::DutySlider:
-            dutyControls->setVisible(visible);
-            break;
-        case Control::SweepPanel:
-            Panel6->setVisible(visible);
-            break;
-    }
+    using Area = GeneratorPanelView::Area;
+    static constexpr std::pair<Control, Area> kAreas[] = {
+        {Control::FilterOnButton, Area::FilterOn},
+        {Control::FrequencySlider, Area::FrequencySlider},
+        {Control::DutySlider, Area::DutyControls},
+        {Control::SweepPanel, Area::SweepPanel}};
+    for (const auto& [c, area] : kAreas)
+        if (c == control) setAreaVisible(area, visible);
 }
 
 void TForm1_fgen::writePreview(int, int, std::string_view t) {
@@ -862,14 +856,7 @@ void TForm1_fgen::pressWaveform(Waveform waveform) {
 }
 
 void TForm1_fgen::selectLibraryWaveform() {
-    for (QAbstractButton* b : {SpeedButton10, SpeedButton11, SpeedButton12}) setChecked(b, false);
-    SpeedButton34->setVisible(true);
-    TrackBar1->setVisible(true);
-    dutyControls->setVisible(false);
-    state_.GenOutputOff = 0;
-    state_.GenWaveform = static_cast<int32_t>(GenWaveformCode::Library);
-    state_.GenFilterOn = SpeedButton34->isChecked() ? 1 : 0;
-    state_.GenNoiseOrSweep = 0;
+    panel_->selectLibraryWaveform();
 }
 
 void TForm1_fgen::closeEvent(QCloseEvent* event) {
