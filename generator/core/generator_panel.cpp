@@ -6,6 +6,7 @@
 
 #include "generator/core/synthesis.h"
 #include "generator/core/wave_library.h"
+#include "platform/core/folders.h"
 #include "platform/core/numeric.h"
 
 namespace vaskoria {
@@ -548,10 +549,9 @@ void GeneratorPanel::selectLibraryWaveform() {
 }
 
 bool GeneratorPanel::file1_count() {
+    // The user's own folder is where the dialog starts; it is made on first use.
     const LibraryFolders folders = libraryFolders();
-    std::error_code ec;
-    const auto& start = std::filesystem::is_directory(folders.user, ec) ? folders.user
-                                                                        : folders.program;
+    const auto& start = makeFolders(folders.user) ? folders.user : folders.program;
     const auto file = view_.chooseLibraryFile(start);
     if (!file) return false;
     return loadLibrary(*file, true);

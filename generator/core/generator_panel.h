@@ -149,11 +149,12 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     bool repetitionRunning() const { return repetitionRunning_; }
 
     // Library waveforms. `file1_count` asks for the file (the dialog starts in the user's
-    // library folder); `file3_count` loads `name`: a plain file name is looked up in the
-    // user's and then the program's library folder, an absolute path is taken as it is. Both are true
-    // only when the file gave a waveform: the shape holds it, GenLibraryFile names the file.
-    // A file that is refused or holds fewer than two data points is reported, one that cannot
-    // be opened only by file1_count; all leave the shape and the file name as they were.
+    // library folder, made on first use); `file3_count` loads `name`: a plain file name is
+    // looked up in the user's and then the program's library folder, an absolute path is taken
+    // as it is. Both are true only when the file gave a waveform: the shape holds it,
+    // GenLibraryFile names the file. A file that is refused or holds fewer than two data
+    // points is reported, one that cannot be opened only by file1_count; all leave the shape
+    // and the file name as they were.
     bool file1_count();
     // After file3_count loaded a file: sine, square and triangle up, "Filter On" and the
     // frequency slider shown, the duty slider hidden; the library waveform plays with the filter
