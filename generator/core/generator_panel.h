@@ -156,11 +156,11 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     // points is reported, one that cannot be opened only by file1_count; all leave the shape
     // and the file name as they were.
     bool file1_count();
+    bool file3_count(const std::string& name);
     // After file3_count loaded a file: sine, square and triangle up, "Filter On" and the
     // frequency slider shown, the duty slider hidden; the library waveform plays with the filter
     // as "Filter On" stands. Nothing is sent.
     void selectLibraryWaveform();
-    bool file3_count(const std::string& name);
     LibraryFolders libraryFolders() const;
 
     struct SetFg {
