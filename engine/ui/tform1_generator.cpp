@@ -1,8 +1,11 @@
 // The main window's side of the generator panel: the one interface through which the panel
 // reaches the oscilloscope (folders, flags, the main window, the recorder, "Logic Analyzer",
 // Fine Tune), the panel's handle, and the instrument-button steps that make and start it.
+#include <QToolButton>
+
 #include "display/ui/tform10.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/acquisition_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform8.h"
@@ -46,6 +49,12 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
         if (TForm8* fineTune = form_.windows().Form8)
             fineTune->setPositions(gainPosition, offsetPosition);
     }
+    void setRunSingleEnabled(bool enabled) override {
+        if (AcquisitionHost* run = form_.acquisitionHost) {
+            run->SpeedButtonRun->setEnabled(enabled);
+            run->SpeedButtonSingle->setEnabled(enabled);
+        }
+    }
     bool generatorCreated() const override { return state().lifecycle.GeneratorCreated != 0; }
     void setGeneratorCreated(bool created) override {
         form_.engine().state().lifecycle.GeneratorCreated = created ? 1 : 0;
@@ -87,7 +96,10 @@ GeneratorPanelHost& TForm1::generatorHost() {
 
 void TForm1::createGeneratorPanel() {
     if (windows_.Form1_fgen != nullptr) return;
-    windows_.Form1_fgen = generatorHost().create(windows_.BtnBottomDlg1_fgen);
+    windows_.Form1_fgen = generatorHost().create(
+        GeneratorPanelWindows{windows_.BtnBottomDlg1_fgen, windows_.AboutBox_fgen,
+                              windows_.BtnBottomDlg_fgen, windows_.Form900,
+                              engine_.state().folders.UserDataFolder});
     // The handle deletes the panel when the main window goes first.
     connect(windows_.Form1_fgen, &QObject::destroyed, this,
             [&windows = windows_] { windows.Form1_fgen = nullptr; });

@@ -29,8 +29,9 @@ void TForm1::buildServers() {
         *blocks,
         RemoteServers::Wiring{
             engine_.remotePanel(), engine_.pump(), generatorHost(),
-            [this] { SpeedButton25Click(); },
-            (QCoreApplication::applicationDirPath() + QStringLiteral("/lib")).toStdString()});
+            // No folder: the panel looks the plain name up in the user's library folder, then
+            // in the program's.
+            [this] { SpeedButton25Click(); }, std::filesystem::path()});
 
     Timer5 = new QTimer(this);
     Timer5->setInterval(kTimer5IntervalMs);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "generator/core/synthesis.h"
+#include "generator/core/wave_library.h"
+#include "platform/core/folders.h"
 #include "platform/core/numeric.h"
 
 namespace vaskoria {
@@ -115,7 +117,7 @@ bool GeneratorPanel::FormClose(bool writePlaces) {
     scope_.circuitAnalyserSettingsToWrite(fileValues_, writePlaces);
     if (ini_) writeGeneratorSettings(*ini_, state_, fileValues_, writePlaces);
     stopTimer8();
-    timer9Due_.reset();
+    view_.setRepetitionTimer(std::nullopt);
     if (!scope_.hideScope() && !scope_.recorderVisible()) scope_.showScopeWindow(true);
     return state_.link.WaveEditorClosed != 0;
 }
@@ -137,10 +139,6 @@ void GeneratorPanel::tick(Clock now) {
     now_ = now;
     link_->tick(now);
     if (timer8Due_ && now_ >= *timer8Due_) Timer8Timer();
-    if (timer9Due_ && timer9Interval_ && now_ >= *timer9Due_) {
-        timer9Due_ = now_ + *timer9Interval_;
-        link_->Button7Click();
-    }
 }
 
 // --- read-outs -------------------------------------------------------------------------
@@ -428,8 +426,42 @@ void GeneratorPanel::SpeedButton1Click(bool down) {
     }
 }
 
-void GeneratorPanel::moreFunctionsButton(GeneratorPanelView::DialogButton button, bool down) {
-    using D = GeneratorPanelView::DialogButton;
+namespace {
+
+using DialogButton = GeneratorPanelView::DialogButton;
+
+// What a More Functions button does when pressed down, by button.
+struct DialogEffect {
+    enum class Filter : uint8_t { On, Off, AsButton, BySweep };
+    GenWaveformCode waveform;
+    const char* readoutFirst;  // shown before the apply
+    const char* readoutAfter;  // shown after the apply (the apply shows no frequency for DC)
+    Filter filter;
+    bool noiseOrSweep;
+    bool frequencySlider;
+    bool filterButton;  // "Filter On" shown
+};
+constexpr DialogEffect kDialogEffects[] = {
+    // SinXOverX, Noise, Sweep, Library, PlusDc, MinusDc
+    {GenWaveformCode::SinXOverX, nullptr, nullptr, DialogEffect::Filter::On, false, true, false},
+    {GenWaveformCode::Noise, "NOISE             ", nullptr, DialogEffect::Filter::Off, true, false,
+     false},
+    {GenWaveformCode::Sweep, "SWEEP            ", nullptr, DialogEffect::Filter::BySweep, true,
+     false, false},
+    {GenWaveformCode::Library, nullptr, nullptr, DialogEffect::Filter::AsButton, false, true,
+     true},
+    {GenWaveformCode::Dc, nullptr, "+DC               ", DialogEffect::Filter::On, false, false,
+     false},
+    {GenWaveformCode::Dc, nullptr, "-DC               ", DialogEffect::Filter::On, false, false,
+     false},
+};
+constexpr DialogButton kDialogButtons[] = {DialogButton::SinXOverX, DialogButton::Noise,
+                                           DialogButton::Sweep,     DialogButton::Library,
+                                           DialogButton::PlusDc,    DialogButton::MinusDc};
+
+}  // namespace
+
+void GeneratorPanel::moreFunctionsButton(DialogButton button, bool down) {
     using Area = GeneratorPanelView::Area;
     if (!down) {
         view_.setDialogButtonDown(button, false);
@@ -439,63 +471,126 @@ void GeneratorPanel::moreFunctionsButton(GeneratorPanelView::DialogButton button
         Disable();
         return;
     }
-    if (button == D::Library) {
-        // Library waveforms are loaded by a later part of the panel: the button pops up again.
-        view_.setDialogButtonDown(D::Library, false);
+    // The library's file comes first; without one the button pops up and nothing changes.
+    if (button == DialogButton::Library && !file1_count()) {
+        view_.setDialogButtonDown(DialogButton::Library, false);
         return;
     }
-    for (auto b : {D::SinXOverX, D::Noise, D::Sweep, D::Library, D::PlusDc, D::MinusDc})
-        view_.setDialogButtonDown(b, b == button);
+    const DialogEffect& effect = kDialogEffects[static_cast<int>(button)];
+    for (DialogButton b : kDialogButtons) view_.setDialogButtonDown(b, b == button);
     dialogWaveformDown_ = true;
     for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
                    GeneratorPanelView::Button::Triangle})
         view_.setButtonDown(b, false);
-    view_.setAreaVisible(Area::FilterOn, false);
+    view_.setAreaVisible(Area::FilterOn, effect.filterButton);
     state_.GenOutputOff = 0;
+    if (effect.readoutFirst) view_.showFrequencyText(effect.readoutFirst);
     switch (button) {
-        case D::SinXOverX:
+        case DialogButton::SinXOverX:
             sinxx_count(state_);
-            state_.GenWaveform = 4;
-            state_.GenFilterOn = 1;
-            state_.GenNoiseOrSweep = 0;
-            view_.setAreaVisible(Area::FrequencySlider, true);
             break;
-        case D::Noise:
-            view_.showFrequencyText("NOISE             ");
+        case DialogButton::Noise:
             noise_count(state_, random_);
-            state_.GenWaveform = 5;
-            state_.GenFilterOn = 0;
-            state_.GenNoiseOrSweep = 1;
-            view_.setAreaVisible(Area::FrequencySlider, false);
             break;
-        case D::Sweep:
-            view_.showFrequencyText("SWEEP            ");
+        case DialogButton::Sweep:
             if (!is(state_.GenWaveform, GenWaveformCode::Sweep))
                 state_.GenSweptWaveform = state_.GenWaveform;
-            state_.GenWaveform = 6;
-            state_.GenNoiseOrSweep = 1;
-            view_.setAreaVisible(Area::FrequencySlider, false);
-            pump_.processPending();
-            StartSweepClick();
-            return;
-        case D::PlusDc:
-        case D::MinusDc:
-            if (button == D::PlusDc)
-                dcn_count(state_);
-            else
-                dcp_count(state_);
-            state_.GenWaveform = 9;
-            state_.GenFilterOn = 1;
-            state_.GenNoiseOrSweep = 0;
-            view_.setAreaVisible(Area::FrequencySlider, false);
             break;
-        default:
+        case DialogButton::PlusDc:
+            dcn_count(state_);
             break;
+        case DialogButton::MinusDc:
+            dcp_count(state_);
+            break;
+        case DialogButton::Library:
+            break;  // loaded by the dialog
     }
+    state_.GenWaveform = static_cast<int32_t>(effect.waveform);
+    switch (effect.filter) {
+        case DialogEffect::Filter::On:
+            state_.GenFilterOn = 1;
+            break;
+        case DialogEffect::Filter::Off:
+            state_.GenFilterOn = 0;
+            break;
+        case DialogEffect::Filter::AsButton:
+            state_.GenFilterOn = filterButtonDown_ ? 1 : 0;
+            break;
+        case DialogEffect::Filter::BySweep:
+            break;  // the sweep limits switch it off
+    }
+    state_.GenNoiseOrSweep = effect.noiseOrSweep ? 1 : 0;
+    view_.setAreaVisible(Area::FrequencySlider, effect.frequencySlider);
     pump_.processPending();
+    if (button == DialogButton::Sweep) {
+        StartSweepClick();
+        return;
+    }
     Timer8Timer();
-    if (button == D::PlusDc) view_.showFrequencyText("+DC               ");
-    if (button == D::MinusDc) view_.showFrequencyText("-DC               ");
+    if (effect.readoutAfter) view_.showFrequencyText(effect.readoutAfter);
+}
+
+// --- library waveforms -----------------------------------------------------------------------
+
+LibraryFolders GeneratorPanel::libraryFolders() const {
+    return {scope_.settingsDir() / "lib", scope_.programDir() / "lib"};
+}
+
+void GeneratorPanel::selectLibraryWaveform() {
+    using Area = GeneratorPanelView::Area;
+    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
+                   GeneratorPanelView::Button::Triangle})
+        view_.setButtonDown(b, false);
+    view_.setAreaVisible(Area::FilterOn, true);
+    view_.setAreaVisible(Area::FrequencySlider, true);
+    view_.setAreaVisible(Area::DutyControls, false);
+    state_.GenOutputOff = 0;
+    state_.GenWaveform = static_cast<int32_t>(GenWaveformCode::Library);
+    state_.GenFilterOn = filterButtonDown_ ? 1 : 0;
+    state_.GenNoiseOrSweep = 0;
+}
+
+bool GeneratorPanel::file1_count() {
+    // The user's own folder is where the dialog starts; it is made on first use.
+    const LibraryFolders folders = libraryFolders();
+    const auto& start = makeFolders(folders.user) ? folders.user : folders.program;
+    const auto file = view_.chooseLibraryFile(start);
+    if (!file) return false;
+    return loadLibrary(*file, true);
+}
+
+bool GeneratorPanel::file3_count(const std::string& name) {
+    if (isPlainFileName(name)) {
+        const auto file = resolveLibraryFile(name, libraryFolders());
+        return !file.empty() && loadLibrary(file, false);
+    }
+    // Paths come from this program's own callers, which resolved them; nothing else is taken.
+    const std::filesystem::path file(name);
+    if (!file.is_absolute()) return false;
+    return loadLibrary(file, false);
+}
+
+bool GeneratorPanel::loadLibrary(const std::filesystem::path& file, bool reportUnopened) {
+    const std::string name = file.filename().string();
+    const LibraryFileLoad load = loadWaveLibraryFile(file, state_.buffers.GenShape);
+    if (!load.opened) {
+        if (reportUnopened) view_.message("The library file " + name + " cannot be opened.");
+        return false;
+    }
+    if (load.reading.refusal != LibraryRefusal::None) {
+        view_.message(std::string(libraryRefusalMessage(load.reading.refusal)));
+        return false;
+    }
+    if (load.reading.numberError) view_.message(std::string(kLibraryNumberErrorMessage));
+    if (!load.reading.shapeWritten) {
+        view_.message("The library file " + name +
+                      " holds no waveform: at least two data points are needed.");
+        return false;
+    }
+    state_.GenShapeIsSine = 0;
+    state_.GenLibraryFile = file.string();
+    view_.setCaption(kCaption + name);
+    return true;
 }
 
 // --- options ----------------------------------------------------------------------------
@@ -508,6 +603,7 @@ void GeneratorPanel::CheckBox1Click(bool ticked) {
 }
 
 void GeneratorPanel::SpeedButton34Click(bool down) {
+    filterButtonDown_ = down;
     state_.GenFilterOn = down ? 1 : 0;
     laske();
 }
@@ -549,20 +645,27 @@ void GeneratorPanel::SyncModeMSB1Click() {
 void GeneratorPanel::setRepetition(bool on, const std::string& text) {
     if (!on) {
         state_.GenBurstOn = 0;
-        timer9Due_.reset();
+        repetitionRunning_ = false;
+        view_.setRepetitionTimer(std::nullopt);
         return;
     }
     std::string t = text;
     if (t.empty() || t.find_first_of(",.") != std::string::npos) t = "0";
     const auto ms = parseInteger(t);
-    if (!ms) return;  // not a whole number: the repetition stays as it was
-    if (*ms > 0) {
-        timer9Interval_ = Clock{std::min<int64_t>(*ms, 86400000)};
-        timer9Due_ = now_ + *timer9Interval_;
-    } else {
-        timer9Due_.reset();
+    if (!ms || *ms < 0) {
+        view_.message("'" + text + "' is not a whole number of milliseconds.");
+        return;  // the repetition stays as it was
     }
-    state_.GenBurstOn = timer9Due_ ? 1 : 0;
+    repetitionRunning_ = *ms > 0;
+    if (repetitionRunning_)
+        view_.setRepetitionTimer(Clock{std::min<int64_t>(*ms, 86400000)});
+    else
+        view_.setRepetitionTimer(std::nullopt);
+    state_.GenBurstOn = repetitionRunning_ ? 1 : 0;
+}
+
+void GeneratorPanel::Timer9Timer() {
+    link_->Button7Click();
 }
 
 // --- operations ---------------------------------------------------------------------------

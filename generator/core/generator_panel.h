@@ -4,6 +4,7 @@
 // call. The window shows what the view interface hands it and forwards its controls here.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -12,6 +13,7 @@
 #include "generator/core/generator_link.h"
 #include "generator/core/generator_settings.h"
 #include "generator/core/generator_state.h"
+#include "generator/core/library_names.h"
 #include "generator/core/scope_side.h"
 
 namespace vaskoria {
@@ -74,6 +76,12 @@ class GeneratorPanelView {
     virtual void setPanelEnabled(bool enabled) = 0;
     virtual void redrawPreview() = 0;
     virtual void message(const std::string& text) = 0;
+    // The open dialog for a library file ("*.lib"), starting in `folder`; nothing when cancelled.
+    virtual std::optional<std::filesystem::path> chooseLibraryFile(
+        const std::filesystem::path& folder) = 0;
+    // The repetition timer (Timer9): runs with `interval`, or stops without one. Each expiry
+    // calls GeneratorPanel::Timer9Timer.
+    virtual void setRepetitionTimer(std::optional<std::chrono::milliseconds> interval) = 0;
 };
 
 class GeneratorPanel final : private GeneratorLinkEvents {
@@ -128,12 +136,32 @@ class GeneratorPanel final : private GeneratorLinkEvents {
 
     void CheckBox1Click(bool ticked);      // "-40dB"
     void SpeedButton34Click(bool down);    // "Filter On"
+    bool filterButtonDown() const { return filterButtonDown_; }
     void FixedNegativePeak1Click();        // Peak Offset
     void GroundFixedNegativePeak1Click();  // Auto Offset
     void SyncModeMSB1Click();
     void setSweepSelectedWaveform(bool on) { state_.GenSweepSelectedWaveform = on; }
-    // Repetition interval text ("ms"); 0 stops.
+    // Repetition interval text ("ms"); 0 stops. A text that is no whole number is reported and
+    // leaves the repetition as it was.
     void setRepetition(bool on, const std::string& text);
+    // A repetition tick: a burst trigger, unless noise or sweep plays.
+    void Timer9Timer();
+    bool repetitionRunning() const { return repetitionRunning_; }
+
+    // Library waveforms. `file1_count` asks for the file (the dialog starts in the user's
+    // library folder, made on first use); `file3_count` loads `name`: a plain file name is
+    // looked up in the user's and then the program's library folder, an absolute path is taken
+    // as it is. Both are true only when the file gave a waveform: the shape holds it,
+    // GenLibraryFile names the file. A file that is refused or holds fewer than two data
+    // points is reported, one that cannot be opened only by file1_count; all leave the shape
+    // and the file name as they were.
+    bool file1_count();
+    bool file3_count(const std::string& name);
+    // After file3_count loaded a file: sine, square and triangle up, "Filter On" and the
+    // frequency slider shown, the duty slider hidden; the library waveform plays with the filter
+    // as "Filter On" stands. Nothing is sent.
+    void selectLibraryWaveform();
+    LibraryFolders libraryFolders() const;
 
     struct SetFg {
         double frequency;  // in the unit of the selected range
@@ -171,6 +199,9 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     double vrms() const;
     void selectBasicWaveform(int32_t code, bool down);
     void moveFrequencySliderKeeping(double frequency);
+    // `reportUnopened`: a file that cannot be opened is reported (a user's choice); the
+    // sequencer and the remote-control service only learn of it from the result.
+    bool loadLibrary(const std::filesystem::path& file, bool reportUnopened);
 
     GeneratorState& state_;
     GeneratorScopeSide& scope_;
@@ -182,8 +213,8 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     std::mt19937 random_;
     Clock now_{0};
     std::optional<Clock> timer8Due_;
-    std::optional<Clock> timer9Interval_;
-    std::optional<Clock> timer9Due_;
+    bool repetitionRunning_ = false;
+    bool filterButtonDown_ = true;
     bool applying_ = false;
     bool applyPending_ = false;
     bool attenuated_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 // What the generator panel needs of the oscilloscope program: its folders and flags, its main
-// window, the recorder's visibility, the "Logic Analyzer" box, the Fine Tune window and the wave
-// editor. The program connects one implementation; the panel reaches the scope through nothing
-// else.
+// window and its Run and Single buttons, the recorder's visibility, the "Logic Analyzer" box,
+// the Fine Tune window and the wave editor. The program connects one implementation; the panel
+// reaches the scope through nothing else.
 
 #include <filesystem>
 #include <stdexcept>
@@ -30,6 +30,9 @@ class GeneratorScopeSide {
     virtual void showFineTune() = 0;
     // The Fine Tune window's track bars: gain 7 - GenGainTrim, offset GenOffsetTrim + 3.
     virtual void setFineTunePositions(int gainPosition, int offsetPosition) = 0;
+    // The oscilloscope's "Run" and "Single" buttons (the wave sequencer disables them while it
+    // applies a step).
+    virtual void setRunSingleEnabled(bool enabled) = 0;
     virtual bool generatorCreated() const = 0;
     virtual void setGeneratorCreated(bool created) = 0;
     // Shows the wave editor ("&Tools", "&Wave Editor") on the generator's state. A program

@@ -18,10 +18,12 @@
 #include <span>
 #include <string_view>
 
-#include "generator/core/generator_state.h"  // kShapePeriod, kShapeFullScale
+#include "generator/core/generator_state.h"
 
 namespace vaskoria {
 
+// kShapePeriod (entries of one period) and kShapeFullScale (shape values lie within ±this)
+// come with the generator's state.
 inline constexpr int kLibraryMaxPositions = 32001;  // one position per period entry and one more
 // A text of this size holds every useful library many times over.
 inline constexpr std::size_t kLibraryMaxBytes = std::size_t{4} << 20;

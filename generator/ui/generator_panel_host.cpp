@@ -2,10 +2,8 @@
 
 #include <stdexcept>
 
-#include <QLabel>
-
-#include "generator/core/synthesis.h"
 #include "generator/ui/tform1_fgen.h"
+#include "generator/ui/tform900.h"
 
 namespace vaskoria {
 
@@ -18,10 +16,24 @@ GeneratorPanelHost::~GeneratorPanelHost() {
     delete window_.data();
 }
 
-TForm1_fgen* GeneratorPanelHost::create(TBtnBottomDlg1_fgen* moreFunctions) {
-    if (!window_)
-        window_ = new TForm1_fgen(
-            TForm1_fgen::Wiring{*state_, *scope_, pump_, port_, lister_, moreFunctions, nullptr});
+TForm1_fgen* GeneratorPanelHost::create(const GeneratorPanelWindows& windows) {
+    if (window_) return window_.data();
+    TForm900* sequencer = windows.sequencer;
+    std::function<void()> showSequencer;
+    if (sequencer)
+        showSequencer = [sequencer] {
+            sequencer->show();
+            sequencer->raise();
+        };
+    window_ = new TForm1_fgen(TForm1_fgen::Wiring{*state_, *scope_, pump_, port_, lister_,
+                                                  windows.moreFunctions, nullptr, windows.about,
+                                                  windows.speed, std::move(showSequencer)});
+    if (sequencer) {
+        sequencer->connectPanel(TForm900::Wiring{*window_, pump_, window_->core().libraryFolders(),
+                                                 windows.dataFolder, scope_->programDir()});
+        QObject::connect(window_.data(), &QObject::destroyed, sequencer,
+                         [sequencer] { sequencer->disconnectPanel(); });
+    }
     return window_.data();
 }
 
@@ -37,6 +49,8 @@ TForm1_fgen& GeneratorPanelHost::panel() const {
 bool GeneratorPanelHost::GeneratorCreated() const {
     return window_ && scope_->generatorCreated();
 }
+
+// Every other operation is the panel window's own; the handle only finds it.
 void GeneratorPanelHost::setSequenceLibFile(const std::string& path) {
     panel().setSequenceLibFile(path);
 }
@@ -60,16 +74,16 @@ void GeneratorPanelHost::setSweepEdits(const std::string& a, const std::string& 
     panel().setSweepEdits(a, b, c);
 }
 void GeneratorPanelHost::setGenOutputOff(bool off) {
-    state_->GenOutputOff = off ? 1 : 0;
+    panel().setGenOutputOff(off);
 }
 void GeneratorPanelHost::setGenWaveform(int32_t w) {
-    state_->GenWaveform = w;
+    panel().setGenWaveform(w);
 }
 void GeneratorPanelHost::setGenNoiseOrSweep(bool on) {
-    state_->GenNoiseOrSweep = on ? 1 : 0;
+    panel().setGenNoiseOrSweep(on);
 }
 void GeneratorPanelHost::setGenFilterOn(bool on) {
-    state_->GenFilterOn = on ? 1 : 0;
+    panel().setGenFilterOn(on);
 }
 void GeneratorPanelHost::set_fg(const SetFg& v) {
     panel().set_fg(v);
@@ -93,7 +107,7 @@ void GeneratorPanelHost::laske() {
     panel().laske();
 }
 bool GeneratorPanelHost::GenBusy() const {
-    return state_->GenBusy != 0;
+    return panel().GenBusy();
 }
 void GeneratorPanelHost::TrackBar2Change(int p) {
     panel().TrackBar2Change(p);
@@ -110,29 +124,33 @@ bool GeneratorPanelHost::buttonDown(Button b) const {
 void GeneratorPanelHost::Calibrate1Click() {
     panel().Calibrate1Click();
 }
+// The two below may come before the panel exists (the scope's menus, its close).
 void GeneratorPanelHost::setMenuItemEnabled(MenuItem item, bool enabled) {
     if (window_) window_->setMenuItemEnabled(item, enabled);
 }
 void GeneratorPanelHost::closePanel() {
     if (window_) window_->closePanel();
 }
-
-// --- The circuit analyser's part ------------------------------------------------------
-
-void GeneratorPanelHost::sine_count() { vaskoria::sine_count(*state_); }
-void GeneratorPanelHost::dcn_count() { vaskoria::dcn_count(*state_); }
-void GeneratorPanelHost::dcp_count() { vaskoria::dcp_count(*state_); }
-void GeneratorPanelHost::pressRangeFromZero(FrequencyRange range) {
-    panel().setFrequencySlider(0);
-    panel().pressRange(range);
+void GeneratorPanelHost::sine_count() {
+    panel().sine_count();
 }
-void GeneratorPanelHost::setGenFrequency(double value) { state_->GenFrequency[0] = value; }
-double GeneratorPanelHost::GenAmplitudeVpp() const { return state_->GenAmplitudeVpp; }
+void GeneratorPanelHost::dcn_count() {
+    panel().dcn_count();
+}
+void GeneratorPanelHost::dcp_count() {
+    panel().dcp_count();
+}
+void GeneratorPanelHost::pressRangeFromZero(FrequencyRange range) {
+    panel().pressRangeFromZero(range);
+}
+void GeneratorPanelHost::setGenFrequency(double value) {
+    panel().setGenFrequency(value);
+}
+double GeneratorPanelHost::GenAmplitudeVpp() const {
+    return panel().GenAmplitudeVpp();
+}
 void GeneratorPanelHost::showReadout(Readout readout, bool shown) {
-    if (readout == Readout::Large) {
-        state_->GenFreqDisplayOn = shown ? 1 : 0;
-        if (panel().Image5) panel().Image5->setVisible(shown);
-    }
+    panel().showReadout(readout, shown);
 }
 
 }  // namespace vaskoria

@@ -6,6 +6,7 @@
 // panel window goes with the handle at the latest.
 
 #include <QPointer>
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/generator_panel_port.h"
@@ -16,8 +17,21 @@
 
 namespace vaskoria {
 
+class TAboutBox_fgen;
 class TBtnBottomDlg1_fgen;
+class TBtnBottomDlg_fgen;
 class TForm1_fgen;
+class TForm900;
+
+// The program's windows the panel shows and the sequencer it drives (any may be null; the
+// panel then makes its own dialogs, and Tools "Wave &Sequence" has no window to show).
+struct GeneratorPanelWindows {
+    TBtnBottomDlg1_fgen* moreFunctions = nullptr;
+    TAboutBox_fgen* about = nullptr;
+    TBtnBottomDlg_fgen* speed = nullptr;
+    TForm900* sequencer = nullptr;
+    std::filesystem::path dataFolder;  // where the sequencer's file dialogs start
+};
 
 class GeneratorPanelHost final : public GeneratorPanelPort {
   public:
@@ -25,8 +39,8 @@ class GeneratorPanelHost final : public GeneratorPanelPort {
                        EventPump& pump);
     ~GeneratorPanelHost() override;
 
-    // The panel window, made on the first call.
-    TForm1_fgen* create(TBtnBottomDlg1_fgen* moreFunctions);
+    // The panel window, made on the first call; the sequencer is connected to it.
+    TForm1_fgen* create(const GeneratorPanelWindows& windows);
     TForm1_fgen* window() const;
     GeneratorState& state() { return *state_; }
 

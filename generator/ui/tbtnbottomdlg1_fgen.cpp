@@ -24,6 +24,10 @@ QToolButton* waveformButton(QDialog* dialog, const char* name, const QString& ca
 
 TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("More Functions"));
+    QFont bold = font();
+    bold.setPixelSize(16);
+    bold.setBold(true);
+    setFont(bold);
     auto* grid = new QGridLayout(this);
     SpeedButton1 = waveformButton(this, "SpeedButton1", QStringLiteral("sinx/x"));
     SpeedButton2 = waveformButton(this, "SpeedButton2", QStringLiteral("Noise"));
@@ -45,12 +49,14 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(QWidget* parent) : QDialog(parent) {
     repe1 = new QCheckBox(QStringLiteral("Repetition interval:"), this);
     Edit10 = new QLineEdit(QStringLiteral("0"), this);
     Edit10->setEnabled(false);
+    Label26 = new QLabel(QStringLiteral("ms"), this);
+    Label26->setEnabled(false);
     grid->addWidget(repe1, 5, 0, 1, 3);
     grid->addWidget(Edit10, 6, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("ms"), this), 6, 2);
+    grid->addWidget(Label26, 6, 2);
     BitBtn1 = new QPushButton(QStringLiteral("Close"), this);
     grid->addWidget(BitBtn1, 7, 0, 1, 3);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::hide);
+    // "Close" belongs to the panel, which hides the dialog and repaints itself.
 }
 
 }  // namespace vaskoria

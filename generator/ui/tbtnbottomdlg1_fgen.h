@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -10,7 +11,7 @@ class QToolButton;
 namespace vaskoria {
 
 // "More Functions": the less common waveforms and the repetition (burst) mode of the generator
-// panel. The panel connects its controls.
+// panel. The panel connects its controls; closing by the frame only hides it.
 class TBtnBottomDlg1_fgen : public QDialog {
     Q_OBJECT
   public:
@@ -24,6 +25,7 @@ class TBtnBottomDlg1_fgen : public QDialog {
     QToolButton* SpeedButton6 = nullptr;  // "-DC"
     QCheckBox* repe1 = nullptr;           // "Repetition interval:"
     QLineEdit* Edit10 = nullptr;          // interval in ms
+    QLabel* Label26 = nullptr;            // "ms"
     QPushButton* BitBtn1 = nullptr;       // "Close"
 };
 

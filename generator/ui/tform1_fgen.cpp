@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,8 +20,11 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "generator/core/synthesis.h"
 #include "generator/render/curve.h"
+#include "generator/ui/taboutbox_fgen.h"
 #include "generator/ui/tbtnbottomdlg1_fgen.h"
+#include "generator/ui/tbtnbottomdlg_fgen.h"
 
 namespace vaskoria {
 
@@ -71,6 +75,33 @@ GeneratorPanelView::DialogButton dialogButtonFor(int index) {
     return static_cast<GeneratorPanelView::DialogButton>(index);
 }
 
+// The frequency-range buttons' codes, by caption.
+int32_t rangeCode(GeneratorPanelPort::FrequencyRange range) {
+    using R = GeneratorPanelPort::FrequencyRange;
+    static constexpr std::pair<R, int32_t> kCodes[] = {
+        {R::R0_1, 1}, {R::R1, 2},    {R::R10, 3},   {R::R100, 4},
+        {R::R1k, 5},  {R::R10k, 6}, {R::R100k, 7}, {R::R2M, 8}};
+    for (const auto& [r, code] : kCodes)
+        if (r == range) return code;
+    return 5;
+}
+
+GeneratorPanelPort::Button portButton(GeneratorPanelView::Button button) {
+    using V = GeneratorPanelView::Button;
+    using P = GeneratorPanelPort::Button;
+    switch (button) {
+        case V::Sine:
+            return P::Sine;
+        case V::Square:
+            return P::Square;
+        case V::Triangle:
+            return P::Triangle;
+        case V::MoreFunctions:
+            break;
+    }
+    return P::MoreFunctions;
+}
+
 }  // namespace
 
 TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
@@ -78,9 +109,18 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
       state_(wiring.state),
       scope_(wiring.scope),
       pump_(wiring.pump),
-      moreFunctions_(wiring.moreFunctions) {
+      moreFunctions_(wiring.moreFunctions),
+      about_(wiring.about),
+      speed_(wiring.speed),
+      showWaveSequence_(wiring.showWaveSequence) {
     setWindowTitle(QStringLiteral("Function Generator"));
     if (!moreFunctions_) moreFunctions_ = new TBtnBottomDlg1_fgen(this);
+    if (!about_) about_ = new TAboutBox_fgen(this);
+    if (!speed_) speed_ = new TBtnBottomDlg_fgen(this);
+    // Repetition intervals are a few milliseconds upwards: a coarse timer would drift.
+    Timer9 = new QTimer(this);
+    Timer9->setTimerType(Qt::PreciseTimer);
+    connect(Timer9, &QTimer::timeout, this, [this] { panel_->Timer9Timer(); });
     buildControls();
     buildMenu();
     connectMoreFunctions();
@@ -107,6 +147,7 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
 
 TForm1_fgen::~TForm1_fgen() {
     if (tickTimer_) tickTimer_->stop();
+    if (Timer9) Timer9->stop();
 }
 
 void TForm1_fgen::buildControls() {
@@ -222,14 +263,11 @@ void TForm1_fgen::buildControls() {
     SpeedButton1 = toolButton(central, "SpeedButton1", QStringLiteral("More"));
     for (QToolButton* b : {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1})
         waveforms->addWidget(b);
-    connect(SpeedButton10, &QToolButton::clicked, this,
-            [this](bool down) { panel_->SpeedButton10Click(down); });
-    connect(SpeedButton11, &QToolButton::clicked, this,
-            [this](bool down) { panel_->SpeedButton11Click(down); });
-    connect(SpeedButton12, &QToolButton::clicked, this,
-            [this](bool down) { panel_->SpeedButton12Click(down); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this](bool down) { panel_->SpeedButton1Click(down); });
+    using PortButton = GeneratorPanelPort::Button;
+    for (PortButton b : {PortButton::Sine, PortButton::Square, PortButton::Triangle,
+                         PortButton::MoreFunctions})
+        connect(static_cast<QToolButton*>(buttonFor(b)), &QToolButton::clicked, this,
+                [this, b](bool down) { clickWaveform(b, down); });
     frequency->addLayout(waveforms);
     top->addLayout(frequency);
 
@@ -334,19 +372,12 @@ void TForm1_fgen::buildMenu() {
     FixedNegativePeak1 = options->addAction(
         QStringLiteral("Peak Offset (Negative peak at offset voltage && max 5Vpp)"));
     FixedNegativePeak1->setCheckable(true);
-    connect(FixedNegativePeak1, &QAction::triggered, this, [this] {
-        panel_->FixedNegativePeak1Click();
-        FixedNegativePeak1->setChecked(state_.GenPeakOffset != 0);
-        GroundFixedNegativePeak1->setChecked(false);
-    });
+    connect(FixedNegativePeak1, &QAction::triggered, this, [this] { FixedNegativePeak1Click(); });
     GroundFixedNegativePeak1 =
         options->addAction(QStringLiteral("Auto Offset (Negative peak at 0V)"));
     GroundFixedNegativePeak1->setCheckable(true);
-    connect(GroundFixedNegativePeak1, &QAction::triggered, this, [this] {
-        panel_->GroundFixedNegativePeak1Click();
-        GroundFixedNegativePeak1->setChecked(state_.GenAutoOffset != 0);
-        FixedNegativePeak1->setChecked(false);
-    });
+    connect(GroundFixedNegativePeak1, &QAction::triggered, this,
+            [this] { GroundFixedNegativePeak1Click(); });
     SyncModeMSB1 = options->addAction(QStringLiteral("Sync Mode MSB"));
     SyncModeMSB1->setCheckable(true);
     connect(SyncModeMSB1, &QAction::triggered, this, [this] {
@@ -360,10 +391,13 @@ void TForm1_fgen::buildMenu() {
                                      scope_.clearLogicAnalyzer();
                                      scope_.showCircuitAnalyser();
                                  });
-    tools->addAction(QStringLiteral("Wave &Sequence"));
+    WaveSequence1 = tools->addAction(QStringLiteral("Wave &Sequence"), this, [this] {
+        if (!showWaveSequence_) qFatal("the wave sequencer is not connected to the panel");
+        showWaveSequence_();
+    });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"));
-    help->addAction(QStringLiteral("&About"));
+    About1 = help->addAction(QStringLiteral("&About"), this, [this] { About1Click(); });
 }
 
 void TForm1_fgen::connectMoreFunctions() {
@@ -376,13 +410,28 @@ void TForm1_fgen::connectMoreFunctions() {
             panel_->moreFunctionsButton(dialogButtonFor(i), down);
         });
     }
-    auto repetition = [this] {
-        const bool on = moreFunctions_->repe1->isChecked();
+    // repe1Click: the entry and its unit follow the box; ticked starts from the entry's text.
+    connect(moreFunctions_->repe1, &QCheckBox::clicked, this, [this](bool on) {
         moreFunctions_->Edit10->setEnabled(on);
+        moreFunctions_->Label26->setEnabled(on);
         panel_->setRepetition(on, moreFunctions_->Edit10->text().toStdString());
-    };
-    connect(moreFunctions_->repe1, &QCheckBox::toggled, this, repetition);
-    connect(moreFunctions_->Edit10, &QLineEdit::returnPressed, this, repetition);
+    });
+    // Edit10KeyDown (Enter): starts from the text and drops the caret.
+    connect(moreFunctions_->Edit10, &QLineEdit::returnPressed, this, [this] {
+        panel_->setRepetition(true, moreFunctions_->Edit10->text().toStdString());
+        moreFunctions_->Edit10->setEnabled(false);
+        moreFunctions_->Edit10->setEnabled(true);
+    });
+    // "Close": hidden, and the panel repainted.
+    connect(moreFunctions_->BitBtn1, &QPushButton::clicked, this, [this] {
+        moreFunctions_->hide();
+        update();
+    });
+    // The speed dialog's choice goes to the model as it is clicked.
+    connect(speed_->RadioButton1, &QRadioButton::clicked, this,
+            [this] { state_.GenLptSpeedSlow = 0; });
+    connect(speed_->RadioButton2, &QRadioButton::clicked, this,
+            [this] { state_.GenLptSpeedSlow = 1; });
 }
 
 void TForm1_fgen::applyAttenuationLabels(bool attenuated) {
@@ -483,21 +532,7 @@ void TForm1_fgen::setAreaVisible(Area area, bool visible) {
 }
 
 void TForm1_fgen::setButtonDown(GeneratorPanelView::Button button, bool down) {
-    using B = GeneratorPanelView::Button;
-    switch (button) {
-        case B::Sine:
-            setChecked(SpeedButton10, down);
-            break;
-        case B::Square:
-            setChecked(SpeedButton11, down);
-            break;
-        case B::Triangle:
-            setChecked(SpeedButton12, down);
-            break;
-        case B::MoreFunctions:
-            setChecked(SpeedButton1, down);
-            break;
-    }
+    setChecked(buttonFor(portButton(button)), down);
 }
 
 void TForm1_fgen::setDialogButtonDown(DialogButton button, bool down) {
@@ -558,6 +593,34 @@ void TForm1_fgen::redrawPreview() {
     preview->setPixmap(QPixmap::fromImage(Curve(state_)));
 }
 
+std::optional<std::filesystem::path> TForm1_fgen::chooseLibraryFile(
+    const std::filesystem::path& folder) {
+    if (libraryFileSink) return libraryFileSink(folder);
+    QFileDialog dialog(this, QString(), QString::fromStdString(folder.string()),
+                       QStringLiteral("Library File (*.lib *.LIB);;All Files (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("lib"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+void TForm1_fgen::setRepetitionTimer(std::optional<std::chrono::milliseconds> interval) {
+    if (!interval) {
+        Timer9->stop();
+        return;
+    }
+    Timer9->start(static_cast<int>(interval->count()));
+}
+
+void TForm1_fgen::About1Click() {
+    about_->exec();
+}
+
+void TForm1_fgen::HardwareSetup1Click() {
+    (state_.GenLptSpeedSlow ? speed_->RadioButton2 : speed_->RadioButton1)->setChecked(true);
+    speed_->exec();
+}
+
 void TForm1_fgen::message(const std::string& t) {
     if (messageSink) {
         messageSink(t);
@@ -569,47 +632,38 @@ void TForm1_fgen::message(const std::string& t) {
 
 // --- GeneratorPanelPort -----------------------------------------------------------------
 
-void TForm1_fgen::setButtonDown(GeneratorPanelPort::Button button, bool down) {
+QAbstractButton* TForm1_fgen::buttonFor(GeneratorPanelPort::Button button) const {
     using B = GeneratorPanelPort::Button;
     switch (button) {
         case B::Sine:
-            setChecked(SpeedButton10, down);
-            break;
+            return SpeedButton10;
         case B::Square:
-            setChecked(SpeedButton11, down);
-            break;
+            return SpeedButton11;
         case B::Triangle:
-            setChecked(SpeedButton12, down);
-            break;
+            return SpeedButton12;
         case B::MoreFunctions:
-            setChecked(SpeedButton1, down);
-            break;
+            return SpeedButton1;
         case B::Sweep:
-            setChecked(moreFunctions_->SpeedButton3, down);
-            break;
+            return moreFunctions_->SpeedButton3;
     }
+    return nullptr;
+}
+
+void TForm1_fgen::setButtonDown(GeneratorPanelPort::Button button, bool down) {
+    setChecked(buttonFor(button), down);
 }
 
 bool TForm1_fgen::buttonDown(GeneratorPanelPort::Button button) const {
-    using B = GeneratorPanelPort::Button;
-    switch (button) {
-        case B::Sine:
-            return SpeedButton10->isChecked();
-        case B::Square:
-            return SpeedButton11->isChecked();
-        case B::Triangle:
-            return SpeedButton12->isChecked();
-        case B::MoreFunctions:
-            return SpeedButton1->isChecked();
-        case B::Sweep:
-            return moreFunctions_->SpeedButton3->isChecked();
-    }
-    return false;
+    return buttonFor(button)->isChecked();
 }
 
 void TForm1_fgen::clickButton(GeneratorPanelPort::Button button) {
+    clickWaveform(button, buttonDown(button));
+}
+
+// A waveform button's click handler, with the button's new state.
+void TForm1_fgen::clickWaveform(GeneratorPanelPort::Button button, bool down) {
     using B = GeneratorPanelPort::Button;
-    const bool down = buttonDown(button);
     switch (button) {
         case B::Sine:
             panel_->SpeedButton10Click(down);
@@ -630,53 +684,19 @@ void TForm1_fgen::clickButton(GeneratorPanelPort::Button button) {
     }
 }
 
-void TForm1_fgen::pressRange(FrequencyRange range) {
-    using R = FrequencyRange;
-    int32_t code = 5;
-    switch (range) {
-        case R::R2M:
-            code = 8;
-            break;
-        case R::R100k:
-            code = 7;
-            break;
-        case R::R10k:
-            code = 6;
-            break;
-        case R::R1k:
-            code = 5;
-            break;
-        case R::R100:
-            code = 4;
-            break;
-        case R::R10:
-            code = 3;
-            break;
-        case R::R1:
-            code = 2;
-            break;
-        case R::R0_1:
-            code = 1;
-            break;
-    }
-    panel_->pressRange(code);
+void TForm1_fgen::pressRange(GeneratorPanelPort::FrequencyRange range) {
+    panel_->pressRange(rangeCode(range));
 }
 
 void TForm1_fgen::setVisible(Control control, bool visible) {
-    switch (control) {
-        case Control::FilterOnButton:
-            SpeedButton34->setVisible(visible);
-            break;
-        case Control::FrequencySlider:
-            TrackBar1->setVisible(visible);
-            break;
-        case Control::DutySlider:
-            dutyControls->setVisible(visible);
-            break;
-        case Control::SweepPanel:
-            Panel6->setVisible(visible);
-            break;
-    }
+    using Area = GeneratorPanelView::Area;
+    static constexpr std::pair<Control, Area> kAreas[] = {
+        {Control::FilterOnButton, Area::FilterOn},
+        {Control::FrequencySlider, Area::FrequencySlider},
+        {Control::DutySlider, Area::DutyControls},
+        {Control::SweepPanel, Area::SweepPanel}};
+    for (const auto& [c, area] : kAreas)
+        if (c == control) setAreaVisible(area, visible);
 }
 
 void TForm1_fgen::writePreview(int, int, std::string_view t) {
@@ -720,8 +740,8 @@ void TForm1_fgen::Timer8Timer() {
 }
 
 bool TForm1_fgen::file3_count() {
-    return false;
-}  // library waveforms are not loaded yet
+    return panel_->file3_count(sequenceLibFile_);
+}
 
 void TForm1_fgen::startup() {
     panel_->startup();
@@ -768,6 +788,75 @@ void TForm1_fgen::setMenuItemEnabled(MenuItem item, bool enabled) {
 
 void TForm1_fgen::closePanel() {
     close();
+}
+
+// --- the circuit analyser's part --------------------------------------------------------
+
+void TForm1_fgen::sine_count() {
+    vaskoria::sine_count(state_);
+}
+void TForm1_fgen::dcn_count() {
+    vaskoria::dcn_count(state_);
+}
+void TForm1_fgen::dcp_count() {
+    vaskoria::dcp_count(state_);
+}
+void TForm1_fgen::pressRangeFromZero(GeneratorPanelPort::FrequencyRange range) {
+    setFrequencySlider(0);
+    pressRange(range);
+}
+void TForm1_fgen::setGenFrequency(double value) {
+    state_.GenFrequency[0] = value;
+}
+void TForm1_fgen::showReadout(Readout readout, bool shown) {
+    if (readout != Readout::Large) return;
+    state_.GenFreqDisplayOn = shown ? 1 : 0;
+    Image5->setVisible(shown);
+}
+
+// --- SequencerOps ------------------------------------------------------------------------
+
+void TForm1_fgen::setScopeRunSingleEnabled(bool enabled) {
+    scope_.setRunSingleEnabled(enabled);
+}
+
+void TForm1_fgen::showWarning(std::string_view t) {
+    if (messageSink) {
+        messageSink(std::string(t));
+        return;
+    }
+    QMessageBox::warning(this, windowTitle(),
+                         text(std::string(t)).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+void TForm1_fgen::FixedNegativePeak1Click() {
+    panel_->FixedNegativePeak1Click();
+    FixedNegativePeak1->setChecked(state_.GenPeakOffset != 0);
+    GroundFixedNegativePeak1->setChecked(false);
+}
+
+void TForm1_fgen::GroundFixedNegativePeak1Click() {
+    panel_->GroundFixedNegativePeak1Click();
+    GroundFixedNegativePeak1->setChecked(state_.GenAutoOffset != 0);
+    FixedNegativePeak1->setChecked(false);
+}
+
+void TForm1_fgen::releaseWaveformButtons() {
+    for (QAbstractButton* b : {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1})
+        setChecked(b, false);
+}
+
+void TForm1_fgen::pressWaveform(Waveform waveform) {
+    using B = GeneratorPanelPort::Button;
+    const B button = waveform == Waveform::Sine     ? B::Sine
+                     : waveform == Waveform::Square ? B::Square
+                                                    : B::Triangle;
+    setChecked(buttonFor(button), true);
+    clickWaveform(button, true);
+}
+
+void TForm1_fgen::selectLibraryWaveform() {
+    panel_->selectLibraryWaveform();
 }
 
 void TForm1_fgen::closeEvent(QCloseEvent* event) {

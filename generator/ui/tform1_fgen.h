@@ -11,7 +11,9 @@
 
 #include "engine/core/generator_panel_port.h"
 #include "generator/core/generator_panel.h"
+#include "generator/core/sequencer_ops.h"
 
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -26,9 +28,16 @@ class QWidget;
 
 namespace vaskoria {
 
+class TAboutBox_fgen;
 class TBtnBottomDlg1_fgen;
+class TBtnBottomDlg_fgen;
 
-class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public GeneratorPanelPort {
+// The panel serves the oscilloscope (GeneratorPanelPort) and the wave sequencer (SequencerOps)
+// with the same operations; where both name one, one implementation serves both.
+class TForm1_fgen : public QMainWindow,
+                    public GeneratorPanelView,
+                    public GeneratorPanelPort,
+                    public SequencerOps {
     Q_OBJECT
   public:
     struct Wiring {
@@ -40,6 +49,11 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
         TBtnBottomDlg1_fgen* moreFunctions = nullptr;  // the program's dialog; made here if null
         // The clock of the link's timers; null: the pump's time.
         std::function<std::chrono::milliseconds()> clock = nullptr;
+        // The program's About box and speed dialog; made here if null.
+        TAboutBox_fgen* about = nullptr;
+        TBtnBottomDlg_fgen* speed = nullptr;
+        // Tools "Wave &Sequence": shows the program's wave sequencer.
+        std::function<void()> showWaveSequence = nullptr;
     };
     explicit TForm1_fgen(const Wiring& wiring, QWidget* parent = nullptr);
     ~TForm1_fgen() override;
@@ -92,7 +106,15 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
     QAction* GroundFixedNegativePeak1 = nullptr;
     QAction* SyncModeMSB1 = nullptr;
     QAction* BodePlot1 = nullptr;
+    QAction* WaveSequence1 = nullptr;  // Tools "Wave &Sequence"
+    QAction* About1 = nullptr;         // Help "&About"
     QAction* Exit1 = nullptr;
+    QTimer* Timer9 = nullptr;  // the repetition (burst) timer
+
+    // Help "&About": the About box, modal.
+    void About1Click();
+    // The parallel-port speed dialog, modal; no menu of this panel calls it.
+    void HardwareSetup1Click();
 
     // GeneratorPanelView
     void showFrequencyText(const std::string& text) override;
@@ -117,13 +139,16 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
     void setPanelEnabled(bool enabled) override;
     void redrawPreview() override;
     void message(const std::string& text) override;
+    std::optional<std::filesystem::path> chooseLibraryFile(
+        const std::filesystem::path& folder) override;
+    void setRepetitionTimer(std::optional<std::chrono::milliseconds> interval) override;
 
     // GeneratorPanelPort
     bool GeneratorCreated() const override { return true; }
     void setSequenceLibFile(const std::string& path) override { sequenceLibFile_ = path; }
     void setButtonDown(GeneratorPanelPort::Button button, bool down) override;
     void clickButton(GeneratorPanelPort::Button button) override;
-    void pressRange(FrequencyRange range) override;
+    void pressRange(GeneratorPanelPort::FrequencyRange range) override;
     void setVisible(Control control, bool visible) override;
     void writePreview(int x, int y, std::string_view text) override;
     void setSweepEdits(const std::string& start, const std::string& stop,
@@ -147,9 +172,30 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
     void Calibrate1Click() override;
     void setMenuItemEnabled(MenuItem item, bool enabled) override;
     void closePanel() override;
+    void sine_count() override;
+    void dcn_count() override;
+    void dcp_count() override;
+    void pressRangeFromZero(GeneratorPanelPort::FrequencyRange range) override;
+    void setGenFrequency(double value) override;
+    double GenAmplitudeVpp() const override { return state_.GenAmplitudeVpp; }
+    void showReadout(Readout readout, bool shown) override;
+
+    // SequencerOps (the rest is shared with GeneratorPanelPort above)
+    void setScopeRunSingleEnabled(bool enabled) override;
+    void showWarning(std::string_view text) override;
+    bool autoOffsetOn() const override { return state_.GenAutoOffset != 0; }
+    void GroundFixedNegativePeak1Click() override;
+    bool peakOffsetOn() const override { return state_.GenPeakOffset != 0; }
+    void FixedNegativePeak1Click() override;
+    void releaseWaveformButtons() override;
+    void pressWaveform(Waveform waveform) override;
+    void selectLibraryWaveform() override;
 
     // Messages go here when set (tests); otherwise to a message box.
     std::function<void(const std::string&)> messageSink;
+    // The library file dialog's answer when set (tests); otherwise the dialog.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
+        libraryFileSink;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,6 +203,8 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
 
   private:
     void buildControls();
+    QAbstractButton* buttonFor(GeneratorPanelPort::Button button) const;
+    void clickWaveform(GeneratorPanelPort::Button button, bool down);
     void buildMenu();
     void connectMoreFunctions();
     void applyAttenuationLabels(bool attenuated);
@@ -168,6 +216,9 @@ class TForm1_fgen : public QMainWindow, public GeneratorPanelView, public Genera
     EventPump& pump_;
     std::unique_ptr<GeneratorPanel> panel_;
     TBtnBottomDlg1_fgen* moreFunctions_ = nullptr;
+    TAboutBox_fgen* about_ = nullptr;
+    TBtnBottomDlg_fgen* speed_ = nullptr;
+    std::function<void()> showWaveSequence_;
     QTimer* tickTimer_ = nullptr;
     std::function<std::chrono::milliseconds()> clock_;
     std::string sequenceLibFile_;

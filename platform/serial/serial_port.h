@@ -16,6 +16,7 @@ namespace vaskoria {
 
 enum class SerialParity : uint8_t { None, Odd, Even, Mark, Space };
 enum class SerialStopBits : uint8_t { One, OneAndHalf, Two };
+enum class SerialFlowControl : uint8_t { None, Hardware, Software };
 enum class SerialReceiveMode : uint8_t { Raw, Terminator };
 
 struct SerialSettings {
@@ -23,6 +24,7 @@ struct SerialSettings {
     uint8_t dataBits = 8;
     SerialParity parity = SerialParity::None;
     SerialStopBits stopBits = SerialStopBits::One;
+    SerialFlowControl flowControl = SerialFlowControl::None;
     int32_t queueIn = 8192;   // most bytes kept unread
     int32_t queueOut = 8192;  // driver queue asked for; writes are not cut to it
     SerialReceiveMode receiveMode = SerialReceiveMode::Terminator;

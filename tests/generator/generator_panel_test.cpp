@@ -40,7 +40,8 @@ struct FakeView final : GeneratorPanelView {
     void showDutyText(const std::string& t) override { duty = t; }
     void setAreaVisible(Area a, bool v) override { areas[a] = v; }
     void setButtonDown(Button b, bool d) override { buttons[b] = d; }
-    void setDialogButtonDown(DialogButton, bool) override {}
+    std::map<DialogButton, bool> dialogButtons;
+    void setDialogButtonDown(DialogButton b, bool d) override { dialogButtons[b] = d; }
     void setDcButtonsEnabled(bool) override {}
     void setOffsetControlsEnabled(bool) override {}
     void setRangeButtonDown(int32_t) override {}
@@ -53,11 +54,32 @@ struct FakeView final : GeneratorPanelView {
         sweepStop = b;
         sweepTime = c;
     }
-    void setCaption(const std::string&) override {}
+    std::string caption;
+    void setCaption(const std::string& c) override { caption = c; }
     void setFilterLabel(bool, bool) override {}
     void setPanelEnabled(bool e) override { enabled = e; }
     void redrawPreview() override { ++previews; }
     void message(const std::string& t) override { messages.push_back(t); }
+    std::optional<std::filesystem::path> libraryChoice;
+    std::filesystem::path libraryDialogFolder;
+    std::optional<std::filesystem::path> chooseLibraryFile(
+        const std::filesystem::path& folder) override {
+        libraryDialogFolder = folder;
+        return libraryChoice;
+    }
+    // The repetition timer on the test's clock.
+    const std::chrono::milliseconds* clock = nullptr;
+    std::optional<std::chrono::milliseconds> repetition, repetitionDue;
+    void setRepetitionTimer(std::optional<std::chrono::milliseconds> interval) override {
+        repetition = interval;
+        repetitionDue.reset();
+        if (interval) repetitionDue = *clock + *interval;
+    }
+    bool repetitionDueAt(std::chrono::milliseconds now) {
+        if (!repetitionDue || now < *repetitionDue) return false;
+        *repetitionDue += *repetition;
+        return true;
+    }
 };
 
 struct FakeScope final : GeneratorScopeSide {
@@ -78,6 +100,8 @@ struct FakeScope final : GeneratorScopeSide {
     void clearLogicAnalyzer() override {}
     void showFineTune() override {}
     void setFineTunePositions(int, int) override {}
+    void setRunSingleEnabled(bool on) override { runSingleEnabled = on; }
+    bool runSingleEnabled = true;
     bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
 };
@@ -110,6 +134,7 @@ struct PanelFixture : ::testing::Test {
     PanelFixture() {
         ensureApp();
         scope.folder = dir.path();
+        view.clock = &pump.now;
         pump.onStep = [this] {
             QCoreApplication::processEvents();
             if (panel) panel->tick(pump.now);
@@ -261,6 +286,106 @@ TEST_F(PanelFixture, SetFgHoldsTheFrequencyInTheRangeAndSendsNothing) {
     EXPECT_FALSE(panel->timer8Running());
 }
 
+// The library button: the dialog's file becomes the waveform only when it gives one; otherwise
+// the button pops up again and the waveform that played stays.
+TEST_F(PanelFixture, LibraryButtonLoadsOnlyAFileThatGivesAWaveform) {
+    using D = GeneratorPanelView::DialogButton;
+    std::filesystem::create_directories(dir / "lib");
+    testing::writeFile(dir / "lib" / "square.lib", "0\r\n0\r\n(0)\r\n255\r\n");
+    testing::writeFile(dir / "lib" / "one.lib", "128\r\n");
+    testing::writeFile(dir / "lib" / "bad.lib", "0\r\n1-1\r\n");
+    testing::writeFile(dir / "lib" / "huge.lib", "0(20000)\r\n255(20000)\r\n");
+    panel->SpeedButton10Click(true);
+    const std::vector<int16_t> sine = state.buffers.GenShape;
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // nothing: the dialog is cancelled
+        bool loads;
+        std::vector<std::string> messages;
+    };
+    const Case refused[] = {
+        {"cancelled", std::nullopt, false, {}},
+        {"missing", "missing.lib", false, {"The library file missing.lib cannot be opened."}},
+        {"one data point",
+         "one.lib",
+         false,
+         {"The library file one.lib holds no waveform: at least two data points are needed."}},
+        {"too many data points", "huge.lib", false,
+         {"The library file has more than 32001 data points."}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        view.messages.clear();
+        view.libraryChoice.reset();
+        if (c.file) view.libraryChoice = dir / "lib" / *c.file;
+        panel->moreFunctionsButton(D::Library, true);
+        EXPECT_EQ(view.libraryDialogFolder, dir / "lib");  // the user's folder when it exists
+        EXPECT_EQ(view.dialogButtons[D::Library], false);
+        EXPECT_EQ(state.GenWaveform, 1);
+        EXPECT_EQ(state.buffers.GenShape, sine);
+        EXPECT_EQ(view.messages, c.messages);
+    }
+
+    view.messages.clear();
+    view.libraryChoice = dir / "lib" / "square.lib";
+    panel->SpeedButton34Click(false);  // "Filter On" up
+    panel->moreFunctionsButton(D::Library, true);
+    EXPECT_TRUE(view.dialogButtons[D::Library]);
+    EXPECT_EQ(state.GenWaveform, 7);
+    EXPECT_EQ(state.GenFilterOn, 0);
+    EXPECT_EQ(state.GenOutputOff, 0);
+    EXPECT_EQ(state.GenShapeIsSine, 0);
+    EXPECT_EQ(state.buffers.GenShape[0], -32766);
+    EXPECT_EQ(state.buffers.GenShape[16000], 32766);
+    EXPECT_TRUE(view.areas[Area::FilterOn]);
+    EXPECT_EQ(view.caption, "Function Generator square.lib");
+    EXPECT_TRUE(view.messages.empty());
+
+    // A number that cannot be read: the warning, and the rest of the file plays.
+    view.libraryChoice = dir / "lib" / "bad.lib";
+    panel->moreFunctionsButton(D::Library, true);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Error found in data file"});
+    EXPECT_EQ(state.GenLibraryFile, (dir / "lib" / "bad.lib").string());
+}
+
+// file3_count (the sequencer, the remote-control service): a plain name is looked up in the
+// user's library folder, then the program's, never through a link; nothing is reported for a
+// file that is not there.
+TEST_F(PanelFixture, File3CountFindsPlainNamesInTheLibraryFolders) {
+    std::filesystem::create_directories(dir / "lib");
+    std::filesystem::create_directories(dir / "program" / "lib");
+    testing::writeFile(dir / "lib" / "both.lib", "0\r\n255\r\n");
+    testing::writeFile(dir / "program" / "lib" / "both.lib", "255\r\n0\r\n");
+    testing::writeFile(dir / "program" / "lib" / "shipped.lib", "255\r\n0\r\n");
+    testing::writeFile(dir / "elsewhere.lib", "0\r\n255\r\n");
+    std::filesystem::create_symlink(dir / "elsewhere.lib", dir / "lib" / "link.lib");
+    struct Case {
+        std::string name;
+        bool loads;
+        int firstEntry;
+    };
+    const Case cases[] = {
+        {"both.lib", true, -32766},  // the user's copy first
+        {"shipped.lib", true, 32766},
+        {(dir / "program" / "lib" / "both.lib").string(), true, 32766},
+        {"link.lib", false, 0},
+        {"missing.lib", false, 0},
+        {"../elsewhere.lib", false, 0},
+        {"lib/both.lib", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.buffers.GenShape[0] = 0;
+        state.GenLibraryFile.clear();
+        EXPECT_EQ(panel->file3_count(c.name), c.loads);
+        EXPECT_EQ(state.buffers.GenShape[0], c.firstEntry);
+        EXPECT_EQ(state.GenLibraryFile.empty(), !c.loads);
+    }
+    EXPECT_TRUE(view.messages.empty());
+}
+
 // Against the simulated generator: an apply entered while another waits runs after it, so the
 // device ends with what the last change asked for.
 struct LivePanelFixture : PanelFixture {
@@ -286,6 +411,7 @@ struct LivePanelFixture : PanelFixture {
             sim->service(pump.now);
             QCoreApplication::processEvents();
             panel->tick(pump.now);
+            if (view.repetitionDueAt(pump.now)) panel->Timer9Timer();
         };
         panel->startup();
         EXPECT_FALSE(view.enabled);
@@ -331,6 +457,15 @@ TEST_F(LivePanelFixture, RepetitionTriggersABurstOnEveryTickExceptForNoise) {
     EXPECT_EQ(sim->device().burstTriggers, atNoise);  // the timer runs on, nothing is sent
     EXPECT_EQ(state.GenBurstOn, 1);
     panel->setRepetition(true, "12.5");  // read as 0: the repetition stops
+    EXPECT_EQ(state.GenBurstOn, 0);
+    EXPECT_FALSE(view.repetition);
+    panel->setRepetition(true, "250");
+    panel->setRepetition(true, "2x");  // no whole number: reported, the repetition runs on
+    EXPECT_EQ(view.repetition, 250ms);
+    EXPECT_EQ(state.GenBurstOn, 1);
+    EXPECT_EQ(view.messages.size(), 1u);
+    panel->setRepetition(false, "250");
+    EXPECT_FALSE(view.repetition);
     EXPECT_EQ(state.GenBurstOn, 0);
 }
 

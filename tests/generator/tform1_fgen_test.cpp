@@ -4,12 +4,19 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 
 #include "engine/core/gen_link_server.h"
+#include "generator/ui/taboutbox_fgen.h"
 #include "generator/ui/tbtnbottomdlg1_fgen.h"
+#include "generator/ui/tbtnbottomdlg_fgen.h"
 #include "platform/core/link_blocks.h"
 #include "platform/serial/qt/qt_serial_port.h"
 #include "tests/support/fake_event_pump.h"
@@ -41,6 +48,8 @@ struct Scope final : GeneratorScopeSide {
     void clearLogicAnalyzer() override {}
     void showFineTune() override { ++fineTune; }
     void setFineTunePositions(int, int) override {}
+    void setRunSingleEnabled(bool on) override { runSingleEnabled = on; }
+    bool runSingleEnabled = true;
     bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
 };
@@ -76,6 +85,7 @@ std::vector<uint8_t> streamFor(const std::vector<uint8_t>& body) {
 }
 
 struct WindowFixture : ::testing::Test {
+    const bool guiApp = (ensureGuiApp(), true);  // before the first widget
     testing::TempDir dir;
     GeneratorLinkState link;
     GeneratorState state{link};
@@ -84,6 +94,8 @@ struct WindowFixture : ::testing::Test {
     Lister lister;
     testing::FakeEventPump pump;
     std::unique_ptr<testing::SimulatedGenerator> sim;
+    TAboutBox_fgen about;
+    TBtnBottomDlg_fgen speed;
     std::unique_ptr<TForm1_fgen> window;
     std::vector<std::string> messages;
 
@@ -99,7 +111,8 @@ struct WindowFixture : ::testing::Test {
     }
     void open() {
         window = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{
-            state, scope, pump, port, lister, nullptr, [this] { return pump.now; }});
+            state, scope, pump, port, lister, nullptr, [this] { return pump.now; }, &about,
+            &speed});
         window->messageSink = [this](const std::string& m) { messages.push_back(m); };
         link.GenOutputMode = 2;
         window->startup();
@@ -140,6 +153,102 @@ TEST_F(WindowFixture, DemoModeFollowsEveryControlWithoutAPort) {
     EXPECT_EQ(scope.fineTune, 1);
     EXPECT_EQ(port.opens, 0);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WindowFixture, MoreFunctionsDialogDrivesThePanel) {
+    open();
+    TBtnBottomDlg1_fgen& more = *window->moreFunctionsDialog();
+    window->SpeedButton1->click();
+    EXPECT_TRUE(more.isVisible());
+
+    struct Case {
+        QToolButton* button;
+        int waveform;
+        const char* readout;  // nothing: the frequency
+    };
+    const Case cases[] = {{more.SpeedButton1, 4, nullptr},
+                          {more.SpeedButton2, 5, "NOISE             "},
+                          {more.SpeedButton5, 9, "+DC               "},
+                          {more.SpeedButton6, 9, "-DC               "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        c.button->click();
+        EXPECT_TRUE(c.button->isChecked());
+        EXPECT_EQ(state.GenWaveform, c.waveform);
+        EXPECT_EQ(state.GenOutputOff, 0);
+        EXPECT_EQ(window->Image5->text().toStdString(),
+                  c.readout ? c.readout : frequencyReadout(state));
+        for (QToolButton* other : {more.SpeedButton1, more.SpeedButton2, more.SpeedButton3,
+                                   more.SpeedButton4, more.SpeedButton5, more.SpeedButton6}) {
+            EXPECT_EQ(other->isChecked(), other == c.button);
+        }
+    }
+
+    // The library: cancelled, the button pops up and -DC plays on; a file, it plays.
+    std::filesystem::create_directories(dir / "lib");
+    testing::writeFile(dir / "lib" / "square.lib", "0\r\n0\r\n(0)\r\n255\r\n");
+    window->libraryFileSink = [](const std::filesystem::path&) { return std::nullopt; };
+    more.SpeedButton4->click();
+    EXPECT_FALSE(more.SpeedButton4->isChecked());
+    EXPECT_TRUE(more.SpeedButton6->isChecked());
+    EXPECT_EQ(state.GenWaveform, 9);
+    window->libraryFileSink = [this](const std::filesystem::path& folder) {
+        EXPECT_EQ(folder, dir / "lib");
+        return std::optional<std::filesystem::path>(dir / "lib" / "square.lib");
+    };
+    more.SpeedButton4->click();
+    EXPECT_TRUE(more.SpeedButton4->isChecked());
+    EXPECT_EQ(state.GenWaveform, 7);
+    EXPECT_TRUE(window->SpeedButton34->isVisibleTo(window.get()));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Function Generator square.lib"));
+
+    // Repetition: the interval runs on a precise timer; unticked, it stops.
+    more.Edit10->setText(QStringLiteral("250"));
+    more.repe1->click();
+    EXPECT_TRUE(more.Edit10->isEnabled());
+    EXPECT_TRUE(more.Label26->isEnabled());
+    EXPECT_TRUE(window->Timer9->isActive());
+    EXPECT_EQ(window->Timer9->interval(), 250);
+    EXPECT_EQ(window->Timer9->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(state.GenBurstOn, 1);
+    more.Edit10->setText(QStringLiteral("40"));
+    Q_EMIT more.Edit10->returnPressed();
+    EXPECT_EQ(window->Timer9->interval(), 40);
+    more.repe1->click();
+    EXPECT_FALSE(window->Timer9->isActive());
+    EXPECT_FALSE(more.Edit10->isEnabled());
+    EXPECT_EQ(state.GenBurstOn, 0);
+
+    more.BitBtn1->click();
+    EXPECT_FALSE(more.isVisible());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WindowFixture, SpeedDialogAndAboutBoxAreModal) {
+    open();
+    QTimer::singleShot(0, &speed, [this] {
+        EXPECT_TRUE(speed.RadioButton1->isChecked());
+        speed.RadioButton2->click();
+        speed.OKBtn->click();
+    });
+    window->HardwareSetup1Click();
+    EXPECT_EQ(state.GenLptSpeedSlow, 1);
+    speed.RadioButton1->setChecked(true);
+    QTimer::singleShot(0, &speed, [this] {
+        EXPECT_TRUE(speed.RadioButton2->isChecked());  // as the model stands
+        speed.OKBtn->click();
+    });
+    window->HardwareSetup1Click();
+    EXPECT_EQ(state.GenLptSpeedSlow, 1);
+
+    bool shown = false;
+    QTimer::singleShot(0, &about, [&] {
+        shown = about.isVisible() && about.isModal();
+        about.OKButton->click();
+    });
+    window->About1->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Function generator"));
 }
 
 TEST_F(WindowFixture, ServerSettingsReachTheDeviceThroughTheRealPanel) {

@@ -54,6 +54,17 @@ QSerialPort::StopBits stopBits(SerialStopBits s) {
     }
 }
 
+QSerialPort::FlowControl flowControl(SerialFlowControl f) {
+    switch (f) {
+        case SerialFlowControl::Hardware:
+            return QSerialPort::HardwareControl;
+        case SerialFlowControl::Software:
+            return QSerialPort::SoftwareControl;
+        default:
+            return QSerialPort::NoFlowControl;
+    }
+}
+
 // The /dev/serial/by-id name that leads to `device`, or nothing.
 std::string byIdName(const std::string& device) {
     std::error_code ec;
@@ -88,7 +99,7 @@ bool QtSerialPort::open(const std::string& name, const SerialSettings& settings,
                      port_.setDataBits(dataBits(settings.dataBits)) &&
                      port_.setParity(parity(settings.parity)) &&
                      port_.setStopBits(stopBits(settings.stopBits)) &&
-                     port_.setFlowControl(QSerialPort::NoFlowControl);
+                     port_.setFlowControl(flowControl(settings.flowControl));
     if (!set) {
         error = "cannot set up " + name + "\r" + port_.errorString().toStdString();
         port_.close();

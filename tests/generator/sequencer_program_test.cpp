@@ -1,0 +1,119 @@
+// The wave sequencer inside the oscilloscope program: the main window makes the generator panel,
+// whose Tools "Wave &Sequence" shows the program's sequencer, connected to the panel; a step
+// disables the scope's Run and Single buttons while it is applied.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/scope_core.h"
+#include "engine/ui/acquisition_host.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/tform1.h"
+#include "generator/ui/taboutbox_fgen.h"
+#include "generator/ui/tbtnbottomdlg1_fgen.h"
+#include "generator/ui/tbtnbottomdlg_fgen.h"
+#include "generator/ui/tcommfrm.h"
+#include "generator/ui/tform1_fgen.h"
+#include "generator/ui/tform900.h"
+#include "platform/core/no_device_link.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+class QuietForm : public TForm1 {
+  public:
+    using TForm1::TForm1;
+    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
+    bool askYesNo(std::string_view, MessagePlace) override { return true; }
+    void registerWindowTitle() override {}
+    void showNoHardwareResponse() override {}
+};
+
+void ensureGuiApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "sequencer_program_test";
+    static char* argv[] = {name, nullptr};
+    // Never deleted: the program's windows may outlive the test's scope at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
+TEST(SequencerInProgram, ToolsMenuShowsTheConnectedSequencerAndAStepHoldsTheScopeButtons) {
+    ensureGuiApp();
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "config" / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
+    NoDeviceLink link;
+    testing::FakeEventPump pump;
+    ScopeCore engine{link, pump};
+    ScopeWindows windows;
+    TBtnBottomDlg1_fgen moreFunctions;
+    TAboutBox_fgen about;
+    TBtnBottomDlg_fgen speed;
+    TForm900 sequencer;
+    TCommFrm commSettings;
+    windows.BtnBottomDlg1_fgen = &moreFunctions;
+    windows.AboutBox_fgen = &about;
+    windows.BtnBottomDlg_fgen = &speed;
+    windows.Form900 = &sequencer;
+    windows.CommFrm = &commSettings;
+    StartupEnvironment env;
+    env.settingsDir = dir / "config";
+    env.localAppData = dir / "share";
+    env.documents = dir / "Documents";
+    env.programDir = dir / "bin";
+    auto form = std::make_unique<QuietForm>(engine, windows, env);
+    form->Timer3Timer();
+    form->Timer3Timer();
+
+    EXPECT_FALSE(sequencer.connected());
+    form->SpeedButton25->click();  // "Function Generator"
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    EXPECT_TRUE(sequencer.connected());
+    windows.Form1_fgen->WaveSequence1->trigger();
+    EXPECT_TRUE(sequencer.isVisible());
+
+    QToolButton* run = form->acquisitionHost->SpeedButtonRun;
+    QToolButton* single = form->acquisitionHost->SpeedButtonSingle;
+    int heldDuringApply = 0;
+    pump.onStep = [&] {
+        if (!run->isEnabled() && !single->isEnabled()) ++heldDuringApply;
+    };
+    sequencer.Memo1->setPlainText(QStringLiteral("3\t1500\t0\t2\t0\n"));
+    sequencer.Button1->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (sequencer.readouts[1]->text() != QStringLiteral("1500") && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(sequencer.readouts[1]->text(), QStringLiteral("1500"));
+    EXPECT_TRUE(windows.Form1_fgen->SpeedButton12->isChecked());  // triangle
+    EXPECT_GT(heldDuringApply, 0);
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_TRUE(single->isEnabled());
+    EXPECT_TRUE(sequencer.Button4->isVisible());  // time 0 from a table: "Next Step"
+
+    // The panel goes first at the program's end: the sequencer lets go of it.
+    pump.onStep = nullptr;
+    sequencer.Button3->click();
+    form.reset();
+    EXPECT_FALSE(sequencer.connected());
+}
+
+}  // namespace
+}  // namespace vaskoria
