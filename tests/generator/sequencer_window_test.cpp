@@ -23,6 +23,7 @@
 #include "generator/ui/tform1_fgen.h"
 #include "generator/ui/tform900.h"
 #include "platform/serial/qt/qt_serial_port.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"
@@ -32,14 +33,6 @@ namespace vaskoria {
 namespace {
 
 using namespace std::chrono_literals;
-
-void ensureGuiApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "sequencer_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 struct Scope final : GeneratorScopeSide {
     std::filesystem::path folder;
@@ -65,6 +58,7 @@ struct Scope final : GeneratorScopeSide {
     }
     bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
+    void showCircuitAnalyser() override {}
 };
 
 struct Lister final : SerialPortLister {
@@ -111,7 +105,7 @@ uint64_t frequencyWord(double hertz) {
 }
 
 struct SequencerFixture : ::testing::Test {
-    const bool guiApp = (ensureGuiApp(), true);
+    const bool guiApp = (testing::ensureGuiApp(), true);
     testing::TempDir dir;
     GeneratorLinkState link;
     GeneratorState state{link};
