@@ -326,17 +326,19 @@ void DataFilesHost::drawNote() {
     if (!noteShown_) return;
     ScopeScreen& screen = screen_.screen();
     const uint32_t colour = engine_.state().colors.ColorTimeMarker;
-    int y = note_.y;
+    const int top = note_.y;
+    int row = 0;
     for (const auto& full : note_.lines) {
         const QString line = QString::fromStdString(full).left(kAnnotationDrawChars);
         const QStringList parts = line.split(QLatin1Char('\t'));
-        screen.TulostaTeksti(parts.value(0), note_.x, y, colour);
-        if (parts.size() == 2) screen.TulostaTeksti(parts[1], note_.x + 80, y, colour);
+        screen.noteText(parts.value(0), note_.x, top, row, colour, true);
+        if (parts.size() == 2) screen.noteText(parts[1], note_.x + 80, top, row, colour, false);
         if (parts.size() >= 3) {
-            screen.TulostaTeksti(parts[1], note_.x + 80, y, colour);
-            screen.TulostaTeksti(parts.mid(2).join(QLatin1Char('\t')), note_.x + 140, y, colour);
+            screen.noteText(parts[1], note_.x + 80, top, row, colour, false);
+            screen.noteText(parts.mid(2).join(QLatin1Char('\t')), note_.x + 140, top, row,
+                            colour, false);
         }
-        y += 13;
+        ++row;
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "display/core/waveform_measurements.h"
 #include "display/ui/tform10.h"
+#include "engine/ui/big_screen_host.h"
 #include "display/ui/tform11.h"
 #include "display/ui/tform_9.h"
 #include "display/ui/tform_99.h"
@@ -101,12 +102,14 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
     buildMeasurements();
     buildCalibration();
     buildFiles();
+    buildBigScreen();
 
     FormCreate();
 }
 
 TForm1::~TForm1() {
     delete rendezvousNotifier_;  // before the socket it watches is closed
+    delete std::exchange(bigScreenHost, nullptr);  // while the main screen it twins exists
     unwireParametersWindow();
     unbuildCalibration();
     engine_.disconnectWindow(this);
@@ -427,8 +430,6 @@ void TForm1::setWaveParametersCheck(bool checked) {
 
 // Steps of features this program does not have: the big-screen pair is never shown, and the
 // circuit analyser and transient recorder keep no settings of their own.
-void TForm1::mirrorToBigScreenPanel() {}
-void TForm1::switchToBigScreen() {}
 void TForm1::disableGeneratorMenuItems() {}
 void TForm1::selectBodeAmplitude(uint8_t) {}
 void TForm1::redrawRecorderScreen() {}

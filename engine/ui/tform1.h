@@ -28,6 +28,7 @@ class BodeGeneratorPort;
 }  // namespace bode
 
 class AcquisitionHost;
+class BigScreenHost;
 class AcquisitionPort;
 class AcquisitionPort;
 class Autoset;
@@ -113,6 +114,9 @@ class TForm1 : public QMainWindow,
     // History slider and file, scope data files, "Add Text", settings snapshots
     // (tform1_files.cpp).
     DataFilesHost* dataFilesHost = nullptr;
+    // The big screen and its control strip (tform1_bigscreen.cpp); "Big Screen" opens them.
+    BigScreenHost* bigScreenHost = nullptr;
+    void GrSpeedButton1Click();
 
     // Start-up and close timers: Timer3 runs the two-tick start-up, Timer1 retries a refused
     // close.
@@ -298,6 +302,7 @@ class TForm1 : public QMainWindow,
     void wireParametersWindow();
     void unwireParametersWindow();
     void buildFiles();
+    void buildBigScreen();
 
     ScopeCore& engine_;
     ScopeWindows& windows_;
