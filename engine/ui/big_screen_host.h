@@ -54,8 +54,7 @@ class BigScreenHost : public QObject {
 
     // One-shot 100 ms timer that presses "Big Screen" (the recorder's way back).
     QTimer* Timer7 = nullptr;
-    // The main window's "Big Screen" button, the strip's Autoset buttons.
-    QToolButton* BigScreenButton = nullptr;
+    // The strip's Autoset buttons.
     QPushButton* Autoset1 = nullptr;
     QPushButton* Autoset2 = nullptr;
 

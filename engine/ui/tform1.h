@@ -116,6 +116,7 @@ class TForm1 : public QMainWindow,
     DataFilesHost* dataFilesHost = nullptr;
     // The big screen and its control strip (tform1_bigscreen.cpp); "Big Screen" opens them.
     BigScreenHost* bigScreenHost = nullptr;
+    BigScreenHost* ensureBigScreen();  // connects the pair once its windows exist
     void GrSpeedButton1Click();
 
     // Start-up and close timers: Timer3 runs the two-tick start-up, Timer1 retries a refused

@@ -363,18 +363,24 @@ void BigScreenHost::showProgress(std::string_view text) {
 // The main window's side
 
 void TForm1::buildBigScreen() {
-    if (!windows_.Form10 || !windows_.Form11) return;
-    bigScreenHost = new BigScreenHost(*this, engine_, windows_);
     auto* button = new QToolButton(instrumentButtonsArea_);
     button->setObjectName(QStringLiteral("GrSpeedButton1"));
     button->setText(QStringLiteral("Big Screen"));
     instrumentButtonsArea_->layout()->addWidget(button);
     connect(button, &QToolButton::clicked, this, &TForm1::GrSpeedButton1Click);
-    bigScreenHost->BigScreenButton = button;
+    ensureBigScreen();
+}
+
+// The program makes the big-screen windows after the main window: the pair is connected the
+// first time it is needed (at the latest in the start-up's second stage).
+BigScreenHost* TForm1::ensureBigScreen() {
+    if (!bigScreenHost && windows_.Form10 && windows_.Form11)
+        bigScreenHost = new BigScreenHost(*this, engine_, windows_);
+    return bigScreenHost;
 }
 
 void TForm1::GrSpeedButton1Click() {
-    if (bigScreenHost) bigScreenHost->GrSpeedButton1Click();
+    if (BigScreenHost* host = ensureBigScreen()) host->GrSpeedButton1Click();
 }
 
 void TForm1::switchToBigScreen() {
@@ -382,7 +388,7 @@ void TForm1::switchToBigScreen() {
 }
 
 void TForm1::mirrorToBigScreenPanel() {
-    if (bigScreenHost) bigScreenHost->refreshPanel();
+    if (BigScreenHost* host = ensureBigScreen()) host->refreshPanel();
 }
 
 void TForm1::bigScreenMarkerToAxis(bool logarithmic) {
