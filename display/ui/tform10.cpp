@@ -95,7 +95,6 @@ TForm10::TForm10(QWidget* parent) : QMainWindow(parent) {
     historyLayout->addWidget(new QLabel(QStringLiteral("History"), History), 0, Qt::AlignCenter);
     History->installEventFilter(this);
 
-    Panel4 = waitPanel(central, "Panel4", "Loading, please wait...", nullptr);
     Panel2 = waitPanel(central, "Panel2", "AUTOSET - Please wait...", nullptr);
     Panel5 = waitPanel(central, "Panel5", "Calibrating - Please wait...", &Label7);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Oscilloscope": the big-screen display window. It shows the big screen's image `Image10`
 // under the horizontal position slider and the history slider, and the "please wait" panels
-// of loading, autoset and calibration while the main window is hidden. The window draws
+// of autoset and calibration while the main window is hidden (the device link puts its own
+// "Loading, please wait..." panel on it). The window draws
 // nothing itself: the big screen (display/render) draws, and the main window's routines
 // decide what; the window hands its mouse, slider and close events to its owner's hooks.
 
@@ -31,7 +32,6 @@ class TForm10 : public QMainWindow {
     QWidget* Image10 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;  // history slider
     QFrame* History = nullptr;         // "History" panel
-    QFrame* Panel4 = nullptr;          // "Loading, please wait..."
     QFrame* Panel2 = nullptr;          // "AUTOSET - Please wait..."
     QFrame* Panel5 = nullptr;          // "Calibrating - Please wait..."
     QLabel* Label7 = nullptr;          // "0% Complete" on Panel5

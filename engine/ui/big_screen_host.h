@@ -48,7 +48,7 @@ class BigScreenHost : public QObject {
     void refreshPanel();
 
     // The "please wait" panels of the big screen, while the pair is shown.
-    enum class Busy { Loading, Autoset, Calibrating };
+    enum class Busy { Autoset, Calibrating };
     void showBusy(Busy which, bool shown);
     void showProgress(std::string_view text);
 

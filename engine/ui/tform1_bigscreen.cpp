@@ -340,9 +340,7 @@ void BigScreenHost::Paste1Click() {
 void BigScreenHost::showBusy(Busy which, bool shown) {
     TForm10* big = windows_.Form10;
     if (!big) return;
-    QFrame* panel = which == Busy::Loading   ? big->Panel4
-                    : which == Busy::Autoset ? big->Panel2
-                                             : big->Panel5;
+    QFrame* panel = which == Busy::Autoset ? big->Panel2 : big->Panel5;
     if (which == Busy::Calibrating && shown) big->Label7->setText(QStringLiteral("0% Complete"));
     if (!shown) {
         panel->hide();

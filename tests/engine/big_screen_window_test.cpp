@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QTabBar>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -200,6 +202,38 @@ TEST_F(BigScreenWindowTest, AStripControlIsTheMainControlPressedOnce) {
     EXPECT_GT(afterSlider, 0u);
     mainSlider->setValue(40);  // the same position again: nothing more is sent
     EXPECT_EQ(scope.messages().size(), afterSlider);
+}
+
+TEST_F(BigScreenWindowTest, TheStripsDelayTabSwitchesTheMainWindowsTab) {
+    form->GrSpeedButton1Click();
+    auto* stripTabs = qobject_cast<QTabBar*>(stripControl("TabControl1"));
+    auto* mainTabs = qobject_cast<QTabBar*>(mainControl("TabControl1"));
+    ASSERT_TRUE(stripTabs && mainTabs);
+    stripTabs->setCurrentIndex(1);
+    EXPECT_EQ(mainTabs->currentIndex(), 1);
+    EXPECT_FALSE(engine.controls().visible("SpeedButton7"));
+    EXPECT_TRUE(engine.controls().visible("Edit1"));
+}
+
+TEST_F(BigScreenWindowTest, PasteWithoutAPictureStillStopsRun) {
+    form->GrSpeedButton1Click();
+    QGuiApplication::clipboard()->clear();
+    state().display.ScreenDirty = 0;
+    state().panel.StopRun = 0;
+    state().panel.StopSingle = 0;
+    const QImage before = form->bigScreenHost->screen().image().copy();
+    form->bigScreenHost->Paste1Click();
+    EXPECT_EQ(form->bigScreenHost->screen().image(), before);
+    EXPECT_EQ(state().display.ScreenDirty, 1);
+    EXPECT_EQ(state().panel.StopRun, 1);
+    EXPECT_EQ(state().panel.StopSingle, 1);
+
+    // A picture replaces the big screen's image.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(1, 2, 3));
+    QGuiApplication::clipboard()->setImage(picture);
+    form->bigScreenHost->Paste1Click();
+    EXPECT_EQ(form->bigScreenHost->screen().canvas().pixel(10, 10), 0x030201u);
 }
 
 TEST_F(BigScreenWindowTest, TheBigScreensSliderIsThePositionControl) {
