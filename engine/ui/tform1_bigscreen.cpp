@@ -26,6 +26,7 @@
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
+#include "engine/ui/spectrum_host.h"
 #include "engine/ui/tform1.h"
 
 namespace vaskoria {
@@ -152,6 +153,8 @@ void BigScreenHost::buildStrip() {
     panelWidget_ = new FrontPanelWidget(core_.frontPanel(), strip->panelArea());
     strip->panelArea()->layout()->addWidget(panelWidget_);
     if (TForm10* big = windows_.Form10) big->placeScrollBar2(panelWidget_->ScrollBar2());
+    // The spectrum's axis and zoom buttons, as on the main window's "Freq. Range".
+    if (form_.spectrumHost) form_.spectrumHost->buildAxisButtons(panelWidget_->control("Freq_Range"));
 
     // Every button presses the same operation as its main-window twin.
     SpectrumAnalyser& analyser = core_.spectrum();

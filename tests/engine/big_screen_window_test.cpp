@@ -35,6 +35,7 @@
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
+#include "engine/ui/spectrum_host.h"
 #include "engine/ui/tbtnbottomdlg_33.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
@@ -202,6 +203,22 @@ TEST_F(BigScreenWindowTest, AStripControlIsTheMainControlPressedOnce) {
     EXPECT_GT(afterSlider, 0u);
     mainSlider->setValue(40);  // the same position again: nothing more is sent
     EXPECT_EQ(scope.messages().size(), afterSlider);
+}
+
+TEST_F(BigScreenWindowTest, TheStripCarriesTheSpectrumButtons) {
+    form->GrSpeedButton1Click();
+    auto* spectrum = strip.findChild<QToolButton*>(QStringLiteral("fft1"));
+    ASSERT_NE(spectrum, nullptr);
+    spectrum->click();
+    ASSERT_EQ(state().display.SpectrumMode, 1);
+    EXPECT_TRUE(form->spectrumHost->fft1->isChecked());
+    auto* log = strip.findChild<QToolButton*>(QStringLiteral("SpeedButtonLog"));
+    ASSERT_NE(log, nullptr);
+    log->click();
+    EXPECT_EQ(state().display.FftLogScale, 1);
+    EXPECT_TRUE(log->isChecked());
+    EXPECT_EQ(engine.controls().get("ScrollBar2").maximum, 70);
+    EXPECT_EQ(big.ScrollBar2()->maximum(), 70);  // the big screen's slider keeps the range
 }
 
 TEST_F(BigScreenWindowTest, TheStripsDelayTabSwitchesTheMainWindowsTab) {
