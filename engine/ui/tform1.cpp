@@ -242,6 +242,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     delete std::exchange(rendezvousNotifier_, nullptr);
     rendezvous_.unregister();
+    // The big screen and its strip go with the main window, so that the program ends.
+    if (windows_.Form10) windows_.Form10->hide();
+    if (windows_.Form11) windows_.Form11->hide();
     event->accept();
 }
 
