@@ -6,6 +6,7 @@
 // stays the owner of all state; this host opens and closes the pair.
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,13 @@ class BigScreenHost : public QObject {
     // Edit "&Copy" and "&Paste" of the strip, on the big screen's image.
     void Copy1Click();
     void Paste1Click();
+    // File "&Open Image..." and "&Save Image..." of the strip, on the big screen's image. The
+    // screen-image feature connects the two hooks (openImage draws a chosen picture and says
+    // whether it did); until it does, the items are disabled.
+    std::function<bool(BigScreen&)> openImage;
+    std::function<void(const BigScreen&)> saveImage;
+    void OpenClick();
+    void SaveClick();
     // The strip's buttons show the control model again (start-up).
     void refreshPanel();
 

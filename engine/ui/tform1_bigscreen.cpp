@@ -234,6 +234,20 @@ void BigScreenHost::buildStripMenus() {
         share(menu, twin);
     }
 
+    QAction* first = strip->File1->actions().value(0);
+    auto* open = new QAction(QStringLiteral("&Open Image..."), strip->File1);
+    open->setObjectName(QStringLiteral("Open"));
+    auto* save = new QAction(QStringLiteral("&Save Image..."), strip->File1);
+    save->setObjectName(QStringLiteral("Save"));
+    strip->File1->insertActions(first, {open, save});
+    if (first) strip->File1->insertSeparator(first);
+    connect(open, &QAction::triggered, this, [this] { OpenClick(); });
+    connect(save, &QAction::triggered, this, [this] { SaveClick(); });
+    connect(strip->File1, &QMenu::aboutToShow, this, [this, open, save] {
+        open->setEnabled(static_cast<bool>(openImage));
+        save->setEnabled(static_cast<bool>(saveImage));
+    });
+
     strip->File1->addSeparator();
     QAction* exit = strip->File1->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("Exit"));
@@ -314,6 +328,20 @@ void BigScreenHost::closeProgram() {
 void BigScreenHost::Copy1Click() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setImage(screen_->image());
+}
+
+void BigScreenHost::OpenClick() {
+    if (!openImage || !openImage(*screen_)) return;  // cancelled: nothing changes
+    if (windows_.Form10) windows_.Form10->imageChanged();
+    // A running acquisition ends, and the main screen is cleared at its next redraw.
+    ScopeState& s = core_.state();
+    s.display.ScreenDirty = 1;
+    s.panel.StopRun = 1;
+    s.panel.StopSingle = 1;
+}
+
+void BigScreenHost::SaveClick() {
+    if (saveImage) saveImage(*screen_);
 }
 
 void BigScreenHost::Paste1Click() {

@@ -253,6 +253,21 @@ TEST_F(BigScreenWindowTest, PasteWithoutAPictureStillStopsRun) {
     EXPECT_EQ(form->bigScreenHost->screen().canvas().pixel(10, 10), 0x030201u);
 }
 
+TEST_F(BigScreenWindowTest, OpenImageStopsRunOnlyWhenAPictureWasOpened) {
+    form->GrSpeedButton1Click();
+    BigScreenHost& host = *form->bigScreenHost;
+    bool picked = false;
+    host.openImage = [&picked](BigScreen&) { return picked; };
+    state().panel.StopRun = 0;
+    host.OpenClick();  // cancelled
+    EXPECT_EQ(state().panel.StopRun, 0);
+    picked = true;
+    host.OpenClick();
+    EXPECT_EQ(state().panel.StopRun, 1);
+    EXPECT_EQ(state().panel.StopSingle, 1);
+    EXPECT_EQ(state().display.ScreenDirty, 1);
+}
+
 TEST_F(BigScreenWindowTest, TheBigScreensSliderIsThePositionControl) {
     form->GrSpeedButton1Click();
     QScrollBar* slider = big.ScrollBar2();
