@@ -81,7 +81,9 @@ BigScreen::BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& 
     : state_(state),
       buffers_(buffers),
       controls_(controls),
-      canvas_(BigScreenGeometry::kImageWidth, BigScreenGeometry::kImageHeight) {
+      canvas_(BigScreenGeometry::kImageWidth, BigScreenGeometry::kImageHeight),
+      persistence_(std::make_unique<PersistenceImage>(BigScreenGeometry::kImageWidth + 1,
+                                                      BigScreenGeometry::kImageHeight + 1)) {
     builder_.setColumns(kBigTraceColumns);
     builder_.setOrigin({x0(), y0()});
     FormCreate();
@@ -322,14 +324,26 @@ void BigScreen::Kayran_Piirto(int channel) {
         canvas_.setPenColor(trueColour(savedColour, state_.colors.ColorBackground));
         canvas_.setPenMode(PenMode::Copy);
     }
-    // The graded and variable persistence images are the main screen's; here those modes
-    // draw the trace itself.
     const bool imageMode =
         persist && (kind == PersistenceKind::IntensityGrading || kind == PersistenceKind::Variable);
     if (d.DotJoin || d.SpectrumMode) {
-        if (d.PersistenceReset || imageMode) canvas_.polyline(points_.valid());
-    } else {
+        if (d.PersistenceReset) canvas_.polyline(points_.valid());
+    } else if (!imageMode) {
         for (const TracePoint& p : points_.valid()) canvas_.plot(p.x, p.y);
+    }
+    // The graded and variable images keep their own hit counts at the big screen's pixels.
+    const bool erasing = channel == 1 ? Ch1TraceDrawn_ : Ch2TraceDrawn_;
+    if (imageMode && erasing) {
+        ScreenLook look{x0(), Y0, state_.colors.ColorBackground, state_.colors.GridColor,
+                        d.MathXY && !d.NoMath, BigScreenGeometry::kDivY, 253, 259};
+        if (kind == PersistenceKind::IntensityGrading) {
+            PersistenceImage::Grading grading{d.PersistenceLowColor, d.PersistenceHighColor,
+                                              d.PersistenceDuration, d.DotJoin != 0};
+            persistence_->addGraded(channel, points_.valid(), grading, look, canvas_);
+        } else {
+            persistence_->addVariable(channel, points_.valid(), d.PersistenceDepthMask,
+                                      d.DotJoin != 0, look, canvas_);
+        }
     }
     canvas_.setPenColor(state_.colors.BrightGridPen);
     canvas_.setPenMode(PenMode::Copy);
@@ -340,8 +354,11 @@ void BigScreen::Kayran_Piirto(int channel) {
     canvas_.setPenMode(savedMode);
 }
 
-void BigScreen::persistenceRestarted(const PersistenceImage&) {
-    Ch1TraceDrawn_ = Ch2TraceDrawn_ = false;
+void BigScreen::persistenceRestarted(const PersistenceImage& shared) {
+    persistence_->clear();
+    persistence_->copyPalettes(shared);
+    putsataanko();
+    shared.drawLegend(canvas_, x0(), y0(), geometry_.TextLineY);
     changed();
 }
 

@@ -10,10 +10,12 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "display/core/marker_readouts.h"
 #include "display/core/trace_builder.h"
+#include "display/render/persistence_image.h"
 #include "display/render/raster_canvas.h"
 #include "display/render/screen_twin.h"
 #include "engine/core/scope_state.h"
@@ -156,6 +158,7 @@ class BigScreen : public ScreenTwin {
     TraceBuilder builder_;
     TracePoints points_;
     MathScale mathScale_;
+    std::unique_ptr<PersistenceImage> persistence_;
     BigScreenMarkers markers_;
     std::function<bool()> visible_;
     std::function<void()> changed_;

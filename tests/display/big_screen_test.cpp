@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/core/colour_sets.h"
+#include "display/core/persistence_core.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
 #include "gui_app.h"
@@ -167,6 +168,27 @@ TEST_F(BigScreenFixture, ErasingTheTracesRestoresTheGraticule) {
     EXPECT_TRUE(big->traceDrawn(1) && big->traceDrawn(2));
     main->poisto();
     EXPECT_EQ(big->image(), empty);
+}
+
+TEST_F(BigScreenFixture, IntensityGradingKeepsTheTracesOnTheBigScreen) {
+    state.display.PersistenceMode = static_cast<uint8_t>(PersistenceKind::IntensityGrading);
+    main->controls().setDown(ScopeScreen::kPersistButton, true);
+    main->SpeedButton23Click();  // pressed: palettes, cleared screens, legend
+    const QImage empty = big->image().copy();
+    main->piirrot();
+    main->poisto();  // the graded image takes the erased traces
+    const QImage graded = big->image().copy();
+    EXPECT_NE(graded, empty);
+    // The trace's pixels carry the channel's grade colours, not the not-xor pen.
+    const TracePoints& b = big->tracePoints();
+    int coloured = 0;
+    for (int i = 0; i < b.count; ++i) {
+        const TracePoint p = b.points[static_cast<size_t>(i)];
+        if (p.y < BY0 || p.y >= BY0 + 512) continue;
+        const uint32_t c = bigPx(p.x, p.y);
+        coloured += c != state.colors.ColorBackground && c != state.colors.GridColor;
+    }
+    EXPECT_GT(coloured, b.count / 2);
 }
 
 TEST_F(BigScreenFixture, AHiddenBigScreenTakesNoSteps) {
