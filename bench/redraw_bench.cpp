@@ -1,6 +1,8 @@
 // The main screen's redraw: the full one (clear, graticule, markers, read-out texts and two
 // sine-interpolated traces) that a change of layout, colours or mode costs, and the one every
 // capture costs (erase both traces, draw both again). Target: a full redraw under 1 ms.
+// The same per capture with the big screen shown, which draws every step a second time at
+// 950 x 512.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "display/render/big_screen.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
 #include "engine/core/scope_state.h"
@@ -70,6 +73,23 @@ void BM_CaptureRedraw(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_CaptureRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_CaptureRedrawWithBigScreen(benchmark::State& bench) {
+    Bench b;
+    BigScreen big(*b.state, *b.buffers, b.screen->controls());
+    big.setVisibility([] { return true; });
+    b.screen->setTwin(&big);
+    b.state->display.ScreenDirty = 1;
+    b.screen->putsataanko();
+    b.screen->piirrot();
+    for (auto _ : bench) {
+        b.screen->poisto();
+        b.screen->piirrot();
+        benchmark::DoNotOptimize(big.image().constBits());
+    }
+    b.screen->setTwin(nullptr);
+}
+BENCHMARK(BM_CaptureRedrawWithBigScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vaskoria

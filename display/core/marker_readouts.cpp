@@ -39,15 +39,16 @@ uint16_t fftMarkerBinAt(int markerX, int screenX0, int viewStartSample, int zoom
     return static_cast<uint16_t>(bin);
 }
 
-int fftMarkerColumn(int markerBin, int screenX0, int viewStartSample, int zoomStep) {
+int fftMarkerColumn(int markerBin, int screenX0, int viewStartSample, int zoomStep,
+                    int graticuleWidth) {
     const int step = std::max(zoomStep, 1);
     int x = screenX0 - 2;
     int64_t s = viewStartSample;
-    while (s < static_cast<int64_t>(markerBin) + step && x < screenX0 + 652) {
+    while (s < static_cast<int64_t>(markerBin) + step && x < screenX0 + graticuleWidth + 2) {
         s += step;
         x += 2;
     }
-    if (x < screenX0 || x > screenX0 + 650) return 0;
+    if (x < screenX0 || x > screenX0 + graticuleWidth) return 0;
     return x;
 }
 
@@ -93,9 +94,11 @@ std::string voltMarkerReadout(const VoltReadoutInputs& in) {
     const double perDiv = scale.voltsPerDiv * in.probeFactor;
     const int y1 = std::max(in.marker1Y, in.screenY0);
     const int y2 = std::max(in.marker2Y, in.screenY0);
-    const std::string dv = fixed(perDiv * std::abs(y1 - y2) / 32, 2);
+    const double ppd = in.pixelsPerDiv > 0 ? in.pixelsPerDiv : 32;
+    const double rowPixels = ppd / 32;  // screen pixels per sample step
+    const std::string dv = fixed(perDiv * std::abs(y1 - y2) / ppd, 2);
     const auto level = [&](int y) {
-        return fixed((in.groundRow - (y - in.screenY0)) * perDiv / 32, 2);
+        return fixed((in.groundRow * rowPixels - (y - in.screenY0)) * perDiv / ppd, 2);
     };
     std::string body = dv + std::string(scale.unit);
     if (!in.math) body += "  (" + level(y1) + ") (" + level(y2) + ")";
@@ -195,8 +198,9 @@ std::string levelMarkerReadout(const LevelReadoutInputs& in) {
     const int y1 = std::max(in.marker1Y, in.screenY0);
     const int y2 = std::max(in.marker2Y, in.screenY0);
     const int d = std::abs(y1 - y2);
+    const double ppd = in.pixelsPerDiv > 0 ? in.pixelsPerDiv : 32;
     if (in.marker1Y < in.screenY0 || in.marker2Y < in.screenY0) {
-        double level = reference - d * 10.0 / 32;
+        double level = reference - d * 10.0 / ppd;
         if (in.density) {
             const double bandwidth = spectrumSampleRate(in.traceTimeDiv10ns) / 4096;
             level -= 20 * std::log10(std::sqrt(bandwidth)) + in.densityCorrectionDb;
@@ -204,7 +208,7 @@ std::string levelMarkerReadout(const LevelReadoutInputs& in) {
         }
         return "V: " + fixed(level, 2) + "dBV";
     }
-    return "dV: " + fixed(d * 10.0 / 32, 2) + "dB";
+    return "dV: " + fixed(d * 10.0 / ppd, 2) + "dB";
 }
 
 }  // namespace vaskoria

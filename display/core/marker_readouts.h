@@ -28,7 +28,9 @@ DragLine nearestMarker(int x, int y, int vertical1, int vertical2, bool hasVerti
 // The spectrum position of a frequency-marker column, and the column of a position (0 when
 // it lies off the graticule). `zoomStep` is the display samples per two-pixel column.
 uint16_t fftMarkerBinAt(int markerX, int screenX0, int viewStartSample, int zoomStep);
-int fftMarkerColumn(int markerBin, int screenX0, int viewStartSample, int zoomStep);
+// `graticuleWidth` is 650 on the main screen and 950 on the big screen.
+int fftMarkerColumn(int markerBin, int screenX0, int viewStartSample, int zoomStep,
+                    int graticuleWidth = 650);
 
 // `kursoriaika`: "dt: ..." and "1/dt: ...".
 struct TimeReadout {
@@ -47,6 +49,7 @@ struct VoltReadoutInputs {
     int marker2Y = 0;
     int screenY0 = 0;
     bool math = false;  // sum or difference shown: the difference alone
+    int pixelsPerDiv = 32;  // 64 on the big screen; the ground row stays in sample steps
 };
 std::string voltMarkerReadout(const VoltReadoutInputs& in);
 
@@ -63,6 +66,7 @@ struct LevelReadoutInputs {
     bool density = false;
     int32_t traceTimeDiv10ns = 100000;  // the time/div of the capture on screen
     double densityCorrectionDb = 0;
+    int pixelsPerDiv = 32;  // 64 on the big screen
 };
 std::string levelMarkerReadout(const LevelReadoutInputs& in);
 // dBV at the top edge of the spectrum screen for a range code (0 outside the table).

@@ -8,9 +8,8 @@ namespace vaskoria {
 
 namespace {
 
-constexpr int kRightLimit = 651;  // loops run while x < X0 + 651
-// The spectrum trace: two-pixel columns across the 650 graticule pixels, never onto the frame.
-constexpr int kSpectrumColumns = 325;
+// Loops run while x < X0 + columns (651, or 951 on the big screen). The spectrum trace has
+// two-pixel columns across the graticule pixels, never onto the frame.
 
 double mvPerDiv(uint8_t code) {
     switch (code) {
@@ -68,9 +67,17 @@ MathScale mathScaleFor(uint8_t ch1VoltsDivCode, uint8_t ch2VoltsDivCode) {
 }
 
 TraceBuilder::TraceBuilder()
-    : padded_(kChannelSamples + kWorkHoldPad, 0),
+    : padded_(kChannelSamples + kBigWorkHoldPad, 0),
       InterpWork(kInterpWorkSize, 0),
       InterpSlots(kInterpSlotsSize, 0) {}
+
+void TraceBuilder::setColumns(int columns) {
+    columns_ = columns > kTraceColumns ? kBigTraceColumns : kTraceColumns;
+}
+
+int TraceBuilder::holdPad() const {
+    return columns_ == kTraceColumns ? kWorkHoldPad : kBigWorkHoldPad;
+}
 
 int TraceBuilder::channelSample(std::span<const int32_t> frame, int base, int index) const {
     // index is relative to the channel; the last sample stands for anything beyond it.
@@ -102,7 +109,7 @@ void TraceBuilder::plain(std::span<const int32_t> frame, int base, const Horizon
     double h = view.viewStartSample;
     int g = view.viewStartSample;
     int x = origin_.x0;
-    while (g < end - 2 && x < origin_.x0 + kRightLimit) {
+    while (g < end - 2 && x < origin_.x0 + columns_) {
         const double f = h - g;
         addPoint(out, x, origin_.yOf(interpolate(frame, base, g, f)));
         advance(view, dotJoin, x, h);
@@ -118,7 +125,7 @@ void TraceBuilder::math(std::span<const int32_t> frame, MathTraceKind kind, cons
     double h = view.viewStartSample;
     int g = view.viewStartSample;
     int x = origin_.x0;
-    while (g < end && x < origin_.x0 + kRightLimit) {
+    while (g < end && x < origin_.x0 + columns_) {
         const double f = h - g;
         if (kind == MathTraceKind::XY) {
             const int px = origin_.x0 + 198 + interpolate(frame, kCh2Base, g, f, invertX);
@@ -153,7 +160,7 @@ void TraceBuilder::spectrum(std::span<const int32_t> frame, int base, int drawSa
     const int end = std::min(drawSampleCount, kChannelSamples);
     int g = viewStartSample;
     int x = origin_.x0;
-    while (g + fftZoomStep < end && x < origin_.x0 + 2 * kSpectrumColumns) {
+    while (g + fftZoomStep < end && x < origin_.x0 + columns_ - 1) {
         int v = 0;
         for (int k = g; k <= g + fftZoomStep; ++k) v = std::max(v, channelSample(frame, base, k));
         v = std::min(v, 255);
@@ -191,9 +198,11 @@ void spreadTwoThree(std::vector<int32_t>& slots, int count, int limit, Value val
 }  // namespace
 
 int TraceBuilder::countInterpolated(int r, int a, int limit, int samples, int offset,
-                                    int interpolationMode) {
-    if (r > limit * a) return kTraceColumns;
-    return std::clamp(samples * 10 / a - 10 * interpolationMode - offset, 0, kTraceColumns);
+                                    int interpolationMode) const {
+    // Ten pixels a sample: the wider graticule needs 30 more samples before it is full.
+    limit += (columns_ - kTraceColumns) / 10;
+    if (r > limit * a) return columns_;
+    return std::clamp(samples * 10 / a - 10 * interpolationMode - offset, 0, columns_);
 }
 
 void TraceBuilder::sineInterpolated(std::span<const int32_t> frame, int base, int a,
@@ -206,7 +215,7 @@ void TraceBuilder::sineInterpolated(std::span<const int32_t> frame, int base, in
     // Hold every sample four times; the rails are pushed out so that a clipped input
     // filters onto the rail rather than inside it.
     std::fill(InterpWork.begin(), InterpWork.begin() + 101, padded_[0]);
-    const int lastHeld = vss + kWorkHoldPad - 1;
+    const int lastHeld = vss + holdPad() - 1;
     for (int s = 0; s <= lastHeld; ++s) {
         int w = padded_[static_cast<size_t>(s)];
         if (w == 255) w = 258;
@@ -217,7 +226,7 @@ void TraceBuilder::sineInterpolated(std::span<const int32_t> frame, int base, in
 
     // Filter in place: each output's window starts one entry above it, so only unfiltered
     // entries are read.
-    for (int m = 0; m <= 650; ++m) {
+    for (int m = 0; m < columns_; ++m) {
         const int i = 4 * vss + m;
         const int32_t* window = &InterpWork[static_cast<size_t>(i + 1)];
         int sum = 0;
@@ -228,10 +237,10 @@ void TraceBuilder::sineInterpolated(std::span<const int32_t> frame, int base, in
 
     // Four filtered entries over ten slots.
     const int end = kChannelSamples;
-    spreadTwoThree(InterpSlots, std::min(4 * (end - vss), 651), 670 * a,
+    spreadTwoThree(InterpSlots, std::min(4 * (end - vss), columns_), slotLimit(a),
                    [&](int i) { return InterpWork[static_cast<size_t>(4 * vss + i)]; });
 
-    for (int n = 0; n <= 650; ++n) {
+    for (int n = 0; n < columns_; ++n) {
         const size_t k = static_cast<size_t>(n * a);
         const int v = (InterpSlots[4 + k] + InterpSlots[5 + k] + InterpSlots[6 + k]) / 3;
         out.points[static_cast<size_t>(n)] = {origin_.x0 + n, origin_.yOf(v)};
@@ -249,12 +258,12 @@ void TraceBuilder::linearInterpolated(std::span<const int32_t> frame, int base, 
     std::fill(InterpSlots.begin(), InterpSlots.end(), 0);
     const int end = kChannelSamples;
     int q = 0;
-    for (int j = vss; j < end && q < 670 * a; ++j) {
+    for (int j = vss; j < end && q < slotLimit(a); ++j) {
         const int32_t v = channelSample(frame, base, j);
         std::fill_n(InterpSlots.begin() + q + 1, 10, v);
         q += 10;
     }
-    for (int n = 0; n <= 650; ++n) {
+    for (int n = 0; n < columns_; ++n) {
         const size_t k = static_cast<size_t>(n * a);
         int sum = 0;
         for (size_t i = 3; i <= 12; ++i) sum += InterpSlots[i + k];
@@ -264,12 +273,13 @@ void TraceBuilder::linearInterpolated(std::span<const int32_t> frame, int base, 
     const int r = end - vss;
     int count = countInterpolated(r, a, 70, r, 50, interpolationMode);
     const int bottom = origin_.y0 + 255;
-    if (logicAnalyzer && out.points[650].y == bottom) {
+    const int last = columns_ - 1;
+    if (logicAnalyzer && out.points[static_cast<size_t>(last)].y == bottom) {
         count -= 3;
-        for (int k = 650; k >= 0 && out.points[static_cast<size_t>(k)].y >= bottom; --k) --count;
+        for (int k = last; k >= 0 && out.points[static_cast<size_t>(k)].y >= bottom; --k) --count;
         count -= 1;
     }
-    out.count = std::clamp(count, 0, kTraceColumns);
+    out.count = std::clamp(count, 0, columns_);
 }
 
 void TraceBuilder::smoothed(std::span<const int32_t> frame, int base, int a, int viewStartSample,
@@ -279,9 +289,9 @@ void TraceBuilder::smoothed(std::span<const int32_t> frame, int base, int a, int
     const int vss = std::clamp(viewStartSample, 1, kLastViewStartSample);
     const int end = kChannelSamples;
     // Walks the channel's own samples only: the record's last sample ends the walk.
-    spreadTwoThree(InterpSlots, end - vss, 670 * a,
+    spreadTwoThree(InterpSlots, end - vss, slotLimit(a),
                    [&](int i) { return channelSample(frame, base, vss + i); });
-    for (int n = 0; n <= 650; ++n) {
+    for (int n = 0; n < columns_; ++n) {
         const size_t k = static_cast<size_t>(n * a);
         if (5 + k >= InterpSlots.size()) break;
         const int v =
@@ -289,7 +299,9 @@ void TraceBuilder::smoothed(std::span<const int32_t> frame, int base, int a, int
         out.points[static_cast<size_t>(n)] = {origin_.x0 + n, origin_.yOf(v)};
     }
     const int r = end - vss;
-    out.count = r > 265 * a ? kTraceColumns : std::clamp(roundToInt(2.0 * r / a), 0, kTraceColumns);
+    // 2.5 pixels a sample: the wider graticule needs 120 more samples before it is full.
+    const int full = 265 + (columns_ - kTraceColumns) * 2 / 5;
+    out.count = r > full * a ? columns_ : std::clamp(roundToInt(2.0 * r / a), 0, columns_);
 }
 
 void TraceBuilder::trimLogicTail(TracePoints& points) const {

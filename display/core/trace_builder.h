@@ -30,6 +30,8 @@ inline constexpr std::array<int, kSineKernelTaps> SineKernel{
 
 inline constexpr int kMaxTracePoints = 1000;
 inline constexpr int kTraceColumns = 651;  // one point per pixel across the graticule
+// The big screen's graticule is 950 pixels wide at the same horizontal scale.
+inline constexpr int kBigTraceColumns = 951;
 
 struct TracePoint {
     int x = 0;
@@ -120,12 +122,20 @@ class TraceBuilder {
 
     const TraceOrigin& origin() const { return origin_; }
     void setOrigin(const TraceOrigin& origin) { origin_ = origin; }
+    // Pixel columns across the graticule: kTraceColumns, or kBigTraceColumns on the big
+    // screen (any other count is taken as the nearer of the two limits).
+    int columns() const { return columns_; }
+    void setColumns(int columns);
 
     // Largest index the sine filter reads, and the work array's size: every entry it reads
-    // is written by the same drawing.
+    // is written by the same drawing. The hold reaches past the last filtered column by the
+    // kernel's length; the big screen's 300 more columns hold 76 more samples.
     static constexpr int kWorkHoldPad = 176;  // samples held beyond the view start
-    static constexpr int kInterpWorkSize = 47 + 4 * (kLastViewStartSample + kWorkHoldPad) + 4;
-    static constexpr int kInterpSlotsSize = 1350;
+    static constexpr int kBigWorkHoldPad = kWorkHoldPad + (kBigTraceColumns - kTraceColumns) / 4 + 1;
+    static constexpr int kInterpWorkSize = 47 + 4 * (kLastViewStartSample + kBigWorkHoldPad) + 4;
+    // Slots gathered per step: 670 (970 on the big screen) times the step, and the reads
+    // of the last column beyond them.
+    static constexpr int kInterpSlotsSize = (kBigTraceColumns + 19) * 2 + 16;
 
   private:
     // The channel's samples followed by its last sample repeated, so windows that run past
@@ -137,10 +147,14 @@ class TraceBuilder {
     void addPoint(TracePoints& out, int x, int y) const;
     // Points of an interpolated drawing near the end of the record: all columns while more
     // than `limit` x a samples remain, else `samples` x 10 / a less a fixed margin.
-    static int countInterpolated(int r, int a, int limit, int samples, int offset,
-                                 int interpolationMode);
+    int countInterpolated(int r, int a, int limit, int samples, int offset,
+                          int interpolationMode) const;
+
+    int holdPad() const;
+    int slotLimit(int a) const { return (columns_ + 19) * a; }
 
     TraceOrigin origin_{};
+    int columns_ = kTraceColumns;
     std::vector<int32_t> padded_;      // one channel, padded
     std::vector<int32_t> InterpWork;   // sine filter work
     std::vector<int32_t> InterpSlots;  // pixel slots

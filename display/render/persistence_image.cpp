@@ -7,24 +7,26 @@ namespace vaskoria {
 bool ScreenLook::onGrid(int x, int y) const {
     const int dx = x - x0;
     const int dy = y - y0;
-    return dx % 50 == 0 || dy % 32 == 0 || (dy >= 126 && dy <= 130 && dx % 10 == 0);
+    return dx % 50 == 0 || dy % divY == 0 || (dy >= bandTop && dy <= bandBottom && dx % 10 == 0);
 }
 
 uint32_t ScreenLook::colourAt(int x, int y) const {
     return (!xyPlot && onGrid(x, y)) ? gridColor : background;
 }
 
-PersistenceImage::PersistenceImage()
-    : Ch1HitCounts(std::make_unique<HitGrid>()),
-      Ch2HitCounts(std::make_unique<HitGrid>()),
+PersistenceImage::PersistenceImage(int columns, int rows)
+    : columns_(std::max(columns, 1)),
+      rows_(std::max(rows, 1)),
+      Ch1HitCounts(std::make_unique<HitGrid>(static_cast<size_t>(columns_) * rows_)),
+      Ch2HitCounts(std::make_unique<HitGrid>(static_cast<size_t>(columns_) * rows_)),
       Ch1TraceRing(std::make_unique<TraceRing>()),
       Ch2TraceRing(std::make_unique<TraceRing>()) {
     clear();
 }
 
 void PersistenceImage::clear() {
-    Ch1HitCounts->fill(0);
-    Ch2HitCounts->fill(0);
+    std::fill(Ch1HitCounts->begin(), Ch1HitCounts->end(), 0);
+    std::fill(Ch2HitCounts->begin(), Ch2HitCounts->end(), 0);
     for (auto* ring : {Ch1TraceRing.get(), Ch2TraceRing.get()})
         for (RingEntry& e : *ring) e.count = 0;
     Ch1RingIndex = 0;
@@ -34,6 +36,12 @@ void PersistenceImage::clear() {
 void PersistenceImage::resetPalettes(uint32_t background) {
     Ch1GradePalette.fill(background & 0xFFFFFF);
     Ch2GradePalette.fill(background & 0xFFFFFF);
+}
+
+void PersistenceImage::copyPalettes(const PersistenceImage& other) {
+    Ch1GradePalette = other.Ch1GradePalette;
+    Ch2GradePalette = other.Ch2GradePalette;
+    GradeSteps = other.GradeSteps;
 }
 
 void PersistenceImage::buildPalettes(PersistenceKind kind, uint32_t ch1Base, uint32_t ch2Base,
@@ -65,14 +73,14 @@ void PersistenceImage::drawLegend(RasterCanvas& canvas, int x0, int y0, int text
 }
 
 int32_t* PersistenceImage::hitAt(HitGrid& grid, int x, int y) {
-    if (x < 0 || y < 0 || x >= kColumns || y >= kRows) return nullptr;
-    return &grid[static_cast<size_t>(y) * kColumns + static_cast<size_t>(x)];
+    if (x < 0 || y < 0 || x >= columns_ || y >= rows_) return nullptr;
+    return &grid[static_cast<size_t>(y) * columns_ + static_cast<size_t>(x)];
 }
 
 int32_t PersistenceImage::hits(int channel, int x, int y) const {
-    if (x < 0 || y < 0 || x >= kColumns || y >= kRows) return 0;
+    if (x < 0 || y < 0 || x >= columns_ || y >= rows_) return 0;
     const HitGrid& grid = channel == 1 ? *Ch1HitCounts : *Ch2HitCounts;
-    return grid[static_cast<size_t>(y) * kColumns + static_cast<size_t>(x)];
+    return grid[static_cast<size_t>(y) * columns_ + static_cast<size_t>(x)];
 }
 
 // Counts below "Low color" show the first colour, from "High color" on the last; the index

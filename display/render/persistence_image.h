@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "display/core/persistence_core.h"
 #include "display/core/trace_builder.h"
@@ -23,6 +24,9 @@ struct ScreenLook {
     uint32_t background = 0;
     uint32_t gridColor = 0;
     bool xyPlot = false;
+    int divY = 32;        // pixels per vertical division (64 on the big screen)
+    int bandTop = 126;    // rows of the centre-line ticks, from the top edge
+    int bandBottom = 130;
     bool onGrid(int x, int y) const;
     uint32_t colourAt(int x, int y) const;
 };
@@ -32,7 +36,8 @@ class PersistenceImage {
     static constexpr int kColumns = 701;
     static constexpr int kRows = 301;
 
-    PersistenceImage();
+    // The hit grids cover `columns` x `rows` image pixels (the main screen's by default).
+    explicit PersistenceImage(int columns = kColumns, int rows = kRows);
 
     // Counts, rings and ring indexes to zero.
     void clear();
@@ -43,6 +48,8 @@ class PersistenceImage {
                        uint32_t background, int32_t lowColor, int32_t highColor, int32_t depthMask);
     // Fills both palettes with the background only.
     void resetPalettes(uint32_t background);
+    // Takes the palettes of another image (the big screen's of the main screen's).
+    void copyPalettes(const PersistenceImage& other);
     int gradeSteps() const { return GradeSteps; }
     const GradePalette& palette(int channel) const {
         return channel == 1 ? Ch1GradePalette : Ch2GradePalette;
@@ -78,13 +85,15 @@ class PersistenceImage {
             return {points.data(), static_cast<size_t>(count)};
         }
     };
-    using HitGrid = std::array<int32_t, kColumns * kRows>;
+    using HitGrid = std::vector<int32_t>;
     using TraceRing = std::array<RingEntry, kTraceRingSize>;
 
     int32_t* hitAt(HitGrid& grid, int x, int y);
     uint32_t gradeColour(const GradePalette& palette, int32_t count, const Grading& g) const;
     static void store(TraceRing& ring, int index, std::span<const TracePoint> points);
 
+    int columns_ = kColumns;
+    int rows_ = kRows;
     std::unique_ptr<HitGrid> Ch1HitCounts;
     std::unique_ptr<HitGrid> Ch2HitCounts;
     std::unique_ptr<TraceRing> Ch1TraceRing;

@@ -229,6 +229,16 @@ void ScopeScreen::TulostaTeksti(const QString& text, int x, int y, uint32_t colo
     changed();
 }
 
+void ScopeScreen::noteText(const QString& text, int x, int top, int line, uint32_t colour,
+                           bool first, bool transparent) {
+    if (transparent)
+        canvas_.drawText(text, x, top + 13 * line, colour, std::nullopt);
+    else
+        drawTextLocal(text, x, top + 13 * line, colour);
+    if (twinVisible()) twin_->noteText(text, x, top, line, colour, first, transparent);
+    changed();
+}
+
 void ScopeScreen::TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) {
     const ScreenColors& c = state_.colors;
     uint32_t value = c.ColorBackground;
@@ -377,6 +387,7 @@ uint32_t ScopeScreen::penColour(TriggerPen pen) const {
 
 void ScopeScreen::viiva(TriggerPen pen) {
     drawTriggerPointMarker(penColour(pen));
+    if (twinVisible()) twin_->viiva(penColour(pen));
     changed();
 }
 
@@ -494,27 +505,35 @@ void ScopeScreen::y2_viiva() {
 
 void ScopeScreen::kursorit() {
     markers_->kursorit();
+    if (twinVisible()) twin_->kursorit();
 }
 void ScopeScreen::kursorivoltit() {
     markers_->kursorivoltit();
+    if (twinVisible()) twin_->kursorivoltit();
 }
 void ScopeScreen::kursoriaika() {
     markers_->kursoriaika();
+    if (twinVisible()) twin_->kursoriaika();
 }
 void ScopeScreen::kursoridb() {
     markers_->kursoridb();
+    if (twinVisible()) twin_->kursoridb();
 }
 void ScopeScreen::kursoritaajuus() {
     markers_->kursoritaajuus();
+    if (twinVisible()) twin_->kursoritaajuus();
 }
 void ScopeScreen::fft_kursorit() {
     markers_->fft_kursorit();
+    if (twinVisible()) twin_->fft_kursorit();
 }
 void ScopeScreen::fft_viiva_on() {
     markers_->fft_viiva_on();
+    if (twinVisible()) twin_->fft_viiva_on();
 }
 void ScopeScreen::fft_viiva_off() {
     markers_->fft_viiva_off();
+    if (twinVisible()) twin_->fft_viiva_off();
 }
 void ScopeScreen::f_alue() {
     markers_->f_alue();

@@ -69,6 +69,12 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     // --- Texts ---------------------------------------------------------------------------
     void TulostaTeksti(const QString& text, int x, int y, uint32_t colour);
     void TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) override;
+    // A piece of line `line` of the annotation whose first line stands at (x, top): written
+    // here 13 pixels a line lower, and on the big screen at its own place for annotations
+    // (not the read-out rows).
+    // A piece of the annotation (see ScreenTwin::noteText).
+    void noteText(const QString& text, int x, int top, int line, uint32_t colour, bool first,
+                  bool transparent = false);
     void tekstit() override;
     void tekstit_pois() override;
     void wipeRmsReadout() override;

@@ -431,14 +431,15 @@ void ScreenMarkers::fft_up() {
 
 void ScreenMarkers::Markers1Click() {
     DisplayState& d = screen_.state().display;
+    // Through the screen, so that the big screen's markers follow.
     if (!d.DsoMarkersOn) {
         d.DsoMarkersOn = 1;
-        kursorit();
-        kursorivoltit();
-        kursoriaika();
+        screen_.kursorit();
+        screen_.kursorivoltit();
+        screen_.kursoriaika();
         return;
     }
-    kursorit();
+    screen_.kursorit();
     screen_.tekstit_pois();
     d.DsoMarkersOn = 0;
     screen_.tekstit();
@@ -455,8 +456,8 @@ void ScreenMarkers::fftMarkersClick(FftMarkerItem item) {
         d.geometry.FftMarker2Y =
             item == FftMarkerItem::Difference ? d.geometry.ScreenY0 + 240 : -300;
         screen_.putsataanko();
-        kursoridb();
-        kursoritaajuus();
+        screen_.kursoridb();
+        screen_.kursoritaajuus();
         screen_.piirrot();
     } else {
         screen_.putsataanko();

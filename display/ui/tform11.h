@@ -1,14 +1,44 @@
 #pragma once
+// "Oscilloscope DQU7700": the big-screen control strip. It holds no state of its own: its
+// front panel is a second view of the one front-panel control model, its buttons show the
+// same controls as the main window's and press the same operations, and its menus carry the
+// main window's items. The owner fills the strip (engine/ui) and keeps the hooks below.
 
 #include <QMainWindow>
+#include <functional>
+
+class QHBoxLayout;
+class QMenu;
+class QToolButton;
+class QPushButton;
 
 namespace vaskoria {
 
-// "Oscilloscope DQU7700": big-screen control panel.
 class TForm11 : public QMainWindow {
     Q_OBJECT
   public:
     explicit TForm11(QWidget* parent = nullptr);
+
+    // The row of mode, acquisition and window buttons, and the place of the front panel.
+    QWidget* buttonsArea() const { return buttonsArea_; }
+    QWidget* panelArea() const { return panelArea_; }
+
+    QMenu* File1 = nullptr;
+    QMenu* Edit2 = nullptr;
+    QMenu* Options1 = nullptr;
+    QMenu* View1 = nullptr;
+    QMenu* Help1 = nullptr;
+
+    QToolButton* GrSpeedButton1 = nullptr;  // "Normal Screen"
+
+    std::function<void()> closed;  // FormClose: the program ends
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QWidget* buttonsArea_ = nullptr;
+    QWidget* panelArea_ = nullptr;
 };
 
 }  // namespace vaskoria

@@ -375,23 +375,20 @@ void DataFilesHost::drawNote() {
     // Transparent text leaves the grid and traces between its letters; otherwise each piece
     // stands on the screen's background colour.
     const bool transparent = note_.transparent;
-    const auto piece = [&](const QString& text, int x, int y) {
-        if (transparent)
-            screen.canvas().drawText(text, x, y, colour, std::nullopt);
-        else
-            screen.TulostaTeksti(text, x, y, colour);
+    const auto piece = [&](const QString& text, int x, int row, bool first) {
+        screen.noteText(text, x, note_.y, row, colour, first, transparent);
     };
-    int y = note_.y;
+    int row = 0;
     for (const auto& full : note_.lines) {
         const QString line = QString::fromStdString(full).left(kAnnotationDrawChars);
         const QStringList parts = line.split(QLatin1Char('\t'));
-        piece(parts.value(0), note_.x, y);
-        if (parts.size() == 2) piece(parts[1], note_.x + 80, y);
+        piece(parts.value(0), note_.x, row, true);
+        if (parts.size() == 2) piece(parts[1], note_.x + 80, row, false);
         if (parts.size() >= 3) {
-            piece(parts[1], note_.x + 80, y);
-            piece(parts.mid(2).join(QLatin1Char('\t')), note_.x + 140, y);
+            piece(parts[1], note_.x + 80, row, false);
+            piece(parts.mid(2).join(QLatin1Char('\t')), note_.x + 140, row, false);
         }
-        y += 13;
+        ++row;
     }
     if (transparent) screen.invalidate();
 }

@@ -99,17 +99,19 @@ QToolButton* SpectrumHost::modelButton(std::string_view name, QWidget* parent,
         (analyser().*handler)();
         syncButton(key);
     });
-    buttons_[key] = button;
+    buttons_.emplace(key, button);
     syncButton(key);
     return button;
 }
 
 void SpectrumHost::syncButton(std::string_view name) {
-    const auto it = buttons_.find(name);
-    if (it == buttons_.end()) return;
+    const auto [first, last] = buttons_.equal_range(name);
+    if (first == last) return;
     const auto& control = core_.controls().get(name);
-    it->second->setChecked(control.down);
-    it->second->setEnabled(control.enabled);
+    for (auto it = first; it != last; ++it) {
+        it->second->setChecked(control.down);
+        it->second->setEnabled(control.enabled);
+    }
 }
 
 void SpectrumHost::buildModeButtons(QWidget* layoutOwner, QWidget* before) {

@@ -72,7 +72,8 @@ class SpectrumHost : public QObject {
 
     ScopeCore& core_;
     QPointer<QMainWindow> window_;
-    std::map<std::string, QToolButton*, std::less<>> buttons_;
+    // A control may have a button on the main window and one on the big screen's strip.
+    std::multimap<std::string, QToolButton*, std::less<>> buttons_;
     std::array<QAction*, 6> windowItems_{};
     std::array<QAction*, 3> optionItems_{};
     int listener_ = 0;

@@ -17,6 +17,7 @@
 
 #include "display/core/waveform_measurements.h"
 #include "display/ui/tform10.h"
+#include "engine/ui/big_screen_host.h"
 #include "display/ui/tform11.h"
 #include "display/ui/tform_9.h"
 #include "display/ui/tform_99.h"
@@ -104,12 +105,14 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
     buildCalibration();
     buildFiles();
     buildImages();
+    buildBigScreen();
 
     FormCreate();
 }
 
 TForm1::~TForm1() {
     delete rendezvousNotifier_;  // before the socket it watches is closed
+    delete std::exchange(bigScreenHost, nullptr);  // while the main screen it twins exists
     unwireParametersWindow();
     unbuildCalibration();
     engine_.disconnectWindow(this);
@@ -243,6 +246,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     delete std::exchange(rendezvousNotifier_, nullptr);
     rendezvous_.unregister();
+    // The big screen and its strip go with the main window, so that the program ends.
+    if (windows_.Form10) windows_.Form10->hide();
+    if (windows_.Form11) windows_.Form11->hide();
     event->accept();
 }
 
@@ -425,10 +431,8 @@ void TForm1::setWaveParametersCheck(bool checked) {
     MoreData1->setChecked(checked);
 }
 
-// Steps of features this program does not have: the big-screen pair is never shown, and the
-// circuit analyser keeps no settings of its own.
-void TForm1::mirrorToBigScreenPanel() {}
-void TForm1::switchToBigScreen() {}
+// Steps of features this program does not have: the circuit analyser keeps no settings of its
+// own here.
 void TForm1::disableGeneratorMenuItems() {}
 void TForm1::selectBodeAmplitude(uint8_t) {}
 

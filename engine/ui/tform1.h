@@ -32,6 +32,7 @@ class BodeGeneratorPort;
 }  // namespace bode
 
 class AcquisitionHost;
+class BigScreenHost;
 class AcquisitionPort;
 class AcquisitionPort;
 class Autoset;
@@ -124,6 +125,10 @@ class TForm1 : public QMainWindow,
     // History slider and file, scope data files, "Add Text", settings snapshots
     // (tform1_files.cpp).
     DataFilesHost* dataFilesHost = nullptr;
+    // The big screen and its control strip (tform1_bigscreen.cpp); "Big Screen" opens them.
+    BigScreenHost* bigScreenHost = nullptr;
+    BigScreenHost* ensureBigScreen();  // connects the pair once its windows exist
+    void GrSpeedButton1Click();
 
     // Screen pictures, clipboard, printing and help (tform1_images.cpp). The big-screen
     // panel's Print, Print Setup and Help items press these handlers too.
@@ -329,6 +334,7 @@ class TForm1 : public QMainWindow,
     void unwireParametersWindow();
     void buildFiles();
     void buildImages();
+    void buildBigScreen();
 
     ScopeCore& engine_;
     ScopeWindows& windows_;

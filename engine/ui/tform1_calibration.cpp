@@ -19,6 +19,7 @@
 #include "engine/core/calibration.h"
 #include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
+#include "engine/ui/big_screen_host.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/spectrum_host.h"
@@ -115,7 +116,10 @@ class CalibrationUi final : public QObject,
     }
 
     // AutosetWindow
-    void showBusy(bool shown) override { busy(Panel1, shown); }
+    void showBusy(bool shown) override {
+        busy(Panel1, shown);
+        if (form_.bigScreenHost) form_.bigScreenHost->showBusy(BigScreenHost::Busy::Autoset, shown);
+    }
     void refreshRms() override {
         auto& display = engine_.state().display;
         const uint8_t shown = display.ShowRms;
@@ -138,9 +142,12 @@ class CalibrationUi final : public QObject,
             form_.spectrumHost->SpeedButton22->click();
         Label7->clear();
         busy(Panel5, true);
+        if (form_.bigScreenHost)
+            form_.bigScreenHost->showBusy(BigScreenHost::Busy::Calibrating, true);
     }
     void progress(std::string_view text) override {
         Label7->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        if (form_.bigScreenHost) form_.bigScreenHost->showProgress(text);
     }
     void release() override { enableWindow(true); }
     void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override {
@@ -148,6 +155,8 @@ class CalibrationUi final : public QObject,
     }
     void end(const CalibrationReport& report) override {
         busy(Panel5, false);
+        if (form_.bigScreenHost)
+            form_.bigScreenHost->showBusy(BigScreenHost::Busy::Calibrating, false);
         engine_.state().display.ScreenDirty = 1;
         form_.redrawScreen();
         if (auto* results = form_.windows().BtnBottomDlg_33) {

@@ -64,7 +64,5 @@ void TForm1::showVectorAverageNote() {
 std::string TForm1::loadedFileName() const {
     return {};
 }
-// The big screen draws no frequency marker of its own.
-void TForm1::bigScreenMarkerToAxis(bool) {}
 
 }  // namespace vaskoria

@@ -260,7 +260,7 @@ TEST_F(LifecycleTest, StoredPlacesSizesAndAddressesAreBoundedOnReading) {
     };
     const std::map<std::string, int64_t> expected = {
         {"main Top", 5},     {"main Left", 6},       {"main Width", 809},  {"main Height", 588},
-        {"big Top", -16384}, {"big Left", 0},        {"big Width", 0},     {"big Height", 480},
+        {"big Top", -16384}, {"big Left", 20},       {"big Width", 1009},  {"big Height", 480},
         {"ctrl Width", 0},   {"ctrl Height", 16384}, {"threshold Top", 0}, {"threshold Left", 12},
         {"params Top", 0},   {"params Width", 0},    {"edit Width", 0},    {"edit Height", 300},
         {"rec Width", 320},  {"rec Height", 0},      {"LPT4", 888},        {"LPT_Port", 1},

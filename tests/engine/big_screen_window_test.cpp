@@ -1,0 +1,341 @@
+// The big screen and its control strip on the real main window over the simulated
+// instrument: "Big Screen" and "Normal Screen" switch the windows, a control pressed on the
+// strip is the main window's control pressed once, a right click on the big screen places the
+// annotation, and the strip's Calibrate is the main window's.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTabBar>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/render/big_screen.h"
+#include "engine/core/autoset.h"
+#include "engine/core/calibration.h"
+#include "engine/core/instrument_identity.h"
+#include "display/render/scope_screen.h"
+#include "display/ui/tform10.h"
+#include "display/ui/tform11.h"
+#include "display/ui/tform_9.h"
+#include "engine/core/scope_core.h"
+#include "engine/ui/big_screen_host.h"
+#include "engine/ui/data_files_host.h"
+#include "engine/ui/front_panel_widget.h"
+#include "engine/ui/scope_windows.h"
+#include "engine/ui/screen_host.h"
+#include "engine/ui/spectrum_host.h"
+#include "engine/ui/tbtnbottomdlg_33.h"
+#include "engine/ui/tform1.h"
+#include "engine/ui/tform12.h"
+#include "tests/engine/procedure_fixture.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/simulated_scope.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria {
+namespace {
+
+using testing::TempDir;
+
+class MainWindow : public TForm1 {
+  public:
+    using TForm1::TForm1;
+    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
+    bool askYesNo(std::string_view, MessagePlace) override { return true; }
+    void registerWindowTitle() override {}
+    void showNoHardwareResponse() override {}
+};
+
+class BigScreenWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "big_screen_window_test";
+            static char* argv[] = {name, nullptr};
+            // Never destroyed: Qt's input devices must outlive it at exit.
+            static auto* app = new QApplication(argc, argv);
+            (void)app;
+        }
+    }
+
+    BigScreenWindowTest() {
+        windows.Form12 = &warnings;
+        windows.BtnBottomDlg_33 = &results;
+        windows.Form10 = &big;
+        windows.Form11 = &strip;
+        windows.Form_9 = &addText;
+    }
+
+    void SetUp() override {
+        StartupEnvironment env;
+        env.settingsDir = dir.path() / "config";
+        env.localAppData = dir.path() / "share";
+        env.documents = dir.path() / "Documents";
+        env.programDir = dir.path() / "bin";
+        std::filesystem::create_directories(env.settingsDir);
+        std::filesystem::create_directories(env.programDir);
+        form = std::make_unique<MainWindow>(engine, windows, env);
+        form->stopStartupTimer();  // the instrument is connected here instead
+
+        const auto body = testing::syntheticFpgaBody();
+        scope.expectFpgaBody(body);
+        state().folders.ProgramDir = env.programDir;
+        state().folders.SettingsFolder = env.settingsDir;
+        state().folders.UserDataFolder = dir.path();
+        const auto file = testing::buildConfigurationFile(body);
+        testing::writeFile(env.programDir / kFpgaFileName, std::string(file.begin(), file.end()));
+        state().flags.DemoMode = 0;
+        state().flags.HWdialog = 0;
+        form->detectDevice(state());
+        ASSERT_EQ(state().lifecycle.UsbConfigured, 1);
+        scope.useAnalogModel({});
+        scope.analogModel().ch1.input = testing::sine(1000, 2.0);
+        form->show();
+    }
+    void TearDown() override {
+        if (engine.controls().down("SpeedButtonRun")) engine.SpeedButtonRunClick(false);
+        big.hide();
+        strip.hide();
+        form.reset();
+    }
+
+    ScopeState& state() { return engine.state(); }
+    template <class F>
+    void processUntil(F done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QWidget* stripControl(const char* name) {
+        QWidget* w = form->bigScreenHost->panelWidget()->control(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QWidget* mainControl(const char* name) {
+        QWidget* w = form->frontPanelWidget->control(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Messages the instrument received for one click.
+    size_t messagesFor(QWidget* button) {
+        scope.clearMessages();
+        static_cast<QToolButton*>(button)->click();
+        return scope.messages().size();
+    }
+    QAction* stripItem(QMenu* menu, QAction* shared) {
+        for (QAction* item : menu->actions())
+            if (item == shared) return item;
+        return nullptr;
+    }
+
+    TempDir dir;
+    testing::SimulatedScope scope;
+    testing::FakeEventPump pump;
+    ScopeCore engine{scope, pump};
+    TForm12 warnings;
+    TBtnBottomDlg_33 results;
+    TForm10 big;
+    TForm11 strip;
+    TForm_9 addText;
+    ScopeWindows windows;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(BigScreenWindowTest, BigScreenAndNormalScreenSwitchTheWindows) {
+    ASSERT_NE(form->bigScreenHost, nullptr);
+    auto* open = form->findChild<QToolButton*>(QStringLiteral("GrSpeedButton1"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->text(), QStringLiteral("Big Screen"));
+    open->click();
+    EXPECT_TRUE(big.isVisible());
+    EXPECT_TRUE(strip.isVisible());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(state().display.BigScreenOn, 1);
+    EXPECT_TRUE(form->bigScreenVisible());
+    // The big screen shows its graticule.
+    const auto& img = form->bigScreenHost->screen().image();
+    EXPECT_EQ(img.size(), QSize(982, 555));
+    EXPECT_EQ(form->bigScreenHost->screen().canvas().pixel(16 + 50, 21 + 64),
+              state().colors.GridColor);
+
+    strip.GrSpeedButton1->click();
+    EXPECT_FALSE(big.isVisible());
+    EXPECT_FALSE(strip.isVisible());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(state().display.BigScreenOn, 0);
+}
+
+TEST_F(BigScreenWindowTest, AStripControlIsTheMainControlPressedOnce) {
+    form->GrSpeedButton1Click();
+    // The same kind of press on either window reaches the instrument alike.
+    // 0.2V and 20mV/div: two ranges of the same relay kind.
+    const size_t fromMain = messagesFor(mainControl("SpeedButton1p5v1"));
+    ASSERT_GT(fromMain, 0u);
+    const size_t fromStrip = messagesFor(stripControl("SpeedButton50mv1"));
+    EXPECT_EQ(fromStrip, fromMain);
+    EXPECT_EQ(state().panel.Ch1VoltsDivCode, 14);
+    EXPECT_TRUE(static_cast<QToolButton*>(mainControl("SpeedButton50mv1"))->isChecked());
+    EXPECT_FALSE(static_cast<QToolButton*>(mainControl("SpeedButton1p5v1"))->isChecked());
+
+    // A slider moved on the strip moves the main one, and the handler runs once.
+    auto* stripSlider = qobject_cast<QSlider*>(stripControl("TrackBar1"));
+    auto* mainSlider = qobject_cast<QSlider*>(mainControl("TrackBar1"));
+    ASSERT_TRUE(stripSlider && mainSlider);
+    scope.clearMessages();
+    stripSlider->setValue(40);
+    EXPECT_EQ(mainSlider->value(), 40);
+    EXPECT_EQ(engine.controls().position("TrackBar1"), 40);
+    const size_t afterSlider = scope.messages().size();
+    EXPECT_GT(afterSlider, 0u);
+    mainSlider->setValue(40);  // the same position again: nothing more is sent
+    EXPECT_EQ(scope.messages().size(), afterSlider);
+}
+
+TEST_F(BigScreenWindowTest, TheStripCarriesTheSpectrumButtons) {
+    form->GrSpeedButton1Click();
+    auto* spectrum = strip.findChild<QToolButton*>(QStringLiteral("fft1"));
+    ASSERT_NE(spectrum, nullptr);
+    spectrum->click();
+    ASSERT_EQ(state().display.SpectrumMode, 1);
+    EXPECT_TRUE(form->spectrumHost->fft1->isChecked());
+    auto* log = strip.findChild<QToolButton*>(QStringLiteral("SpeedButtonLog"));
+    ASSERT_NE(log, nullptr);
+    log->click();
+    EXPECT_EQ(state().display.FftLogScale, 1);
+    EXPECT_TRUE(log->isChecked());
+    EXPECT_EQ(engine.controls().get("ScrollBar2").maximum, 70);
+    EXPECT_EQ(big.ScrollBar2()->maximum(), 70);  // the big screen's slider keeps the range
+}
+
+TEST_F(BigScreenWindowTest, TheStripsDelayTabSwitchesTheMainWindowsTab) {
+    form->GrSpeedButton1Click();
+    auto* stripTabs = qobject_cast<QTabBar*>(stripControl("TabControl1"));
+    auto* mainTabs = qobject_cast<QTabBar*>(mainControl("TabControl1"));
+    ASSERT_TRUE(stripTabs && mainTabs);
+    stripTabs->setCurrentIndex(1);
+    EXPECT_EQ(mainTabs->currentIndex(), 1);
+    EXPECT_FALSE(engine.controls().visible("SpeedButton7"));
+    EXPECT_TRUE(engine.controls().visible("Edit1"));
+}
+
+TEST_F(BigScreenWindowTest, PasteWithoutAPictureStillStopsRun) {
+    form->GrSpeedButton1Click();
+    QGuiApplication::clipboard()->clear();
+    state().display.ScreenDirty = 0;
+    state().panel.StopRun = 0;
+    state().panel.StopSingle = 0;
+    const QImage before = form->bigScreenHost->screen().image().copy();
+    form->bigScreenHost->Paste1Click();
+    EXPECT_EQ(form->bigScreenHost->screen().image(), before);
+    EXPECT_EQ(state().display.ScreenDirty, 1);
+    EXPECT_EQ(state().panel.StopRun, 1);
+    EXPECT_EQ(state().panel.StopSingle, 1);
+
+    // A picture replaces the big screen's image.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(1, 2, 3));
+    QGuiApplication::clipboard()->setImage(picture);
+    form->bigScreenHost->Paste1Click();
+    EXPECT_EQ(form->bigScreenHost->screen().canvas().pixel(10, 10), 0x030201u);
+}
+
+TEST_F(BigScreenWindowTest, OpenImageStopsRunOnlyWhenAPictureWasOpened) {
+    form->GrSpeedButton1Click();
+    BigScreenHost& host = *form->bigScreenHost;
+    bool picked = false;
+    host.openImage = [&picked](BigScreen&) { return picked; };
+    state().panel.StopRun = 0;
+    host.OpenClick();  // cancelled
+    EXPECT_EQ(state().panel.StopRun, 0);
+    picked = true;
+    host.OpenClick();
+    EXPECT_EQ(state().panel.StopRun, 1);
+    EXPECT_EQ(state().panel.StopSingle, 1);
+    EXPECT_EQ(state().display.ScreenDirty, 1);
+}
+
+TEST_F(BigScreenWindowTest, TheBigScreensSliderIsThePositionControl) {
+    form->GrSpeedButton1Click();
+    QScrollBar* slider = big.ScrollBar2();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->isVisible());
+    EXPECT_EQ(slider->parentWidget(), big.centralWidget());
+    slider->setValue(slider->value() + 10);
+    EXPECT_EQ(engine.controls().position("ScrollBar2"), slider->value());
+    EXPECT_EQ(form->frontPanelWidget->ScrollBar2()->value(), slider->value());
+}
+
+TEST_F(BigScreenWindowTest, RightClickNearTheEdgePlacesTheNoteAtTheEdge) {
+    form->GrSpeedButton1Click();
+    QWidget* image = big.Image10;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), image->mapToGlobal(QPointF(3, 4)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &press);
+    EXPECT_TRUE(addText.isVisible());
+    EXPECT_EQ(form->dataFilesHost->note().x, 0);
+    EXPECT_EQ(form->dataFilesHost->note().y, 0);
+
+    addText.hide();
+    QMouseEvent inside(QEvent::MouseButtonPress, QPointF(205, 301),
+                       image->mapToGlobal(QPointF(205, 301)), Qt::RightButton, Qt::RightButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(image, &inside);
+    EXPECT_EQ(form->dataFilesHost->note().x, 200);
+    EXPECT_EQ(form->dataFilesHost->note().y, 145);
+}
+
+TEST_F(BigScreenWindowTest, StripCalibrateSwitchesAveragingOffAndShowsItsProgress) {
+    engine.acquisition().N41Click();
+    ASSERT_EQ(state().panel.AveragingEnabled, 1);
+    form->GrSpeedButton1Click();
+    QAction* calibrate = stripItem(strip.Options1, form->Calibrate1);
+    ASSERT_NE(calibrate, nullptr) << "the strip carries the main window's item";
+    calibrate->trigger();
+    EXPECT_EQ(state().panel.AveragingEnabled, 0);
+    EXPECT_FALSE(form->calibration().running());
+    EXPECT_TRUE(results.isVisible());
+    // The big screen's progress label followed the calibration; its panel is gone again.
+    EXPECT_NE(big.Label7->text(), QStringLiteral("0% Complete"));
+    EXPECT_FALSE(big.Panel5->isVisible());
+    EXPECT_TRUE(strip.isEnabled());
+}
+
+TEST_F(BigScreenWindowTest, StripAutosetIsTheMainProcedure) {
+    form->GrSpeedButton1Click();
+    QPushButton* autoset = form->bigScreenHost->Autoset1;
+    ASSERT_NE(autoset, nullptr);
+    ASSERT_TRUE(autoset->isEnabled());
+    autoset->click();
+    EXPECT_TRUE(form->autoset().running());
+    EXPECT_TRUE(big.Panel2->isVisible());
+    EXPECT_FALSE(strip.isEnabled());
+    processUntil([&] { return !form->autoset().running(); });
+    ASSERT_FALSE(form->autoset().running());
+    EXPECT_FALSE(big.Panel2->isVisible());
+    EXPECT_TRUE(strip.isEnabled());
+}
+
+TEST_F(BigScreenWindowTest, ClosingTheBigScreenEndsTheProgram) {
+    form->GrSpeedButton1Click();
+    big.close();
+    EXPECT_FALSE(big.isVisible());
+    EXPECT_FALSE(strip.isVisible());
+    EXPECT_GT(state().lifecycle.ShutdownStage, 0) << "the main window's close ran";
+}
+
+}  // namespace
+}  // namespace vaskoria
