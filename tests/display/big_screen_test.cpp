@@ -14,7 +14,7 @@
 #include "display/core/persistence_core.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
-#include "gui_app.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {
