@@ -115,25 +115,34 @@ void ScreenImagesHost::stopAndMarkDirty() {
     state.panel.StopSingle = 1;
 }
 
-void ScreenImagesHost::SaveClick() {
+void ScreenImagesHost::saveOf(const QImage& image) {
     const auto chosen =
         ask({true, QString::fromLatin1(kSaveFilter), QStringLiteral("png"),
              q(core_.state().folders.UserDataFolder), QString::fromLatin1(kSaveName)});
     if (chosen.empty()) return;
-    const QString error = writeImageFile(screen_.image(), withImageExtension(chosen));
+    const QString error = writeImageFile(image, withImageExtension(chosen));
     if (!error.isEmpty()) message(error);
 }
 
-void ScreenImagesHost::OpenClick() {
+bool ScreenImagesHost::openOnto(RasterCanvas& canvas) {
     const auto chosen = ask({false, QString::fromLatin1(kOpenFilter), QStringLiteral("png"),
                              q(core_.state().folders.UserDataFolder), QString()});
-    if (chosen.empty()) return;
+    if (chosen.empty()) return false;
     const ImageRead read = readImageFile(chosen);
     if (!read.image) {
         message(read.error);
-        return;
+        return false;
     }
-    screen_.canvas().drawImage(*read.image);
+    canvas.drawImage(*read.image);
+    return true;
+}
+
+void ScreenImagesHost::SaveClick() {
+    saveOf(screen_.image());
+}
+
+void ScreenImagesHost::OpenClick() {
+    if (!openOnto(screen_.canvas())) return;
     screen_.invalidate();
     stopAndMarkDirty();
 }

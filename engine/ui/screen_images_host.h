@@ -20,6 +20,7 @@ class QWidget;
 namespace vaskoria {
 
 class PrinterSetup;
+class RasterCanvas;
 class ScopeCore;
 class ScopeScreen;
 struct ScopeWindows;
@@ -65,6 +66,12 @@ class ScreenImagesHost : public QObject {
     void PrintSetup1Click();
     void Help2Click();
     void InstallingNT4driver1Click();
+
+    // The picture files of any screen: `openOnto` asks for a picture and draws it on
+    // `canvas` from its top-left corner (false when cancelled or refused, with a message);
+    // `saveOf` asks for a name and writes `image`.
+    bool openOnto(RasterCanvas& canvas);
+    void saveOf(const QImage& image);
 
     // Hands both print previews the program's printer and what they print.
     void connectPreviews();

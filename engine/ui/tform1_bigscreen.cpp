@@ -26,6 +26,7 @@
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
+#include "engine/ui/screen_images_host.h"
 #include "engine/ui/spectrum_host.h"
 #include "engine/ui/tform1.h"
 
@@ -403,8 +404,18 @@ void TForm1::buildBigScreen() {
 // The program makes the big-screen windows after the main window: the pair is connected the
 // first time it is needed (at the latest in the start-up's second stage).
 BigScreenHost* TForm1::ensureBigScreen() {
-    if (!bigScreenHost && windows_.Form10 && windows_.Form11)
+    if (!bigScreenHost && windows_.Form10 && windows_.Form11) {
         bigScreenHost = new BigScreenHost(*this, engine_, windows_);
+        // The strip's picture files and the printout go through the main window's
+        // screen-image feature, on the big screen's image.
+        bigScreenHost->openImage = [this](BigScreen& screen) {
+            return imagesHost->openOnto(screen.canvas());
+        };
+        bigScreenHost->saveImage = [this](const BigScreen& screen) {
+            imagesHost->saveOf(screen.image());
+        };
+        imagesHost->bigScreenImage = [this] { return bigScreenHost->screen().image(); };
+    }
     return bigScreenHost;
 }
 

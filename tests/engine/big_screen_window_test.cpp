@@ -37,10 +37,12 @@
 #include "engine/ui/screen_host.h"
 #include "engine/ui/spectrum_host.h"
 #include "engine/ui/tbtnbottomdlg_33.h"
+#include "engine/ui/screen_images_host.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
 #include "tests/engine/procedure_fixture.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/simulated_scope.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,27 +51,9 @@ namespace {
 
 using testing::TempDir;
 
-class MainWindow : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
 class BigScreenWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "big_screen_window_test";
-            static char* argv[] = {name, nullptr};
-            // Never destroyed: Qt's input devices must outlive it at exit.
-            static auto* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     BigScreenWindowTest() {
         windows.Form12 = &warnings;
@@ -80,14 +64,8 @@ class BigScreenWindowTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        std::filesystem::create_directories(env.settingsDir);
-        std::filesystem::create_directories(env.programDir);
-        form = std::make_unique<MainWindow>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         form->stopStartupTimer();  // the instrument is connected here instead
 
         const auto body = testing::syntheticFpgaBody();
@@ -152,7 +130,7 @@ class BigScreenWindowTest : public ::testing::Test {
     TForm11 strip;
     TForm_9 addText;
     ScopeWindows windows;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
 };
 
 TEST_F(BigScreenWindowTest, BigScreenAndNormalScreenSwitchTheWindows) {
@@ -266,6 +244,44 @@ TEST_F(BigScreenWindowTest, OpenImageStopsRunOnlyWhenAPictureWasOpened) {
     EXPECT_EQ(state().panel.StopRun, 1);
     EXPECT_EQ(state().panel.StopSingle, 1);
     EXPECT_EQ(state().display.ScreenDirty, 1);
+}
+
+// The strip's "Save Image..." and "Open Image..." and the printout go through the main
+// window's picture files, on the big screen's own image.
+TEST_F(BigScreenWindowTest, TheStripsPictureFilesAndPrintoutAreTheBigScreens) {
+    form->GrSpeedButton1Click();
+    BigScreenHost& host = *form->bigScreenHost;
+    ScreenImagesHost& images = *form->imagesHost;
+    const auto file = dir.path() / "big.png";
+    images.chooseFile = [&file](const ImageDialogRequest&) {
+        return QString::fromStdString(file.string());
+    };
+    std::vector<QString> messages;
+    images.message = [&messages](const QString& text) { messages.push_back(text); };
+
+    BigScreen& screen = host.screen();
+    screen.canvas().drawImage([] {
+        QImage mark(40, 40, QImage::Format_RGB32);
+        mark.fill(QColor(9, 8, 7));
+        return mark;
+    }());
+    const QImage saved = screen.image().copy();
+    const auto marked = screen.canvas().pixel(10, 10);
+    host.SaveClick();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), saved.size());
+    EXPECT_EQ(images.printedImage().size(), saved.size());
+
+    screen.canvas().drawImage([&saved] {
+        QImage blank(saved.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        return blank;
+    }());
+    state().panel.StopRun = 0;
+    host.OpenClick();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(screen.canvas().pixel(10, 10), marked);
+    EXPECT_EQ(state().panel.StopRun, 1);
 }
 
 TEST_F(BigScreenWindowTest, TheBigScreensSliderIsThePositionControl) {
