@@ -65,6 +65,7 @@ struct Scope final : GeneratorScopeSide {
     }
     bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
+    void showCircuitAnalyser() override {}
 };
 
 struct Lister final : SerialPortLister {

@@ -85,7 +85,7 @@ std::vector<uint8_t> streamFor(const std::vector<uint8_t>& body) {
 }
 
 struct WindowFixture : ::testing::Test {
-    const bool guiApp = (ensureGuiApp(), true);  // before the first widget
+    const bool guiApp = (testing::ensureGuiApp(), true);  // before the first widget
     testing::TempDir dir;
     GeneratorLinkState link;
     GeneratorState state{link};
