@@ -535,7 +535,7 @@ void Recall::run(RecallEntry entry) {
         press("fft1Click");
     }
     if (readBool("Device", "Recorder", false)) {
-        controls.setDown("SpeedButton27", true);
+        setDown(control::kTransientRecorder, true);
         press("SpeedButton27Click");
     }
     s.display.ScreenDirty = 1;

@@ -25,6 +25,8 @@
 #include "engine/ui/tform5.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/tform1_fgen.h"
+#include "recorder/core/recorder_named_controls.h"
+#include "recorder/ui/tform1_rec.h"
 
 namespace vaskoria {
 
@@ -486,6 +488,7 @@ QAction* DataFilesHost::action(std::string_view name) const {
 
 bool DataFilesHost::checked(std::string_view name) const {
     if (name.starts_with("Gen.")) return generatorChecked(name);
+    if (name.starts_with("Rec.")) return recorderChecked(name);
     const auto& m = engine_.state().menu;
     if (name == "NormalPersistence1") return m.NormalPersistence;
     if (name == "PersistencewithIntensityGrading1") return m.PersistenceWithIntensityGrading;
@@ -497,6 +500,7 @@ bool DataFilesHost::checked(std::string_view name) const {
 
 void DataFilesHost::setChecked(std::string_view name, bool on) {
     if (name.starts_with("Gen.")) return setGeneratorChecked(name, on);
+    if (name.starts_with("Rec.")) return setRecorderChecked(name, on);
     if (QAction* item = action(name)) {
         const bool blocked = item->blockSignals(true);
         item->setChecked(on);
@@ -513,14 +517,13 @@ void DataFilesHost::click(std::string_view handler) {
         generatorClick(handler);
         return;
     }
+    if (handler.starts_with("Rec.")) return recorderClick(handler);
     if (handler == "SpeedButton25Click") return window_.SpeedButton25Click();
+    if (handler == "SpeedButton27Click") return window_.SpeedButton27Click();
     if (handler == "SampleRate1Click") return window_.SampleRate1Click();
     SpectrumAnalyser& analyser = spectrum_.analyser();
     if (handler == "SpeedButton22Click") return analyser.SpeedButton22Click();
     if (handler == "fft1Click") return analyser.fft1Click();
-    // The transient recorder is not in this program: its button does nothing, and the
-    // recorder's "Spectrum Analyzer" button takes the main window into spectrum mode.
-    if (handler == "Rec.SpeedButton7Click") return showSpectrum();
     if (handler == "OKRightDlg.OKBtnClick") return screen_.applyPersistenceEdits();
     if (handler == "SpeedButtonLinClick") return analyser.SpeedButtonLinClick();
     if (handler == "SpeedButtonLogClick") return analyser.SpeedButtonLogClick();
@@ -566,6 +569,11 @@ void DataFilesHost::persistenceDepthsChanged() {
 }
 
 int DataFilesHost::position(std::string_view name) const {
+    if (name.starts_with("Rec.")) {
+        TForm1_rec* rec = recorderWindow();
+        if (!rec) return 0;
+        return recorder::RecorderNamedControls(rec->engine()).position(name).value_or(0);
+    }
     const TForm1_fgen* panel = generatorPanel();
     if (!panel) return 0;
     if (name == "Gen.TrackBar2") return panel->trackBarPosition('2');
@@ -576,6 +584,11 @@ int DataFilesHost::position(std::string_view name) const {
 // The slider is moved by its change handler, which the recall presses next with the position
 // kept here.
 void DataFilesHost::setPosition(std::string_view name, int position) {
+    if (name.starts_with("Rec.")) {
+        if (TForm1_rec* rec = recorderWindow())
+            recorder::RecorderNamedControls(rec->engine()).setPosition(name, position);
+        return;
+    }
     if (name == "Gen.TrackBar2") pendingOffset_ = std::clamp(position, 0, 255);
     if (name == "Gen.TrackBar4") pendingSymmetry_ = std::clamp(position, 0, 1000);
 }
@@ -656,7 +669,44 @@ bool DataFilesHost::mainWindowVisible() const {
 }
 
 bool DataFilesHost::recorderVisible() const {
-    return false;
+    const TForm1_rec* rec = recorderWindow();
+    return rec && rec->isVisible();
+}
+
+// --- The transient recorder's controls in snapshots ---------------------------------------
+
+TForm1_rec* DataFilesHost::recorderWindow() const {
+    return window_.recorderWindow();
+}
+
+bool DataFilesHost::recorderChecked(std::string_view name) const {
+    TForm1_rec* rec = recorderWindow();
+    if (!rec) return false;
+    if (name == "Rec.Markers1") return rec->Markers1->isChecked();
+    if (name == "Rec.MarkersVdt1") return rec->MarkersVdt1->isChecked();
+    return recorder::RecorderNamedControls(rec->engine()).checked(name).value_or(false);
+}
+
+void DataFilesHost::setRecorderChecked(std::string_view name, bool on) {
+    TForm1_rec* rec = recorderWindow();
+    if (!rec) return;
+    if (recorder::RecorderNamedControls(rec->engine()).setChecked(name, on)) rec->stateChanged();
+}
+
+// The recorder's handlers run as its clicks would; without the recorder its instrument
+// buttons still leave it: "Spectrum Analyzer" takes the main window into spectrum mode.
+void DataFilesHost::recorderClick(std::string_view handler) {
+    TForm1_rec* rec = recorderWindow();
+    if (handler == "Rec.SpeedButton7Click") {
+        if (rec && rec->isVisible()) return rec->SpeedButton7Click();
+        return showSpectrum();
+    }
+    if (!rec) return;
+    if (handler == "Rec.SpeedButton5Click") return rec->SpeedButton5Click();
+    // The menu items' handlers flip their check marks first, as a click does.
+    if (handler == "Rec.Markers1Click") return rec->Markers1->trigger();
+    if (handler == "Rec.MarkersVdt1Click") return rec->MarkersVdt1->trigger();
+    if (recorder::RecorderNamedControls(rec->engine()).click(handler)) rec->stateChanged();
 }
 
 void DataFilesHost::recallFinished() {

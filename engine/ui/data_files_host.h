@@ -32,6 +32,7 @@ class ScreenHost;
 class SpectrumHost;
 class TForm1;
 class TForm1_fgen;
+class TForm1_rec;
 class TForm_9;
 struct ScopeWindows;
 
@@ -125,6 +126,12 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     bool generatorChecked(std::string_view name) const;
     void setGeneratorChecked(std::string_view name, bool on);
     bool generatorClick(std::string_view handler);
+    // The transient recorder's controls ("Rec.CH1.On", "Rec.Markers1", ...), while it is
+    // connected.
+    TForm1_rec* recorderWindow() const;
+    bool recorderChecked(std::string_view name) const;
+    void setRecorderChecked(std::string_view name, bool on);
+    void recorderClick(std::string_view handler);
 
     TForm_9* addTextWindow();
     void redrawFully();

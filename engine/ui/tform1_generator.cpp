@@ -67,6 +67,10 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
         editor->raise();
         editor->activateWindow();
     }
+    void closeWaveEditorAndCircuitAnalyser() override {
+        if (TWave_editor1* editor = form_.windows().Wave_editor1) editor->close();
+        if (TBode_plot* bode = form_.windows().Bode_plot) bode->close();
+    }
     void showCircuitAnalyser() override {
         form_.showBodePlot();
         if (TBode_plot* bode = form_.windows().Bode_plot) bode->tekstit();

@@ -13,6 +13,7 @@
 #include "engine/ui/data_files_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
+#include "engine/ui/screen_images_host.h"
 #include "engine/ui/spectrum_host.h"
 #include "engine/ui/tform1.h"
 #include "recorder/ui/recorder_scope_port.h"
@@ -20,6 +21,7 @@
 #include "recorder/ui/tform1_rec.h"
 #include "recorder/ui/tform5_rec.h"
 #include "recorder/ui/tform_9rec.h"
+#include "recorder/ui/tpreviewform_rec.h"
 
 namespace vaskoria {
 namespace {
@@ -126,6 +128,18 @@ void TForm1::connectRecorder() {
     c.addText = windows_.form_9rec;
     c.about = windows_.AboutBox_rec;
     recorder->attach(std::move(c));
+    // "&Print..." opens the recorder's print preview on the screen it hands over, on the
+    // program's printer; "P&rint Setup..." is the program's printer setup over the recorder.
+    recorder->printRecorderScreen = [this](const QImage& screen) {
+        TPreviewForm_rec* preview = windows_.PreviewForm_rec;
+        if (preview == nullptr || imagesHost == nullptr) return;
+        imagesHost->connectPreviews();
+        preview->setRecorderImage([screen] { return screen; });
+        preview->preview();
+    };
+    recorder->printSetup = [this, recorder] {
+        if (imagesHost != nullptr && imagesHost->setupPrinter) imagesHost->setupPrinter(recorder);
+    };
 }
 
 TForm1_rec* TForm1::recorderWindow() {

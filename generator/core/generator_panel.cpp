@@ -118,6 +118,7 @@ bool GeneratorPanel::FormClose(bool writePlaces) {
     if (ini_) writeGeneratorSettings(*ini_, state_, fileValues_, writePlaces);
     stopTimer8();
     view_.setRepetitionTimer(std::nullopt);
+    scope_.closeWaveEditorAndCircuitAnalyser();
     if (!scope_.hideScope() && !scope_.recorderVisible()) scope_.showScopeWindow(true);
     return state_.link.WaveEditorClosed != 0;
 }

@@ -41,6 +41,10 @@ class GeneratorScopeSide {
         throw std::logic_error("GeneratorScopeSide::showWaveEditor is not connected");
     }
 
+    // The panel's close closes the wave editor, which asks about unsaved text and may refuse
+    // (it then clears WaveEditorClosed and stays), and the circuit analyser.
+    virtual void closeWaveEditorAndCircuitAnalyser() = 0;
+
     // "&Bode Plotter": the circuit analyser redraws its texts and shows itself, its annotation
     // dialog beside it.
     virtual void showCircuitAnalyser() = 0;

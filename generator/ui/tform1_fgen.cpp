@@ -878,6 +878,8 @@ void TForm1_fgen::closeEvent(QCloseEvent* event) {
     moreFunctions_->hide();
     closing_ = false;
     if (!editorClosed) {
+        // The wave editor keeps its unsaved text: it comes to the front and the panel stays.
+        scope_.showWaveEditor();
         event->ignore();
         return;
     }

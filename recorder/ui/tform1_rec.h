@@ -179,7 +179,7 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
     void scopePositionMoved(int channel, int position);
 
     // Printing the recorder screen ("&Print...") and the printer setup ("P&rint Setup..."):
-    // the recorder print preview connects them; until then the items do nothing.
+    // the oscilloscope connects them to the recorder's print preview and the program's printer.
     std::function<void(const QImage& screen)> printRecorderScreen;
     std::function<void()> printSetup;
 

@@ -84,6 +84,7 @@ struct FakeView final : GeneratorPanelView {
 
 struct FakeScope final : GeneratorScopeSide {
     void showCircuitAnalyser() override {}
+    void closeWaveEditorAndCircuitAnalyser() override {}
     std::filesystem::path folder;
     bool demo = true;
     int closed = 0;

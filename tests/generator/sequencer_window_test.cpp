@@ -59,6 +59,7 @@ struct Scope final : GeneratorScopeSide {
     bool generatorCreated() const override { return true; }
     void setGeneratorCreated(bool) override {}
     void showCircuitAnalyser() override {}
+    void closeWaveEditorAndCircuitAnalyser() override {}
 };
 
 struct Lister final : SerialPortLister {

@@ -32,6 +32,7 @@ using namespace std::chrono_literals;
 
 struct Scope final : GeneratorScopeSide {
     void showCircuitAnalyser() override {}
+    void closeWaveEditorAndCircuitAnalyser() override {}
     std::filesystem::path folder;
     bool demo = true;
     int fineTune = 0;
