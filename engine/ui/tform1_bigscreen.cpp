@@ -213,16 +213,23 @@ void BigScreenHost::buildStrip() {
 // do when they open.
 void BigScreenHost::buildStripMenus() {
     TForm11* strip = windows_.Form11;
-    const auto share = [](QMenu* from, QMenu* to) {
+    // The strip has its own picture items, Exit and Edit menu, on the big screen's image: the
+    // main window's act on the main screen and stay there.
+    const ScreenImagesHost* images = form_.imagesHost;
+    const auto ownToMain = [images](const QAction* item) {
+        return item->objectName() == QLatin1String("ClearDisplayonRunSingleClick1") ||
+               (images && (item == images->Open1 || item == images->Save1 || item == images->Exita));
+    };
+    const auto share = [&ownToMain](QMenu* from, QMenu* to) {
         for (QAction* item : from->actions()) {
-            if (item->objectName() == QLatin1String("ClearDisplayonRunSingleClick1")) continue;
+            if (ownToMain(item)) continue;
             to->addAction(item);
         }
         connect(to, &QMenu::aboutToShow, from, [from] { Q_EMIT from->aboutToShow(); });
     };
     for (QAction* top : form_.menuBar()->actions()) {
         QMenu* menu = top->menu();
-        if (!menu) continue;
+        if (!menu || (images && menu == images->Edit2)) continue;
         QMenu* twin = menu == form_.File1      ? strip->File1
                       : menu == form_.Options1 ? strip->Options1
                       : menu == form_.View1    ? strip->View1

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QClipboard>
 #include <QTabBar>
 #include <QElapsedTimer>
@@ -252,6 +255,16 @@ TEST_F(BigScreenWindowTest, TheStripsPictureFilesAndPrintoutAreTheBigScreens) {
     form->GrSpeedButton1Click();
     BigScreenHost& host = *form->bigScreenHost;
     ScreenImagesHost& images = *form->imagesHost;
+    // One Edit menu, and one of each picture item and Exit: the strip's own.
+    const auto count = [](const QList<QAction*>& items, const char* text) {
+        return std::count_if(items.begin(), items.end(), [text](const QAction* a) {
+            return a->text() == QLatin1String(text);
+        });
+    };
+    EXPECT_EQ(count(strip.menuBar()->actions(), "&Edit"), 1);
+    for (const char* item : {"&Open Image...", "&Save Image...", "E&xit"})
+        EXPECT_EQ(count(strip.File1->actions(), item), 1) << item;
+    EXPECT_FALSE(strip.File1->actions().contains(images.Open1));
     const auto file = dir.path() / "big.png";
     images.chooseFile = [&file](const ImageDialogRequest&) {
         return QString::fromStdString(file.string());
