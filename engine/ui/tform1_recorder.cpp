@@ -3,6 +3,7 @@
 // that keep the recorder's buttons, sliders and colours in step. Everything the two windows
 // do to each other passes here.
 
+#include <QTimer>
 #include <QToolButton>
 
 #include "display/core/spectrum_analyser.h"
@@ -10,6 +11,7 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/big_screen_host.h"
 #include "engine/ui/data_files_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
@@ -73,8 +75,11 @@ class RecorderScope final : public recorder::RecorderScopePort {
         if (!switching) form_.close();
     }
 
-    // The big screen of this program keeps no refresh timer that a switch would have stopped.
-    void resumeBigScreen() override {}
+    // The big screen comes back 100 ms after the main window when it was on.
+    void resumeBigScreen() override {
+        if (!form_.engine().state().display.BigScreenOn) return;
+        if (BigScreenHost* host = form_.ensureBigScreen()) host->Timer7->start();
+    }
 
     void functionGenerator() override {
         form_.SpeedButton25Click();

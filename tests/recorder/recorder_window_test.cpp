@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "display/ui/tform10.h"
+#include "display/ui/tform11.h"
+#include "engine/ui/big_screen_host.h"
 #include "engine/core/control_ids.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
@@ -144,6 +147,8 @@ class RecorderWindow : public ::testing::Test {
     Tform_9rec addText;
     TForm5_rec fileError;
     TAboutBox_rec about;
+    TForm10 big;    // the big-screen pair, given to the program by the tests that use it
+    TForm11 strip;
     ScopeWindows windows;
     std::unique_ptr<QuietForm> form;
     TForm1_rec* rec = nullptr;
@@ -188,6 +193,29 @@ TEST_F(RecorderWindow, OpensWithItsOwnSettingsAndReturnsTheOscilloscopeAsItWas) 
     EXPECT_TRUE(panel.controls().down(control::kSpectrumAnalyzer));
     EXPECT_EQ(scope().display.SpectrumMode, 1);
     EXPECT_TRUE(form->isVisible());
+}
+
+// Handing back to the oscilloscope brings the big screen back 100 ms after the main window,
+// when it was on.
+TEST_F(RecorderWindow, TheReturnBringsBackTheBigScreenWhenItWasOn) {
+    windows.Form10 = &big;
+    windows.Form11 = &strip;
+    form->show();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        scope().display.BigScreenOn = on ? 1 : 0;
+        form->SpeedButton27->click();
+        rec->SpeedButton5->click();
+        const BigScreenHost* host = form->bigScreenHost;
+        EXPECT_EQ(host && host->Timer7->isActive(), on);
+        if (on) {
+            ASSERT_NE(host, nullptr);
+            ASSERT_TRUE(pump.waitUntil([&] { return big.isVisible(); }, 5s));
+            EXPECT_FALSE(host->Timer7->isActive());
+        }
+    }
+    big.hide();
+    strip.hide();
 }
 
 TEST_F(RecorderWindow, TheCloseBoxEndsTheProgram) {
