@@ -28,6 +28,7 @@
 #include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg1.h"
+#include "generator/ui/generator_panel_host.h"
 #include "generator/ui/tbode_plot.h"
 #include "generator/ui/tform1_fgen.h"
 #include "generator/ui/tform_9bode.h"
@@ -431,9 +432,20 @@ void TForm1::setWaveParametersCheck(bool checked) {
     MoreData1->setChecked(checked);
 }
 
+// The generator panel's "&Bode Plotter" and "&Hide Oscilloscope" items are disabled while the
+// transient recorder is open, and enabled again when it closes.
+void TForm1::setGeneratorMenuItemsEnabled(bool enabled) {
+    if (!engine_.state().lifecycle.GeneratorCreated) return;
+    using Item = GeneratorPanelPort::MenuItem;
+    generatorHost().setMenuItemEnabled(Item::BodePlot1, enabled);
+    generatorHost().setMenuItemEnabled(Item::HideOscilloscope1, enabled);
+}
+void TForm1::disableGeneratorMenuItems() {
+    setGeneratorMenuItemsEnabled(false);
+}
+
 // Steps of features this program does not have: the circuit analyser keeps no settings of its
 // own here.
-void TForm1::disableGeneratorMenuItems() {}
 void TForm1::selectBodeAmplitude(uint8_t) {}
 
 }  // namespace vaskoria

@@ -30,6 +30,8 @@
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
+#include "generator/ui/generator_panel_host.h"
+#include "generator/ui/tform1_fgen.h"
 #include "platform/core/no_device_link.h"
 #include "platform/ui/qt_event_pump.h"
 #include "recorder/core/recorder_file.h"
@@ -216,6 +218,23 @@ TEST_F(RecorderWindow, TheReturnBringsBackTheBigScreenWhenItWasOn) {
     }
     big.hide();
     strip.hide();
+}
+
+// While the recorder is open the generator panel's "&Bode Plotter" and "&Hide Oscilloscope"
+// are disabled; the return to the oscilloscope enables them again.
+TEST_F(RecorderWindow, TheGeneratorPanelsAnalyserItemsWaitForTheRecorder) {
+    form->show();
+    form->SpeedButton27->click();
+    rec->SpeedButton3->click();  // "Function Generator" from the recorder
+    ASSERT_EQ(scope().lifecycle.GeneratorCreated, 1);
+    TForm1_fgen* panel = form->generatorHost().window();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->BodePlot1->isEnabled());
+    EXPECT_FALSE(panel->HideOscilloscope1->isEnabled());
+    rec->SpeedButton5->click();
+    EXPECT_TRUE(panel->BodePlot1->isEnabled());
+    EXPECT_TRUE(panel->HideOscilloscope1->isEnabled());
+    panel->hide();
 }
 
 TEST_F(RecorderWindow, TheCloseBoxEndsTheProgram) {
