@@ -43,6 +43,7 @@
 #include "recorder/ui/tform1_rec.h"
 #include "recorder/ui/tform5_rec.h"
 #include "recorder/ui/tform_9rec.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -51,15 +52,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::TempDir;
 using testing::writeFile;
-
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
 
 std::vector<std::string> lines(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -74,16 +66,7 @@ std::vector<std::string> lines(const std::filesystem::path& file) {
 
 class RecorderWindow : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "recorder_window_test";
-            static char* argv[] = {name, nullptr};
-            // Left to the end of the process: the windows' input devices outlive the tests.
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     RecorderWindow() {
         windows.Form12 = &warnings;
@@ -93,12 +76,8 @@ class RecorderWindow : public ::testing::Test {
         windows.AboutBox_rec = &about;
         std::filesystem::create_directories(dir.path() / "config");
         writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        form = std::make_unique<QuietForm>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         // As the program does: the recorder is connected once its windows exist, before the
         // start-up stages run.
         form->connectRecorder();
@@ -152,7 +131,7 @@ class RecorderWindow : public ::testing::Test {
     TForm10 big;    // the big-screen pair, given to the program by the tests that use it
     TForm11 strip;
     ScopeWindows windows;
-    std::unique_ptr<QuietForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
     TForm1_rec* rec = nullptr;
     std::filesystem::path chosen;
     std::vector<QString> messages;
