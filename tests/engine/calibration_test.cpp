@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/calibration.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "tests/engine/procedure_fixture.h"
 
 namespace vaskoria {
@@ -201,8 +201,8 @@ TEST_F(CalibrationTest, RecoversAKnownOffsetErrorWithinOneDacStep) {
 
     // The end state: DC, 1 V/div, 1 ms/div, trigger off on CH1, rising edge.
     const auto& p = state().panel;
-    EXPECT_EQ(p.Ch1VoltsDivCode, kDefaultVoltsDivCode);
-    EXPECT_EQ(p.Ch2VoltsDivCode, kDefaultVoltsDivCode);
+    EXPECT_EQ(p.Ch1VoltsDivCode, dqu7700Profile().defaultVoltsDivCode);
+    EXPECT_EQ(p.Ch2VoltsDivCode, dqu7700Profile().defaultVoltsDivCode);
     EXPECT_EQ(p.TimeDiv10ns, 100000);
     EXPECT_EQ(p.Ch1AcCoupling + p.Ch2AcCoupling, 0);
     EXPECT_EQ(p.Ch1NotGnd + p.Ch2NotGnd, 2);
