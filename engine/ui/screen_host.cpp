@@ -30,7 +30,7 @@ constexpr std::string_view kMathButton = "SpeedButton21";
 
 ScreenHost::ScreenHost(ScopeCore& core, ScopeWindows& windows, QWidget* window)
     : QObject(window), core_(core), windows_(windows), window_(window) {
-    screen_ = std::make_unique<ScopeScreen>(core.state(), core.captureBuffers());
+    screen_ = std::make_unique<ScopeScreen>(core.state(), core.captureBuffers(), core.profile());
     screen_->setControls(&core.controls());
     // Shown after the drawing that found it has finished: a modal box must not run the event
     // loop in the middle of a screen routine.

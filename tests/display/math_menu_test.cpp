@@ -19,7 +19,7 @@ class MathFixture : public ::testing::Test {
     void SetUp() override {
         testing::ensureGuiApp();
         derivePens(state.colors, false);
-        screen = std::make_unique<ScopeScreen>(state, buffers);
+        screen = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
         menu = std::make_unique<MathMenu>(state, screen->controls(), *screen);
         menu->setRedrawAtPosition([this] {
             screen->poisto();

@@ -93,7 +93,7 @@ class HeadlessScope {
     FakeEventPump pump;
     FakeDetectionPort detectionHost;
     ScopeCore core{scope, pump};
-    ScopeScreen screen{core.state(), core.captureBuffers()};
+    ScopeScreen screen{core.state(), core.captureBuffers(), core.profile()};
     RecordingWindowPort window;
     QImage before;
     ScopeState stateBefore;
