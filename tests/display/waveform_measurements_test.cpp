@@ -323,7 +323,7 @@ TEST(Muunna, ReadOutsUseAPointWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     CaptureFrame frame{};
     fill(frame, 1, [](int i) { return sine(i, 127, 100, 200); });
-    const RmsReadout rms = rmsReadout(frame, {});
+    const RmsReadout rms = rmsReadout(frame, {.model = &dqu7700Profile()});
     const std::string value = muunna(100, 1.25);
     std::locale::global(saved);
     QLocale::setDefault(savedQt);
@@ -379,17 +379,17 @@ TEST(RmsReadout, SineGivesRmsMeanAndDbm) {
 TEST(RmsReadout, FlatAndClippedSignalsHaveNoDbm) {
     CaptureFrame frame{};
     frame.fill(128);
-    RmsReadout out = rmsReadout(frame, {});
+    RmsReadout out = rmsReadout(frame, {.model = &dqu7700Profile()});
     EXPECT_EQ(out.rmsText, "Vrms: 0.00V");
     EXPECT_EQ(out.dbmText, "...dBm");
     fill(frame, 1, [](int i) { return i == 2000 ? 255 : 128; });
-    out = rmsReadout(frame, {});
+    out = rmsReadout(frame, {.model = &dqu7700Profile()});
     EXPECT_TRUE(out.clipped);
     EXPECT_EQ(out.rmsText, "Vrms: ...V");
     EXPECT_EQ(out.dbmText, "...dBm");
     // A clip outside samples 10..4009 does not count.
     fill(frame, 1, [](int i) { return i == 5 ? 0 : 128; });
-    EXPECT_FALSE(rmsReadout(frame, {}).clipped);
+    EXPECT_FALSE(rmsReadout(frame, {.model = &dqu7700Profile()}).clipped);
 }
 
 TEST(RmsReadout, SumModeScalesTheSmallerRangeIntoTheLarger) {
