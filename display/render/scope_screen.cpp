@@ -44,8 +44,9 @@ class ScopeScreen::TwinPause {
     ScopeScreen& screen_;
 };
 
-ScopeScreen::ScopeScreen(ScopeState& state, CaptureBuffers& buffers)
+ScopeScreen::ScopeScreen(ScopeState& state, CaptureBuffers& buffers, const ModelProfile& profile)
     : state_(state),
+      profile_(profile),
       buffers_(buffers),
       canvas_(kImageWidth, kImageHeight),
       persistence_(std::make_unique<PersistenceImage>()),

@@ -364,11 +364,6 @@ bool FrontPanel::timeBaseDown(TimeBaseId id) const {
     return !control.empty() && controls_.down(control);
 }
 
-void FrontPanel::timeBaseClick(int index) {
-    if (index < 0 || index >= static_cast<int>(profile_.timeBaseRows.size())) return;
-    timeBaseClick(profile_.timeBaseRows[static_cast<size_t>(index)].id);
-}
-
 void FrontPanel::timeBaseClick(TimeBaseId id) {
     const TimeBaseRow* found = profile_.timeBase(id);
     if (!found) return;

@@ -162,7 +162,7 @@ TEST_F(MeasureWindowTest, ParametersWindowListsBothChannelsAsTheFrameDefinesThem
     EXPECT_EQ(parameters.cell(r::kFrequency, 1), "1.25 kHz");
 
     // CH2: sine of 80 counts at its own range.
-    const ReadoutScale scale2 = readoutScale(state().panel.Ch2VoltsDivCode);
+    const ReadoutScale scale2 = readoutScale(dqu7700Profile(), state().panel.Ch2VoltsDivCode);
     const double k2 = scale2.voltsPerDiv * state().channels.Ch2ProbeFactor / 32;
     EXPECT_NEAR(value(r::kPeakToPeak, 2), 160 * k2, 2 * k2);
     EXPECT_NEAR(value(r::kAcRms, 2), 80 / std::sqrt(2.0) * k2, 0.01);

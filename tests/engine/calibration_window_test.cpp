@@ -117,7 +117,7 @@ TEST_F(CalibrationWindowTest, CalibrateRunsToItsEndAndShowsTheResults) {
     EXPECT_TRUE(list.contains(QStringLiteral("EXT Trigger middle")));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Calibration.log"));
     EXPECT_TRUE(form->centralWidget()->isEnabled());
-    EXPECT_EQ(state().panel.Ch1VoltsDivCode, kDefaultVoltsDivCode);
+    EXPECT_EQ(state().panel.Ch1VoltsDivCode, dqu7700Profile().defaultVoltsDivCode);
 }
 
 // The "please wait" panels show their texts in white while a procedure runs and in navy after.

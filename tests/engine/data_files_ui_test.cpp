@@ -186,8 +186,8 @@ TEST_F(DataFilesUiTest, SettingsSavedAndRecalledThroughTheFileMenu) {
     controls().setDown("SpeedButton2ms");
     engine.frontPanel().SpeedButton2msClick();
     host().RecallSettings1->trigger();
-    EXPECT_EQ(engine.state().panel.Ch1VoltsDivCode, kVoltsDivRanges[4].code);
-    EXPECT_EQ(engine.state().panel.TimeBaseCode, kTimeBaseRows[6].timeBaseCode);
+    EXPECT_EQ(engine.state().panel.Ch1VoltsDivCode, 13);  // 0.1 V/div
+    EXPECT_EQ(engine.state().panel.TimeBaseCode, 66);     // 10 ms/div
     EXPECT_TRUE(controls().down("SpeedButton20ms"));
     EXPECT_EQ(engine.state().display.SpectrumMode, 0);  // back in oscilloscope mode
 
@@ -204,7 +204,7 @@ TEST_F(DataFilesUiTest, ASnapshotNamedOnTheCommandLineIsOfferedAndRecalled) {
     EXPECT_EQ(requests.front().fileName.toStdString(), (dir / "start.set").string());
     EXPECT_EQ(requests.front().folder.toStdString(), engine.state().folders.UserDataFolder.string());
     EXPECT_TRUE(controls().down("SpeedButton5mv2"));
-    EXPECT_EQ(engine.state().panel.Ch2VoltsDivCode, kVoltsDivRanges[8].code);
+    EXPECT_EQ(engine.state().panel.Ch2VoltsDivCode, 6 /* 5 mV/div */);
     EXPECT_TRUE(controls().down("SpeedButton02ms"));
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
@@ -91,7 +93,7 @@ class HeadlessScope {
     FakeEventPump pump;
     FakeDetectionPort detectionHost;
     ScopeCore core{scope, pump};
-    ScopeScreen screen{core.state(), core.captureBuffers()};
+    ScopeScreen screen{core.state(), core.captureBuffers(), core.profile()};
     RecordingWindowPort window;
     QImage before;
     ScopeState stateBefore;
@@ -147,8 +149,10 @@ std::vector<Handler> rangeHandlers() {
         &F::SpeedButton1p5v2Click, &F::SpeedButton05v2Click, &F::SpeedButton015v2Click,
         &F::SpeedButton50mv2Click, &F::SpeedButton15mv2Click, &F::SpeedButton5mv2Click};
     std::vector<Handler> out;
-    for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
-        const VoltsDivRange& r = kVoltsDivRanges[i];
+    const auto ranges = dqu7700Profile().voltsDivRanges;
+    EXPECT_EQ(ranges.size(), std::size(ch1));
+    for (size_t i = 0; i < std::min(ranges.size(), std::size(ch1)); ++i) {
+        const VoltsDivRange& r = ranges[i];
         for (int channel : {1, 2}) {
             const auto control = std::string(channel == 1 ? r.ch1Control : r.ch2Control);
             out.push_back({control + "Click", button(control, (channel == 1 ? ch1 : ch2)[i]),
@@ -177,10 +181,11 @@ std::vector<Handler> timeBaseHandlers() {
         &F::SpeedButton2usClick,  &F::SpeedButton1usClick,   &F::SpeedButton05usClick,
         &F::SpeedButton02usClick, &F::SpeedButton01usClick,  &F::SpeedButton200nsClick,
         &F::SpeedButton100nsClick, &F::SpeedButton50nsClick, &F::SpeedButton20nsClick};
-    static_assert(std::size(handlers) == kTimeBaseRows.size());
+    const auto rows = dqu7700Profile().timeBaseRows;
+    EXPECT_EQ(rows.size(), std::size(handlers));
     std::vector<Handler> out;
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
-        const TimeBaseRow& row = kTimeBaseRows[i];
+    for (size_t i = 0; i < std::min(rows.size(), std::size(handlers)); ++i) {
+        const TimeBaseRow& row = rows[i];
         // The span-only row ("6M") has no time/div button: its span button is the one pressed.
         const std::string_view control = row.control.empty() ? row.spanControl : row.control;
         out.push_back({"TimeBase" + std::to_string(i) + "_" + std::string(control),
