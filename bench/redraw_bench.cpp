@@ -76,7 +76,7 @@ BENCHMARK(BM_CaptureRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_CaptureRedrawWithBigScreen(benchmark::State& bench) {
     Bench b;
-    BigScreen big(*b.state, *b.buffers, b.screen->controls());
+    BigScreen big(*b.state, *b.buffers, b.screen->controls(), dqu7700Profile());
     big.setVisibility([] { return true; });
     b.screen->setTwin(&big);
     b.state->display.ScreenDirty = 1;

@@ -77,10 +77,12 @@ NotePoint bigScreenTextPoint(int x, int y, int mainX0, int bigX0, int bigTextLin
     return {bx, y <= 3 ? y : bigTextLineY};
 }
 
-BigScreen::BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls)
+BigScreen::BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls,
+                     const ModelProfile& profile)
     : state_(state),
       buffers_(buffers),
       controls_(controls),
+      profile_(profile),
       canvas_(BigScreenGeometry::kImageWidth, BigScreenGeometry::kImageHeight),
       persistence_(std::make_unique<PersistenceImage>(BigScreenGeometry::kImageWidth + 1,
                                                       BigScreenGeometry::kImageHeight + 1)) {
@@ -688,10 +690,12 @@ void BigScreen::kursorivoltit() {
     const bool sumOrDiff = math && (d.MathSum || d.MathDiff);
 
     VoltReadoutInputs in;
+    in.model = &profile_;
     in.voltsDivCode = ch1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode;
     if (sumOrDiff)
         in.voltsDivCode =
-            millivoltsPerDiv(panel.Ch1VoltsDivCode) > millivoltsPerDiv(panel.Ch2VoltsDivCode)
+            millivoltsPerDiv(profile_, panel.Ch1VoltsDivCode) >
+                    millivoltsPerDiv(profile_, panel.Ch2VoltsDivCode)
                 ? panel.Ch1VoltsDivCode
                 : panel.Ch2VoltsDivCode;
     in.probeFactor = ch1 ? ch.Ch1ProbeFactor : ch.Ch2ProbeFactor;
@@ -738,6 +742,7 @@ void BigScreen::kursoridb() {
     followLevelMarker2();
     const bool ch1 = d.Ch1On != 0;
     LevelReadoutInputs in;
+    in.model = &profile_;
     in.voltsDivCode = ch1 ? state_.panel.Ch1VoltsDivCode : state_.panel.Ch2VoltsDivCode;
     in.probeDb = ch1 ? state_.channels.Ch1ProbeDb : state_.channels.Ch2ProbeDb;
     in.marker1Y = markers_.FftMarker1Y;

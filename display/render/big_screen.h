@@ -70,7 +70,9 @@ NotePoint bigScreenTextPoint(int x, int y, int mainX0, int bigX0, int bigTextLin
 
 class BigScreen : public ScreenTwin {
   public:
-    BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls);
+    // `profile`: the core's model, whose tables the read-outs use.
+    BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls,
+              const ModelProfile& profile);
 
     const QImage& image() const { return canvas_.image(); }
     RasterCanvas& canvas() { return canvas_; }
@@ -154,6 +156,7 @@ class BigScreen : public ScreenTwin {
     CaptureBuffers& buffers_;
     PanelControls& controls_;
     BigScreenGeometry geometry_;
+    const ModelProfile& profile_;
     RasterCanvas canvas_;
     TraceBuilder builder_;
     TracePoints points_;

@@ -42,7 +42,8 @@ QString qs(std::string_view text) {
 
 BigScreenHost::BigScreenHost(TForm1& form, ScopeCore& core, ScopeWindows& windows)
     : QObject(&form), form_(form), core_(core), windows_(windows) {
-    screen_ = std::make_unique<BigScreen>(core.state(), core.captureBuffers(), core.controls());
+    screen_ = std::make_unique<BigScreen>(core.state(), core.captureBuffers(), core.controls(),
+                                          core.profile());
     screen_->setVisibility([this] { return windows_.Form10 && windows_.Form10->isVisible(); });
     screen_->setChangedHandler([this] {
         if (windows_.Form10) windows_.Form10->imageChanged();

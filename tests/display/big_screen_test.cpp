@@ -29,8 +29,8 @@ class BigScreenFixture : public ::testing::Test {
     void SetUp() override {
         testing::ensureGuiApp();
         derivePens(state.colors, state.menu.BrightGridDso);
-        main = std::make_unique<ScopeScreen>(state, buffers);
-        big = std::make_unique<BigScreen>(state, buffers, main->controls());
+        main = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
+        big = std::make_unique<BigScreen>(state, buffers, main->controls(), dqu7700Profile());
         big->setVisibility([this] { return shown; });
         main->setTwin(big.get());
         CaptureFrame& f = buffers.frame();
@@ -270,6 +270,7 @@ TEST_F(BigScreenFixture, MarkersAreTheBigScreensOwn) {
     // 64 pixels a division: the same read-out as the main screen's markers one and three
     // divisions down.
     VoltReadoutInputs in;
+    in.model = &dqu7700Profile();
     in.voltsDivCode = state.panel.Ch1VoltsDivCode;
     in.probeFactor = state.channels.Ch1ProbeFactor;
     in.groundRow = state.channels.Ch1GroundLevel;
