@@ -180,7 +180,8 @@ double spectrumSampleRate(int32_t timeDiv10ns) {
 }
 
 std::string levelMarkerReadout(const LevelReadoutInputs& in) {
-    const double reference = spectrumReferenceLevel(readoutModel(in.model), in.voltsDivCode) + in.probeDb;
+    const double reference =
+        spectrumReferenceLevel(readoutModel(in.model), in.voltsDivCode) + in.probeDb;
     const int y1 = std::max(in.marker1Y, in.screenY0);
     const int y2 = std::max(in.marker2Y, in.screenY0);
     const int d = std::abs(y1 - y2);

@@ -51,7 +51,7 @@ struct VoltReadoutInputs {
     int marker1Y = 0;
     int marker2Y = 0;
     int screenY0 = 0;
-    bool math = false;  // sum or difference shown: the difference alone
+    bool math = false;      // sum or difference shown: the difference alone
     int pixelsPerDiv = 32;  // 64 on the big screen; the ground row stays in sample steps
 };
 std::string voltMarkerReadout(const VoltReadoutInputs& in);

@@ -49,8 +49,8 @@ void MathMenu::combineClick(Mode mode) {
     PanelControls& c = controls();
     uint8_t& flag = mode == Mode::Sum ? d.MathSum : (mode == Mode::Diff ? d.MathDiff : d.MathXY);
     const std::string_view item = mode == Mode::Sum    ? control::kSumItem
-                                 : mode == Mode::Diff ? control::kDiffItem
-                                                      : control::kXyItem;
+                                  : mode == Mode::Diff ? control::kDiffItem
+                                                       : control::kXyItem;
     const char* caption =
         mode == Mode::Sum ? "CH1+CH2" : (mode == Mode::Diff ? "CH1-CH2" : "XY Plot");
 

@@ -180,7 +180,8 @@ void BigScreen::drawGrid() {
         for (int i = 0; i <= 7; ++i)
             canvas_.line(X0 + 197 + 32 * i, Y0, X0 + 197 + 32 * i, Y0 + H + 1);
         canvas_.line(X0 + 454, Y0, X0 + 454, Y0 + H + 1);
-        for (int tick : mainTicks()) canvas_.line(X0 + 197 + tick, Y0 + 253, X0 + 197 + tick, Y0 + 260);
+        for (int tick : mainTicks())
+            canvas_.line(X0 + 197 + tick, Y0 + 253, X0 + 197 + tick, Y0 + 260);
         for (int tick : bigTicks()) canvas_.line(X0 + 323, Y0 + tick, X0 + 328, Y0 + tick);
     }
 
@@ -260,8 +261,8 @@ void BigScreen::piirra(int channel) {
     const CaptureFrame& frame = buffers_.frame();
 
     if (d.SpectrumMode) {
-        builder_.spectrum(frame, base, panel.DrawSampleCount, panel.ViewStartSample,
-                          d.FftZoomStep, points_);
+        builder_.spectrum(frame, base, panel.DrawSampleCount, panel.ViewStartSample, d.FftZoomStep,
+                          points_);
         Kayran_Piirto(drawChannel);
         return;
     }
@@ -336,8 +337,14 @@ void BigScreen::Kayran_Piirto(int channel) {
     // The graded and variable images keep their own hit counts at the big screen's pixels.
     const bool erasing = channel == 1 ? Ch1TraceDrawn_ : Ch2TraceDrawn_;
     if (imageMode && erasing) {
-        ScreenLook look{x0(), Y0, state_.colors.ColorBackground, state_.colors.GridColor,
-                        d.MathXY && !d.NoMath, BigScreenGeometry::kDivY, 253, 259};
+        ScreenLook look{x0(),
+                        Y0,
+                        state_.colors.ColorBackground,
+                        state_.colors.GridColor,
+                        d.MathXY && !d.NoMath,
+                        BigScreenGeometry::kDivY,
+                        253,
+                        259};
         if (kind == PersistenceKind::IntensityGrading) {
             PersistenceImage::Grading grading{d.PersistenceLowColor, d.PersistenceHighColor,
                                               d.PersistenceDuration, d.DotJoin != 0};
@@ -373,13 +380,13 @@ void BigScreen::TulostaTeksti(const QString& text, int x, int y, uint32_t colour
 }
 
 void BigScreen::TulostaTekstix(const QString& text, int x, int y, uint32_t colour) {
-    const NotePoint p = bigScreenTextPoint(x, y, state_.display.geometry.ScreenX0, x0(),
-                                           geometry_.TextLineY);
+    const NotePoint p =
+        bigScreenTextPoint(x, y, state_.display.geometry.ScreenX0, x0(), geometry_.TextLineY);
     TulostaTeksti(text, p.x, p.y, colour);
 }
 
-void BigScreen::noteText(const QString& text, int x, int top, int line, uint32_t colour,
-                         bool first, bool transparent) {
+void BigScreen::noteText(const QString& text, int x, int top, int line, uint32_t colour, bool first,
+                         bool transparent) {
     const int bx = first ? x + 5 : x;
     const int by = 2 * top - 10 + 13 * line;
     if (transparent) {
@@ -693,11 +700,10 @@ void BigScreen::kursorivoltit() {
     in.model = &profile_;
     in.voltsDivCode = ch1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode;
     if (sumOrDiff)
-        in.voltsDivCode =
-            millivoltsPerDiv(profile_, panel.Ch1VoltsDivCode) >
-                    millivoltsPerDiv(profile_, panel.Ch2VoltsDivCode)
-                ? panel.Ch1VoltsDivCode
-                : panel.Ch2VoltsDivCode;
+        in.voltsDivCode = millivoltsPerDiv(profile_, panel.Ch1VoltsDivCode) >
+                                  millivoltsPerDiv(profile_, panel.Ch2VoltsDivCode)
+                              ? panel.Ch1VoltsDivCode
+                              : panel.Ch2VoltsDivCode;
     in.probeFactor = ch1 ? ch.Ch1ProbeFactor : ch.Ch2ProbeFactor;
     const bool loaded = panel.LoadedCh1Ground != AcquisitionPanelState::kNoLoadedGround;
     in.groundRow = ch1 ? (loaded ? panel.LoadedCh1Ground : ch.Ch1GroundLevel)
@@ -779,8 +785,8 @@ void BigScreen::dso_down(int x, int y) {
     dragging_ = true;
     solidDrawn_ = false;
     BigScreenMarkers& m = markers_;
-    dragLine_ = nearestMarker(x, y, m.TimeMarker1X, m.TimeMarker2X, true, m.VoltMarker1Y,
-                              m.VoltMarker2Y);
+    dragLine_ =
+        nearestMarker(x, y, m.TimeMarker1X, m.TimeMarker2X, true, m.VoltMarker1Y, m.VoltMarker2Y);
     if (dragLine_ == DragLine::Horizontal1 || dragLine_ == DragLine::Horizontal2) {
         dragY_ = dragLine_ == DragLine::Horizontal1 ? m.VoltMarker1Y : m.VoltMarker2Y;
         if (dragY_ < y0()) return;
@@ -801,8 +807,8 @@ void BigScreen::fft_down(int x, int y) {
     dragging_ = true;
     solidDrawn_ = false;
     BigScreenMarkers& m = markers_;
-    dragLine_ = nearestMarker(x, y, m.FftMarkerX, m.FftMarkerX, false, m.FftMarker1Y,
-                              m.FftMarker2Y);
+    dragLine_ =
+        nearestMarker(x, y, m.FftMarkerX, m.FftMarkerX, false, m.FftMarker1Y, m.FftMarker2Y);
     if (dragLine_ == DragLine::Horizontal1 || dragLine_ == DragLine::Horizontal2) {
         dragY_ = dragLine_ == DragLine::Horizontal1 ? m.FftMarker1Y : m.FftMarker2Y;
         if (dragY_ <= 0) return;
@@ -836,8 +842,8 @@ void BigScreen::mouseMove(int x, int y) {
             kursoriaika();
         } else if (d.SpectrumMode && d.FftMarkersFv) {
             m.FftMarkerX = dragX_;
-            m.FftMarkerBin = fftMarkerBinAt(dragX_, x0(), state_.panel.ViewStartSample,
-                                            d.FftZoomStep);
+            m.FftMarkerBin =
+                fftMarkerBinAt(dragX_, x0(), state_.panel.ViewStartSample, d.FftZoomStep);
             kursoritaajuus();
         }
     } else if (!vertical && y != dragY_) {
@@ -908,8 +914,8 @@ void BigScreen::fft_up() {
     }
     solidDrawn_ = false;
     dragLine_ = DragLine::None;
-    m.FftMarkerBin =
-        fftMarkerBinAt(m.FftMarkerX, x0(), state_.panel.ViewStartSample, state_.display.FftZoomStep);
+    m.FftMarkerBin = fftMarkerBinAt(m.FftMarkerX, x0(), state_.panel.ViewStartSample,
+                                    state_.display.FftZoomStep);
     kursoridb();
     kursoritaajuus();
 }

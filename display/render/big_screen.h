@@ -32,10 +32,10 @@ struct BigScreenGeometry {
     static constexpr int kHeight = 512;  // graticule pixels down
     static constexpr int kDivX = 50;
     static constexpr int kDivY = 64;
-    int X0 = kImageWidth / 2 - 475;  // BigScreenX0 = 16
-    int Y0 = kImageHeight / 2 - 256;  // BigScreenY0 = 21
-    int Right = kImageWidth - X0;     // BigScreenRight = 966
-    int Bottom = kImageHeight - Y0;   // BigScreenBottom = 534
+    int X0 = kImageWidth / 2 - 475;     // BigScreenX0 = 16
+    int Y0 = kImageHeight / 2 - 256;    // BigScreenY0 = 21
+    int Right = kImageWidth - X0;       // BigScreenRight = 966
+    int Bottom = kImageHeight - Y0;     // BigScreenBottom = 534
     int TextLineY = kImageHeight - 20;  // BigTextLineY = 535
 };
 

@@ -152,8 +152,8 @@ void ScreenMarkers::kursorivoltit() {
     if (sumOrDiff)
         in.voltsDivCode = millivoltsPerDiv(*in.model, panel.Ch1VoltsDivCode) >
                                   millivoltsPerDiv(*in.model, panel.Ch2VoltsDivCode)
-                ? panel.Ch1VoltsDivCode
-                : panel.Ch2VoltsDivCode;
+                              ? panel.Ch1VoltsDivCode
+                              : panel.Ch2VoltsDivCode;
     in.probeFactor = ch1 ? s.channels.Ch1ProbeFactor : s.channels.Ch2ProbeFactor;
     const bool loaded = panel.LoadedCh1Ground != AcquisitionPanelState::kNoLoadedGround;
     in.groundRow = ch1 ? (loaded ? panel.LoadedCh1Ground : s.channels.Ch1GroundLevel)

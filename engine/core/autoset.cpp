@@ -16,9 +16,9 @@ namespace {
 
 using T = TimeBaseId;
 // The time/div rows autoset steps through, slowest first (100 ms/div down to 2 us/div).
-constexpr std::array<TimeBaseId, 15> kTimeSteps{
-    T::T100ms, T::T50ms, T::T20ms, T::T10ms, T::T5ms,  T::T2ms,  T::T1ms, T::T05ms,
-    T::T02ms,  T::T01ms, T::T50us, T::T20us, T::T10us, T::T5us, T::T2us};
+constexpr std::array<TimeBaseId, 15> kTimeSteps{T::T100ms, T::T50ms, T::T20ms, T::T10ms, T::T5ms,
+                                                T::T2ms,   T::T1ms,  T::T05ms, T::T02ms, T::T01ms,
+                                                T::T50us,  T::T20us, T::T10us, T::T5us,  T::T2us};
 // Refinement below 2 us/div: run shorter than the bound selects the row.
 constexpr std::array<std::pair<int, TimeBaseId>, 4> kRefinement{
     {{40, T::T1us}, {30, T::T05us}, {20, T::T02us}, {10, T::T01us}}};

@@ -15,11 +15,24 @@ constexpr size_t kDataLineChars = 30;  // data lines are read up to this many ch
 // file saved at 1 s/div opens again on a model that has the row.
 using T = TimeBaseId;
 constexpr std::array<std::pair<std::string_view, TimeBaseId>, 18> kTimeTexts{{
-    {"1s", T::T1s},       {"500ms", T::T500ms}, {"200ms", T::T200ms}, {"100ms", T::T100ms},
-    {"50ms", T::T50ms},   {"20ms", T::T20ms},   {"10ms", T::T10ms},   {"5ms", T::T5ms},
-    {"2ms", T::T2ms},     {"1ms", T::T1ms},     {"0.5ms", T::T05ms},  {"0.2ms", T::T02ms},
-    {"0.1ms", T::T01ms},  {"50us", T::T50us},   {"20us", T::T20us},   {"10us", T::T10us},
-    {"5us", T::T5us},     {"0.5us", kScopeDataEquivalentTimeBase},
+    {"1s", T::T1s},
+    {"500ms", T::T500ms},
+    {"200ms", T::T200ms},
+    {"100ms", T::T100ms},
+    {"50ms", T::T50ms},
+    {"20ms", T::T20ms},
+    {"10ms", T::T10ms},
+    {"5ms", T::T5ms},
+    {"2ms", T::T2ms},
+    {"1ms", T::T1ms},
+    {"0.5ms", T::T05ms},
+    {"0.2ms", T::T02ms},
+    {"0.1ms", T::T01ms},
+    {"50us", T::T50us},
+    {"20us", T::T20us},
+    {"10us", T::T10us},
+    {"5us", T::T5us},
+    {"0.5us", kScopeDataEquivalentTimeBase},
 }};
 
 bool contains(std::string_view line, std::string_view text) {

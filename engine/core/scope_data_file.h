@@ -47,7 +47,7 @@ enum class ScopeDataStatus {
 
 struct ScopeDataParse {
     ScopeDataStatus status = ScopeDataStatus::NotValid;
-    TimeBaseId timeBase{};  // a row of the model's time/div table
+    TimeBaseId timeBase{};     // a row of the model's time/div table
     uint8_t ch1RangeCode = 0;  // a range code of the model's volts/div table
     uint8_t ch2RangeCode = 0;
     bool ch1X10 = false;

@@ -49,26 +49,26 @@ constexpr Key kPersistenceMarks[] = {
 };
 constexpr Key kRecMarkers[] = {{"Markers_1", "Rec.Markers1", "Rec.Markers1Click"},
                                {"Markers_2", "Rec.MarkersVdt1", "Rec.MarkersVdt1Click"}};
-constexpr Key kFftMarkers[] = {{"Markers_1", control::kFftMarkersItem, "MarkersFFT1Click"},
-                               {"Markers_2", control::kFftDifferenceMarkersItem,
-                                "MarkersFFTdBf1Click"}};
+constexpr Key kFftMarkers[] = {
+    {"Markers_1", control::kFftMarkersItem, "MarkersFFT1Click"},
+    {"Markers_2", control::kFftDifferenceMarkersItem, "MarkersFFTdBf1Click"}};
 constexpr Key kDsoMarkers{"Markers_1", control::kMarkersItem, "Markers1Click"};
 constexpr Key kMath[] = {{"CH1+CH2", "CH1CH21", "CH1CH21Click"},
                          {"CH1-CH2", "CH1CH22", "CH1CH22Click"},
                          {"XY_Plot", "XYplot1", "xyplot1Click"},
                          {"CH2_Invert", "InvertCH21", "InvertCH21Click"},
                          {"CH1_Invert", "InvertCH11", "InvertCH11Click"}};
-constexpr Key kAverage[] = {{"Off", "Off1", "Off1Click"},    {"2", "N21", "N21Click"},
-                            {"4", "N41", "N41Click"},        {"8", "N81", "N81Click"},
-                            {"16", "N161", "N161Click"},     {"32", "N321", "N321Click"},
-                            {"64", "N641", "N641Click"},     {"128", "N1281", "N1281Click"}};
+constexpr Key kAverage[] = {{"Off", "Off1", "Off1Click"}, {"2", "N21", "N21Click"},
+                            {"4", "N41", "N41Click"},     {"8", "N81", "N81Click"},
+                            {"16", "N161", "N161Click"},  {"32", "N321", "N321Click"},
+                            {"64", "N641", "N641Click"},  {"128", "N1281", "N1281Click"}};
 constexpr int kAverageCounts[] = {0, 2, 4, 8, 16, 32, 64, 128};
 constexpr Key kViewMenu[] = {{"RMS_Value", control::kRmsItem, "RMSCalculation1Click"},
                              {"dBm_Value", control::kDbmItem, "dBmValue1Click"},
                              {"Sample_Rate", control::kSampleRateItem, "SampleRate1Click"}};
 constexpr Key kDotJoin{"DotJoin", control::kDotJoinItem, "DotJoin1Click"};
 constexpr std::array<std::string_view, 16> kRecTimes{
-    "2000s", "1000s", "500s", "200s", "100s", "50s", "20s", "10s",
+    "2000s", "1000s", "500s", "200s", "100s", "50s",  "20s",  "10s",
     "5s",    "2s",    "1s",   "0.5s", "0.2s", "0.1s", "50ms", "20ms"};
 constexpr Key kLinLog[] = {{"Lin", "SpeedButtonLin", "SpeedButtonLinClick"},
                            {"Log", "SpeedButtonLog", "SpeedButtonLogClick"}};
@@ -117,12 +117,23 @@ std::vector<const TimeBaseRow*> timeRows(const ModelProfile& model) {
 }
 // Span keys with the rows of their buttons (the "60Hz" span of the 1 s row is not stored).
 constexpr std::array<std::pair<std::string_view, TimeBaseId>, 17> kSpanKeys{{
-    {"120Hz", TimeBaseId::T500ms}, {"300Hz", TimeBaseId::T200ms}, {"600Hz", TimeBaseId::T100ms},
-    {"1.2kHz", TimeBaseId::T50ms}, {"3kHz", TimeBaseId::T20ms},   {"6kHz", TimeBaseId::T10ms},
-    {"12kHz", TimeBaseId::T5ms},   {"30kHz", TimeBaseId::T2ms},   {"60kHz", TimeBaseId::T1ms},
-    {"120kHz", TimeBaseId::T05ms}, {"300kHz", TimeBaseId::T02ms}, {"0.6MHz", TimeBaseId::T01ms},
-    {"1.2MHz", TimeBaseId::T50us}, {"3MHz", TimeBaseId::T20us},   {"6MHz", TimeBaseId::Span6M},
-    {"12MHz", TimeBaseId::T10us},  {"25MHz", TimeBaseId::T5us},
+    {"120Hz", TimeBaseId::T500ms},
+    {"300Hz", TimeBaseId::T200ms},
+    {"600Hz", TimeBaseId::T100ms},
+    {"1.2kHz", TimeBaseId::T50ms},
+    {"3kHz", TimeBaseId::T20ms},
+    {"6kHz", TimeBaseId::T10ms},
+    {"12kHz", TimeBaseId::T5ms},
+    {"30kHz", TimeBaseId::T2ms},
+    {"60kHz", TimeBaseId::T1ms},
+    {"120kHz", TimeBaseId::T05ms},
+    {"300kHz", TimeBaseId::T02ms},
+    {"0.6MHz", TimeBaseId::T01ms},
+    {"1.2MHz", TimeBaseId::T50us},
+    {"3MHz", TimeBaseId::T20us},
+    {"6MHz", TimeBaseId::Span6M},
+    {"12MHz", TimeBaseId::T10us},
+    {"25MHz", TimeBaseId::T5us},
 }};
 // The span button of a key's row; "" when the model has no such row.
 std::string_view spanControl(const ModelProfile& model, TimeBaseId id) {
@@ -187,7 +198,9 @@ class Writer : Access {
     void boolean(std::string_view section, std::string_view key, bool value) {
         ini_.set(section, key, value ? "1" : "0");
     }
-    void down(std::string_view section, const Key& k) { boolean(section, k.key, Access::down(k.control)); }
+    void down(std::string_view section, const Key& k) {
+        boolean(section, k.key, Access::down(k.control));
+    }
     template <size_t N>
     void downs(std::string_view section, const Key (&keys)[N]) {
         for (const auto& k : keys) down(section, k);
@@ -223,7 +236,9 @@ class Writer : Access {
             boolean(c.section, "GND", Access::down(c.gnd));
             for (std::string_view key : kRangeKeys) {
                 const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
-                if (r) boolean(c.section, key, Access::down(c.channel == 1 ? r->ch1Control : r->ch2Control));
+                if (r)
+                    boolean(c.section, key,
+                            Access::down(c.channel == 1 ? r->ch1Control : r->ch2Control));
             }
             integer(c.section, "Position", position(c.position));
         }
@@ -251,7 +266,8 @@ class Writer : Access {
         down("View", kDotJoin);
         for (const TimeBaseRow* r : timeRows(panel_.profile()))
             boolean("Time", r->caption, Access::down(r->control));
-        for (auto key : kRecTimes) boolean("Rec_Time", key, Access::down("Rec.Time." + std::string(key)));
+        for (auto key : kRecTimes)
+            boolean("Rec_Time", key, Access::down("Rec.Time." + std::string(key)));
         for (const auto& [key, id] : kSpanKeys) {
             const auto control = spanControl(panel_.profile(), id);
             if (!control.empty()) boolean("FFT", key, Access::down(control));
@@ -453,8 +469,9 @@ void Recall::run(RecallEntry entry) {
     controls.setCaption("Edit1", readText("Delay", "Holdoff", text("Edit1")));
     controls.setCaption("Edit3", readText("Delay", "HorizontalDelay", text("Edit3")));
     controls.setCaption("Edit4", readText("Delay", "DelayByEvents", text("Edit4")));
-    const std::pair<const char*, const char*> boxes[] = {
-        {"HoldoffOn", "CheckBox1"}, {"HorizontalDelayOn", "CheckBox2"}, {"DelayByEventsOn", "CheckBox3"}};
+    const std::pair<const char*, const char*> boxes[] = {{"HoldoffOn", "CheckBox1"},
+                                                         {"HorizontalDelayOn", "CheckBox2"},
+                                                         {"DelayByEventsOn", "CheckBox3"}};
     for (const auto& [key, box] : boxes) {
         const bool current = down(box);
         if (readBool("Delay", key, current) == current) continue;
@@ -466,9 +483,11 @@ void Recall::run(RecallEntry entry) {
         hooks.setChecked(k.control, readBool("Persistence", k.key, down(k.control)));
     hooks.setText("Persistence.Edit1",
                   readText("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1")));
-    hooks.setText("Persistence.Edit2", readText("Persistence", "LowColor", text("Persistence.Edit2")));
+    hooks.setText("Persistence.Edit2",
+                  readText("Persistence", "LowColor", text("Persistence.Edit2")));
     press("OKRightDlg.OKBtnClick");
-    hooks.setText("Persistence.Edit4", readText("Persistence", "HighColor", text("Persistence.Edit4")));
+    hooks.setText("Persistence.Edit4",
+                  readText("Persistence", "HighColor", text("Persistence.Edit4")));
     const auto bounded = [](int value, int fallback, int high) {
         return value < 0 || value > high ? fallback : value;
     };
@@ -527,7 +546,8 @@ void Recall::run(RecallEntry entry) {
     // 18..20. The spectrum analyser's buttons and menus.
     for (const auto& [key, id] : kSpanKeys) {
         const auto control = spanControl(panel_.profile(), id);
-        if (!control.empty() && readBool("FFT", key, down(control))) controls.setDown(control, true);
+        if (!control.empty() && readBool("FFT", key, down(control)))
+            controls.setDown(control, true);
     }
     groups("FFT_Lin_Log", kLinLog);
     groups("FFT_Zoom", kZoom);
@@ -557,7 +577,8 @@ void Recall::run(RecallEntry entry) {
     // 24. The generator.
     if (readBool("Device", "Generator", false)) {
         press("SpeedButton25Click");
-        hooks.setPosition("Gen.TrackBar4", readInt("Signal", "Symmetry", position("Gen.TrackBar4")));
+        hooks.setPosition("Gen.TrackBar4",
+                          readInt("Signal", "Symmetry", position("Gen.TrackBar4")));
         press("Gen.TrackBar4Change");
         groups("Freq", kFreq);
         groups("Wave", kWave);

@@ -17,7 +17,6 @@
 
 #include "display/core/waveform_measurements.h"
 #include "display/ui/tform10.h"
-#include "engine/ui/big_screen_host.h"
 #include "display/ui/tform11.h"
 #include "display/ui/tform_9.h"
 #include "display/ui/tform_99.h"
@@ -26,6 +25,7 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/remote_servers.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/big_screen_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg1.h"
 #include "generator/ui/generator_panel_host.h"
@@ -112,7 +112,7 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
 }
 
 TForm1::~TForm1() {
-    delete rendezvousNotifier_;  // before the socket it watches is closed
+    delete rendezvousNotifier_;                    // before the socket it watches is closed
     delete std::exchange(bigScreenHost, nullptr);  // while the main screen it twins exists
     unwireParametersWindow();
     unbuildCalibration();
@@ -389,7 +389,6 @@ void TForm1::enableGeneratorButtons(bool enabled) {
 void TForm1::setCurrentFolder(const std::filesystem::path& folder) {
     if (!folder.empty()) QDir::setCurrent(QString::fromStdString(folder.string()));
 }
-
 
 void TForm1::showGeneratorPanel() {
     if (windows_.Form1_fgen) windows_.Form1_fgen->show();

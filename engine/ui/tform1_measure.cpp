@@ -99,7 +99,8 @@ void TForm1::measure() {
     CaptureBuffers& buffers = engine_.captureBuffers();
     const CaptureFrame& shown =
         state.display.SpectrumMode ? buffers.spectrumFrame() : buffers.frame();
-    MeasureInputs in = measureInputsFrom(state, engine_.frontPanel().profile(), shown, buffers.frame());
+    MeasureInputs in =
+        measureInputsFrom(state, engine_.frontPanel().profile(), shown, buffers.frame());
     in.rows = form->selectedRows();
     in.ch1.selected = form->ch1Selected();
     in.ch2.selected = form->ch2Selected();

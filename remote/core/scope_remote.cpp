@@ -10,8 +10,7 @@ using Block = TScopeLinkBlock;
 
 ScopeRemote::ScopeRemote(const ModelProfile& model, LinkWords* words, ProgramPresence& presence,
                          EventPump& pump, LibraryReport report)
-    : model_(model),
-      words_(words), presence_(presence), pump_(pump), report_(std::move(report)) {}
+    : model_(model), words_(words), presence_(presence), pump_(pump), report_(std::move(report)) {}
 
 bool ScopeRemote::Start_DQU7700() {
     if (words_ == nullptr) return false;

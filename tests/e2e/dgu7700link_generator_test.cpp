@@ -7,10 +7,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -184,15 +184,13 @@ TEST_F(GeneratorLibraryEndToEnd, ALibraryWaveOfTheLibraryFolderIsPlayed) {
 
     ASSERT_TRUE(link.setLibWave(1000.0f, 5.0f, 0.0f, "square.lib"));
     ASSERT_TRUE(program.serveUntil(
-        [&] { return genReady() && !device().waveform.empty() && device().waveform != sine; },
-        20s))
+        [&] { return genReady() && !device().waveform.empty() && device().waveform != sine; }, 20s))
         << program.log();
     const std::vector<uint8_t>& table = device().waveform;
     const auto [low, high] = std::minmax_element(table.begin(), table.end());
     ASSERT_GT(*high - *low, 150);
-    const auto atRail = std::count_if(table.begin(), table.end(), [&](uint8_t v) {
-        return v <= *low + 8 || v >= *high - 8;
-    });
+    const auto atRail = std::count_if(table.begin(), table.end(),
+                                      [&](uint8_t v) { return v <= *low + 8 || v >= *high - 8; });
     EXPECT_GT(atRail, static_cast<std::ptrdiff_t>(table.size() * 9 / 10));
     EXPECT_TRUE(program.generator().violations().empty());
 }

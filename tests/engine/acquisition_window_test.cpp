@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 #include <string>
 #include <vector>

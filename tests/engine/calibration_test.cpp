@@ -2,16 +2,16 @@
 // conditions, and whole calibrations against the simulated instrument's analog model.
 
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/calibration.h"
 #include "engine/core/model_profile.h"
-#include "tests/support/second_model_profile.h"
 #include "tests/engine/procedure_fixture.h"
+#include "tests/support/second_model_profile.h"
 
 namespace vaskoria {
 namespace {

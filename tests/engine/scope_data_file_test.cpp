@@ -9,13 +9,13 @@
 
 #include "engine/core/annotation_block.h"
 #include "engine/core/model_profile.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_data_file.h"
 #include "engine/core/scope_data_loader.h"
-#include "engine/core/scope_core.h"
 #include "platform/core/no_device_link.h"
+#include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_ports.h"
 #include "tests/support/second_model_profile.h"
-#include "tests/support/fake_event_pump.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -41,9 +41,9 @@ TEST(ScopeDataFile, WriterLines) {
     struct Case {
         std::string_view time, line3;
     };
-    for (const Case& c : {Case{"1ms", "125 = 1ms"}, Case{"5us", "250 = 5us"},
-                          Case{"10us", "250 = 10us"}, Case{"0.5us", "500 = 0.5us"},
-                          Case{"1s", "125 = 1s"}})
+    for (const Case& c :
+         {Case{"1ms", "125 = 1ms"}, Case{"5us", "250 = 5us"}, Case{"10us", "250 = 10us"},
+          Case{"0.5us", "500 = 0.5us"}, Case{"1s", "125 = 1s"}})
         EXPECT_EQ(lineOf(file(c.time, "1V", "1V"), 3), c.line3);
 
     const std::string text = file("1ms", "1V ", "5mV");
@@ -84,15 +84,12 @@ TEST(ScopeDataFile, ReaderRecognisesTimeAndRangeTextsOfTheModel) {
         bool x10;
     };
     for (const ModelProfile* model : {&dqu7700Profile(), &testing::secondModelProfile()}) {
-        for (const RangeCase& c : {RangeCase{"CH1:  32 = 1V", 27, false},
-                                   RangeCase{"CH1:  32 = 1V ", 13, true},
-                                   RangeCase{"CH1:  32 = 2V", 1, false},
-                                   RangeCase{"CH1:  32 = 2V ", 29, true},
-                                   RangeCase{"CH1:  32 = 0.5V", 11, false},
-                                   RangeCase{"CH1:  32 = 0.5V ", 30, true},
-                                   RangeCase{"CH1:  32 = 20V ", 1, true},
-                                   RangeCase{"CH2:  32 = 5mV", 6, false},
-                                   RangeCase{"CH2:  32 = 50mV ", 6, true}}) {
+        for (const RangeCase& c :
+             {RangeCase{"CH1:  32 = 1V", 27, false}, RangeCase{"CH1:  32 = 1V ", 13, true},
+              RangeCase{"CH1:  32 = 2V", 1, false}, RangeCase{"CH1:  32 = 2V ", 29, true},
+              RangeCase{"CH1:  32 = 0.5V", 11, false}, RangeCase{"CH1:  32 = 0.5V ", 30, true},
+              RangeCase{"CH1:  32 = 20V ", 1, true}, RangeCase{"CH2:  32 = 5mV", 6, false},
+              RangeCase{"CH2:  32 = 50mV ", 6, true}}) {
             EXPECT_EQ(scopeDataRange(c.text, *model), c.code) << c.text;
             EXPECT_EQ(scopeDataX10(c.text, *model), c.x10) << c.text;
         }
@@ -137,15 +134,17 @@ TEST(ScopeDataFile, BadFilesAreRefusedWhole) {
     for (const std::string& text :
          {withLine(3, "125 = 7h"), withLine(6, "CH1:  32 = 3V"), withLine(7, ""),
           withLine(11, "0\t256\t0"), withLine(12, "1\t-1\t0"), withLine(4106, "4095\t12\tx"),
-          withLine(2000, "1989\t12"), withLine(8, "GND\t999\t0"), std::string(), std::string("\r\n")})
+          withLine(2000, "1989\t12"), withLine(8, "GND\t999\t0"), std::string(),
+          std::string("\r\n")})
         EXPECT_EQ(parseScopeDataFile(text, dqu7700Profile()).status, ScopeDataStatus::NotValid);
     EXPECT_EQ(scopeDataNotValidText("a.txt"), "a.txt  is not a valid Oskira data file.");
 }
 
 TEST(ScopeDataFile, AShortFileRepeatsItsLastLine) {
-    const std::string text = "\r\nTIME STEP:\r\n125 = 2ms\r\n\r\nVOLTAGE STEP:\r\n"
-                             "CH1:  32 = 1V\r\nCH2:  32 = 2V\r\nGND\t128\t128\r\nN\tCH1\tCH2\r\n"
-                             "\r\n0\t10\t20\r\n1\t11\t21";
+    const std::string text =
+        "\r\nTIME STEP:\r\n125 = 2ms\r\n\r\nVOLTAGE STEP:\r\n"
+        "CH1:  32 = 1V\r\nCH2:  32 = 2V\r\nGND\t128\t128\r\nN\tCH1\tCH2\r\n"
+        "\r\n0\t10\t20\r\n1\t11\t21";
     const auto parse = parseScopeDataFile(text, dqu7700Profile());
     ASSERT_EQ(parse.status, ScopeDataStatus::Valid);
     EXPECT_EQ(parse.ch1[1], 11);
@@ -163,7 +162,9 @@ TEST(AnnotationBlock, WrittenAsTheFileExpects) {
 }
 
 TEST(AnnotationBlock, ReadingCases) {
-    const auto read = [](std::vector<std::string_view> lines) { return readAnnotationBlock(lines); };
+    const auto read = [](std::vector<std::string_view> lines) {
+        return readAnnotationBlock(lines);
+    };
     EXPECT_EQ(read({}).found, AnnotationFound::FileEnded);
     EXPECT_EQ(read({"more data"}).found, AnnotationFound::NoBlock);
     EXPECT_EQ(read({"COMMENT", "0"}).found, AnnotationFound::NoBlock);
@@ -253,8 +254,8 @@ TEST_P(ScopeDataLoaderModels, AFileSetsThePanelAndTheCaptureFrame) {
     EXPECT_EQ(s.panel.ReplayingFile, 0);
     EXPECT_EQ(engine.captureBuffers().frame()[kCh1Offset + 5], 5);
     EXPECT_EQ(engine.captureBuffers().frame()[kCh2Offset + 5], 105);
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"remove note", "spectrum", "oscilloscope",
-                                                     "measure"}));
+    EXPECT_EQ(hooks.calls,
+              (std::vector<std::string>{"remove note", "spectrum", "oscilloscope", "measure"}));
 }
 
 TEST_F(ScopeDataLoaderTest, ABadFileChangesNothing) {

@@ -11,9 +11,9 @@
 #include "engine/core/scope_core.h"
 #include "engine/core/settings_snapshot.h"
 #include "platform/core/no_device_link.h"
+#include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_ports.h"
 #include "tests/support/second_model_profile.h"
-#include "tests/support/fake_event_pump.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -77,10 +77,10 @@ TEST(SettingsSnapshot, SectionsAreWrittenInOrderAndTheGeneratorOnlyWhenItExists)
     IniText ini;
     writeSnapshot(ini, scope.panel(), scope.hooks);
     const std::vector<std::string> expected = {
-        "Delay",       "Persistence", "Interpolation", "CH1",         "CH2",       "Rec_CH1",
-        "Rec_CH2",     "Rec_Markers", "DSO_Markers",   "FFT_Markers", "Math",      "Average",
-        "View",        "Time",        "Rec_Time",      "FFT",         "FFT_Lin_Log", "FFT_Zoom",
-        "FFT_Window",  "FFT_Options", "Time_GS",       "Trigger",     "Device"};
+        "Delay",      "Persistence", "Interpolation", "CH1",         "CH2",         "Rec_CH1",
+        "Rec_CH2",    "Rec_Markers", "DSO_Markers",   "FFT_Markers", "Math",        "Average",
+        "View",       "Time",        "Rec_Time",      "FFT",         "FFT_Lin_Log", "FFT_Zoom",
+        "FFT_Window", "FFT_Options", "Time_GS",       "Trigger",     "Device"};
     EXPECT_EQ(sectionsOf(ini.text()), expected);
     EXPECT_EQ(ini.get("Time", "1ms"), "1");
     EXPECT_EQ(ini.get("CH1", "1V"), "1");

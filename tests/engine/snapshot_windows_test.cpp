@@ -31,8 +31,8 @@
 #include "generator/ui/tbtnbottomdlg1_fgen.h"
 #include "generator/ui/tform1_fgen.h"
 #include "platform/core/no_device_link.h"
-#include "tests/support/headless_main_window.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -164,7 +164,7 @@ TEST_F(SnapshotWindowsTest, BadGeneratorValuesTakeTheirDefaultsAndTheRecallCarri
     EXPECT_EQ(panel().TrackBar4->value(), 300);
     EXPECT_DOUBLE_EQ(gen().GenFrequency[0], 1000.0);  // the default, within the 10k range
     EXPECT_DOUBLE_EQ(gen().GenAmplitudeVpp, 2.5);
-    EXPECT_EQ(panel().TrackBar2->value(), 255);       // the slider's end
+    EXPECT_EQ(panel().TrackBar2->value(), 255);  // the slider's end
     EXPECT_TRUE(engine.frontPanel().controls().down("SpeedButton5mv2"));
 }
 
@@ -221,8 +221,8 @@ TEST_F(SnapshotWindowsTest, TransparentAnnotationKeepsTheScreenBetweenItsLetters
     form->SaveDSOData1->trigger();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(' ')).toStdString();
     std::string text = testing::readFile(file);
-    const std::string block = "\r\nCOMMENT\r\n1\r\n" + std::to_string(x - 3) + "\r\n" +
-                              std::to_string(y) + "\r\n";
+    const std::string block =
+        "\r\nCOMMENT\r\n1\r\n" + std::to_string(x - 3) + "\r\n" + std::to_string(y) + "\r\n";
     const auto at = text.find(block + "1\r\n");
     ASSERT_NE(at, std::string::npos);
     text[at + block.size()] = '0';

@@ -176,8 +176,8 @@ class BodeEndToEnd : public ::testing::Test {
 TEST_F(BodeEndToEnd, ShortSweepFollowsTheCircuitsTransferFunction) {
     form->SpeedButton26Click();  // "Circuit Analyzer": the panel is made and connects
     ASSERT_NE(windows.Form1_fgen, nullptr);
-    ASSERT_TRUE(pump.waitUntil([this] { return windows.Form1_fgen->core().state().GenAlive; },
-                               2000ms))
+    ASSERT_TRUE(
+        pump.waitUntil([this] { return windows.Form1_fgen->core().state().GenAlive; }, 2000ms))
         << "the generator never answered";
     run(4500ms);  // the alive window ends, the panel is enabled
 
@@ -214,8 +214,8 @@ TEST_F(BodeEndToEnd, ShortSweepFollowsTheCircuitsTransferFunction) {
         worstMagnitude = std::max(worstMagnitude, magnitudeError);
         worstPhase = std::max(worstPhase, phaseError);
     }
-    std::printf("end to end: worst magnitude %.2f %%, worst phase %.2f deg\n",
-                worstMagnitude * 100, worstPhase);
+    std::printf("end to end: worst magnitude %.2f %%, worst phase %.2f deg\n", worstMagnitude * 100,
+                worstPhase);
     // While the analyser sweeps, the panel pauses 700 ms on the program's clock after each
     // upload: the generator's run commands lie at least that far apart (less a step of the
     // pump, for when the bytes are read).

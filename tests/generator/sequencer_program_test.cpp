@@ -27,8 +27,8 @@
 #include "generator/ui/tform1_fgen.h"
 #include "generator/ui/tform900.h"
 #include "platform/core/no_device_link.h"
-#include "tests/support/headless_main_window.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {

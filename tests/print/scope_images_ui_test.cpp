@@ -31,8 +31,8 @@
 #include "platform/core/no_device_link.h"
 #include "platform/print/printer.h"
 #include "platform/ui/screen_images.h"
-#include "tests/support/headless_main_window.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {

@@ -24,9 +24,9 @@
 
 #include "display/ui/tform10.h"
 #include "display/ui/tform11.h"
-#include "engine/ui/big_screen_host.h"
 #include "engine/core/control_ids.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/big_screen_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
@@ -128,7 +128,7 @@ class RecorderWindow : public ::testing::Test {
     Tform_9rec addText;
     TForm5_rec fileError;
     TAboutBox_rec about;
-    TForm10 big;    // the big-screen pair, given to the program by the tests that use it
+    TForm10 big;  // the big-screen pair, given to the program by the tests that use it
     TForm11 strip;
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;

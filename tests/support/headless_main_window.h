@@ -23,8 +23,8 @@ class QuietMainWindow : public TForm1 {
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
-    bool answer = true;              // the answer to every yes/no question
-    int noHardwareResponses = 0;     // "No hardware response!" notices shown
+    bool answer = true;           // the answer to every yes/no question
+    int noHardwareResponses = 0;  // "No hardware response!" notices shown
 
     void showMessage(MessageKind, std::string_view text, MessagePlace) override {
         messages.emplace_back(text);

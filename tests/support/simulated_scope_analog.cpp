@@ -93,9 +93,12 @@ SimSignal SimulatedScope::analogSignal() const {
         const double dcGain = std::real(analog_->circuit.response(0.0));
         const double w = 2 * std::numbers::pi * sine.hertz;
         wired[0] = [sine, h, dcGain, w](double t) {
-            return sine.offsetVolts * dcGain + sine.peakVolts * std::abs(h) * std::sin(w * t + std::arg(h));
+            return sine.offsetVolts * dcGain +
+                   sine.peakVolts * std::abs(h) * std::sin(w * t + std::arg(h));
         };
-        wired[1] = [sine, w](double t) { return sine.offsetVolts + sine.peakVolts * std::sin(w * t); };
+        wired[1] = [sine, w](double t) {
+            return sine.offsetVolts + sine.peakVolts * std::sin(w * t);
+        };
     }
     for (int channel = 1; channel <= 2; ++channel) {
         const SimAnalogChannel& c = channel == 1 ? analog_->ch1 : analog_->ch2;
