@@ -47,6 +47,8 @@ void TForm1::wireParametersWindow() {
     TForm_99* form = windows_.Form_99;
     form->measureHook = [this] { measure(); };
     form->closedHook = [this] { MoreData1->setChecked(false); };
+    // "Help" opens the oscilloscope's help file, as Help "&Contents" does.
+    form->setHelpHook([this] { Help2Click(); });
     if (TOKBottomDlg* dialog = windows_.OKBottomDlg) {
         dialog->attach(engine_.state().display);
         form->optionsHook = [dialog] {
@@ -63,6 +65,7 @@ void TForm1::unwireParametersWindow() {
         form->measureHook = nullptr;
         form->closedHook = nullptr;
         form->optionsHook = nullptr;
+        form->setHelpHook(nullptr);
     }
     parametersWired_ = false;
 }
