@@ -11,6 +11,7 @@
 #include "engine/core/capture_buffers.h"
 #include "engine/core/panel_controls.h"
 #include "platform/core/numeric.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
@@ -22,10 +23,6 @@ constexpr uint8_t kSourceCh2 = 0;
 constexpr int kDotOn = 3;
 constexpr int kDotPeriod = 6;
 constexpr std::string_view kPersistButton = "SpeedButton23";
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Where the main screen's read-outs stand across, and where the big screen puts them: the
 // right-hand texts move with the wider graticule, the others keep their places.

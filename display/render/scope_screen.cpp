@@ -9,6 +9,7 @@
 #include "engine/core/capture_buffers.h"
 #include "engine/core/capture_stages.h"
 #include "platform/core/numeric.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
@@ -16,10 +17,6 @@ namespace {
 
 constexpr uint8_t kSourceCh1 = 16;
 constexpr uint8_t kSourceCh2 = 0;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Texts that the big screen does not take: the read-outs of the marker differences and of
 // frequencies, which each screen writes for its own markers.

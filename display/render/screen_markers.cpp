@@ -4,6 +4,7 @@
 
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
@@ -12,10 +13,6 @@ namespace {
 // A marker at rest: three pixels on, three off.
 constexpr int kDotOn = 3;
 constexpr int kDotPeriod = 6;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 

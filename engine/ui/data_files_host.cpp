@@ -25,6 +25,7 @@
 #include "engine/ui/tform5.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/tform1_fgen.h"
+#include "platform/ui/qt_text.h"
 #include "recorder/core/recorder_named_controls.h"
 #include "recorder/ui/tform1_rec.h"
 
@@ -32,9 +33,6 @@ namespace vaskoria {
 
 namespace {
 
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 QString qpath(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }

@@ -29,16 +29,9 @@
 #include "engine/ui/screen_images_host.h"
 #include "engine/ui/spectrum_host.h"
 #include "engine/ui/tform1.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
-
-namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 BigScreenHost::BigScreenHost(TForm1& form, ScopeCore& core, ScopeWindows& windows)
     : QObject(&form), form_(form), core_(core), windows_(windows) {
