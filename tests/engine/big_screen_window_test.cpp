@@ -71,17 +71,8 @@ class BigScreenWindowTest : public ::testing::Test {
         form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         form->stopStartupTimer();  // the instrument is connected here instead
 
-        const auto body = testing::syntheticFpgaBody();
-        scope.expectFpgaBody(body);
-        state().folders.ProgramDir = env.programDir;
-        state().folders.SettingsFolder = env.settingsDir;
         state().folders.UserDataFolder = dir.path();
-        const auto file = testing::buildConfigurationFile(body);
-        testing::writeFile(env.programDir / kFpgaFileName, std::string(file.begin(), file.end()));
-        state().flags.DemoMode = 0;
-        state().flags.HWdialog = 0;
-        form->detectDevice(state());
-        ASSERT_EQ(state().lifecycle.UsbConfigured, 1);
+        ASSERT_TRUE(testing::connectSimulatedScope(*form, state(), scope, env));
         scope.useAnalogModel({});
         scope.analogModel().ch1.input = testing::sine(1000, 2.0);
         form->show();
