@@ -73,13 +73,13 @@ class TForm1 : public QMainWindow,
     ScopeCore& engine() { return engine_; }
     ScopeLifecycle& lifecycle() { return lifecycle_; }
     ScopeWindows& windows() { return windows_; }
-    // The generator panel's handle (tform1_generator.cpp), made with the window.
+    // The generator panel's handle (main_window_generator.cpp), made with the window.
     GeneratorPanelHost& generatorHost();
     // Connects Fine Tune and the extended calibration wait once the program has made them.
     void connectCalibrationWindows();
-    // The circuit analyser's ports and hooks (tform1_bode.cpp); made once the window exists.
+    // The circuit analyser's ports and hooks (main_window_bode.cpp); made once the window exists.
     void connectBodePlot();
-    // The transient recorder's connection (tform1_recorder.cpp), made once its window exists;
+    // The transient recorder's connection (main_window_recorder.cpp), made once its window exists;
     // the recorder window while it is connected, else nullptr.
     void connectRecorder();
     TForm1_rec* recorderWindow();
@@ -116,21 +116,21 @@ class TForm1 : public QMainWindow,
     // 1 GS/s notice, and hooks the other parts of the window set).
     FrontPanelWidget* frontPanelWidget = nullptr;
     FrontPanelHost* frontPanelHost = nullptr;
-    // The oscilloscope screen `Image1`, its buttons and menu items (tform1_screen.cpp).
+    // The oscilloscope screen `Image1`, its buttons and menu items (main_window_screen.cpp).
     ScreenHost* screenHost = nullptr;
-    // The spectrum analyser: mode, axis and zoom buttons, its menus (tform1_spectrum.cpp).
+    // The spectrum analyser: mode, axis and zoom buttons, its menus (main_window_spectrum.cpp).
     SpectrumHost* spectrumHost = nullptr;
-    // Run and Single: their buttons, timers and menu items (tform1_acquisition.cpp).
+    // Run and Single: their buttons, timers and menu items (main_window_acquisition.cpp).
     AcquisitionHost* acquisitionHost = nullptr;
     // History slider and file, scope data files, "Add Text", settings snapshots
-    // (tform1_files.cpp).
+    // (main_window_files.cpp).
     DataFilesHost* dataFilesHost = nullptr;
-    // The big screen and its control strip (tform1_bigscreen.cpp); "Big Screen" opens them.
+    // The big screen and its control strip (main_window_big_screen.cpp); "Big Screen" opens them.
     BigScreenHost* bigScreenHost = nullptr;
     BigScreenHost* ensureBigScreen();  // connects the pair once its windows exist
     void GrSpeedButton1Click();
 
-    // Screen pictures, clipboard, printing and help (tform1_images.cpp). The big-screen
+    // Screen pictures, clipboard, printing and help (main_window_images.cpp). The big-screen
     // panel's Print, Print Setup and Help items press these handlers too.
     ScreenImagesHost* imagesHost = nullptr;
     void SaveClick();
@@ -152,15 +152,15 @@ class TForm1 : public QMainWindow,
     QTimer* Timer3 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // The shared-block servers (tform1_servers.cpp): Timer5 polls "ShareGenvoData" every 50 ms;
-    // the "DQ-I/O" window runs the remote-control interpreter of remoteServers().
+    // The shared-block servers (main_window_servers.cpp): Timer5 polls "ShareGenvoData" every
+    // 50 ms; the "DQ-I/O" window runs the remote-control interpreter of remoteServers().
     QTimer* Timer5 = nullptr;
     void Timer5Timer();
     // Null when the program opened no shared blocks.
     RemoteServers* remoteServers() { return remoteServers_.get(); }
 
     // The waveform parameters window, the RMS read-out's service values and View "&Sample
-    // Rate" (tform1_measure.cpp). `measure` fills the window's grid from the capture on screen
+    // Rate" (main_window_measure.cpp). `measure` fills the window's grid from the capture on screen
     // while the window is shown.
     void MoreData1Click();
     void SampleRate1Click();
@@ -172,7 +172,7 @@ class TForm1 : public QMainWindow,
     void rms_out();
     PhaseResult calculate_phase();
 
-    // Calibration and autoset (tform1_calibration.cpp): Options "Calibrate", the published
+    // Calibration and autoset (main_window_calibration.cpp): Options "Calibrate", the published
     // Button2Click that only calibrates, and the two Autoset buttons, which start autoset and
     // return; it then runs on the window's timer until it starts Run.
     QAction* Calibrate1 = nullptr;
@@ -202,7 +202,7 @@ class TForm1 : public QMainWindow,
     void About2Click();     // Help "&About..."
 
     // The USB device link's windows side: error box, loading panel, hardware setup
-    // (tform1_device.cpp).
+    // (main_window_device.cpp).
     UsbDeviceUi* usbDevice = nullptr;
     QAction* Hardware1 = nullptr;  // "Hardware &Setup..."
     QAction* About2 = nullptr;     // "&About..."
@@ -210,14 +210,14 @@ class TForm1 : public QMainWindow,
     // The life cycle's ports served by this window (the panel port is the core's).
     LifecyclePorts lifecyclePorts();
 
-    // LifecycleWindowPort (tform1.cpp; startServing in tform1_servers.cpp).
+    // LifecycleWindowPort (main_window.cpp; startServing in main_window_servers.cpp).
     void hideMainWindow() override;
     void closeMainWindow() override;
     void startStartupTimer() override;
     void stopStartupTimer() override;
     void startCloseRetryTimer() override;
     void stopCloseRetryTimer() override;
-    void prepareControls() override;  // tform1_startup_panel.cpp
+    void prepareControls() override;  // main_window_startup_panel.cpp
     void applyMainWindowBounds() override;
     void applyCreationState() override;
     void registerWindowTitle() override;
@@ -232,7 +232,7 @@ class TForm1 : public QMainWindow,
     void setWaveParametersCheck(bool checked) override;
     void recallLastSettings() override;
     void saveLastSettings() override;
-    // LifecycleScreenPort (tform1_screen.cpp; the spectrum steps in tform1_spectrum.cpp).
+    // LifecycleScreenPort (main_window_screen.cpp; the spectrum steps in main_window_spectrum.cpp).
     void prepareSpectrumTables() override;
     void drawGrid() override;
     void selectHammingWindow() override;
@@ -244,7 +244,7 @@ class TForm1 : public QMainWindow,
     void disableSpectrumFunctions() override;
     void drawNotice(std::string_view text, int x, int y) override;
     void redrawScreen() override;
-    // LifecycleDialogPort (tform1.cpp).
+    // LifecycleDialogPort (main_window.cpp).
     void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override;
     bool askYesNo(std::string_view text, MessagePlace place) override;
     void showNoHardwareResponse() override;
@@ -254,7 +254,7 @@ class TForm1 : public QMainWindow,
     void placeAnnotationDialogs() override;
     void presetHardwareSetupDialog(bool demo, std::string_view addressText) override;
     void recallSettingsFile(std::string_view file) override;
-    // LifecycleDevicePort (tform1_device.cpp).
+    // LifecycleDevicePort (main_window_device.cpp).
     void detectDevice(ScopeState& state) override;
     void detectAndCalibrate(ScopeState& state) override;
     void calibrate() override;
@@ -262,7 +262,7 @@ class TForm1 : public QMainWindow,
     void powerOff() override;
     void sendPowerDownWord() override;
     void closeDevice() override;
-    // LifecycleInstrumentPort (tform1.cpp).
+    // LifecycleInstrumentPort (main_window.cpp).
     void enableGeneratorButtons(bool enabled) override;
     void createGeneratorPanel() override;
     void showGeneratorPanel() override;
@@ -286,7 +286,7 @@ class TForm1 : public QMainWindow,
     void showRecorder() override;
     void makeRecorderDemo() override;
 
-    // ScopeWindowPort: the front panel's window requests (tform1_panel.cpp).
+    // ScopeWindowPort: the front panel's window requests (main_window_panel.cpp).
     void setTimer6(bool enabled, std::chrono::milliseconds interval) override;
     void showProbeWarning() override;
     void showEquivalentTimeNotice() override;
@@ -296,9 +296,9 @@ class TForm1 : public QMainWindow,
     void recorderPosition(int channel, int position) override;
     void recorderRangeCaptions(int channel, bool x10) override;
     void recorderColours() override;
-    // Remote command 14 (tform1_servers.cpp).
+    // Remote command 14 (main_window_servers.cpp).
     void showMainWindow(bool show) override;
-    // The spectrum analyser's window items (tform1_spectrum.cpp).
+    // The spectrum analyser's window items (main_window_spectrum.cpp).
     void setAverageMenuEnabled(bool enabled) override;
     void setHistorySlidersEnabled(bool enabled) override;
     void setSpectrumItems(bool spectrum) override;
@@ -314,13 +314,13 @@ class TForm1 : public QMainWindow,
   private:
     // A close asked for through the window title.
     void closeFromOutside();
-    // The probe buttons relabel the recorder's volts/div buttons (tform1_recorder.cpp).
+    // The probe buttons relabel the recorder's volts/div buttons (main_window_recorder.cpp).
     void recorderButtonCaptions(int channel, bool x10);
     void buildLayout();
     void buildMenus();
     void buildInstrumentButtons();
-    // Filled by the display (tform1_screen.cpp), the front panel (tform1_panel.cpp) and the
-    // acquisition (tform1_acquisition.cpp).
+    // Filled by the display (main_window_screen.cpp), the front panel (main_window_panel.cpp)
+    // and the acquisition (main_window_acquisition.cpp).
     void buildScreen();
     void buildPanel();
     void buildRunButtons();
