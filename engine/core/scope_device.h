@@ -19,8 +19,9 @@ class ScopeDevice {
     virtual ~ScopeDevice() = default;
 
     // Configuration: the instrument holds none of its own, so every connection finds it and
-    // loads it before anything else is sent. A driver failure on the way is reported once and
-    // fails the step; it starts no recovery of the link (the detection's caller falls back).
+    // loads it before anything else is sent. A device failure during either step fails that
+    // step and starts no recovery of its own (the detection's caller falls back to demo).
+
     // Whether the instrument is among the attached devices (every device is listed).
     virtual bool findInstrument() = 0;
     // Loads the instrument's configuration (the FPGA image): 0 when it is ready for settings

@@ -32,10 +32,10 @@ class UsbScopeDevice final : public ScopeDevice {
     // `pump` lets the windows repaint between the writes of the FPGA image.
     UsbScopeDevice(ScopeState& state, UsbLink& link, EventPump& pump);
 
-    // Each holds the link in its detection mode: a failing driver call fails the step (it is
-    // reported once) instead of starting the link's recovery.
+    // Finding and configuring hold the link in its detection mode: a failing driver call is
+    // reported once and fails the step instead of starting the link's recovery.
     bool findInstrument() override;
-    int configure() override;
+    int configure() override;  // LoadUSB
     bool anyDeviceAttached() override;
 
     bool sendControlWords() override { return commands_.Set730(); }
