@@ -64,7 +64,7 @@ UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& e
       ports_(ports),
       engine_(engine),
       windows_(windows),
-      detection_(engine.state(), engine.usbLink(), engine.pump(), *this) {
+      detection_(engine.state(), engine.instrument(), *this) {
     engine_.usbLink().setHost(this);
     engine_.usbLink().onRecovery = [this] {
         releaseRunAndSingle();

@@ -79,7 +79,7 @@ class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    UsbScopeDevice device{state, link};
+    UsbScopeDevice device{state, link, pump};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
@@ -200,7 +200,7 @@ TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     QtEventPump pump;
-    UsbScopeDevice device{state, link};
+    UsbScopeDevice device{state, link, pump};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
