@@ -42,19 +42,12 @@ class ScopeCore::ScreenPortGuard final : public ScopeScreenPort {
     void TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) override {
         s("TulostaTeksti").TulostaTeksti(text, x, y, colour);
     }
-    void SpeedButton23Click() override { s("SpeedButton23Click").SpeedButton23Click(); }
-    void NormalPersistence1Click() override {
-        s("NormalPersistence1Click").NormalPersistence1Click();
-    }
-    void PersistencewithIntensityGrading1Click() override {
-        s("PersistencewithIntensityGrading1Click").PersistencewithIntensityGrading1Click();
-    }
-    void VariablePersistence1Click() override {
-        s("VariablePersistence1Click").VariablePersistence1Click();
-    }
-    void restartPersistence() override { s("restartPersistence").restartPersistence(); }
-    void BrightGrid1Click() override { s("BrightGrid1Click").BrightGrid1Click(); }
-    void DotJoin1Click() override { s("DotJoin1Click").DotJoin1Click(); }
+    void kursoriaika() override { s("kursoriaika").kursoriaika(); }
+    void rms_out() override { s("rms_out").rms_out(); }
+    void wipeRmsReadout() override { s("wipeRmsReadout").wipeRmsReadout(); }
+    void wipeDbmReadout() override { s("wipeDbmReadout").wipeDbmReadout(); }
+    void clearPersistenceImage() override { s("clearPersistenceImage").clearPersistenceImage(); }
+    void startPersistenceImage() override { s("startPersistenceImage").startPersistenceImage(); }
 
   private:
     ScopeScreenPort& s(const char* operation) { return core_.screen(operation); }
@@ -128,7 +121,7 @@ class ScopeCore::SpectrumWindow final : public SpectrumPort {
         window().bigScreenMarkerToAxis(logarithmic);
     }
     // The analyser has released "Persist" already.
-    void persistOff() override { screen().SpeedButton23Click(); }
+    void persistOff() override { core_.screenMenu_.SpeedButton23Click(); }
     void mathOff() override { core_.SpeedButton21Click(false); }
     void setAverageMenuEnabled(bool enabled) override { window().setAverageMenuEnabled(enabled); }
     void setHistorySlidersEnabled(bool enabled) override {
@@ -169,7 +162,8 @@ ScopeCore::ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profil
       screenGuard_(std::make_unique<ScreenPortGuard>(*this)),
       spectrum_(std::make_unique<SpectrumAnalyser>(state_, frontPanel_, captureBuffers_.frame(),
                                                    captureBuffers_.spectrumFrame())),
-      math_(state_, frontPanel_.controls(), *screenGuard_),
+      screenMenu_(state_, frontPanel_.controls(), *screenGuard_),
+      math_(state_, frontPanel_.controls(), *screenGuard_, screenMenu_),
       panelServices_(std::make_unique<PanelServices>(*this)),
       spectrumWindow_(std::make_unique<SpectrumWindow>(*this)),
       spectrumCaptures_(std::make_unique<SpectrumCaptures>(*spectrum_)),
@@ -238,9 +232,14 @@ void ScopeCore::SpeedButtonSingleClick(bool down) {
     acquisition_.SpeedButtonSingleClick();
 }
 
+void ScopeCore::setRunSingleEnabled(bool enabled) {
+    controls().setEnabled(control::kRun, enabled);
+    controls().setEnabled(control::kSingle, enabled);
+}
+
 void ScopeCore::SpeedButton23Click(bool down) {
     controls().setDown(kPersistButton, down);
-    screen("SpeedButton23Click").SpeedButton23Click();
+    screenMenu_.SpeedButton23Click();
 }
 
 void ScopeCore::SpeedButton21Click(bool down) {
@@ -249,34 +248,63 @@ void ScopeCore::SpeedButton21Click(bool down) {
 }
 
 void ScopeCore::BrightGrid1Click() {
-    screen("BrightGrid1Click").BrightGrid1Click();
+    screenMenu_.BrightGrid1Click();
 }
 
 void ScopeCore::DotJoin1Click() {
-    screen("DotJoin1Click").DotJoin1Click();
+    screenMenu_.DotJoin1Click();
 }
 
 void ScopeCore::persistenceModeClick(PersistenceKind kind) {
-    ScopeScreenPort& s = screen("persistenceModeClick");
-    switch (kind) {
-        case PersistenceKind::Infinite:
-            s.NormalPersistence1Click();
-            break;
-        case PersistenceKind::IntensityGrading:
-            s.PersistencewithIntensityGrading1Click();
-            break;
-        case PersistenceKind::Variable:
-            s.VariablePersistence1Click();
-            break;
-    }
+    screenMenu_.persistenceModeClick(kind);
+}
+
+void ScopeCore::restartPersistence() {
+    screenMenu_.restartPersistence();
+}
+
+void ScopeCore::Markers1Click() {
+    screenMenu_.Markers1Click();
+}
+
+void ScopeCore::fftMarkersClick(FftMarkerItem item) {
+    screenMenu_.fftMarkersClick(item);
+}
+
+void ScopeCore::RMSCalculation1Click() {
+    screenMenu_.RMSCalculation1Click();
+}
+
+void ScopeCore::dBmValue1Click() {
+    screenMenu_.dBmValue1Click();
+}
+
+void ScopeCore::SampleRate1Click() {
+    screenMenu_.SampleRate1Click();
 }
 
 void ScopeCore::persistOff() {
     SpeedButton23Click(false);
 }
 
+std::array<WaveColumn, 2> ScopeCore::measureWaveform(const std::array<bool, wave_row::kRows>& rows,
+                                                     bool ch1Selected, bool ch2Selected) {
+    const CaptureFrame& shown =
+        state_.display.SpectrumMode ? captureBuffers_.spectrumFrame() : captureBuffers_.frame();
+    MeasureInputs in = measureInputsFrom(state_, profile_, shown, captureBuffers_.frame());
+    in.rows = rows;
+    in.ch1.selected = ch1Selected;
+    in.ch2.selected = ch2Selected;
+    in.spectralPeak = [this](int channel) { return spectrum_->FFT_freq(channel); };
+    return measurer_.measure(in);
+}
+
+PhaseResult ScopeCore::calculatePhase() {
+    return measurer_.calculatePhase(captureBuffers_.frame());
+}
+
 void ScopeCore::Colors1Chosen() {
-    applyChosenColours(state_, controls(), screen("Colors1Chosen"),
+    applyChosenColours(state_, controls(), screen("Colors1Chosen"), screenMenu_,
                        [this] { window("Colors1Chosen").recorderColours(); });
 }
 

@@ -18,7 +18,9 @@
 
 #include "display/core/math_menu.h"
 #include "display/core/persistence_core.h"
+#include "display/core/screen_menu.h"
 #include "display/core/spectrum_analyser.h"
+#include "display/core/waveform_measurements.h"
 #include "engine/core/acquisition.h"
 #include "engine/core/capture_buffers.h"
 #include "engine/core/command_stream.h"
@@ -81,6 +83,16 @@ class ScopeCore : public LifecyclePanelPort {
     SpectrumAnalyser& spectrum() { return *spectrum_; }
     // The Math menu and the math-mode button under the screen.
     MathMenu& math() { return math_; }
+    // The screen's handlers: persistence, "Bright &Grid", "Dot &Join", markers, read-outs.
+    ScreenMenu& screenMenu() { return screenMenu_; }
+    // The waveform parameters of the capture on screen and the phase of CH1 against CH2.
+    WaveformMeasurer& measurer() { return measurer_; }
+    // "Waveform Parameters": both columns of the capture on screen (the spectrum frame in
+    // spectrum mode), for the rows and channels the window has selected.
+    std::array<WaveColumn, 2> measureWaveform(const std::array<bool, wave_row::kRows>& rows,
+                                              bool ch1Selected, bool ch2Selected);
+    // CH1 against CH2 on the last capture, in degrees.
+    PhaseResult calculatePhase();
     // What the remote-control interpreter reads and presses.
     ScopeLinkPanelPort& remotePanel() { return remotePanel_; }
 
@@ -99,6 +111,9 @@ class ScopeCore : public LifecyclePanelPort {
     // Run and Single: the button set down or up, then its handler.
     void SpeedButtonRunClick(bool down);
     void SpeedButtonSingleClick(bool down);
+    // Run and Single enabled or greyed together (the wave sequencer greys them while it applies
+    // a step).
+    void setRunSingleEnabled(bool enabled);
     // "Persist" under the screen pressed (down) or released.
     void SpeedButton23Click(bool down);
     // The math-mode button under the screen pressed (resume) or released (suspend).
@@ -107,6 +122,14 @@ class ScopeCore : public LifecyclePanelPort {
     void BrightGrid1Click();
     void DotJoin1Click();
     void persistenceModeClick(PersistenceKind kind);
+    // A "Persistence Options" change: a pressed "Persist" is released and pressed again.
+    void restartPersistence();
+    // View: the markers and read-outs, each toggling its item.
+    void Markers1Click();
+    void fftMarkersClick(FftMarkerItem item);  // the three spectrum-marker items
+    void RMSCalculation1Click();
+    void dBmValue1Click();
+    void SampleRate1Click();
     // Options "&Colors...", after the colour dialog has closed (its choices are in the state):
     // pens derived again, labels and screen in the new colours, the recorder's copy.
     void Colors1Chosen();
@@ -154,7 +177,9 @@ class ScopeCore : public LifecyclePanelPort {
     // The screen as the core's own objects hold it: forwards to the connected screen.
     std::unique_ptr<ScreenPortGuard> screenGuard_;
     std::unique_ptr<SpectrumAnalyser> spectrum_;
+    ScreenMenu screenMenu_;
     MathMenu math_;
+    WaveformMeasurer measurer_;
     std::unique_ptr<PanelServices> panelServices_;
     std::unique_ptr<SpectrumWindow> spectrumWindow_;
     std::unique_ptr<SpectrumCaptures> spectrumCaptures_;

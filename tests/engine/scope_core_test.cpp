@@ -586,7 +586,7 @@ TEST(ScopeCorePortsDeathTest, AnUnconnectedPortStopsTheProgram) {
     SimulatedScope scope;
     FakeEventPump pump;
     ScopeCore core(scope, pump);
-    EXPECT_DEATH(core.BrightGrid1Click(), "BrightGrid1Click needs the screen port");
+    EXPECT_DEATH(core.BrightGrid1Click(), "putsataanko needs the screen port");
     EXPECT_DEATH(core.frontPanel().x101Click(), "needs the window port");
 }
 

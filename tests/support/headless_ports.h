@@ -37,15 +37,12 @@ class RecordingScreenPort : public ScopeScreenPort {
     void TulostaTeksti(std::string_view text, int, int, ScreenColor) override {
         calls.emplace_back("text:" + std::string(text));
     }
-    void SpeedButton23Click() override { calls.emplace_back("SpeedButton23Click"); }
-    void NormalPersistence1Click() override { calls.emplace_back("NormalPersistence1Click"); }
-    void PersistencewithIntensityGrading1Click() override {
-        calls.emplace_back("PersistencewithIntensityGrading1Click");
-    }
-    void VariablePersistence1Click() override { calls.emplace_back("VariablePersistence1Click"); }
-    void restartPersistence() override { calls.emplace_back("restartPersistence"); }
-    void BrightGrid1Click() override { calls.emplace_back("BrightGrid1Click"); }
-    void DotJoin1Click() override { calls.emplace_back("DotJoin1Click"); }
+    void kursoriaika() override { calls.emplace_back("kursoriaika"); }
+    void rms_out() override { calls.emplace_back("rms_out"); }
+    void wipeRmsReadout() override { calls.emplace_back("wipeRmsReadout"); }
+    void wipeDbmReadout() override { calls.emplace_back("wipeDbmReadout"); }
+    void clearPersistenceImage() override { calls.emplace_back("clearPersistenceImage"); }
+    void startPersistenceImage() override { calls.emplace_back("startPersistenceImage"); }
 };
 
 class RecordingWindowPort : public ScopeWindowPort {
