@@ -54,6 +54,38 @@ class ScopeCore::ScreenPortGuard final : public ScopeScreenPort {
     ScopeCore& core_;
 };
 
+// The windows' side of autoset and calibration as the procedures hold it from construction:
+// each request goes to the window connected at the time of the call.
+class ScopeCore::ProcedureWindowGuard final : public AutosetWindowPort,
+                                              public CalibrationWindowPort {
+  public:
+    void showBusy(bool shown) override { a("showBusy").showBusy(shown); }
+    void refreshRms() override { a("refreshRms").refreshRms(); }
+    void wipeHiddenReadouts() override { a("wipeHiddenReadouts").wipeHiddenReadouts(); }
+    void showMessage(std::string_view text) override { a("showMessage").showMessage(text); }
+
+    void begin() override { c("begin").begin(); }
+    void progress(std::string_view text) override { c("progress").progress(text); }
+    void release() override { c("release").release(); }
+    void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override {
+        c("showMessage").showMessage(kind, text, place);
+    }
+    void end(const CalibrationReport& report) override { c("end").end(report); }
+
+    AutosetWindowPort* autoset = nullptr;
+    CalibrationWindowPort* calibration = nullptr;
+
+  private:
+    AutosetWindowPort& a(const char* operation) {
+        if (autoset == nullptr) portNotConnected("autoset window", operation);
+        return *autoset;
+    }
+    CalibrationWindowPort& c(const char* operation) {
+        if (calibration == nullptr) portNotConnected("calibration window", operation);
+        return *calibration;
+    }
+};
+
 // The front panel's services: the other core objects, and the windows through the port.
 class ScopeCore::PanelServices final : public FrontPanelServicePort {
   public:
@@ -178,6 +210,10 @@ ScopeCore::ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profil
     // The math-mode redraw is the horizontal position slider's handler.
     math_.setRedrawAtPosition([this] { frontPanel_.ScrollBar2Change(); });
     if (!controls().contains(kPersistButton)) controls().define(kPersistButton, PanelControl{});
+    procedureWindows_ = std::make_unique<ProcedureWindowGuard>();
+    autoset_ = std::make_unique<Autoset>(state_, frontPanel_, autosetCapture_, *procedureWindows_);
+    calibration_ =
+        std::make_unique<Calibration>(state_, frontPanel_, calibrationDevice_, *procedureWindows_);
 }
 
 ScopeCore::~ScopeCore() {
@@ -192,6 +228,18 @@ void ScopeCore::disconnectScreen(const ScopeScreenPort* screen) {
 
 void ScopeCore::disconnectWindow(const ScopeWindowPort* window) {
     if (window_ == window) window_ = nullptr;
+}
+
+void ScopeCore::connectProcedureWindows(AutosetWindowPort& autoset,
+                                        CalibrationWindowPort& calibration) {
+    procedureWindows_->autoset = &autoset;
+    procedureWindows_->calibration = &calibration;
+}
+
+void ScopeCore::disconnectProcedureWindows(const AutosetWindowPort* autoset,
+                                           const CalibrationWindowPort* calibration) {
+    if (procedureWindows_->autoset == autoset) procedureWindows_->autoset = nullptr;
+    if (procedureWindows_->calibration == calibration) procedureWindows_->calibration = nullptr;
 }
 
 ScopeScreenPort& ScopeCore::screen(const char* operation) {
@@ -306,6 +354,76 @@ PhaseResult ScopeCore::calculatePhase() {
 void ScopeCore::Colors1Chosen() {
     applyChosenColours(state_, controls(), screen("Colors1Chosen"), screenMenu_,
                        [this] { window("Colors1Chosen").recorderColours(); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Calibration and autoset
+
+bool ScopeCore::startAutoset(int channel) {
+    if (calibration_->running() || !autoset_->start(channel)) return false;
+    return autoset_->running();
+}
+
+void ScopeCore::calibrate(const std::function<void()>& between) {
+    if (autoset_->running() || !calibration_->start()) return;
+    calibration_->runToEnd(between);
+}
+
+// ---------------------------------------------------------------------------------------
+// The circuit analyser's reach into the oscilloscope
+
+void ScopeCore::oscilloscopeMode() {
+    if (state_.display.SpectrumMode != 0) spectrum_->SpeedButton22Click();
+}
+
+void ScopeCore::triggerOff() {
+    frontPanel_.SpeedButton8Click();
+}
+
+void ScopeCore::showCh1() {
+    controls().setDown(control::kCh1Off, false);
+    frontPanel_.ch1_dso();
+}
+
+bool ScopeCore::pressTimeDiv(std::string_view caption) {
+    const TimeBaseRow* row = profile_.timeBaseByCaption(caption);
+    if (!row || row->kind == TimeBaseKind::SpanOnly) return false;
+    frontPanel_.timeBaseClick(row->id);
+    return true;
+}
+
+bool ScopeCore::pressRangeCode(int channel, uint8_t code) {
+    const auto index = profile_.rangeIndex(code);
+    if (!index || (channel != 1 && channel != 2)) return false;
+    frontPanel_.rangeClick(channel, *index);
+    return true;
+}
+
+void ScopeCore::clearFrozenShifts() {
+    acquisition_.frozenShiftReset();
+}
+
+bool ScopeCore::singleCapture() {
+    return acquisition_.SingleClick();
+}
+
+RmsReading ScopeCore::measureRms(bool ch1) {
+    DisplayState& display = state_.display;
+    const uint8_t showRms = display.ShowRms, ch1On = display.Ch1On;
+    display.ShowRms = 1;
+    display.Ch1On = ch1 ? 1 : 0;
+    screen("measureRms").rms_out();
+    display.ShowRms = showRms;
+    display.Ch1On = ch1On;
+    return {display.RmsValue, display.MeanValue, display.RmsTraceLevel};
+}
+
+void ScopeCore::refreshRms() {
+    DisplayState& display = state_.display;
+    const uint8_t shown = display.ShowRms;
+    display.ShowRms = 1;
+    screen("refreshRms").rms_out();
+    display.ShowRms = shown;
 }
 
 // ---------------------------------------------------------------------------------------
