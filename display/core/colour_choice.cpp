@@ -1,6 +1,7 @@
 #include "display/core/colour_choice.h"
 
 #include "display/core/colour_sets.h"
+#include "display/core/screen_menu.h"
 #include "engine/core/panel_controls.h"
 #include "engine/core/scope_ports.h"
 #include "engine/core/scope_state.h"
@@ -18,7 +19,7 @@ void colourLabel(PanelControls& controls, const char* name, uint32_t colour) {
 }  // namespace
 
 void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
-                        const std::function<void()>& recorderColours) {
+                        ScreenMenu& screenMenu, const std::function<void()>& recorderColours) {
     ScreenColors& colors = state.colors;
     if (colors.DefaultColorsChosen)
         setColours(colors, colors.BrightScreenDefaults ? kBlackScreenSet : kBrightScreenSet);
@@ -52,7 +53,7 @@ void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenP
 
     if (controls.down(kPersistButton)) {
         controls.setDown(kPersistButton, false);
-        screen.SpeedButton23Click();
+        screenMenu.SpeedButton23Click();
     }
 }
 

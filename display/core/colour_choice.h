@@ -9,11 +9,13 @@ namespace vaskoria {
 
 class PanelControls;
 class ScopeScreenPort;
+class ScreenMenu;
 struct ScopeState;
 
 // `recorderColours` is the recorder window's own colour routine, run after its colours have
 // been copied (empty: none).
+// A pressed "Persist" is released through `screenMenu`.
 void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
-                        const std::function<void()>& recorderColours);
+                        ScreenMenu& screenMenu, const std::function<void()>& recorderColours);
 
 }  // namespace vaskoria

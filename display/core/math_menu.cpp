@@ -1,6 +1,7 @@
 #include "display/core/math_menu.h"
 
 #include "display/core/colour_sets.h"
+#include "display/core/screen_menu.h"
 #include "engine/core/control_ids.h"
 #include "engine/core/panel_controls.h"
 #include "engine/core/scope_ports.h"
@@ -16,8 +17,9 @@ const char* const kCouplingButtons[2][3] = {
     {"SpeedButton__ac2", "SpeedButton_dc2", "SpeedButton_gnd2"}};
 }  // namespace
 
-MathMenu::MathMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen)
-    : state_(state), controls_(controls), screen_(screen) {}
+MathMenu::MathMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
+                   ScreenMenu& screenMenu)
+    : state_(state), controls_(controls), screen_(screen), screenMenu_(screenMenu) {}
 
 void MathMenu::redraw() {
     if (redraw_) redraw_();
@@ -209,7 +211,7 @@ void MathMenu::SpeedButton21Click() {
     screen_.putsataanko();
     onButtonsFollow();
     redraw();
-    screen_.restartPersistence();
+    screenMenu_.restartPersistence();
 }
 
 }  // namespace vaskoria

@@ -12,11 +12,14 @@ namespace vaskoria {
 
 class PanelControls;
 class ScopeScreenPort;
+class ScreenMenu;
 struct ScopeState;
 
 class MathMenu {
   public:
-    MathMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen);
+    // `screenMenu`: the screen's handlers, whose persistence restarts after a mode change.
+    MathMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
+             ScreenMenu& screenMenu);
 
     // Redraws the screen at the current horizontal position (the position slider's handler).
     void setRedrawAtPosition(std::function<void()> redraw) { redraw_ = std::move(redraw); }
@@ -41,6 +44,7 @@ class MathMenu {
     ScopeState& state_;
     PanelControls& controls_;
     ScopeScreenPort& screen_;
+    ScreenMenu& screenMenu_;
     std::function<void()> redraw_;
 };
 

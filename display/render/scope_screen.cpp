@@ -674,77 +674,27 @@ void ScopeScreen::repaintFrameRails() {
 }
 
 // ---------------------------------------------------------------------------------------
-// View menu
-
-void ScopeScreen::BrightGrid1Click() {
-    ScreenColors& c = state_.colors;
-    state_.menu.BrightGridDso = !state_.menu.BrightGridDso;
-    c.GridColor = state_.menu.BrightGridDso ? c.BrightGridPen : c.DarkGridPen;
-    state_.display.ScreenDirty = 1;
-    putsataanko();
-    piirrot();
-    tekstit();
-}
-
-void ScopeScreen::DotJoin1Click() {
-    poisto();
-    state_.display.DotJoin = state_.display.DotJoin ? 0 : 1;
-    piirrot();
-}
-
-// ---------------------------------------------------------------------------------------
 // Persistence
 
 bool ScopeScreen::persistOn() const {
     return controls_->down(kPersistButton);
 }
 
-void ScopeScreen::SpeedButton23Click() {
-    DisplayState& d = state_.display;
+void ScopeScreen::clearPersistenceImage() {
+    persistence_->clear();
+}
+
+void ScopeScreen::startPersistenceImage() {
+    const DisplayState& d = state_.display;
+    const ScreenColors& c = state_.colors;
     const auto kind = static_cast<PersistenceKind>(d.PersistenceMode);
-    const bool pressed = persistOn();
-    const bool imageMode =
-        kind == PersistenceKind::IntensityGrading || kind == PersistenceKind::Variable;
-    if (imageMode) persistence_->clear();
-    if ((pressed && kind == PersistenceKind::IntensityGrading) ||
-        kind == PersistenceKind::Variable) {
-        d.ScreenDirty = 1;
-        putsataanko();
-        d.PersistenceReset = 0;
-        const ScreenColors& c = state_.colors;
-        persistence_->buildPalettes(kind, trueColour(c.Ch1TracePen, c.ColorBackground),
-                                    trueColour(c.Ch2TracePen, c.ColorBackground), c.ColorBackground,
-                                    d.PersistenceLowColor, d.PersistenceHighColor,
-                                    d.PersistenceDepthMask);
-        persistence_->drawLegend(canvas_, x0(), y0(), d.geometry.TextLineY);
-        if (twinVisible()) twin_->persistenceRestarted(*persistence_);
-        changed();
-    }
-    if (pressed) return;
-    d.PersistenceReset = 1;
-    state_.screen.PersistenceCountdown = state_.screen.PersistenceAcquisitions;
-    d.ScreenDirty = 1;
-    putsataanko();
-    piirrot();
-}
-
-void ScopeScreen::restartPersistence() {
-    if (!persistOn()) return;
-    controls_->setDown(kPersistButton, false);
-    SpeedButton23Click();
-    controls_->setDown(kPersistButton, true);
-    SpeedButton23Click();
-}
-
-void ScopeScreen::choosePersistence(PersistenceKind kind) {
-    state_.menu.NormalPersistence = kind == PersistenceKind::Infinite;
-    state_.menu.PersistenceWithIntensityGrading = kind == PersistenceKind::IntensityGrading;
-    state_.menu.VariablePersistence = kind == PersistenceKind::Variable;
-    state_.display.PersistenceMode = static_cast<uint8_t>(kind);
-    if (persistOn()) {
-        controls_->setDown(kPersistButton, false);
-        SpeedButton23Click();
-    }
+    persistence_->buildPalettes(kind, trueColour(c.Ch1TracePen, c.ColorBackground),
+                                trueColour(c.Ch2TracePen, c.ColorBackground), c.ColorBackground,
+                                d.PersistenceLowColor, d.PersistenceHighColor,
+                                d.PersistenceDepthMask);
+    persistence_->drawLegend(canvas_, x0(), y0(), d.geometry.TextLineY);
+    if (twinVisible()) twin_->persistenceRestarted(*persistence_);
+    changed();
 }
 
 }  // namespace vaskoria

@@ -114,21 +114,11 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     // The point list last handed to the drawing, after the final corrections.
     const TracePoints& tracePoints() const { return points_; }
 
-    // --- View menu -----------------------------------------------------------------------
-    void BrightGrid1Click() override;  // toggles "Bright Grid"
-    void DotJoin1Click() override;     // toggles "Dot Join"
-
     // --- Persistence ---------------------------------------------------------------------
+    // "Persist" is down (the control model holds it).
     bool persistOn() const;
-    // "Persist" pressed or released (the control model holds it).
-    void SpeedButton23Click() override;
-    void NormalPersistence1Click() override { choosePersistence(PersistenceKind::Infinite); }
-    void PersistencewithIntensityGrading1Click() override {
-        choosePersistence(PersistenceKind::IntensityGrading);
-    }
-    void VariablePersistence1Click() override { choosePersistence(PersistenceKind::Variable); }
-    // If "Persist" is down: release it and run its handler, then press it and run it again.
-    void restartPersistence() override;
+    void clearPersistenceImage() override;
+    void startPersistenceImage() override;
     PersistenceImage& persistence() { return *persistence_; }
 
     // Name of the "Persist" button in the control model.
@@ -152,7 +142,6 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     void drawInterpolated(int base);
     void Kayran_Piirto();
     void repaintFrameRails();
-    void choosePersistence(PersistenceKind kind);
     ScreenLook screenLook() const;
 
     int x0() const { return state_.display.geometry.ScreenX0; }

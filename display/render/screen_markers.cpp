@@ -203,7 +203,7 @@ void ScreenMarkers::kursoridb() {
     in.marker1Y = g.FftMarker1Y;
     in.marker2Y = g.FftMarker2Y;
     in.screenY0 = g.ScreenY0;
-    in.density = fftItem_ == FftMarkerItem::Density;
+    in.density = d.FftMarkerChoice == FftMarkerItem::Density;
     in.traceTimeDiv10ns = s.panel.TraceTimeDiv10ns;
     in.densityCorrectionDb = s.spectrum.FftDensityCorrDb;
     const std::string text = levelMarkerReadout(in);
@@ -424,71 +424,6 @@ void ScreenMarkers::fft_up() {
     updateFftMarkerBin();
     kursoridb();
     kursoritaajuus();
-}
-
-// ---------------------------------------------------------------------------------------
-// View menu
-
-void ScreenMarkers::Markers1Click() {
-    DisplayState& d = screen_.state().display;
-    // Through the screen, so that the big screen's markers follow.
-    if (!d.DsoMarkersOn) {
-        d.DsoMarkersOn = 1;
-        screen_.kursorit();
-        screen_.kursorivoltit();
-        screen_.kursoriaika();
-        return;
-    }
-    screen_.kursorit();
-    screen_.tekstit_pois();
-    d.DsoMarkersOn = 0;
-    screen_.tekstit();
-}
-
-void ScreenMarkers::fftMarkersClick(FftMarkerItem item) {
-    DisplayState& d = screen_.state().display;
-    const bool on = fftItem_ != item;
-    fftItem_ = on ? item : FftMarkerItem::None;
-    d.FftMarkersFv = on ? 1 : 0;
-    updateFftMarkerBin();
-    d.ScreenDirty = 1;
-    if (on) {
-        d.geometry.FftMarker2Y =
-            item == FftMarkerItem::Difference ? d.geometry.ScreenY0 + 240 : -300;
-        screen_.putsataanko();
-        screen_.kursoridb();
-        screen_.kursoritaajuus();
-        screen_.piirrot();
-    } else {
-        screen_.putsataanko();
-        screen_.piirrot();
-        screen_.tekstit();
-    }
-}
-
-void ScreenMarkers::RMSCalculation1Click() {
-    screen_.putsataanko();
-    DisplayState& d = screen_.state().display;
-    d.ShowRms = d.ShowRms ? 0 : 1;
-    if (!d.ShowRms) screen_.wipeRmsReadout();
-}
-
-void ScreenMarkers::dBmValue1Click() {
-    screen_.putsataanko();
-    DisplayState& d = screen_.state().display;
-    d.ShowDbm = d.ShowDbm ? 0 : 1;
-    if (!d.ShowDbm) screen_.wipeDbmReadout();
-}
-
-void ScreenMarkers::SampleRate1Click() {
-    ScopeState& s = screen_.state();
-    DisplayState& d = s.display;
-    d.ShowSampleRate = d.ShowSampleRate ? 0 : 1;
-    const int x = d.geometry.ScreenX0 + 492;
-    if (d.ShowSampleRate)
-        screen_.TulostaTeksti(qs(s.frontPanel.SampleRateTextNew), x, 3, s.colors.ColorTimeMarker);
-    else
-        screen_.TulostaTeksti(qs(d.SampleRateText), x, 3, s.colors.ColorBackground);
 }
 
 }  // namespace vaskoria

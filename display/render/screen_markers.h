@@ -1,8 +1,8 @@
 #pragma once
 // Markers of the main screen: two time and two voltage markers on the oscilloscope, one
 // frequency and two level markers on the spectrum, dragged with the left mouse button, and
-// their read-outs on the text line under the graticule; also the RMS/dBm read-out, the span
-// label and the View switches for markers, RMS, dBm and sample rate.
+// their read-outs on the text line under the graticule; also the RMS/dBm read-out and the span
+// label. The View items that switch them are the core's (ScreenMenu).
 //
 // Every line is drawn in not-xor mode, so a second drawing takes it off: a marker at rest is
 // dotted, a line being dragged is solid. A read-out first writes its old text again in the
@@ -16,14 +16,6 @@
 namespace vaskoria {
 
 class ScopeScreen;
-
-// The three mutually exclusive spectrum-marker items of the View menu.
-enum class FftMarkerItem : uint8_t {
-    None,
-    Level,       // "M&arkers (FFT)  f && V"
-    Difference,  // "Ma&rkers (FFT)  f && dV"
-    Density,     // "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)"
-};
 
 class ScreenMarkers {
   public:
@@ -51,17 +43,6 @@ class ScreenMarkers {
     bool dragging() const { return dragging_; }
     DragLine dragLine() const { return dragLine_; }
 
-    // --- View menu ---------------------------------------------------------------------------
-    void Markers1Click();
-    void fftMarkersClick(FftMarkerItem item);
-    void MarkersFFT1Click() { fftMarkersClick(FftMarkerItem::Level); }
-    void MarkersFFTdBf1Click() { fftMarkersClick(FftMarkerItem::Difference); }
-    void MarkersFFTSpectralDensity1Click() { fftMarkersClick(FftMarkerItem::Density); }
-    void RMSCalculation1Click();
-    void dBmValue1Click();
-    void SampleRate1Click();
-    FftMarkerItem fftMarkerItem() const { return fftItem_; }
-
   private:
     void dso_down(int x, int y);
     void fft_down(int x, int y);
@@ -81,7 +62,6 @@ class ScreenMarkers {
     DragLine dragLine_ = DragLine::None;
     int dragX_ = 0;
     int dragY_ = 0;
-    FftMarkerItem fftItem_ = FftMarkerItem::None;
 };
 
 }  // namespace vaskoria

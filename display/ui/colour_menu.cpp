@@ -1,6 +1,7 @@
 #include "display/ui/colour_menu.h"
 
 #include "display/core/colour_choice.h"
+#include "display/core/screen_menu.h"
 #include "display/render/scope_screen.h"
 #include "display/ui/colour_dialog.h"
 
@@ -18,7 +19,9 @@ void showColourDialog(TBtnBottomDlg2& dialog, ScreenColors& colors,
 void Colors1Click(const ColourMenu& menu) {
     ScopeState& state = menu.screen.state();
     showColourDialog(menu.dialog, state.colors, menu.showModal);
-    applyChosenColours(state, menu.screen.controls(), menu.screen, menu.recorderColours);
+    ScreenMenu screenMenu(state, menu.screen.controls(), menu.screen);
+    applyChosenColours(state, menu.screen.controls(), menu.screen, screenMenu,
+                       menu.recorderColours);
 }
 
 }  // namespace vaskoria

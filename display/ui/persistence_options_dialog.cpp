@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 
 #include "display/core/persistence_core.h"
-#include "display/render/scope_screen.h"
+#include "display/core/screen_menu.h"
+#include "engine/core/scope_state.h"
 
 namespace vaskoria {
 
@@ -110,13 +111,13 @@ TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent) {
                 [this, handler = handler] { (this->*handler)(); });
 }
 
-void TOKRightDlg::attach(ScopeScreen& screen) {
-    screen_ = &screen;
+void TOKRightDlg::attach(ScreenMenu& menu) {
+    menu_ = &menu;
     enableForMode();
 }
 
 void TOKRightDlg::enableForMode() {
-    const int mode = screen_ ? screen_->state().display.PersistenceMode : 1;
+    const int mode = menu_ ? menu_->state().display.PersistenceMode : 1;
     const bool graded = mode == static_cast<int>(PersistenceKind::IntensityGrading);
     const bool variable = mode == static_cast<int>(PersistenceKind::Variable);
     for (QWidget* w :
@@ -129,33 +130,33 @@ void TOKRightDlg::enableForMode() {
 }
 
 void TOKRightDlg::Read_acquisitions() {
-    if (!screen_) return;
+    if (!menu_) return;
     const uint32_t n = readAcquisitions(Edit1->text().toStdString());
     Edit1->setText(number(n));
-    ScopeState& s = screen_->state();
+    ScopeState& s = menu_->state();
     s.screen.PersistenceAcquisitions = n;
     s.screen.PersistenceCountdown = n;
     s.menu.NumberOfAcquisitions = Edit1->text().toStdString();
 }
 
 void TOKRightDlg::Read_color_increment() {
-    if (!screen_) return;
-    DisplayState& d = screen_->state().display;
+    if (!menu_) return;
+    DisplayState& d = menu_->state().display;
     d.PersistenceLowColor = readLowColor(Edit2->text().toStdString(), d.PersistenceHighColor);
     Edit2->setText(number(d.PersistenceLowColor));
-    screen_->state().menu.LowColor = Edit2->text().toStdString();
+    menu_->state().menu.LowColor = Edit2->text().toStdString();
 }
 
 void TOKRightDlg::Read_color_increment2() {
-    if (!screen_) return;
-    DisplayState& d = screen_->state().display;
+    if (!menu_) return;
+    DisplayState& d = menu_->state().display;
     d.PersistenceHighColor = readHighColor(Edit4->text().toStdString(), d.PersistenceLowColor);
     Edit4->setText(number(d.PersistenceHighColor));
-    screen_->state().menu.HighColor = Edit4->text().toStdString();
+    menu_->state().menu.HighColor = Edit4->text().toStdString();
 }
 
 void TOKRightDlg::restartPersistence() {
-    if (screen_) screen_->restartPersistence();
+    if (menu_) menu_->restartPersistence();
 }
 
 void TOKRightDlg::Edit1KeyDown() {
@@ -181,41 +182,41 @@ void TOKRightDlg::OKBtnClick() {
 }
 
 void TOKRightDlg::setDepth(int32_t mask) {
-    if (!screen_) return;
-    screen_->state().display.PersistenceDepthMask = mask;
+    if (!menu_) return;
+    menu_->state().display.PersistenceDepthMask = mask;
     restartPersistence();
 }
 
 void TOKRightDlg::setDuration(int32_t duration) {
-    if (!screen_) return;
-    screen_->state().display.PersistenceDuration = duration;
+    if (!menu_) return;
+    menu_->state().display.PersistenceDuration = duration;
     restartPersistence();
 }
 
 void TOKRightDlg::applyStoredEdits() {
-    if (!screen_) return;
-    const MenuChecks& m = screen_->state().menu;
+    if (!menu_) return;
+    const MenuChecks& m = menu_->state().menu;
     Edit1->setText(QString::fromStdString(m.NumberOfAcquisitions));
     Edit2->setText(QString::fromStdString(m.LowColor));
     OKBtnClick();
 }
 
 void TOKRightDlg::setStoredHighColor() {
-    if (!screen_) return;
-    Edit4->setText(QString::fromStdString(screen_->state().menu.HighColor));
+    if (!menu_) return;
+    Edit4->setText(QString::fromStdString(menu_->state().menu.HighColor));
 }
 
 // The stored values are ring masks and palette bounds: only the offered values are taken.
 void TOKRightDlg::selectStoredRadios() {
-    if (!screen_) return;
-    DisplayState& d = screen_->state().display;
+    if (!menu_) return;
+    DisplayState& d = menu_->state().display;
     d.PersistenceDepthMask = validDepthMask(d.PersistenceDepthMask);
     d.PersistenceDuration = validDuration(d.PersistenceDuration);
     selectRadiosFromState();
 }
 
 void TOKRightDlg::selectRadiosFromState() {
-    const DisplayState& d = screen_->state().display;
+    const DisplayState& d = menu_->state().display;
     switch (d.PersistenceDepthMask) {
         case 7:
             RadioButton1->setChecked(true);

@@ -11,14 +11,15 @@ class QPushButton;
 
 namespace vaskoria {
 
-class ScopeScreen;
+class ScreenMenu;
 
 class TOKRightDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TOKRightDlg(QWidget* parent = nullptr);
 
-    void attach(ScopeScreen& screen);
+    // The screen's handlers, whose state the dialog edits and whose persistence it restarts.
+    void attach(ScreenMenu& menu);
 
     // Enables only the controls of the current persistence mode ("Infinite" always).
     void enableForMode();
@@ -67,7 +68,7 @@ class TOKRightDlg : public QDialog {
     void restartPersistence();
     void selectRadiosFromState();
 
-    ScopeScreen* screen_ = nullptr;
+    ScreenMenu* menu_ = nullptr;
 };
 
 }  // namespace vaskoria

@@ -55,7 +55,7 @@ void AcquisitionAutosetCapture::startRun() {
 }
 
 Autoset::Autoset(ScopeState& state, FrontPanel& panel, AutosetCapture& capture,
-                 AutosetWindow& window)
+                 AutosetWindowPort& window)
     : state_(state), panel_(panel), capture_(capture), window_(window) {}
 
 Autoset::Runs Autoset::longestRuns(std::span<const int32_t> samples) {

@@ -40,9 +40,9 @@ class AutosetCapture {
 };
 
 // What autoset needs of the windows.
-class AutosetWindow {
+class AutosetWindowPort {
   public:
-    virtual ~AutosetWindow() = default;
+    virtual ~AutosetWindowPort() = default;
     // "AUTOSET - Please wait..." on the main and big-screen windows, both disabled; or hidden
     // and enabled again.
     virtual void showBusy(bool shown) = 0;
@@ -92,7 +92,8 @@ class Autoset {
     static constexpr int kSettleMs = 500;
     static constexpr int kNormalSettleMs = 50;
 
-    Autoset(ScopeState& state, FrontPanel& panel, AutosetCapture& capture, AutosetWindow& window);
+    Autoset(ScopeState& state, FrontPanel& panel, AutosetCapture& capture,
+            AutosetWindowPort& window);
 
     // Starts autoset of channel 1 or 2; it ends at once without an instrument outside demo
     // mode. False when autoset already runs.
@@ -132,7 +133,7 @@ class Autoset {
     ScopeState& state_;
     FrontPanel& panel_;
     AutosetCapture& capture_;
-    AutosetWindow& window_;
+    AutosetWindowPort& window_;
     Phase phase_ = Phase::Idle;
     int channel_ = 1;
     int rounds_ = 0;

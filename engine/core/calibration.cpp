@@ -73,7 +73,7 @@ void EngineCalibrationDevice::stopAcquisition() {
 // The procedure
 
 Calibration::Calibration(ScopeState& state, FrontPanel& panel, CalibrationDevice& device,
-                         CalibrationWindow& window)
+                         CalibrationWindowPort& window)
     : state_(state), panel_(panel), device_(device), window_(window) {}
 
 bool Calibration::start() {

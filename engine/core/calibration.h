@@ -51,9 +51,9 @@ class CalibrationDevice {
 };
 
 // What calibration needs of the windows.
-class CalibrationWindow {
+class CalibrationWindowPort {
   public:
-    virtual ~CalibrationWindow() = default;
+    virtual ~CalibrationWindowPort() = default;
     // Panel texts white, math traces off and the "Ch1 + Ch2" button hidden, spectrum mode
     // left, "Calibrating - Please wait..." shown on both windows, the main window disabled.
     virtual void begin() = 0;
@@ -93,7 +93,7 @@ class Calibration {
     static constexpr int kCh2DiscardedReads = 101;
 
     Calibration(ScopeState& state, FrontPanel& panel, CalibrationDevice& device,
-                CalibrationWindow& window);
+                CalibrationWindowPort& window);
 
     // Starts the calibration; false when one already runs.
     bool start();
@@ -140,7 +140,7 @@ class Calibration {
     ScopeState& state_;
     FrontPanel& panel_;
     CalibrationDevice& device_;
-    CalibrationWindow& window_;
+    CalibrationWindowPort& window_;
     CalibrationReport report_;
     CalibrationState previous_;
     std::vector<StepFn> steps_;

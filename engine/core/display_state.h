@@ -8,6 +8,14 @@
 
 namespace vaskoria {
 
+// The three mutually exclusive spectrum-marker items of the View menu.
+enum class FftMarkerItem : uint8_t {
+    None,
+    Level,       // "M&arkers (FFT)  f && V"
+    Difference,  // "Ma&rkers (FFT)  f && dV"
+    Density,     // "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)"
+};
+
 struct DisplayState {
     ScreenGeometry geometry = screenGeometryFor(kScreenImageWidth, kScreenImageHeight);
 
@@ -30,6 +38,7 @@ struct DisplayState {
     uint8_t InvertCh2 = 0;
     uint8_t DsoMarkersOn = 0;
     uint8_t FftMarkersFv = 0;
+    FftMarkerItem FftMarkerChoice = FftMarkerItem::None;  // the ticked spectrum-marker item
     uint8_t GridDrawn = 0;
     uint8_t Ch1TraceDrawn = 0;
     uint8_t Ch2TraceDrawn = 0;

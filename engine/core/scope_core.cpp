@@ -42,23 +42,48 @@ class ScopeCore::ScreenPortGuard final : public ScopeScreenPort {
     void TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) override {
         s("TulostaTeksti").TulostaTeksti(text, x, y, colour);
     }
-    void SpeedButton23Click() override { s("SpeedButton23Click").SpeedButton23Click(); }
-    void NormalPersistence1Click() override {
-        s("NormalPersistence1Click").NormalPersistence1Click();
-    }
-    void PersistencewithIntensityGrading1Click() override {
-        s("PersistencewithIntensityGrading1Click").PersistencewithIntensityGrading1Click();
-    }
-    void VariablePersistence1Click() override {
-        s("VariablePersistence1Click").VariablePersistence1Click();
-    }
-    void restartPersistence() override { s("restartPersistence").restartPersistence(); }
-    void BrightGrid1Click() override { s("BrightGrid1Click").BrightGrid1Click(); }
-    void DotJoin1Click() override { s("DotJoin1Click").DotJoin1Click(); }
+    void kursoriaika() override { s("kursoriaika").kursoriaika(); }
+    void rms_out() override { s("rms_out").rms_out(); }
+    void wipeRmsReadout() override { s("wipeRmsReadout").wipeRmsReadout(); }
+    void wipeDbmReadout() override { s("wipeDbmReadout").wipeDbmReadout(); }
+    void clearPersistenceImage() override { s("clearPersistenceImage").clearPersistenceImage(); }
+    void startPersistenceImage() override { s("startPersistenceImage").startPersistenceImage(); }
 
   private:
     ScopeScreenPort& s(const char* operation) { return core_.screen(operation); }
     ScopeCore& core_;
+};
+
+// The windows' side of autoset and calibration as the procedures hold it from construction:
+// each request goes to the window connected at the time of the call.
+class ScopeCore::ProcedureWindowGuard final : public AutosetWindowPort,
+                                              public CalibrationWindowPort {
+  public:
+    void showBusy(bool shown) override { a("showBusy").showBusy(shown); }
+    void refreshRms() override { a("refreshRms").refreshRms(); }
+    void wipeHiddenReadouts() override { a("wipeHiddenReadouts").wipeHiddenReadouts(); }
+    void showMessage(std::string_view text) override { a("showMessage").showMessage(text); }
+
+    void begin() override { c("begin").begin(); }
+    void progress(std::string_view text) override { c("progress").progress(text); }
+    void release() override { c("release").release(); }
+    void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override {
+        c("showMessage").showMessage(kind, text, place);
+    }
+    void end(const CalibrationReport& report) override { c("end").end(report); }
+
+    AutosetWindowPort* autoset = nullptr;
+    CalibrationWindowPort* calibration = nullptr;
+
+  private:
+    AutosetWindowPort& a(const char* operation) {
+        if (autoset == nullptr) portNotConnected("autoset window", operation);
+        return *autoset;
+    }
+    CalibrationWindowPort& c(const char* operation) {
+        if (calibration == nullptr) portNotConnected("calibration window", operation);
+        return *calibration;
+    }
 };
 
 // The front panel's services: the other core objects, and the windows through the port.
@@ -128,7 +153,7 @@ class ScopeCore::SpectrumWindow final : public SpectrumPort {
         window().bigScreenMarkerToAxis(logarithmic);
     }
     // The analyser has released "Persist" already.
-    void persistOff() override { screen().SpeedButton23Click(); }
+    void persistOff() override { core_.screenMenu_.SpeedButton23Click(); }
     void mathOff() override { core_.SpeedButton21Click(false); }
     void setAverageMenuEnabled(bool enabled) override { window().setAverageMenuEnabled(enabled); }
     void setHistorySlidersEnabled(bool enabled) override {
@@ -169,7 +194,8 @@ ScopeCore::ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profil
       screenGuard_(std::make_unique<ScreenPortGuard>(*this)),
       spectrum_(std::make_unique<SpectrumAnalyser>(state_, frontPanel_, captureBuffers_.frame(),
                                                    captureBuffers_.spectrumFrame())),
-      math_(state_, frontPanel_.controls(), *screenGuard_),
+      screenMenu_(state_, frontPanel_.controls(), *screenGuard_),
+      math_(state_, frontPanel_.controls(), *screenGuard_, screenMenu_),
       panelServices_(std::make_unique<PanelServices>(*this)),
       spectrumWindow_(std::make_unique<SpectrumWindow>(*this)),
       spectrumCaptures_(std::make_unique<SpectrumCaptures>(*spectrum_)),
@@ -184,6 +210,10 @@ ScopeCore::ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profil
     // The math-mode redraw is the horizontal position slider's handler.
     math_.setRedrawAtPosition([this] { frontPanel_.ScrollBar2Change(); });
     if (!controls().contains(kPersistButton)) controls().define(kPersistButton, PanelControl{});
+    procedureWindows_ = std::make_unique<ProcedureWindowGuard>();
+    autoset_ = std::make_unique<Autoset>(state_, frontPanel_, autosetCapture_, *procedureWindows_);
+    calibration_ =
+        std::make_unique<Calibration>(state_, frontPanel_, calibrationDevice_, *procedureWindows_);
 }
 
 ScopeCore::~ScopeCore() {
@@ -198,6 +228,18 @@ void ScopeCore::disconnectScreen(const ScopeScreenPort* screen) {
 
 void ScopeCore::disconnectWindow(const ScopeWindowPort* window) {
     if (window_ == window) window_ = nullptr;
+}
+
+void ScopeCore::connectProcedureWindows(AutosetWindowPort& autoset,
+                                        CalibrationWindowPort& calibration) {
+    procedureWindows_->autoset = &autoset;
+    procedureWindows_->calibration = &calibration;
+}
+
+void ScopeCore::disconnectProcedureWindows(const AutosetWindowPort* autoset,
+                                           const CalibrationWindowPort* calibration) {
+    if (procedureWindows_->autoset == autoset) procedureWindows_->autoset = nullptr;
+    if (procedureWindows_->calibration == calibration) procedureWindows_->calibration = nullptr;
 }
 
 ScopeScreenPort& ScopeCore::screen(const char* operation) {
@@ -238,9 +280,14 @@ void ScopeCore::SpeedButtonSingleClick(bool down) {
     acquisition_.SpeedButtonSingleClick();
 }
 
+void ScopeCore::setRunSingleEnabled(bool enabled) {
+    controls().setEnabled(control::kRun, enabled);
+    controls().setEnabled(control::kSingle, enabled);
+}
+
 void ScopeCore::SpeedButton23Click(bool down) {
     controls().setDown(kPersistButton, down);
-    screen("SpeedButton23Click").SpeedButton23Click();
+    screenMenu_.SpeedButton23Click();
 }
 
 void ScopeCore::SpeedButton21Click(bool down) {
@@ -249,35 +296,134 @@ void ScopeCore::SpeedButton21Click(bool down) {
 }
 
 void ScopeCore::BrightGrid1Click() {
-    screen("BrightGrid1Click").BrightGrid1Click();
+    screenMenu_.BrightGrid1Click();
 }
 
 void ScopeCore::DotJoin1Click() {
-    screen("DotJoin1Click").DotJoin1Click();
+    screenMenu_.DotJoin1Click();
 }
 
 void ScopeCore::persistenceModeClick(PersistenceKind kind) {
-    ScopeScreenPort& s = screen("persistenceModeClick");
-    switch (kind) {
-        case PersistenceKind::Infinite:
-            s.NormalPersistence1Click();
-            break;
-        case PersistenceKind::IntensityGrading:
-            s.PersistencewithIntensityGrading1Click();
-            break;
-        case PersistenceKind::Variable:
-            s.VariablePersistence1Click();
-            break;
-    }
+    screenMenu_.persistenceModeClick(kind);
+}
+
+void ScopeCore::restartPersistence() {
+    screenMenu_.restartPersistence();
+}
+
+void ScopeCore::Markers1Click() {
+    screenMenu_.Markers1Click();
+}
+
+void ScopeCore::fftMarkersClick(FftMarkerItem item) {
+    screenMenu_.fftMarkersClick(item);
+}
+
+void ScopeCore::RMSCalculation1Click() {
+    screenMenu_.RMSCalculation1Click();
+}
+
+void ScopeCore::dBmValue1Click() {
+    screenMenu_.dBmValue1Click();
+}
+
+void ScopeCore::SampleRate1Click() {
+    screenMenu_.SampleRate1Click();
 }
 
 void ScopeCore::persistOff() {
     SpeedButton23Click(false);
 }
 
+std::array<WaveColumn, 2> ScopeCore::measureWaveform(const std::array<bool, wave_row::kRows>& rows,
+                                                     bool ch1Selected, bool ch2Selected) {
+    const CaptureFrame& shown =
+        state_.display.SpectrumMode ? captureBuffers_.spectrumFrame() : captureBuffers_.frame();
+    MeasureInputs in = measureInputsFrom(state_, profile_, shown, captureBuffers_.frame());
+    in.rows = rows;
+    in.ch1.selected = ch1Selected;
+    in.ch2.selected = ch2Selected;
+    in.spectralPeak = [this](int channel) { return spectrum_->FFT_freq(channel); };
+    return measurer_.measure(in);
+}
+
+PhaseResult ScopeCore::calculatePhase() {
+    return measurer_.calculatePhase(captureBuffers_.frame());
+}
+
 void ScopeCore::Colors1Chosen() {
-    applyChosenColours(state_, controls(), screen("Colors1Chosen"),
+    applyChosenColours(state_, controls(), screen("Colors1Chosen"), screenMenu_,
                        [this] { window("Colors1Chosen").recorderColours(); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Calibration and autoset
+
+bool ScopeCore::startAutoset(int channel) {
+    if (calibration_->running() || !autoset_->start(channel)) return false;
+    return autoset_->running();
+}
+
+void ScopeCore::calibrate(const std::function<void()>& between) {
+    if (autoset_->running() || !calibration_->start()) return;
+    calibration_->runToEnd(between);
+}
+
+// ---------------------------------------------------------------------------------------
+// The circuit analyser's reach into the oscilloscope
+
+void ScopeCore::oscilloscopeMode() {
+    if (state_.display.SpectrumMode != 0) spectrum_->SpeedButton22Click();
+}
+
+void ScopeCore::triggerOff() {
+    frontPanel_.SpeedButton8Click();
+}
+
+void ScopeCore::showCh1() {
+    controls().setDown(control::kCh1Off, false);
+    frontPanel_.ch1_dso();
+}
+
+bool ScopeCore::pressTimeDiv(std::string_view caption) {
+    const TimeBaseRow* row = profile_.timeBaseByCaption(caption);
+    if (!row || row->kind == TimeBaseKind::SpanOnly) return false;
+    frontPanel_.timeBaseClick(row->id);
+    return true;
+}
+
+bool ScopeCore::pressRangeCode(int channel, uint8_t code) {
+    const auto index = profile_.rangeIndex(code);
+    if (!index || (channel != 1 && channel != 2)) return false;
+    frontPanel_.rangeClick(channel, *index);
+    return true;
+}
+
+void ScopeCore::clearFrozenShifts() {
+    acquisition_.frozenShiftReset();
+}
+
+bool ScopeCore::singleCapture() {
+    return acquisition_.SingleClick();
+}
+
+RmsReading ScopeCore::measureRms(bool ch1) {
+    DisplayState& display = state_.display;
+    const uint8_t showRms = display.ShowRms, ch1On = display.Ch1On;
+    display.ShowRms = 1;
+    display.Ch1On = ch1 ? 1 : 0;
+    screen("measureRms").rms_out();
+    display.ShowRms = showRms;
+    display.Ch1On = ch1On;
+    return {display.RmsValue, display.MeanValue, display.RmsTraceLevel};
+}
+
+void ScopeCore::refreshRms() {
+    DisplayState& display = state_.display;
+    const uint8_t shown = display.ShowRms;
+    display.ShowRms = 1;
+    screen("refreshRms").rms_out();
+    display.ShowRms = shown;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,14 +12,20 @@
 // windows (ScopeWindowPort). An operation that needs a port nobody connected stops the program
 // with a message.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "display/core/math_menu.h"
 #include "display/core/persistence_core.h"
+#include "display/core/screen_menu.h"
 #include "display/core/spectrum_analyser.h"
+#include "display/core/waveform_measurements.h"
 #include "engine/core/acquisition.h"
+#include "engine/core/autoset.h"
+#include "engine/core/calibration.h"
 #include "engine/core/capture_buffers.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
@@ -41,6 +47,13 @@ namespace vaskoria {
 class EventPump;
 class FtdiLink;
 
+// The RMS read-out's values of the last capture.
+struct RmsReading {
+    double rms = 0;          // RmsValue
+    double mean = 0;         // MeanValue
+    int32_t traceLevel = 0;  // RmsTraceLevel
+};
+
 class ScopeCore : public LifecyclePanelPort {
   public:
     // The model the program is built for: the DQU7700 unless the build names another.
@@ -55,6 +68,11 @@ class ScopeCore : public LifecyclePanelPort {
     // Disconnects `port` when it is the one connected (its owner ends first).
     void disconnectScreen(const ScopeScreenPort* screen);
     void disconnectWindow(const ScopeWindowPort* window);
+    // The windows' side of autoset and calibration ("please wait" panels, messages, the
+    // results list).
+    void connectProcedureWindows(AutosetWindowPort& autoset, CalibrationWindowPort& calibration);
+    void disconnectProcedureWindows(const AutosetWindowPort* autoset,
+                                    const CalibrationWindowPort* calibration);
 
     // --- Owned objects ---------------------------------------------------------------------
     const ModelProfile& profile() const { return profile_; }
@@ -84,6 +102,16 @@ class ScopeCore : public LifecyclePanelPort {
     SpectrumAnalyser& spectrum() { return *spectrum_; }
     // The Math menu and the math-mode button under the screen.
     MathMenu& math() { return math_; }
+    // The screen's handlers: persistence, "Bright &Grid", "Dot &Join", markers, read-outs.
+    ScreenMenu& screenMenu() { return screenMenu_; }
+    // The waveform parameters of the capture on screen and the phase of CH1 against CH2.
+    WaveformMeasurer& measurer() { return measurer_; }
+    // "Waveform Parameters": both columns of the capture on screen (the spectrum frame in
+    // spectrum mode), for the rows and channels the window has selected.
+    std::array<WaveColumn, 2> measureWaveform(const std::array<bool, wave_row::kRows>& rows,
+                                              bool ch1Selected, bool ch2Selected);
+    // CH1 against CH2 on the last capture, in degrees.
+    PhaseResult calculatePhase();
     // What the remote-control interpreter reads and presses.
     ScopeLinkPanelPort& remotePanel() { return remotePanel_; }
 
@@ -102,6 +130,9 @@ class ScopeCore : public LifecyclePanelPort {
     // Run and Single: the button set down or up, then its handler.
     void SpeedButtonRunClick(bool down);
     void SpeedButtonSingleClick(bool down);
+    // Run and Single enabled or greyed together (the wave sequencer greys them while it applies
+    // a step).
+    void setRunSingleEnabled(bool enabled);
     // "Persist" under the screen pressed (down) or released.
     void SpeedButton23Click(bool down);
     // The math-mode button under the screen pressed (resume) or released (suspend).
@@ -110,11 +141,51 @@ class ScopeCore : public LifecyclePanelPort {
     void BrightGrid1Click();
     void DotJoin1Click();
     void persistenceModeClick(PersistenceKind kind);
+    // A "Persistence Options" change: a pressed "Persist" is released and pressed again.
+    void restartPersistence();
+    // View: the markers and read-outs, each toggling its item.
+    void Markers1Click();
+    void fftMarkersClick(FftMarkerItem item);  // the three spectrum-marker items
+    void RMSCalculation1Click();
+    void dBmValue1Click();
+    void SampleRate1Click();
     // Options "&Colors...", after the colour dialog has closed (its choices are in the state):
     // pens derived again, labels and screen in the new colours, the recorder's copy.
     void Colors1Chosen();
     // "Persist" released and its handler run (a panel handler or a colour change asks).
     void persistOff();
+
+    // --- Calibration and autoset ----------------------------------------------------------
+    Autoset& autoset() { return *autoset_; }
+    Calibration& calibration() { return *calibration_; }
+    bool procedureRunning() const { return autoset_->running() || calibration_->running(); }
+    // The Autoset button of channel 1 or 2: nothing while a calibration runs. True while
+    // autoset runs on and wants its ticks.
+    bool startAutoset(int channel);
+    // "Calibrate": nothing while autoset runs; the steps run to the end with `between` after
+    // each (the pending window events).
+    void calibrate(const std::function<void()>& between);
+
+    // --- The circuit analyser's reach into the oscilloscope ---------------------------------
+    // "Oscilloscope" pressed when the spectrum analyser is shown.
+    void oscilloscopeMode();
+    // Trigger "Off" and its handler.
+    void triggerOff();
+    // CH1 "OFF" released and CH1 shown.
+    void showCh1();
+    // The time/div button of that caption; false when the model has none.
+    bool pressTimeDiv(std::string_view caption);
+    // The volts/div button of that range code on a channel; false when the model has none.
+    bool pressRangeCode(int channel, uint8_t code);
+    // Both frozen shifts back to 0 (the traces erased and drawn again).
+    void clearFrozenShifts();
+    // One Single capture; false when none came within its limit.
+    bool singleCapture();
+    // The RMS read-out of the last capture with "&RMS Value" forced on for the call: of CH1,
+    // or of CH2 with CH1 taken off for the call.
+    RmsReading measureRms(bool ch1);
+    // The RMS read-out drawn once whatever its menu setting.
+    void refreshRms();
 
     // --- Presses of the start-up, the close and the instrument buttons (LifecyclePanelPort) --
     void pressProbeX10(int channel) override;
@@ -132,6 +203,7 @@ class ScopeCore : public LifecyclePanelPort {
     class SpectrumWindow;
     class SpectrumCaptures;
     class ScreenPortGuard;
+    class ProcedureWindowGuard;
 
     ScopeScreenPort& screen(const char* operation);
     ScopeWindowPort& window(const char* operation);
@@ -157,11 +229,19 @@ class ScopeCore : public LifecyclePanelPort {
     // The screen as the core's own objects hold it: forwards to the connected screen.
     std::unique_ptr<ScreenPortGuard> screenGuard_;
     std::unique_ptr<SpectrumAnalyser> spectrum_;
+    ScreenMenu screenMenu_;
     MathMenu math_;
+    WaveformMeasurer measurer_;
     std::unique_ptr<PanelServices> panelServices_;
     std::unique_ptr<SpectrumWindow> spectrumWindow_;
     std::unique_ptr<SpectrumCaptures> spectrumCaptures_;
     FrontPanelScopeLink remotePanel_;
+    AcquisitionAutosetCapture autosetCapture_{state_, acquisition_, captureBuffers_, frontPanel_};
+    EngineCalibrationDevice calibrationDevice_{state_, usbDevice_.commands(), acquisition_,
+                                               captureBuffers_, frontPanel_};
+    std::unique_ptr<ProcedureWindowGuard> procedureWindows_;
+    std::unique_ptr<Autoset> autoset_;
+    std::unique_ptr<Calibration> calibration_;
 };
 
 }  // namespace vaskoria

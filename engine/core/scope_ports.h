@@ -13,7 +13,8 @@
 namespace vaskoria {
 
 // The main screen `Image1` as the core's operations use it (the math modes, persistence, the
-// View items, the colours, the spectrum analyser's switches). The screen forwards each routine
+// View items, the markers, the colours, the spectrum analyser's switches): it draws, and
+// decides nothing of what the handlers change. The screen forwards each routine
 // to the big screen while that is shown.
 class ScopeScreenPort {
   public:
@@ -34,15 +35,15 @@ class ScopeScreenPort {
     virtual void kursoritaajuus() = 0;
     virtual void kursoridb() = 0;
     virtual void TulostaTeksti(std::string_view text, int x, int y, ScreenColor colour) = 0;
-    // Persistence and the View items of the screen: the core has set the menu state or the
-    // "Persist" control; the screen rebuilds its persistence image and redraws.
-    virtual void SpeedButton23Click() = 0;
-    virtual void NormalPersistence1Click() = 0;
-    virtual void PersistencewithIntensityGrading1Click() = 0;
-    virtual void VariablePersistence1Click() = 0;
-    virtual void restartPersistence() = 0;
-    virtual void BrightGrid1Click() = 0;
-    virtual void DotJoin1Click() = 0;
+    virtual void kursoriaika() = 0;
+    virtual void rms_out() = 0;
+    virtual void wipeRmsReadout() = 0;
+    virtual void wipeDbmReadout() = 0;
+    // Persistence: the core has set the mode, the "Persist" control and the state. The image
+    // modes' picture is emptied; or started afresh (palettes of the mode, the grading legend,
+    // the big screen's copy) and shown.
+    virtual void clearPersistenceImage() = 0;
+    virtual void startPersistenceImage() = 0;
 };
 
 // The main window and the windows beside it, as the core's operations use them.

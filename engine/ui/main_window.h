@@ -52,7 +52,6 @@ class ScreenHost;
 class ScreenImagesHost;
 class SpectrumHost;
 class UsbDeviceUi;
-class WaveformMeasurer;
 struct PhaseResult;
 struct ScopeWindows;
 
@@ -165,7 +164,6 @@ class TForm1 : public QMainWindow,
     void MoreData1Click();
     void SampleRate1Click();
     void measure();
-    WaveformMeasurer& measurer() { return *measurer_; }
     // Services of the circuit analyser: the RMS read-out with its values (RmsValue, MeanValue,
     // RmsTraceLevel in the display state) and the phase of CH1 against CH2 in the capture
     // frame, with its failure flag.
@@ -352,7 +350,6 @@ class TForm1 : public QMainWindow,
     QWidget* instrumentButtonsArea_ = nullptr;
     std::unique_ptr<GeneratorPanelPort> generatorPanel_;
     std::unique_ptr<RemoteServers> remoteServers_;
-    std::unique_ptr<WaveformMeasurer> measurer_;
     std::unique_ptr<AcquisitionPort> measureView_;
     bool parametersWired_ = false;
     std::unique_ptr<CalibrationUi, CalibrationUiDeleter> calibrationUi_;

@@ -294,7 +294,7 @@ void BigScreenHost::GrSpeedButton1Click() {
     form_.hide();
     refreshPanel();
     d.BigScreenOn = 1;
-    form_.screenHost->screen().restartPersistence();
+    form_.engine().restartPersistence();
 }
 
 void BigScreenHost::hidePair() {

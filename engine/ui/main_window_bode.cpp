@@ -3,7 +3,6 @@
 // the front panel, and the Stop the transient recorder presses. Everything the analyser does to
 // the instruments passes here.
 
-#include "display/core/waveform_measurements.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
@@ -23,27 +22,18 @@ using bode::TimeDiv;
 
 class ScopePort final : public bode::BodeScopePort {
   public:
-    explicit ScopePort(TForm1& form) : form_(form) {}
+    explicit ScopePort(ScopeCore& core) : core_(core) {}
 
-    void averagingOff() override { form_.engine().averagingOff(); }
-    void clearFrozenShifts() override { form_.engine().acquisition().frozenShiftReset(); }
-    void stopContinuous() override { form_.engine().releaseRunButton(); }
-    void oscilloscopeMode() override {
-        if (state().display.SpectrumMode != 0 && form_.spectrumHost)
-            form_.spectrumHost->analyser().SpeedButton22Click();
-    }
-    void triggerOff() override { panel().SpeedButton8Click(); }
-    void showCh1() override {
-        panel().controls().setDown(control::kCh1Off, false);
-        panel().ch1_dso();
-    }
-    void pressTimeDiv(TimeDiv t) override {
-        const TimeBaseRow* row = panel().profile().timeBaseByCaption(bode::timeDivCaption(t));
-        if (row && row->kind != TimeBaseKind::SpanOnly) panel().timeBaseClick(row->id);
-    }
+    void averagingOff() override { core_.averagingOff(); }
+    void clearFrozenShifts() override { core_.clearFrozenShifts(); }
+    void stopContinuous() override { core_.releaseRunButton(); }
+    void oscilloscopeMode() override { core_.oscilloscopeMode(); }
+    void triggerOff() override { core_.triggerOff(); }
+    void showCh1() override { core_.showCh1(); }
+    void pressTimeDiv(TimeDiv t) override { core_.pressTimeDiv(bode::timeDivCaption(t)); }
     TimeDiv timeDiv() const override {
-        const auto& p = form_.engine().state().panel;
-        for (const auto& row : form_.engine().profile().timeBaseRows) {
+        const auto& p = core_.state().panel;
+        for (const auto& row : core_.profile().timeBaseRows) {
             if (row.caption.empty() || row.timeDiv10ns != p.TimeDiv10ns) continue;
             if (row.pixelsPerSample != p.PixelsPerSample) continue;
             for (int t = 0; t < int(TimeDiv::Other); ++t)
@@ -51,42 +41,26 @@ class ScopePort final : public bode::BodeScopePort {
         }
         return TimeDiv::Other;
     }
-    uint8_t ch1VoltsDivCode() const override {
-        return form_.engine().state().panel.Ch1VoltsDivCode;
-    }
-    void pressCh1Range(uint8_t code) override {
-        if (const auto index = panel().profile().rangeIndex(code)) panel().rangeClick(1, *index);
-    }
+    uint8_t ch1VoltsDivCode() const override { return core_.state().panel.Ch1VoltsDivCode; }
+    void pressCh1Range(uint8_t code) override { core_.pressRangeCode(1, code); }
     double ch1ProbeFactor() const override {
-        return form_.engine().state().channels.Ch1ProbeX10 ? 10.0 : 1.0;
+        return core_.state().channels.Ch1ProbeX10 ? 10.0 : 1.0;
     }
-    double ch1ProbeDb() const override {
-        return form_.engine().state().channels.Ch1ProbeX10 ? 20.0 : 0.0;
-    }
-    bool noScope() const override { return form_.engine().state().flags.NoScope != 0; }
+    double ch1ProbeDb() const override { return core_.state().channels.Ch1ProbeX10 ? 20.0 : 0.0; }
+    bool noScope() const override { return core_.state().flags.NoScope != 0; }
     void setVRangeLocked(bool locked) override {
-        state().generator.BodeVRangeLocked = locked ? 1 : 0;
+        core_.state().generator.BodeVRangeLocked = locked ? 1 : 0;
     }
-    void single() override { form_.engine().acquisition().SingleClick(); }
-    bool acquisitionIdle() const override {
-        return form_.engine().state().panel.AcquisitionIdle != 0;
-    }
+    void single() override { core_.singleCapture(); }
+    bool acquisitionIdle() const override { return core_.state().panel.AcquisitionIdle != 0; }
     Reading measure(bool ch1) override {
-        auto& display = state().display;
-        const uint8_t showRms = display.ShowRms, ch1On = display.Ch1On;
-        display.ShowRms = 1;
-        display.Ch1On = ch1 ? 1 : 0;
-        form_.rms_out();
-        display.ShowRms = showRms;
-        display.Ch1On = ch1On;
-        return {display.RmsValue, display.MeanValue, display.RmsTraceLevel};
+        const RmsReading r = core_.measureRms(ch1);
+        return {r.rms, r.mean, r.traceLevel};
     }
-    double phase() override { return form_.calculate_phase().degrees; }
+    double phase() override { return core_.calculatePhase().degrees; }
 
   private:
-    ScopeState& state() { return form_.engine().state(); }
-    FrontPanel& panel() { return form_.engine().frontPanel(); }
-    TForm1& form_;
+    ScopeCore& core_;
 };
 
 class GeneratorPort final : public bode::BodeGeneratorPort {
@@ -134,23 +108,18 @@ void TForm1::connectBodePlot() {
     TBode_plot* bode = windows_.Bode_plot;
     if (bode == nullptr || bodeConnected_) return;
     bodeConnected_ = true;
-    bodeScopePort_ = std::make_unique<ScopePort>(*this);
+    bodeScopePort_ = std::make_unique<ScopePort>(engine_);
     bodeGeneratorPort_ = std::make_unique<GeneratorPort>(*this);
     bode->setPorts(bodeScopePort_.get(), bodeGeneratorPort_.get(), &engine_.pump());
     bode->setDialogs(windows_.BtnBottomDlg_2, windows_.BtnBottomDlg_21, windows_.OKBottomDlg_1,
                      windows_.OKRightDlg_1, windows_.OKRightDlg_2, windows_.form_9bode);
     bode->prepareAutoScale = [this] {
-        auto& state = engine_.state();
-        if (state.display.SpectrumMode != 0 && spectrumHost)
-            spectrumHost->analyser().SpeedButton22Click();
-        engine_.frontPanel().SpeedButton8Click();
-        engine_.frontPanel().controls().setDown(control::kCh1Off, false);
-        engine_.frontPanel().ch1_dso();
+        engine_.oscilloscopeMode();
+        engine_.triggerOff();
+        engine_.showCh1();
         show();
     };
-    bode->runScope = [this] {
-        if (acquisitionHost) acquisitionHost->pressRun(true);
-    };
+    bode->runScope = [this] { engine_.SpeedButtonRunClick(true); };
     bode->pressScopeCh1Range = [this](int index) { engine_.frontPanel().rangeClick(1, index); };
     bode->spectrumMarkerLineOn = [this] { engine_.state().display.FftMarkerLineOn = 1; };
     bode->dataFolder = [this] { return lifecycle_.environment().documents; };

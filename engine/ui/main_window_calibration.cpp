@@ -74,20 +74,11 @@ QFrame* busyPanel(QWidget* parent, const QString& name, const QString& text, QLa
 
 // Everything calibration and autoset need of the window, and the two procedures.
 class CalibrationUi final : public QObject,
-                            public AutosetWindow,
-                            public CalibrationWindow,
+                            public AutosetWindowPort,
+                            public CalibrationWindowPort,
                             public AcquisitionPort {
   public:
-    explicit CalibrationUi(TForm1& form)
-        : QObject(&form),
-          form_(form),
-          engine_(form.engine()),
-          autosetCapture_(engine_.state(), engine_.acquisition(), engine_.captureBuffers(),
-                          engine_.frontPanel()),
-          autoset_(engine_.state(), engine_.frontPanel(), autosetCapture_, *this),
-          device_(engine_.state(), engine_.commands(), engine_.acquisition(),
-                  engine_.captureBuffers(), engine_.frontPanel()),
-          calibration_(engine_.state(), engine_.frontPanel(), device_, *this) {
+    explicit CalibrationUi(TForm1& form) : QObject(&form), form_(form), engine_(form.engine()) {
         Panel1 = busyPanel(&form, QStringLiteral("Panel1"),
                            QStringLiteral("AUTOSET - Please wait..."), nullptr);
         Panel5 = busyPanel(&form, QStringLiteral("Panel5"),
@@ -95,44 +86,38 @@ class CalibrationUi final : public QObject,
         autosetTimer_ = new QTimer(this);
         autosetTimer_->setInterval(0);
         connect(autosetTimer_, &QTimer::timeout, this, [this] {
-            autoset_.tick();
-            if (!autoset_.running()) autosetTimer_->stop();
+            Autoset& autoset = engine_.autoset();
+            autoset.tick();
+            if (!autoset.running()) autosetTimer_->stop();
         });
         engine_.acquisition().addView(*this);
+        engine_.connectProcedureWindows(*this, *this);
     }
-    ~CalibrationUi() override { engine_.acquisition().removeView(*this); }
-
-    Autoset& autoset() { return autoset_; }
-    Calibration& calibration() { return calibration_; }
+    ~CalibrationUi() override {
+        engine_.disconnectProcedureWindows(this, this);
+        engine_.acquisition().removeView(*this);
+    }
 
     void startAutoset(int channel) {
-        if (calibration_.running() || !autoset_.start(channel)) return;
-        if (autoset_.running()) autosetTimer_->start();
+        if (engine_.startAutoset(channel)) autosetTimer_->start();
     }
 
     void calibrate() {
-        if (autoset_.running() || !calibration_.start()) return;
-        calibration_.runToEnd([this] { engine_.pump().processPending(); });
+        engine_.calibrate([this] { engine_.pump().processPending(); });
     }
 
-    // AutosetWindow
+    // AutosetWindowPort
     void showBusy(bool shown) override {
         busy(Panel1, shown);
         if (form_.bigScreenHost) form_.bigScreenHost->showBusy(BigScreenHost::Busy::Autoset, shown);
     }
-    void refreshRms() override {
-        auto& display = engine_.state().display;
-        const uint8_t shown = display.ShowRms;
-        display.ShowRms = 1;
-        form_.rms_out();
-        display.ShowRms = shown;
-    }
+    void refreshRms() override { engine_.refreshRms(); }
     void wipeHiddenReadouts() override { engine_.frontPanel().asetus("", 0); }
     void showMessage(std::string_view text) override {
         form_.showMessage(MessageKind::Warning, text, kCalibrationFailedPlace);
     }
 
-    // CalibrationWindow
+    // CalibrationWindowPort
     void begin() override {
         auto& display = engine_.state().display;
         display.NoMath = 1;
@@ -231,10 +216,6 @@ class CalibrationUi final : public QObject,
 
     TForm1& form_;
     ScopeCore& engine_;
-    AcquisitionAutosetCapture autosetCapture_;
-    Autoset autoset_;
-    EngineCalibrationDevice device_;
-    Calibration calibration_;
     QTimer* autosetTimer_ = nullptr;
 };
 
@@ -310,15 +291,14 @@ void TForm1::unbuildCalibration() {
 }
 
 Autoset& TForm1::autoset() {
-    return calibrationUi_->autoset();
+    return engine_.autoset();
 }
 Calibration& TForm1::calibration() {
-    return calibrationUi_->calibration();
+    return engine_.calibration();
 }
 
 bool TForm1::procedureRunning() const {
-    return calibrationUi_ &&
-           (calibrationUi_->autoset().running() || calibrationUi_->calibration().running());
+    return engine_.procedureRunning();
 }
 
 void TForm1::calibrate() {

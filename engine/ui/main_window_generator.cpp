@@ -20,9 +20,9 @@ namespace vaskoria {
 
 namespace {
 
-class ScopeSideOfTForm1 final : public GeneratorScopeSide {
+class GeneratorScopeOfTForm1 final : public GeneratorScopePort {
   public:
-    explicit ScopeSideOfTForm1(TForm1& form) : form_(form) {}
+    explicit GeneratorScopeOfTForm1(TForm1& form) : form_(form) {}
 
     std::filesystem::path programDir() const override { return state().folders.ProgramDir; }
     std::filesystem::path settingsDir() const override { return vaskoria::settingsDir(); }
@@ -49,12 +49,7 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
         if (TForm8* fineTune = form_.windows().Form8)
             fineTune->setPositions(gainPosition, offsetPosition);
     }
-    void setRunSingleEnabled(bool enabled) override {
-        if (AcquisitionHost* run = form_.acquisitionHost) {
-            run->SpeedButtonRun->setEnabled(enabled);
-            run->SpeedButtonSingle->setEnabled(enabled);
-        }
-    }
+    void setRunSingleEnabled(bool enabled) override { form_.engine().setRunSingleEnabled(enabled); }
     bool generatorCreated() const override { return state().lifecycle.GeneratorCreated != 0; }
     void setGeneratorCreated(bool created) override {
         form_.engine().state().lifecycle.GeneratorCreated = created ? 1 : 0;
@@ -94,7 +89,8 @@ class ScopeSideOfTForm1 final : public GeneratorScopeSide {
 GeneratorPanelHost& TForm1::generatorHost() {
     if (!generatorPanel_)
         generatorPanel_ = std::make_unique<GeneratorPanelHost>(
-            engine_.state().generator, std::make_unique<ScopeSideOfTForm1>(*this), engine_.pump());
+            engine_.state().generator, std::make_unique<GeneratorScopeOfTForm1>(*this),
+            engine_.pump());
     return static_cast<GeneratorPanelHost&>(*generatorPanel_);
 }
 

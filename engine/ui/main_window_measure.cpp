@@ -34,7 +34,6 @@ class MeasureView final : public AcquisitionPort {
 }  // namespace
 
 void TForm1::buildMeasurements() {
-    measurer_ = std::make_unique<WaveformMeasurer>();
     measureView_ = std::make_unique<MeasureView>(*this);
     engine_.acquisition().addView(*measureView_);
     connect(MoreData1, &QAction::triggered, this, &TForm1::MoreData1Click);
@@ -82,7 +81,7 @@ void TForm1::MoreData1Click() {
 }
 
 void TForm1::SampleRate1Click() {
-    screenHost->screen().markers().SampleRate1Click();
+    engine_.SampleRate1Click();
     SampleRate1->setChecked(engine_.state().display.ShowSampleRate != 0);
 }
 
@@ -91,7 +90,7 @@ void TForm1::rms_out() {
 }
 
 PhaseResult TForm1::calculate_phase() {
-    return measurer_->calculatePhase(engine_.captureBuffers().frame());
+    return engine_.calculatePhase();
 }
 
 void TForm1::measure() {
@@ -99,18 +98,8 @@ void TForm1::measure() {
     const ScopeState& state = engine_.state();
     if (form == nullptr || !form->isVisible() || state.panel.LogicAnalyzerMode) return;
     wireParametersWindow();
-    CaptureBuffers& buffers = engine_.captureBuffers();
-    const CaptureFrame& shown =
-        state.display.SpectrumMode ? buffers.spectrumFrame() : buffers.frame();
-    MeasureInputs in =
-        measureInputsFrom(state, engine_.frontPanel().profile(), shown, buffers.frame());
-    in.rows = form->selectedRows();
-    in.ch1.selected = form->ch1Selected();
-    in.ch2.selected = form->ch2Selected();
-    in.spectralPeak = [this](int channel) {
-        return spectrumHost ? spectrumHost->analyser().FFT_freq(channel) : std::nullopt;
-    };
-    form->showColumns(measurer_->measure(in));
+    form->showColumns(
+        engine_.measureWaveform(form->selectedRows(), form->ch1Selected(), form->ch2Selected()));
 }
 
 }  // namespace vaskoria

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "display/render/scope_screen.h"
 #include "display/render/screen_markers.h"
@@ -123,25 +124,24 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
     VariablePersistence1 = persistenceItem("Variable Persistence", PersistenceKind::Variable);
     view->addSeparator();
     const auto markerItem = [&](const char* name, const char* caption,
-                                void (ScreenMarkers::*handler)()) {
-        QAction* a = item(view, caption, [this, handler] {
-            (screen_->markers().*handler)();
+                                std::function<void(ScopeCore&)> press) {
+        QAction* a = item(view, caption, [this, press = std::move(press)] {
+            press(core_);
             syncMenus();
         });
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    Markers1 = markerItem("Markers1", "&Markers (DSO) ", &ScreenMarkers::Markers1Click);
-    MarkersFFT1 =
-        markerItem("MarkersFFT1", "M&arkers (FFT)  f && V", &ScreenMarkers::MarkersFFT1Click);
+    Markers1 = markerItem("Markers1", "&Markers (DSO) ", &ScopeCore::Markers1Click);
+    MarkersFFT1 = markerItem("MarkersFFT1", "M&arkers (FFT)  f && V",
+                             [](ScopeCore& c) { c.fftMarkersClick(FftMarkerItem::Level); });
     MarkersFFTdBf1 = markerItem("MarkersFFTdBf1", "Ma&rkers (FFT)  f && dV",
-                                &ScreenMarkers::MarkersFFTdBf1Click);
-    MarkersFFTSpectralDensity1 = markerItem("MarkersFFTSpectralDensity1",
-                                            "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)",
-                                            &ScreenMarkers::MarkersFFTSpectralDensity1Click);
-    RMSCalculation1 =
-        markerItem("RMSCalculation1", "&RMS Value", &ScreenMarkers::RMSCalculation1Click);
-    dBmValue1 = markerItem("dBmValue1", "&dBm Value", &ScreenMarkers::dBmValue1Click);
+                                [](ScopeCore& c) { c.fftMarkersClick(FftMarkerItem::Difference); });
+    MarkersFFTSpectralDensity1 = markerItem(
+        "MarkersFFTSpectralDensity1", "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)",
+        [](ScopeCore& c) { c.fftMarkersClick(FftMarkerItem::Density); });
+    RMSCalculation1 = markerItem("RMSCalculation1", "&RMS Value", &ScopeCore::RMSCalculation1Click);
+    dBmValue1 = markerItem("dBmValue1", "&dBm Value", &ScopeCore::dBmValue1Click);
     const bool spectrum = core_.state().display.SpectrumMode != 0;
     for (QAction* a : {MarkersFFT1, MarkersFFTdBf1, MarkersFFTSpectralDensity1})
         a->setEnabled(spectrum);
@@ -184,7 +184,7 @@ void ScreenHost::syncMenus() {
         PersistencewithIntensityGrading1->setChecked(s.menu.PersistenceWithIntensityGrading);
     if (VariablePersistence1) VariablePersistence1->setChecked(s.menu.VariablePersistence);
     if (Markers1) {
-        const FftMarkerItem fft = screen_->markers().fftMarkerItem();
+        const FftMarkerItem fft = s.display.FftMarkerChoice;
         Markers1->setChecked(s.display.DsoMarkersOn != 0);
         MarkersFFT1->setChecked(fft == FftMarkerItem::Level);
         MarkersFFTdBf1->setChecked(fft == FftMarkerItem::Difference);
@@ -260,7 +260,7 @@ void ScreenHost::Colors1Click() {
 
 TOKRightDlg* ScreenHost::optionsDialog() {
     TOKRightDlg* dialog = windows_.OKRightDlg;
-    if (dialog) dialog->attach(*screen_);
+    if (dialog) dialog->attach(core_.screenMenu());
     return dialog;
 }
 

@@ -66,7 +66,7 @@ std::string frequencyReadout(const GeneratorState& state) {
            state.GenFreqUnit;
 }
 
-GeneratorPanel::GeneratorPanel(GeneratorState& state, GeneratorScopeSide& scope,
+GeneratorPanel::GeneratorPanel(GeneratorState& state, GeneratorScopePort& scope,
                                GeneratorPanelView& view, SerialPort& port, SerialPortLister& lister,
                                EventPump& pump)
     : state_(state),

@@ -90,7 +90,7 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     static constexpr Clock kApplyDelay{1000};  // Timer8
     static constexpr Clock kBusyLimit{5000};   // longest wait for an apply to finish
 
-    GeneratorPanel(GeneratorState& state, GeneratorScopeSide& scope, GeneratorPanelView& view,
+    GeneratorPanel(GeneratorState& state, GeneratorScopePort& scope, GeneratorPanelView& view,
                    SerialPort& port, SerialPortLister& lister, EventPump& pump);
     ~GeneratorPanel() override;
 
@@ -204,7 +204,7 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     bool loadLibrary(const std::filesystem::path& file, bool reportUnopened);
 
     GeneratorState& state_;
-    GeneratorScopeSide& scope_;
+    GeneratorScopePort& scope_;
     GeneratorPanelView& view_;
     EventPump& pump_;
     std::unique_ptr<GeneratorLink> link_;

@@ -11,9 +11,9 @@
 
 namespace vaskoria {
 
-class GeneratorScopeSide {
+class GeneratorScopePort {
   public:
-    virtual ~GeneratorScopeSide() = default;
+    virtual ~GeneratorScopePort() = default;
 
     virtual std::filesystem::path programDir() const = 0;      // program files (read only)
     virtual std::filesystem::path settingsDir() const = 0;     // "FGen7700.ini"
@@ -38,7 +38,7 @@ class GeneratorScopeSide {
     // Shows the wave editor ("&Tools", "&Wave Editor") on the generator's state. A program
     // without the editor fails loudly when it is asked for.
     virtual void showWaveEditor() {
-        throw std::logic_error("GeneratorScopeSide::showWaveEditor is not connected");
+        throw std::logic_error("GeneratorScopePort::showWaveEditor is not connected");
     }
 
     // The panel's close closes the wave editor, which asks about unsaved text and may refuse

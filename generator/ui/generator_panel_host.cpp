@@ -8,7 +8,7 @@
 namespace vaskoria {
 
 GeneratorPanelHost::GeneratorPanelHost(GeneratorLinkState& link,
-                                       std::unique_ptr<GeneratorScopeSide> scope, EventPump& pump)
+                                       std::unique_ptr<GeneratorScopePort> scope, EventPump& pump)
     : state_(std::make_unique<GeneratorState>(link)), scope_(std::move(scope)), pump_(pump) {}
 
 // The panel works on this handle's state and port: it goes first.

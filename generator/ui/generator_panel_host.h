@@ -35,7 +35,7 @@ struct GeneratorPanelWindows {
 
 class GeneratorPanelHost final : public GeneratorPanelPort {
   public:
-    GeneratorPanelHost(GeneratorLinkState& link, std::unique_ptr<GeneratorScopeSide> scope,
+    GeneratorPanelHost(GeneratorLinkState& link, std::unique_ptr<GeneratorScopePort> scope,
                        EventPump& pump);
     ~GeneratorPanelHost() override;
 
@@ -84,7 +84,7 @@ class GeneratorPanelHost final : public GeneratorPanelPort {
     TForm1_fgen& panel() const;
 
     std::unique_ptr<GeneratorState> state_;
-    std::unique_ptr<GeneratorScopeSide> scope_;
+    std::unique_ptr<GeneratorScopePort> scope_;
     EventPump& pump_;
     QtSerialPort port_;
     QtSerialPortLister lister_;

@@ -42,7 +42,7 @@ class TForm1_fgen : public QMainWindow,
   public:
     struct Wiring {
         GeneratorState& state;
-        GeneratorScopeSide& scope;
+        GeneratorScopePort& scope;
         EventPump& pump;
         SerialPort& port;
         SerialPortLister& lister;
@@ -212,7 +212,7 @@ class TForm1_fgen : public QMainWindow,
     GeneratorFileValues& places();
 
     GeneratorState& state_;
-    GeneratorScopeSide& scope_;
+    GeneratorScopePort& scope_;
     EventPump& pump_;
     std::unique_ptr<GeneratorPanel> panel_;
     TBtnBottomDlg1_fgen* moreFunctions_ = nullptr;

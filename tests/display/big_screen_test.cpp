@@ -12,6 +12,7 @@
 
 #include "display/core/colour_sets.h"
 #include "display/core/persistence_core.h"
+#include "display/core/screen_menu.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
 #include "tests/support/gui_app.h"
@@ -171,7 +172,7 @@ TEST_F(BigScreenFixture, ErasingTheTracesRestoresTheGraticule) {
 TEST_F(BigScreenFixture, IntensityGradingKeepsTheTracesOnTheBigScreen) {
     state.display.PersistenceMode = static_cast<uint8_t>(PersistenceKind::IntensityGrading);
     main->controls().setDown(ScopeScreen::kPersistButton, true);
-    main->SpeedButton23Click();  // pressed: palettes, cleared screens, legend
+    ScreenMenu(state, main->controls(), *main).SpeedButton23Click();  // palettes, legend
     const QImage empty = big->image().copy();
     main->piirrot();
     main->poisto();  // the graded image takes the erased traces

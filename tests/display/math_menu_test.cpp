@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "display/core/screen_menu.h"
 #include "display/render/scope_screen.h"
 #include "display/ui/persistence_options_dialog.h"
 #include "engine/core/capture_buffers.h"
@@ -21,7 +22,8 @@ class MathFixture : public ::testing::Test {
         testing::ensureGuiApp();
         derivePens(state.colors, false);
         screen = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
-        menu = std::make_unique<MathMenu>(state, screen->controls(), *screen);
+        screenMenu = std::make_unique<ScreenMenu>(state, screen->controls(), *screen);
+        menu = std::make_unique<MathMenu>(state, screen->controls(), *screen, *screenMenu);
         menu->setRedrawAtPosition([this] {
             screen->poisto();
             screen->piirrot();
@@ -42,6 +44,7 @@ class MathFixture : public ::testing::Test {
     ScopeState state;
     CaptureBuffers buffers;
     std::unique_ptr<ScopeScreen> screen;
+    std::unique_ptr<ScreenMenu> screenMenu;
     std::unique_ptr<MathMenu> menu;
 };
 
@@ -105,11 +108,11 @@ TEST_F(MathFixture, XySwitchesTheMarkersOffInversionKeepsThem) {
 // depths and durations the dialog does not offer are not taken.
 TEST_F(MathFixture, PersistenceOptionsDialog) {
     TOKRightDlg dialog;
-    dialog.attach(*screen);
+    dialog.attach(*screenMenu);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Persistence Options"));
     EXPECT_FALSE(dialog.Edit2->isEnabled());  // infinite persistence: nothing to set
     EXPECT_TRUE(dialog.RadioButton8->isEnabled());
-    screen->PersistencewithIntensityGrading1Click();
+    screenMenu->persistenceModeClick(PersistenceKind::IntensityGrading);
     dialog.enableForMode();
     EXPECT_TRUE(dialog.Edit2->isEnabled());
     EXPECT_FALSE(dialog.RadioButton1->isEnabled());
@@ -134,7 +137,7 @@ TEST_F(MathFixture, PersistenceOptionsDialog) {
 
     // A radio button restarts a running persistence with the new value.
     c().setDown(ScopeScreen::kPersistButton, true);
-    screen->SpeedButton23Click();
+    screenMenu->SpeedButton23Click();
     dialog.RadioButton8Click();
     EXPECT_EQ(state.display.PersistenceDuration, 0);
     EXPECT_TRUE(screen->persistOn());

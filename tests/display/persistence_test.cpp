@@ -4,6 +4,7 @@
 
 #include "display/core/colour_sets.h"
 #include "display/core/persistence_core.h"
+#include "display/core/screen_menu.h"
 #include "display/render/persistence_image.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
@@ -186,8 +187,10 @@ class PersistScreen : public ::testing::Test {
     }
     void press(bool down) {
         screen->controls().setDown(ScopeScreen::kPersistButton, down);
-        screen->SpeedButton23Click();
+        menu().SpeedButton23Click();
     }
+    // The persistence handlers, which the core decides and this screen draws.
+    ScreenMenu menu() { return ScreenMenu(state, screen->controls(), *screen); }
     void shiftSignal() {
         for (int i = 0; i < kChannelSamples; ++i)
             buffers.frame()[static_cast<size_t>(kCh1Offset + i)] =
@@ -218,7 +221,7 @@ TEST_F(PersistScreen, InfinitePersistenceKeepsEveryTrace) {
 }
 
 TEST_F(PersistScreen, GradedTracesEnterTheImageWhenErased) {
-    screen->PersistencewithIntensityGrading1Click();
+    menu().persistenceModeClick(PersistenceKind::IntensityGrading);
     press(true);
     EXPECT_EQ(state.display.PersistenceReset, 0);
     // The legend above the graticule.
@@ -230,7 +233,7 @@ TEST_F(PersistScreen, GradedTracesEnterTheImageWhenErased) {
     EXPECT_NE(screen->image(), before);
     EXPECT_GT(screen->persistence().ringIndex(1), 0);
     // Choosing a mode while "Persist" is down releases it.
-    screen->VariablePersistence1Click();
+    menu().persistenceModeClick(PersistenceKind::Variable);
     EXPECT_FALSE(screen->persistOn());
     EXPECT_EQ(state.display.PersistenceMode, 3);
     EXPECT_TRUE(state.menu.VariablePersistence);

@@ -7,6 +7,7 @@
 
 #include "display/core/colour_sets.h"
 #include "display/core/ground_level.h"
+#include "display/core/screen_menu.h"
 #include "engine/core/capture_buffers.h"
 #include "tests/support/gui_app.h"
 
@@ -394,10 +395,10 @@ TEST_F(ScreenFixture, BadCalibrationIsReportedOnceAndFallsBack) {
 TEST_F(ScreenFixture, BrightGridTwiceReturnsToTheFirstLook) {
     screen->piirrot();
     const QImage first = snapshot();
-    screen->BrightGrid1Click();
+    ScreenMenu(state, screen->controls(), *screen).BrightGrid1Click();
     EXPECT_NE(snapshot(), first);
     EXPECT_EQ(px(X0 + 50, Y0 + 10), state.colors.BrightGridPen);
-    screen->BrightGrid1Click();
+    ScreenMenu(state, screen->controls(), *screen).BrightGrid1Click();
     EXPECT_EQ(snapshot(), first);
 }
 

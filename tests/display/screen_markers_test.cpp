@@ -11,6 +11,7 @@
 
 #include "display/core/colour_sets.h"
 #include "display/core/marker_readouts.h"
+#include "display/core/screen_menu.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
 #include "tests/support/gui_app.h"
@@ -139,6 +140,8 @@ class MarkerScreenTest : public ::testing::Test {
         screen->putsataanko();
     }
     ScreenMarkers& markers() { return screen->markers(); }
+    // The View items, which the core decides and this screen draws.
+    ScreenMenu menu() { return ScreenMenu(state, screen->controls(), *screen); }
     uint32_t px(int x, int y) const { return screen->canvas().pixel(x, y); }
     // The voltage read-out at 1 V/div for markers `row1`, `row2` below the graticule top.
     std::string voltText(const char* dv, int row1, int row2) const {
@@ -161,7 +164,7 @@ class MarkerScreenTest : public ::testing::Test {
 
 TEST_F(MarkerScreenTest, MarkersOnDrawDottedLinesAndOffRestoresThePicture) {
     const QImage before = screen->image().copy();
-    markers().Markers1Click();
+    menu().Markers1Click();
     const ScreenGeometry& g = state.display.geometry;
     EXPECT_NE(px(g.TimeMarker1X, Y0 + 1), state.colors.ColorBackground);
     // A gap of the dotted line keeps the picture.
@@ -169,13 +172,13 @@ TEST_F(MarkerScreenTest, MarkersOnDrawDottedLinesAndOffRestoresThePicture) {
     EXPECT_NE(px(X0 + 301, g.VoltMarker2Y), fromPixel(before.pixel(X0 + 301, g.VoltMarker2Y)));
     EXPECT_EQ(state.screen.TimeMarker1Text, "dt: 12.36ms");  // 618 px at 1 ms/div
     EXPECT_EQ(state.display.VoltMarkerText, voltText("7.00", 16, 240));
-    markers().Markers1Click();
+    menu().Markers1Click();
     EXPECT_EQ(state.display.DsoMarkersOn, 0);
     EXPECT_TRUE(screen->image() == before);
 }
 
 TEST_F(MarkerScreenTest, DraggedTimeAndVoltageMarkersStopAtTheGraticuleEdges) {
-    markers().Markers1Click();
+    menu().Markers1Click();
     const QImage shown = screen->image().copy();
     ScreenGeometry& g = state.display.geometry;
 
@@ -207,8 +210,8 @@ TEST_F(MarkerScreenTest, DraggedTimeAndVoltageMarkersStopAtTheGraticuleEdges) {
     drag(X0 + 650, 150, X0 + 634, 150);
     drag(X0 + 300, Y0, X0 + 300, Y0 + 16);
     drag(X0 + 300, Y0 + 256, X0 + 300, Y0 + 240);
-    markers().Markers1Click();
-    markers().Markers1Click();
+    menu().Markers1Click();
+    menu().Markers1Click();
     // Texts differ only where the read-outs are; the graticule area is the same.
     EXPECT_TRUE(screen->image().copy(0, 0, 672, 277) == shown.copy(0, 0, 672, 277));
 }
@@ -224,8 +227,8 @@ TEST_F(MarkerScreenTest, PressWithoutMarkersDoesNothing) {
 TEST_F(MarkerScreenTest, RmsReadoutShowsOnlyWhenSwitchedOnAndFeedsTheServiceValues) {
     screen->rms_out();
     EXPECT_EQ(state.display.RmsValue, 0.0);
-    markers().RMSCalculation1Click();
-    markers().dBmValue1Click();
+    menu().RMSCalculation1Click();
+    menu().dBmValue1Click();
     screen->rms_out();
     // Amplitude 64 counts at 1 V/div: 2 V peak.
     EXPECT_NEAR(state.display.RmsValue, 2 / std::sqrt(2.0), 0.01);
@@ -254,7 +257,7 @@ TEST_F(MarkerScreenTest, SpanLabelAndSpectrumMarkers) {
         for (int y = 3; y < 16; ++y) drawn |= px(x, y) == state.colors.ColorTimeMarker;
     EXPECT_TRUE(drawn);
 
-    markers().MarkersFFT1Click();
+    menu().fftMarkersClick(FftMarkerItem::Level);
     EXPECT_EQ(state.display.FftMarkersFv, 1);
     EXPECT_EQ(state.display.geometry.FftMarker2Y, -300);
     EXPECT_EQ(state.screen.FftLevelMarkerText, "V: 1.00dBV");  // 16 px below the 6 dBV top
@@ -265,11 +268,11 @@ TEST_F(MarkerScreenTest, SpanLabelAndSpectrumMarkers) {
     EXPECT_EQ(state.display.geometry.FftMarkerX, X0 + 325);
     EXPECT_EQ(state.display.FftMarkerLineOn, 1);
     EXPECT_TRUE(state.screen.FftFrequencyMarkerText.starts_with("f: "));
-    markers().MarkersFFTdBf1Click();
-    EXPECT_EQ(markers().fftMarkerItem(), FftMarkerItem::Difference);
+    menu().fftMarkersClick(FftMarkerItem::Difference);
+    EXPECT_EQ(state.display.FftMarkerChoice, FftMarkerItem::Difference);
     EXPECT_EQ(state.display.geometry.FftMarker2Y, Y0 + 240);
     EXPECT_EQ(state.screen.FftLevelMarkerText, "dV: 55.00dB");  // 176 px
-    markers().MarkersFFTdBf1Click();
+    menu().fftMarkersClick(FftMarkerItem::Difference);
     EXPECT_EQ(state.display.FftMarkersFv, 0);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using testing::sine;
 
-struct RecordingWindow : AutosetWindow {
+struct RecordingWindow : AutosetWindowPort {
     std::vector<bool> busy;
     std::vector<std::string> messages;
     int rmsRefreshes = 0;

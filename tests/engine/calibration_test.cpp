@@ -60,7 +60,7 @@ TEST(CalibrationReport, LinesAndFileAreByteExact) {
               "EXT Trigger middle         :\t50\tOK\r\n");
 }
 
-struct RecordingWindow : CalibrationWindow {
+struct RecordingWindow : CalibrationWindowPort {
     std::vector<std::string> calls;
     std::vector<std::string> progress_;
     struct Message {

@@ -61,6 +61,7 @@ class HeadlessScope {
         core.connectScreen(screen);
         window.timer6Tick = [this] { core.frontPanel().Timer6Timer(); };
         core.connectWindow(window);
+        core.connectProcedureWindows(procedures, procedures);
 
         // A trace on screen for the handlers that redraw it.
         for (size_t i = 0; i < kChannelSamples; ++i) {
@@ -95,6 +96,7 @@ class HeadlessScope {
     ScopeCore core{scope, pump};
     ScopeScreen screen{core.state(), core.captureBuffers(), core.profile()};
     RecordingWindowPort window;
+    RecordingProcedureWindows procedures;
     QImage before;
     ScopeState stateBefore;
 };
@@ -533,6 +535,46 @@ std::vector<Handler> screenHandlers() {
         {"VariablePersistence1Click",
          [](ScopeCore& c) { c.persistenceModeClick(PersistenceKind::Variable); }, Device::Silent,
          [](HeadlessScope& h) { EXPECT_TRUE(h.state().menu.VariablePersistence); }},
+        {"SpeedButton23ClickReleased",
+         [](ScopeCore& c) {
+             c.SpeedButton23Click(true);
+             c.state().screen.PersistenceAcquisitions = 7;
+             c.SpeedButton23Click(false);
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_FALSE(h.controls().down("SpeedButton23"));
+             EXPECT_EQ(h.state().display.PersistenceReset, 1);
+             EXPECT_EQ(h.state().screen.PersistenceCountdown, 7u);
+         }},
+        {"ModeChosenWhilePersistIsDown",
+         [](ScopeCore& c) {
+             c.SpeedButton23Click(true);
+             c.persistenceModeClick(PersistenceKind::Variable);
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_FALSE(h.controls().down("SpeedButton23"));
+             EXPECT_EQ(h.state().display.PersistenceMode, 3);
+             EXPECT_FALSE(h.state().menu.NormalPersistence);
+             EXPECT_EQ(h.state().display.PersistenceReset, 1);
+         }},
+        // "Persistence Options" applied: "Persist" is released (the countdown starts again)
+        // and pressed again (the graded image starts afresh).
+        {"restartPersistence",
+         [](ScopeCore& c) {
+             c.persistenceModeClick(PersistenceKind::IntensityGrading);
+             c.SpeedButton23Click(true);
+             c.state().screen.PersistenceAcquisitions = 9;
+             c.state().screen.PersistenceCountdown = 0;
+             c.restartPersistence();
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_TRUE(h.controls().down("SpeedButton23"));
+             EXPECT_EQ(h.state().screen.PersistenceCountdown, 9u);
+             EXPECT_EQ(h.state().display.PersistenceReset, 0);
+         }},
         {"BrightGrid1Click", [](ScopeCore& c) { c.BrightGrid1Click(); }, Device::Silent,
          [](HeadlessScope& h) {
              EXPECT_NE(h.state().menu.BrightGridDso, h.stateBefore.menu.BrightGridDso);
@@ -557,10 +599,171 @@ std::vector<Handler> screenHandlers() {
     };
 }
 
+void enterSpectrum(ScopeCore& c) {
+    c.controls().setDown(spectrum_control::kSpectrumAnalyzer);
+    c.spectrum().fft1Click();
+}
+
+std::vector<Handler> markerHandlers() {
+    std::vector<Handler> out{
+        {"Markers1Click", [](ScopeCore& c) { c.Markers1Click(); }, Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.DsoMarkersOn, 1);
+             EXPECT_TRUE(h.imageChanged());  // the four marker lines
+         }},
+        {"Markers1ClickTwice",
+         [](ScopeCore& c) {
+             c.Markers1Click();
+             c.Markers1Click();
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.DsoMarkersOn, 0);
+             EXPECT_EQ(h.screen.image(), h.before);  // the lines are taken off again
+         }},
+        {"RMSCalculation1Click", [](ScopeCore& c) { c.RMSCalculation1Click(); }, Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_NE(h.state().display.ShowRms, h.stateBefore.display.ShowRms);
+         }},
+        {"dBmValue1Click", [](ScopeCore& c) { c.dBmValue1Click(); }, Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_NE(h.state().display.ShowDbm, h.stateBefore.display.ShowDbm);
+         }},
+        {"SampleRate1Click",
+         [](ScopeCore& c) {
+             c.state().frontPanel.SampleRateTextNew = "10MS/s";
+             c.SampleRate1Click();
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.ShowSampleRate, 1);
+             EXPECT_TRUE(h.imageChanged());  // the sample-rate text
+         }},
+        {"MarkersFFT1ClickTwice",
+         [](ScopeCore& c) {
+             enterSpectrum(c);
+             c.fftMarkersClick(FftMarkerItem::Level);
+             c.fftMarkersClick(FftMarkerItem::Level);
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.FftMarkerChoice, FftMarkerItem::None);
+             EXPECT_EQ(h.state().display.FftMarkersFv, 0);
+         }},
+    };
+    // The three spectrum-marker items: one ticked at a time, the second level marker placed
+    // only for the difference read-out.
+    const std::pair<const char*, FftMarkerItem> fft[] = {
+        {"MarkersFFT1Click", FftMarkerItem::Level},
+        {"MarkersFFTdBf1Click", FftMarkerItem::Difference},
+        {"MarkersFFTSpectralDensity1Click", FftMarkerItem::Density}};
+    for (const auto& [name, item] : fft)
+        out.push_back({name,
+                       [item](ScopeCore& c) {
+                           enterSpectrum(c);
+                           c.fftMarkersClick(FftMarkerItem::Level);
+                           c.fftMarkersClick(item == FftMarkerItem::Level ? FftMarkerItem::Density
+                                                                          : FftMarkerItem::Level);
+                           c.fftMarkersClick(item);
+                       },
+                       Device::Sends,
+                       [item](HeadlessScope& h) {
+                           const DisplayState& d = h.state().display;
+                           EXPECT_EQ(d.FftMarkerChoice, item);
+                           EXPECT_EQ(d.FftMarkersFv, 1);
+                           EXPECT_EQ(d.geometry.FftMarker2Y, item == FftMarkerItem::Difference
+                                                                 ? d.geometry.ScreenY0 + 240
+                                                                 : -300);
+                           EXPECT_TRUE(h.imageChanged());
+                       }});
+    return out;
+}
+
+// What the circuit analyser, autoset, calibration and the parameters window press.
+std::vector<Handler> instrumentHandlers() {
+    const VoltsDivRange& range = dqu7700Profile().voltsDivRanges[2];
+    return {
+        {"triggerOff", [](ScopeCore& c) { c.triggerOff(); }, Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.controls().caption("Label3"), "Trigger off"); }},
+        {"showCh1",
+         [](ScopeCore& c) {
+             c.controls().setDown(control::kCh1Off, true);
+             c.frontPanel().SpeedButtonCh1Click();
+             c.showCh1();
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.Ch1On, 1);
+             EXPECT_FALSE(h.controls().down(control::kCh1Off));
+         }},
+        {"pressTimeDiv", [](ScopeCore& c) { EXPECT_TRUE(c.pressTimeDiv("10us")); }, Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().display.TimeDivText, "10us");
+             EXPECT_FALSE(h.core.pressTimeDiv("3ms"));  // no such row
+         }},
+        {"pressRangeCode", [range](ScopeCore& c) { EXPECT_TRUE(c.pressRangeCode(2, range.code)); },
+         Device::Sends,
+         [range](HeadlessScope& h) {
+             EXPECT_EQ(h.state().panel.Ch2VoltsDivCode, range.code);
+             EXPECT_TRUE(h.controls().down(range.ch2Control));
+             EXPECT_FALSE(h.core.pressRangeCode(1, 0xEE));  // no such range
+         }},
+        {"oscilloscopeMode",
+         [](ScopeCore& c) {
+             enterSpectrum(c);
+             c.oscilloscopeMode();
+         },
+         Device::Sends, [](HeadlessScope& h) { EXPECT_EQ(h.state().display.SpectrumMode, 0); }},
+        {"clearFrozenShifts",
+         [](ScopeCore& c) {
+             c.state().panel.Ch1FrozenShift = 12;
+             c.clearFrozenShifts();
+         },
+         Device::Silent,
+         [](HeadlessScope& h) {
+             EXPECT_EQ(h.state().panel.Ch1FrozenShift, 0);
+             EXPECT_TRUE(h.imageChanged());  // erased and drawn again unshifted
+         }},
+        {"singleCapture", [](ScopeCore& c) { EXPECT_TRUE(c.singleCapture()); }, Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.AcquisitionIdle, 1); }},
+        // The read-out is forced on for the call and left as the menu has it.
+        {"measureRms", [](ScopeCore&) {}, Device::Silent,
+         [](HeadlessScope& h) {
+             const RmsReading ch1 = h.core.measureRms(true);
+             const RmsReading ch2 = h.core.measureRms(false);
+             EXPECT_GT(ch1.rms, 0);
+             EXPECT_NE(ch1.traceLevel, ch2.traceLevel);
+             EXPECT_EQ(h.state().display.ShowRms, h.stateBefore.display.ShowRms);
+             EXPECT_EQ(h.state().display.Ch1On, 1);
+         }},
+        {"measureWaveform", [](ScopeCore&) {}, Device::Silent,
+         [](HeadlessScope& h) {
+             std::array<bool, wave_row::kRows> rows{};
+             rows.fill(true);
+             const auto columns = h.core.measureWaveform(rows, true, false);
+             EXPECT_FALSE(columns[0][1].empty());
+             EXPECT_TRUE(columns[1][1].empty());  // CH2 not selected
+         }},
+        {"startAutoset",
+         [](ScopeCore& c) {
+             ASSERT_TRUE(c.startAutoset(1));
+             EXPECT_FALSE(c.startAutoset(2));  // one at a time
+             for (int i = 0; i < 1000 && c.autoset().running(); ++i) c.autoset().tick();
+         },
+         Device::Sends,
+         [](HeadlessScope& h) {
+             EXPECT_FALSE(h.core.procedureRunning());
+             EXPECT_TRUE(h.procedures.called("busy"));
+             EXPECT_TRUE(h.procedures.called("notBusy"));
+         }},
+    };
+}
+
 std::vector<Handler> allHandlers() {
     std::vector<Handler> all;
-    for (auto part : {rangeHandlers(), timeBaseHandlers(), otherPanelHandlers(),
-                      acquisitionHandlers(), spectrumHandlers(), screenHandlers()})
+    for (auto part :
+         {rangeHandlers(), timeBaseHandlers(), otherPanelHandlers(), acquisitionHandlers(),
+          spectrumHandlers(), screenHandlers(), markerHandlers(), instrumentHandlers()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }
@@ -586,8 +789,10 @@ TEST(ScopeCorePortsDeathTest, AnUnconnectedPortStopsTheProgram) {
     SimulatedScope scope;
     FakeEventPump pump;
     ScopeCore core(scope, pump);
-    EXPECT_DEATH(core.BrightGrid1Click(), "BrightGrid1Click needs the screen port");
+    EXPECT_DEATH(core.BrightGrid1Click(), "putsataanko needs the screen port");
     EXPECT_DEATH(core.frontPanel().x101Click(), "needs the window port");
+    core.state().flags.DemoMode = 1;
+    EXPECT_DEATH(core.startAutoset(1), "showBusy needs the autoset window port");
 }
 
 }  // namespace

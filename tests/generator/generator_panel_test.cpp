@@ -82,7 +82,7 @@ struct FakeView final : GeneratorPanelView {
     }
 };
 
-struct FakeScope final : GeneratorScopeSide {
+struct FakeScope final : GeneratorScopePort {
     void showCircuitAnalyser() override {}
     void closeWaveEditorAndCircuitAnalyser() override {}
     std::filesystem::path folder;

@@ -30,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Scope final : GeneratorScopeSide {
+struct Scope final : GeneratorScopePort {
     void showCircuitAnalyser() override {}
     void closeWaveEditorAndCircuitAnalyser() override {}
     std::filesystem::path folder;

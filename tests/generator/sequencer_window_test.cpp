@@ -34,7 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Scope final : GeneratorScopeSide {
+struct Scope final : GeneratorScopePort {
     std::filesystem::path folder;
     bool demo = true;
     int runSingleDisabled = 0;

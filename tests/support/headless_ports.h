@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/autoset.h"
+#include "engine/core/calibration.h"
 #include "engine/core/scope_ports.h"
 
 namespace vaskoria::testing {
@@ -37,15 +39,12 @@ class RecordingScreenPort : public ScopeScreenPort {
     void TulostaTeksti(std::string_view text, int, int, ScreenColor) override {
         calls.emplace_back("text:" + std::string(text));
     }
-    void SpeedButton23Click() override { calls.emplace_back("SpeedButton23Click"); }
-    void NormalPersistence1Click() override { calls.emplace_back("NormalPersistence1Click"); }
-    void PersistencewithIntensityGrading1Click() override {
-        calls.emplace_back("PersistencewithIntensityGrading1Click");
-    }
-    void VariablePersistence1Click() override { calls.emplace_back("VariablePersistence1Click"); }
-    void restartPersistence() override { calls.emplace_back("restartPersistence"); }
-    void BrightGrid1Click() override { calls.emplace_back("BrightGrid1Click"); }
-    void DotJoin1Click() override { calls.emplace_back("DotJoin1Click"); }
+    void kursoriaika() override { calls.emplace_back("kursoriaika"); }
+    void rms_out() override { calls.emplace_back("rms_out"); }
+    void wipeRmsReadout() override { calls.emplace_back("wipeRmsReadout"); }
+    void wipeDbmReadout() override { calls.emplace_back("wipeDbmReadout"); }
+    void clearPersistenceImage() override { calls.emplace_back("clearPersistenceImage"); }
+    void startPersistenceImage() override { calls.emplace_back("startPersistenceImage"); }
 };
 
 class RecordingWindowPort : public ScopeWindowPort {
@@ -85,6 +84,31 @@ class RecordingWindowPort : public ScopeWindowPort {
     bool densityMarkersChecked() const override { return false; }
     void showVectorAverageNote() override { calls.emplace_back("showVectorAverageNote"); }
     void bigScreenMarkerToAxis(bool) override { calls.emplace_back("bigScreenMarkerToAxis"); }
+};
+
+// The windows' side of autoset and calibration, recording what the procedures ask.
+class RecordingProcedureWindows : public AutosetWindowPort, public CalibrationWindowPort {
+  public:
+    std::vector<std::string> calls;
+    bool called(std::string_view name) const {
+        for (const auto& c : calls)
+            if (c == name) return true;
+        return false;
+    }
+
+    void showBusy(bool shown) override { calls.emplace_back(shown ? "busy" : "notBusy"); }
+    void refreshRms() override { calls.emplace_back("refreshRms"); }
+    void wipeHiddenReadouts() override { calls.emplace_back("wipeHiddenReadouts"); }
+    void showMessage(std::string_view text) override {
+        calls.emplace_back("message:" + std::string(text));
+    }
+    void begin() override { calls.emplace_back("begin"); }
+    void progress(std::string_view) override {}
+    void release() override { calls.emplace_back("release"); }
+    void showMessage(MessageKind, std::string_view text, MessagePlace) override {
+        calls.emplace_back("message:" + std::string(text));
+    }
+    void end(const CalibrationReport&) override { calls.emplace_back("end"); }
 };
 
 }  // namespace vaskoria::testing
