@@ -103,6 +103,10 @@ class Acquisition {
     // window): the machine stops at once and, when nothing else acquires, AcquisitionIdle
     // reads 1. Does nothing while Run is not running.
     void endRunMachine();
+    // Stops all acquisition for a procedure that takes the instrument (calibration, autoset):
+    // the Run and Single buttons come up without their handlers, both stop requests are set
+    // and a Run machine ends at once.
+    void stopAll();
 
     // View menu "Clear Display on Run/Single Click".
     void ClearDisplayonRunSingleClick1Click();
@@ -161,8 +165,9 @@ class Acquisition {
     // machine nor a blocking routine still acquires.
     bool othersIdle() const;
     void settleIdle();
-    void finishRun();
-    void finishSingle();
+    void finishMachine(bool run);
+    void finishRun() { finishMachine(/*run=*/true); }
+    void finishSingle() { finishMachine(/*run=*/false); }
     void endSingleMachine();
 
     // Run steps.
