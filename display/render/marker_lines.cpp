@@ -188,8 +188,8 @@ void MarkerLines::kursoritaajuus() {
     const DisplayState& d = state_.display;
     if (!d.SpectrumMode || !d.FftMarkersFv) return;
     const MarkerFrame f = screen_.frame();
-    const std::string text = frequencyMarkerReadout(state_.panel.TimeDiv10ns,
-                                                    places_.FftMarkerBin, d.FftLogScale != 0);
+    const std::string text =
+        frequencyMarkerReadout(state_.panel.TimeDiv10ns, places_.FftMarkerBin, d.FftLogScale != 0);
     write(places_.FftFrequencyMarkerText, f.x0 + 125, f.textLineY, state_.colors.ColorBackground);
     if (places_.FftMarkerX >= f.x0)
         write(text, f.x0 + 125, f.textLineY, state_.colors.ColorTimeMarker);

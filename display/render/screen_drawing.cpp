@@ -78,8 +78,8 @@ uint32_t triggerPenColour(const ScreenColors& colors, TriggerPen pen) {
     return colors.Math1XorPen;
 }
 
-void drawTriggerPoint(RasterCanvas& canvas, const AcquisitionPanelState& panel, int x0,
-                      int width, int bottom, uint32_t pen) {
+void drawTriggerPoint(RasterCanvas& canvas, const AcquisitionPanelState& panel, int x0, int width,
+                      int bottom, uint32_t pen) {
     const bool logic = panel.LogicAnalyzerMode != 0;
     const int zoom = panel.ZoomStep > 0 ? panel.ZoomStep : 1;
     const double step = logic ? panel.SampleStepPx / 8 : panel.SampleStepPx;

@@ -46,8 +46,8 @@ uint32_t triggerPenColour(const ScreenColors& colors, TriggerPen pen);
 
 // The trigger point, record sample 1024, as a short thick line up from `bottom`: the drawing
 // steps walk from the view start until the sample position reaches it.
-void drawTriggerPoint(RasterCanvas& canvas, const AcquisitionPanelState& panel, int x0,
-                      int width, int bottom, uint32_t pen);
+void drawTriggerPoint(RasterCanvas& canvas, const AcquisitionPanelState& panel, int x0, int width,
+                      int bottom, uint32_t pen);
 
 // The trigger level's two short rows at the left edge, `scale` pixels a level; an inverted
 // trigger channel counts the level up from `invertedTop`. Nothing while a math trace alone is

@@ -552,13 +552,7 @@ void Acquisition::SpeedButtonSingleClick() {
         controls.setEnabled(kHistorySlider, false);
         panel.HistoryValid = 1;
         panel.AcquisitionIdle = 0;
-        if (!acq.CalibrationRunning) {
-            panel_.TrackBar1Change();
-            panel_.TrackBar2Change();
-        }
-        panel_.asetus("", 0);
-        panel.StopRun = 1;
-        releaseRunButtons();
+        singleSettings();
         each(&AcquisitionPort::putsataanko);
         if (!demoMode()) {
             realTimeSamplingBits();
@@ -580,6 +574,17 @@ void Acquisition::SpeedButtonSingleClick() {
     // A cancelled Single is no longer acquiring: other windows and the close wait for this.
     settleIdle();
     timers();
+}
+
+void Acquisition::singleSettings() {
+    // The calibration sets its own positions.
+    if (!state_.acquisition.CalibrationRunning) {
+        panel_.TrackBar1Change();
+        panel_.TrackBar2Change();
+    }
+    panel_.asetus("", 0);
+    state_.panel.StopRun = 1;
+    releaseRunButtons();
 }
 
 bool Acquisition::processSingleCapture() {
@@ -654,13 +659,7 @@ bool Acquisition::SingleClick() {
         captionReset(kBlockingCaption);
     }
     state_.spectrum.FftRefresh = 1;
-    if (!acq.CalibrationRunning) {
-        panel_.TrackBar1Change();
-        panel_.TrackBar2Change();
-    }
-    panel_.asetus("", 0);
-    panel.StopRun = 1;
-    releaseRunButtons();
+    singleSettings();
     endRunMachine();
     each(&AcquisitionPort::putsataanko);
     panel.StopSingle = 0;

@@ -178,6 +178,8 @@ class Acquisition {
     void processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t& trigCount,
                            int32_t& trigPasses);
     // Single steps.
+    // Both Singles before they arm: the panel's settings sent again and Run stopped.
+    void singleSettings();
     // True when the capture was read (or a loaded file redrawn); false when the read was
     // abandoned.
     bool processSingleCapture();
