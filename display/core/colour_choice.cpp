@@ -2,6 +2,7 @@
 
 #include "display/core/colour_sets.h"
 #include "display/core/screen_menu.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/panel_controls.h"
 #include "engine/core/scope_ports.h"
 #include "engine/core/scope_state.h"
@@ -9,8 +10,6 @@
 namespace vaskoria {
 
 namespace {
-
-constexpr std::string_view kPersistButton = "SpeedButton23";
 
 void colourLabel(PanelControls& controls, const char* name, uint32_t colour) {
     if (controls.get(name).color != kGreyLabelColour) controls.setColor(name, colour);
@@ -33,14 +32,7 @@ void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenP
     screen.piirrot();
 
     RecorderLinkState& rec = state.recorder;
-    rec.RecColorBackground = colors.ColorBackground;
-    rec.RecColorCh1 = colors.ColorCh1;
-    rec.RecColorCh2 = colors.ColorCh2;
-    rec.RecColorMath1 = colors.ColorMath1;
-    rec.RecColorMath2 = colors.ColorMath2;
-    rec.RecColorDarkGrid = colors.ColorDarkGrid;
-    rec.RecColorBrightGrid = colors.ColorBrightGrid;
-    rec.RecColorTimeMarker = colors.ColorTimeMarker;
+    rec.RecColors = colors;
     rec.RecScreenDirty = 1;
     if (recorderColours) {
         // The recorder's routine works on the shared colours and pens for its own window; the
@@ -51,8 +43,8 @@ void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenP
         colors = drawnWith;
     }
 
-    if (controls.down(kPersistButton)) {
-        controls.setDown(kPersistButton, false);
+    if (controls.down(control::kPersist)) {
+        controls.setDown(control::kPersist, false);
         screenMenu.SpeedButton23Click();
     }
 }

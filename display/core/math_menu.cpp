@@ -10,11 +10,9 @@
 namespace vaskoria {
 
 namespace {
-constexpr uint8_t kSourceCh1 = 16;
-constexpr uint8_t kSourceCh2 = 0;
-const char* const kCouplingButtons[2][3] = {
-    {"SpeedButton_ac1", "SpeedButton_dc1", "SpeedButton_gnd1"},
-    {"SpeedButton__ac2", "SpeedButton_dc2", "SpeedButton_gnd2"}};
+constexpr control::Id kCouplingButtons[2][3] = {
+    {control::kCh1Ac, control::kCh1Dc, control::kCh1Gnd},
+    {control::kCh2Ac, control::kCh2Dc, control::kCh2Gnd}};
 }  // namespace
 
 MathMenu::MathMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
@@ -94,7 +92,7 @@ void MathMenu::combineClick(Mode mode) {
     if (mode == Mode::Diff) screen_.kursorivoltit();
     d.ScreenDirty = 1;
     screen_.putsataanko();
-    if (state_.frontPanel.TriggerOn && state_.panel.TriggerSource == kSourceCh2)
+    if (state_.frontPanel.TriggerOn && state_.panel.TriggerSource == kTriggerSourceCh2)
         c.setColor("Label3", colors.ColorCh2);
     onButtonsFollow();
     if (mode != Mode::XY) c.setEnabled(control::kMarkersItem, true);
@@ -142,16 +140,18 @@ void MathMenu::invertClick(int channel) {
         c.setColor("LabelCh1", colors.ColorCh1);
         c.setColor("LabelCh2", on ? colors.ColorMath2 : colors.ColorCh2);
         if (triggerOn)
-            c.setColor("Label3", source == kSourceCh2 ? (on ? colors.ColorMath2 : colors.ColorCh2)
-                                                      : colors.ColorCh1);
+            c.setColor("Label3", source == kTriggerSourceCh2
+                                     ? (on ? colors.ColorMath2 : colors.ColorCh2)
+                                     : colors.ColorCh1);
     } else {
         colors.Ch1TracePen = on ? colors.Math2XorPen : colors.Ch1XorPen;
         colors.Ch2TracePen = colors.Ch2XorPen;
         c.setColor("LabelCh1", on ? colors.ColorMath2 : colors.ColorCh1);
         c.setColor("LabelCh2", colors.ColorCh2);
         if (triggerOn)
-            c.setColor("Label3", source == kSourceCh2 ? colors.ColorCh2
-                                                      : (on ? colors.ColorMath2 : colors.ColorCh1));
+            c.setColor("Label3", source == kTriggerSourceCh2
+                                     ? colors.ColorCh2
+                                     : (on ? colors.ColorMath2 : colors.ColorCh1));
     }
     if (c.down("SpeedButtonCh1")) d.Ch1On = 0;
     screen_.kursorivoltit();
@@ -187,9 +187,9 @@ void MathMenu::SpeedButton21Click() {
         if (inversion) {
             const int channel = d.InvertCh1 ? 1 : 2;
             c.setColor(channel == 1 ? "LabelCh1" : "LabelCh2", colors.ColorMath2);
-            for (const char* button : kCouplingButtons[channel - 1])
+            for (control::Id button : kCouplingButtons[channel - 1])
                 if (c.get(button).color != 0) c.setColor(button, colors.ColorMath2);
-            if (triggerOn && source == (channel == 1 ? kSourceCh1 : kSourceCh2))
+            if (triggerOn && source == (channel == 1 ? kTriggerSourceCh1 : kTriggerSourceCh2))
                 c.setColor("Label3", colors.ColorMath2);
         }
         c.setEnabled("SpeedButtonCh1", inversion);
@@ -202,8 +202,8 @@ void MathMenu::SpeedButton21Click() {
         c.setEnabled("SpeedButtonCh2", true);
         if (!inversion) c.setDown("SpeedButtonCh1", false);
         plainLabels();
-        if (triggerOn && (source == kSourceCh1 || source == kSourceCh2))
-            c.setColor("Label3", source == kSourceCh2 ? colors.ColorCh2 : colors.ColorCh1);
+        if (triggerOn && (source == kTriggerSourceCh1 || source == kTriggerSourceCh2))
+            c.setColor("Label3", source == kTriggerSourceCh2 ? colors.ColorCh2 : colors.ColorCh1);
         c.setEnabled(control::kMarkersItem, true);
     }
     screen_.kursorivoltit();

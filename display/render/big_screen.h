@@ -2,10 +2,10 @@
 // The big screen `Image10`: a 982 x 555 bitmap with a 19 x 8 division graticule of 50 x 64
 // pixels (950 x 512). The main screen owns all state and hands every drawing step to this
 // twin while the big-screen window is shown; the twin draws the same traces, markers and
-// texts through the same trace builder at its own geometry: the same horizontal scale over
-// 951 columns and twice the vertical scale. It keeps only what is its own: which items are
-// on its image, its marker positions and their read-outs, so the markers can be placed
-// independently on the two screens.
+// texts through the same drawing (screen_drawing.h, MarkerLines) at its own geometry: the same
+// horizontal scale over 951 columns and twice the vertical scale. It keeps only what is its own:
+// which items are on its image, its marker positions and their read-outs, so the markers can be
+// placed independently on the two screens.
 
 #include <QImage>
 #include <QString>
@@ -15,6 +15,7 @@
 
 #include "display/core/marker_readouts.h"
 #include "display/core/trace_builder.h"
+#include "display/render/marker_lines.h"
 #include "display/render/persistence_image.h"
 #include "display/render/raster_canvas.h"
 #include "display/render/screen_twin.h"
@@ -68,7 +69,7 @@ NotePoint bigScreenNotePoint(int x, int y);
 // The main screen's text position translated to the big screen (forwarded texts).
 NotePoint bigScreenTextPoint(int x, int y, int mainX0, int bigX0, int bigTextLineY);
 
-class BigScreen : public ScreenTwin {
+class BigScreen : public ScreenTwinPort {
   public:
     // `profile`: the core's model, whose tables the read-outs use.
     BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls,
@@ -95,7 +96,7 @@ class BigScreen : public ScreenTwin {
     void tekstit();
     void putsataanko();  // clears the image and draws the graticule
 
-    // --- ScreenTwin ------------------------------------------------------------------------
+    // --- ScreenTwinPort ------------------------------------------------------------------------
     bool visible() const override { return visible_ && visible_(); }
     void clearScreen() override { putsataanko(); }
     void poisto() override;
@@ -128,25 +129,17 @@ class BigScreen : public ScreenTwin {
     void mouseDown(Button button, int x, int y);
     void mouseMove(int x, int y);
     void mouseUp(Button button);
-    bool dragging() const { return dragging_; }
-    DragLine dragLine() const { return dragLine_; }
+    // The markers' lines: what is being dragged.
+    const MarkerLines& lines() const { return lines_; }
 
   private:
     void changed();
+    MarkerFrame markerFrame() const;
     void drawGrid();
+    uint32_t sourcePen() const;
     void drawTriggerPoint(uint32_t pen);
     void drawTriggerLevel();
     void groundMarker(int channel);
-    void Kayran_Piirto(int channel);
-    void verticalLine(int x, bool dotted);
-    void horizontalLine(int y, bool dotted);
-    void usePen(uint32_t colour);
-    uint32_t markerPen() const;
-    uint32_t levelPen() const;
-    void dso_down(int x, int y);
-    void fft_down(int x, int y);
-    void dso_up();
-    void fft_up();
     void followLevelMarker2();
     int groundLevel(int channel) const;
     int x0() const { return geometry_.X0; }
@@ -170,15 +163,10 @@ class BigScreen : public ScreenTwin {
     bool Ch1TraceDrawn_ = false;
     bool Ch2TraceDrawn_ = false;
     bool TriggerMarkDrawn_ = false;
-    bool FftMarkerLineOn_ = false;
+    uint8_t FftMarkerLineOn_ = 0;
     int Ch1GroundY_ = 0;
     int Ch2GroundY_ = 0;
-
-    bool dragging_ = false;
-    bool solidDrawn_ = false;
-    DragLine dragLine_ = DragLine::None;
-    int dragX_ = 0;
-    int dragY_ = 0;
+    MarkerLines lines_;  // over markers_
 };
 
 }  // namespace vaskoria

@@ -4,6 +4,7 @@
 
 #include "display/core/colour_sets.h"
 #include "display/core/ground_level.h"
+#include "display/render/screen_drawing.h"
 #include "display/render/screen_markers.h"
 #include "display/render/screen_twin.h"
 #include "engine/core/capture_buffers.h"
@@ -14,9 +15,6 @@
 namespace vaskoria {
 
 namespace {
-
-constexpr uint8_t kSourceCh1 = 16;
-constexpr uint8_t kSourceCh2 = 0;
 
 // Texts that the big screen does not take: the read-outs of the marker differences and of
 // frequencies, which each screen writes for its own markers.
@@ -96,56 +94,9 @@ void ScopeScreen::DoGrid() {
 }
 
 void ScopeScreen::drawGrid() {
-    const ScreenColors& c = state_.colors;
-    const DisplayState& d = state_.display;
-    const int X0 = x0();
-    const int Y0 = y0();
-    canvas_.setPenColor(c.GridColor);
-    canvas_.setPenMode(PenMode::Copy);
-    canvas_.setPenWidth(1);
-
-    // Five ticks a division, 6 and 7 pixels apart alternately.
-    std::array<int, 40> ticks{};
-    size_t t = 0;
-    for (int g = 0; g < 4; ++g)
-        for (int p = 0; p < 5; ++p)
-            for (int q : {0, 6}) ticks[t++] = 64 * g + 13 * p + q;
-
-    const bool xy = d.MathXY && !d.NoMath;
-    if (!xy) {
-        for (int i = 0; i <= 8; ++i) canvas_.line(X0, Y0 + 32 * i, X0 + 651, Y0 + 32 * i);
-        for (int i = 0; i <= 13; ++i) canvas_.line(X0 + 50 * i, Y0, X0 + 50 * i, Y0 + 257);
-        for (int k = 0; k <= 64; ++k) canvas_.line(X0 + 10 * k, Y0 + 126, X0 + 10 * k, Y0 + 131);
-        for (int tick : ticks) {
-            canvas_.line(X0 + 1, Y0 + tick, X0 + 4, Y0 + tick);
-            canvas_.line(X0 + 647, Y0 + tick, X0 + 650, Y0 + tick);
-        }
-    } else {
-        for (int i = 0; i <= 8; ++i) canvas_.line(X0 + 197, Y0 + 32 * i, X0 + 454, Y0 + 32 * i);
-        for (int i = 0; i <= 7; ++i)
-            canvas_.line(X0 + 197 + 32 * i, Y0, X0 + 197 + 32 * i, Y0 + 257);
-        canvas_.line(X0 + 454, Y0, X0 + 454, Y0 + 257);
-        for (int tick : ticks) {
-            canvas_.line(X0 + 197 + tick, Y0 + 126, X0 + 197 + tick, Y0 + 131);
-            canvas_.line(X0 + 323, Y0 + tick, X0 + 328, Y0 + tick);
-        }
-    }
-
-    canvas_.setPenColor(c.BrightGridPen);
-    if (xy) {
-        const std::array<TracePoint, 5> inner{{{X0 + 196, Y0 - 1},
-                                               {X0 + 196, Y0 + 257},
-                                               {X0 + 455, Y0 + 257},
-                                               {X0 + 455, Y0 - 1},
-                                               {X0 + 197, Y0 - 1}}};
-        canvas_.polyline(inner);
-    }
-    const std::array<TracePoint, 5> outer{{{X0 - 1, Y0 - 1},
-                                           {X0 - 1, Y0 + 257},
-                                           {X0 + 651, Y0 + 257},
-                                           {X0 + 651, Y0 - 1},
-                                           {X0 - 1, Y0 - 1}}};
-    canvas_.polyline(outer);
+    GraticuleLayout layout;
+    layout.rowTicks = mainScreenTicks();
+    drawGraticule(canvas_, state_, x0(), y0(), layout);
 }
 
 void ScopeScreen::putsataanko() {
@@ -269,80 +220,13 @@ void ScopeScreen::showDemoSetName(std::string_view name) {
 }
 
 void ScopeScreen::tekstit() {
-    const DisplayState& d = state_.display;
-    const ScreenColors& c = state_.colors;
-    const ScreenDrawState& s = state_.screen;
-    const ScreenGeometry& g = d.geometry;
-    const int X0 = g.ScreenX0;
-    const int Y0 = g.ScreenY0;
-    const int T = g.TextLineY;
-
-    if (d.SpectrumMode) {
-        TulostaTeksti(qs(s.SpanText), X0 + 592, 3, c.ColorTimeMarker);
-        if (d.Ch1On) TulostaTeksti(qs(d.Ch1VoltsDivText), X0 + 10, 3, c.ColorCh1);
-        if (!d.Ch1On) TulostaTeksti(qs(d.Ch2VoltsDivText), X0 + 70, 3, c.ColorCh2);
-        if (d.FftMarkersFv && g.FftMarkerX >= X0)
-            TulostaTeksti(qs(s.FftFrequencyMarkerText), X0 + 125, T, c.ColorTimeMarker);
-        if (d.FftMarkersFv && (g.FftMarker1Y >= Y0 || g.FftMarker2Y >= Y0)) {
-            TulostaTeksti(qs(s.FftLevelMarkerText), X0, T, d.Ch1On ? c.ColorCh1 : c.ColorCh2);
-            TulostaTeksti(qs(s.FftFrequencyMarkerText), X0 + 125, T, c.ColorTimeMarker);
-        }
-        return;
-    }
-
-    const bool math = !d.NoMath;
-    TulostaTeksti(qs(d.TimeDivText), X0 + 592, 3, c.ColorTimeMarker);
-    if (d.ShowSampleRate) TulostaTeksti(qs(d.SampleRateText), X0 + 492, 3, c.ColorTimeMarker);
-    if (d.Ch1On) {
-        TulostaTeksti(qs(d.Ch1VoltsDivText), X0 + 10, 3, c.ColorCh1);
-        if (d.InvertCh1 && math) TulostaTeksti(qs(d.Ch1VoltsDivText), X0 + 10, 3, c.ColorMath2);
-        if (d.ShowRms) TulostaTeksti(qs(d.RmsReadoutText), X0 + 510, T, c.ColorCh1);
-        if (d.ShowDbm) TulostaTeksti(qs(d.DbmReadoutText), X0 + 595, T, c.ColorCh1);
-    }
-    if (d.Ch2On) {
-        TulostaTeksti(qs(d.Ch2VoltsDivText), X0 + 70, 3, c.ColorCh2);
-        if (d.InvertCh2 && math) TulostaTeksti(qs(d.Ch2VoltsDivText), X0 + 70, 3, c.ColorMath2);
-    }
-    if (!d.Ch1On) {
-        if (d.ShowRms) TulostaTeksti(qs(d.RmsReadoutText), X0 + 510, T, c.ColorCh2);
-        if (d.ShowDbm) TulostaTeksti(qs(d.DbmReadoutText), X0 + 595, T, c.ColorCh2);
-    }
-    if (d.DsoMarkersOn && (g.TimeMarker1X >= X0 || g.TimeMarker2X >= X0)) {
-        TulostaTeksti(qs(s.TimeMarker1Text), X0 + 185, T, c.ColorTimeMarker);
-        TulostaTeksti(qs(s.TimeMarker2Text), X0 + 265, T, c.ColorTimeMarker);
-    }
-    if (d.DsoMarkersOn && (g.VoltMarker1Y >= Y0 || g.VoltMarker2Y >= Y0)) {
-        TulostaTeksti(qs(d.VoltMarkerText), X0, T, d.Ch1On ? c.ColorCh1 : c.ColorCh2);
-        const bool ownerInverted = d.Ch1On ? d.InvertCh1 : d.InvertCh2;
-        if (ownerInverted && math) TulostaTeksti(qs(d.VoltMarkerText), X0, T, c.ColorMath2);
-        if ((d.MathSum || d.MathDiff) && math)
-            TulostaTeksti(qs(d.VoltMarkerText), X0, T, c.ColorMath1);
-    }
+    const int X0 = x0();
+    markers_->lines().writeTexts([X0](int offset) { return X0 + offset; });
 }
 
 void ScopeScreen::tekstit_pois() {
-    const DisplayState& d = state_.display;
-    const ScreenDrawState& s = state_.screen;
-    const uint32_t bg = state_.colors.ColorBackground;
     const int X0 = x0();
-    const int T = d.geometry.TextLineY;
-    if (d.SpectrumMode) {
-        TulostaTeksti(qs(d.Ch1VoltsDivText), X0 + 10, 3, bg);
-        TulostaTeksti(qs(d.Ch2VoltsDivText), X0 + 70, 3, bg);
-        TulostaTeksti(qs(s.SpanText), X0 + 592, 3, bg);
-        TulostaTeksti(qs(s.FftLevelMarkerText), X0, T, bg);
-        TulostaTeksti(qs(s.FftFrequencyMarkerText), X0 + 125, T, bg);
-    } else {
-        TulostaTeksti(qs(d.TimeDivText), X0 + 592, 3, bg);
-        TulostaTeksti(qs(d.SampleRateText), X0 + 492, 3, bg);
-        TulostaTeksti(qs(d.Ch1VoltsDivText), X0 + 10, 3, bg);
-        TulostaTeksti(qs(d.Ch2VoltsDivText), X0 + 70, 3, bg);
-        TulostaTeksti(qs(s.TimeMarker1Text), X0 + 185, T, bg);
-        TulostaTeksti(qs(s.TimeMarker2Text), X0 + 265, T, bg);
-        TulostaTeksti(qs(d.VoltMarkerText), X0, T, bg);
-        TulostaTeksti(qs(d.RmsReadoutText), X0 + 510, T, bg);
-        TulostaTeksti(qs(d.DbmReadoutText), X0 + 595, T, bg);
-    }
+    markers_->lines().wipeTexts([X0](int offset) { return X0 + offset; });
     if (twinVisible()) twin_->tekstit_pois();
 }
 
@@ -360,27 +244,11 @@ void ScopeScreen::wipeDbmReadout() {
 // Markers
 
 TriggerPen ScopeScreen::sourcePen() const {
-    switch (state_.panel.TriggerSource) {
-        case kSourceCh1:
-            return TriggerPen::Ch1;
-        case kSourceCh2:
-            return TriggerPen::Ch2;
-        default:
-            return TriggerPen::Ext;
-    }
+    return triggerPenOf(state_.panel.TriggerSource);
 }
 
 uint32_t ScopeScreen::penColour(TriggerPen pen) const {
-    const ScreenColors& c = state_.colors;
-    switch (pen) {
-        case TriggerPen::Ch1:
-            return c.Ch1TracePen;
-        case TriggerPen::Ch2:
-            return c.Ch2TracePen;
-        case TriggerPen::Ext:
-            return c.Math1XorPen;
-    }
-    return c.Math1XorPen;
+    return triggerPenColour(state_.colors, pen);
 }
 
 void ScopeScreen::viiva(TriggerPen pen) {
@@ -389,27 +257,8 @@ void ScopeScreen::viiva(TriggerPen pen) {
     changed();
 }
 
-// The trigger point is record sample 1024: walk the drawing steps from the view start until
-// the sample position reaches it.
 void ScopeScreen::drawTriggerPointMarker(uint32_t pen) {
-    const AcquisitionPanelState& panel = state_.panel;
-    const bool logic = panel.LogicAnalyzerMode != 0;
-    const int zoom = panel.ZoomStep > 0 ? panel.ZoomStep : 1;
-    const double step = logic ? panel.SampleStepPx / 8 : panel.SampleStepPx;
-    double p = logic ? panel.CapturedViewStart : panel.ViewStartSample;
-    int64_t a = roundHalfEven(p);
-    int d = 0;
-    while (a < kTriggerSample && d < x0() + 651) {
-        d += zoom;
-        p += step;
-        a = roundHalfEven(p);
-    }
-    if (d == 0 || d > 650) return;
-    canvas_.setPenColor(pen);
-    canvas_.setPenMode(PenMode::NotXor);
-    canvas_.setPenWidth(2);
-    canvas_.line(x0() + d, y0() + 256, x0() + d, y0() + 250);
-    canvas_.setPenWidth(1);
+    drawTriggerPoint(canvas_, state_.panel, x0(), kGraticuleWidth, y0() + 256, pen);
 }
 
 void ScopeScreen::t_viiva(TriggerPen pen) {
@@ -420,16 +269,7 @@ void ScopeScreen::t_viiva(TriggerPen pen) {
 }
 
 void ScopeScreen::drawTriggerLevelMarker() {
-    const DisplayState& d = state_.display;
-    canvas_.setPenWidth(1);
-    canvas_.setPenMode(PenMode::NotXor);
-    if (!(d.NoMath || d.InvertCh2 || d.InvertCh1)) return;
-    const uint8_t source = state_.panel.TriggerSource;
-    const bool inverted = !d.NoMath && ((source == kSourceCh2 && d.InvertCh2) ||
-                                        (source == kSourceCh1 && d.InvertCh1));
-    const int level = state_.panel.TriggerLevel;
-    const int first = inverted ? y0() - level + 256 : y0() + level + 1;
-    for (int y : {first, first + 1}) canvas_.line(x0(), y, x0() + 5, y);
+    drawTriggerLevel(canvas_, state_, x0(), y0(), 1, y0() + 256);
 }
 
 void ScopeScreen::groundMarker(int channel, bool warnOnBadCalibration) {
@@ -464,24 +304,8 @@ void ScopeScreen::groundMarker(int channel, bool warnOnBadCalibration) {
         markerLevel = inverted ? 255 - level : level;
     }
 
-    canvas_.setPenMode(PenMode::NotXor);
-    canvas_.setPenWidth(1);
-    canvas_.setPenColor(channel == 1 ? state_.colors.Ch1TracePen : state_.colors.Ch2TracePen);
-    const int X0 = x0();
-    const int Y = y0() + markerLevel;
-    if (channel == 1) {
-        const std::array<TracePoint, 3> one{{{X0 - 9, Y - 2}, {X0 - 8, Y - 3}, {X0 - 8, Y + 4}}};
-        canvas_.polyline(one);
-    } else {
-        const std::array<TracePoint, 7> two{{{X0 - 6, Y - 2},
-                                             {X0 - 5, Y - 3},
-                                             {X0 - 4, Y - 3},
-                                             {X0 - 3, Y - 2},
-                                             {X0 - 3, Y},
-                                             {X0 - 6, Y + 3},
-                                             {X0 - 2, Y + 3}}};
-        canvas_.polyline(two);
-    }
+    drawGroundMarker(canvas_, channel, x0(), y0() + markerLevel,
+                     channel == 1 ? state_.colors.Ch1TracePen : state_.colors.Ch2TracePen);
     changed();
 }
 
@@ -554,123 +378,24 @@ void ScopeScreen::piirra(int channel) {
     canvas_.setPenColor(drawChannel_ == 1 ? state_.colors.Ch1TracePen : state_.colors.Ch2TracePen);
     canvas_.setPenMode(PenMode::NotXor);
     canvas_.setPenWidth(1);
-    int base = drawChannel_ == 1 ? kCh1Base : kCh2Base;
-
-    if (d.SpectrumMode) {
-        builder_.spectrum(buffers_.frame(), base, panel.DrawSampleCount, panel.ViewStartSample,
-                          d.FftZoomStep, points_);
-        Kayran_Piirto();
-        return;
-    }
-    if (!d.NoMath && (d.MathXY || d.MathSum || d.MathDiff)) {
+    // A math trace is drawn plain, and the panel keeps that choice.
+    if (!d.SpectrumMode && !d.NoMath && (d.MathXY || d.MathSum || d.MathDiff))
         panel.InterpolationMode = 0;
-        base = kCh2Base;
-    }
-    if (panel.InterpolationMode == 0)
-        piirto(base);
-    else
-        drawInterpolated(base);
-}
+    buildTrace(builder_, buffers_.frame(), state_, *controls_, drawChannel_, d.Ch1TraceDrawn != 0,
+               mathScale_, points_);
 
-void ScopeScreen::piirto(int base) {
-    const DisplayState& d = state_.display;
-    const AcquisitionPanelState& panel = state_.panel;
-    // A math trace keeps the scale it was drawn with until it is erased.
-    if (!d.NoMath && !d.Ch1TraceDrawn)
-        mathScale_ = mathScaleFor(panel.Ch1VoltsDivCode, panel.Ch2VoltsDivCode);
-    const HorizontalView view{panel.ViewStartSample, panel.ZoomStep, panel.SampleStepPx};
-    const bool join = d.DotJoin != 0;
-    if (!d.NoMath && d.MathSum)
-        builder_.math(buffers_.frame(), MathTraceKind::Sum, mathScale_, view, join, false, false,
-                      points_);
-    else if (!d.NoMath && d.MathDiff)
-        builder_.math(buffers_.frame(), MathTraceKind::Difference, mathScale_, view, join, false,
-                      false, points_);
-    else if (!d.NoMath && d.MathXY)
-        builder_.math(buffers_.frame(), MathTraceKind::XY, mathScale_, view, join,
-                      controls_->down("CheckBox4"), controls_->down("CheckBox5"), points_);
-    else
-        builder_.plain(buffers_.frame(), base, view, join, points_);
-    if (panel.LogicAnalyzerMode) builder_.trimLogicTail(points_);
-    Kayran_Piirto();
-}
-
-void ScopeScreen::drawInterpolated(int base) {
-    AcquisitionPanelState& panel = state_.panel;
-    const int vss = panel.ViewStartSample;
-    const int mode = panel.InterpolationMode;
-    const CaptureFrame& frame = buffers_.frame();
-    if (mode == 3) {
-        builder_.smoothed(frame, base, 1, vss, points_);
-    } else {
-        const int a = mode == 1 ? 2 : 1;
-        if (panel.DigitalDisplay)
-            builder_.linearInterpolated(frame, base, a, vss, mode, panel.LogicAnalyzerMode != 0,
-                                        points_);
-        else
-            builder_.sineInterpolated(frame, base, a, vss, mode, points_);
-    }
-    Kayran_Piirto();
+    TracePlot plot;
+    plot.channel = drawChannel_;
+    plot.persist = persistOn();
+    plot.erasing = (drawChannel_ == 1 ? d.Ch1TraceDrawn : d.Ch2TraceDrawn) != 0;
+    plot.look = screenLook();
+    plotTrace(canvas_, *persistence_, state_, points_, plot);
 }
 
 ScreenLook ScopeScreen::screenLook() const {
     const DisplayState& d = state_.display;
     return {x0(), y0(), state_.colors.ColorBackground, state_.colors.GridColor,
             d.MathXY && !d.NoMath};
-}
-
-void ScopeScreen::Kayran_Piirto() {
-    DisplayState& d = state_.display;
-    const AcquisitionPanelState& panel = state_.panel;
-    TraceFinish finish;
-    finish.applyFrozenShift = !d.SpectrumMode && panel.AcquisitionIdle;
-    finish.frozenShift = drawChannel_ == 1 ? panel.Ch1FrozenShift : panel.Ch2FrozenShift;
-    finish.inverted = !d.NoMath && (drawChannel_ == 1 ? d.InvertCh1 : d.InvertCh2);
-    builder_.finish(points_, finish);
-
-    const bool persist = persistOn();
-    const auto kind = static_cast<PersistenceKind>(d.PersistenceMode);
-    const bool infinite = persist && kind == PersistenceKind::Infinite;
-    const bool imageMode =
-        persist && (kind == PersistenceKind::IntensityGrading || kind == PersistenceKind::Variable);
-    const uint32_t savedColour = canvas_.penColor();
-    const PenMode savedMode = canvas_.penMode();
-    if (infinite) {
-        // The trace's true colour in copy mode: the erasing redraw leaves it on the image.
-        canvas_.setPenColor(trueColour(savedColour, state_.colors.ColorBackground));
-        canvas_.setPenMode(PenMode::Copy);
-    }
-    if (d.DotJoin || d.SpectrumMode) {
-        if (d.PersistenceReset) canvas_.polyline(points_.valid());
-    } else if (!imageMode) {
-        for (const TracePoint& p : points_.valid()) canvas_.plot(p.x, p.y);
-    }
-    const bool erasing = drawChannel_ == 1 ? d.Ch1TraceDrawn : d.Ch2TraceDrawn;
-    if (imageMode && erasing) {
-        if (kind == PersistenceKind::IntensityGrading) {
-            PersistenceImage::Grading grading{d.PersistenceLowColor, d.PersistenceHighColor,
-                                              d.PersistenceDuration, d.DotJoin != 0};
-            persistence_->addGraded(drawChannel_, points_.valid(), grading, screenLook(), canvas_);
-        } else {
-            persistence_->addVariable(drawChannel_, points_.valid(), d.PersistenceDepthMask,
-                                      d.DotJoin != 0, screenLook(), canvas_);
-        }
-    }
-    canvas_.setPenColor(savedColour);
-    canvas_.setPenMode(savedMode);
-    repaintFrameRails();
-}
-
-// Rail points lie on the frame lines; the frame is painted over them again.
-void ScopeScreen::repaintFrameRails() {
-    const uint32_t colour = canvas_.penColor();
-    const PenMode mode = canvas_.penMode();
-    canvas_.setPenColor(state_.colors.BrightGridPen);
-    canvas_.setPenMode(PenMode::Copy);
-    canvas_.line(x0(), y0() + 257, x0() + 650, y0() + 257);
-    canvas_.line(x0(), y0() - 1, x0() + 650, y0() - 1);
-    canvas_.setPenColor(colour);
-    canvas_.setPenMode(mode);
 }
 
 // ---------------------------------------------------------------------------------------

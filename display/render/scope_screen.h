@@ -6,7 +6,7 @@
 // change of what is shown is always: erase, change the state, draw.
 //
 // Every routine that changes the main screen hands the same operation to the big-screen twin
-// while it is visible, through the one seam ScreenTwin.
+// while it is visible, through the one seam ScreenTwinPort.
 
 #include <QImage>
 #include <QString>
@@ -28,7 +28,7 @@ namespace vaskoria {
 
 class CaptureBuffers;
 class ScreenMarkers;
-class ScreenTwin;
+class ScreenTwinPort;
 
 // The screen is the view of both the front panel and the acquisition: the same routines serve
 // a panel change and a new capture. It is also the core's screen port (ScopeScreenPort).
@@ -36,6 +36,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
   public:
     static constexpr int kImageWidth = 672;
     static constexpr int kImageHeight = 299;
+    static constexpr int kGraticuleWidth = 650;  // pixels across
 
     // `profile`: the core's model, whose tables the read-outs use.
     ScopeScreen(ScopeState& state, CaptureBuffers& buffers, const ModelProfile& profile);
@@ -51,7 +52,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     void setControls(PanelControls* controls);
     PanelControls& controls() { return *controls_; }
     // The big-screen window; nullptr while there is none.
-    void setTwin(ScreenTwin* twin) { twin_ = twin; }
+    void setTwin(ScreenTwinPort* twin) { twin_ = twin; }
     // Called whenever the image changed and should be shown.
     void setChangedHandler(std::function<void()> handler) { changed_ = std::move(handler); }
     // Shows a warning to the user (a message box in the program).
@@ -74,7 +75,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     // A piece of line `line` of the annotation whose first line stands at (x, top): written
     // here 13 pixels a line lower, and on the big screen at its own place for annotations
     // (not the read-out rows).
-    // A piece of the annotation (see ScreenTwin::noteText).
+    // A piece of the annotation (see ScreenTwinPort::noteText).
     void noteText(const QString& text, int x, int top, int line, uint32_t colour, bool first,
                   bool transparent = false);
     void tekstit() override;
@@ -137,11 +138,6 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     void groundMarker(int channel, bool warnOnBadCalibration);
     void drawTextLocal(const QString& text, int x, int y, uint32_t colour);
 
-    // The drawing routines of a trace.
-    void piirto(int base);
-    void drawInterpolated(int base);
-    void Kayran_Piirto();
-    void repaintFrameRails();
     ScreenLook screenLook() const;
 
     int x0() const { return state_.display.geometry.ScreenX0; }
@@ -153,7 +149,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     RasterCanvas canvas_;
     PanelControls ownControls_;
     PanelControls* controls_ = &ownControls_;
-    ScreenTwin* twin_ = nullptr;
+    ScreenTwinPort* twin_ = nullptr;
     int twinPaused_ = 0;
     std::function<void()> changed_;
     std::function<void(const QString&)> warn_;

@@ -11,9 +11,9 @@ namespace vaskoria {
 
 class PersistenceImage;
 
-class ScreenTwin {
+class ScreenTwinPort {
   public:
-    virtual ~ScreenTwin() = default;
+    virtual ~ScreenTwinPort() = default;
 
     virtual bool visible() const = 0;
 

@@ -148,15 +148,15 @@ void Acquisition::settleIdle() {
     if (othersIdle()) state_.panel.AcquisitionIdle = 1;
 }
 
-void Acquisition::finishRun() {
+void Acquisition::finishMachine(bool run) {
     auto& panel = state_.panel;
     auto& acq = state_.acquisition;
-    acq.FastTimer1Enabled = false;
-    acq.RunState = 5;
-    releaseRunButtons();
+    (run ? acq.FastTimer1Enabled : acq.FastTimer2Enabled) = false;
+    (run ? acq.RunState : acq.SingleState) = 5;
+    panel_.controls().setDown(run ? kRunButton : kSingleButton, false);
     if (othersIdle()) {
         panel.TracesShown = 1;
-        if (!panel.EquivalentTimeMode) panel_.controls().setEnabled(kSingleButton, true);
+        if (run && !panel.EquivalentTimeMode) panel_.controls().setEnabled(kSingleButton, true);
         panel.AcquisitionIdle = 1;
         setStatus(kStatusStopped);
         if (!state_.display.SpectrumMode) resetHistorySliders();
@@ -168,19 +168,11 @@ void Acquisition::endRunMachine() {
     if (state_.acquisition.RunState != 5) finishRun();
 }
 
-void Acquisition::finishSingle() {
-    auto& panel = state_.panel;
-    auto& acq = state_.acquisition;
-    acq.FastTimer2Enabled = false;
-    acq.SingleState = 5;
+void Acquisition::stopAll() {
+    releaseRunButtons();
     releaseSingleButtons();
-    if (othersIdle()) {
-        panel.TracesShown = 1;
-        panel.AcquisitionIdle = 1;
-        setStatus(kStatusStopped);
-        if (!state_.display.SpectrumMode) resetHistorySliders();
-    }
-    timers();
+    state_.panel.requestStop();
+    endRunMachine();
 }
 
 void Acquisition::endSingleMachine() {
@@ -317,8 +309,7 @@ void Acquisition::SpeedButtonRunClick() {
     acq.RunState = 5;
     releaseRunButtons();
     settleIdle();
-    panel.StopRun = 1;
-    panel.StopSingle = 1;
+    panel.requestStop();
     setStatus(kStatusStopped);
     if (controls.down(kPersistButton) && state_.display.PersistenceMode == 2)
         each(&AcquisitionPort::poisto);
@@ -561,13 +552,7 @@ void Acquisition::SpeedButtonSingleClick() {
         controls.setEnabled(kHistorySlider, false);
         panel.HistoryValid = 1;
         panel.AcquisitionIdle = 0;
-        if (!acq.CalibrationRunning) {
-            panel_.TrackBar1Change();
-            panel_.TrackBar2Change();
-        }
-        panel_.asetus("", 0);
-        panel.StopRun = 1;
-        releaseRunButtons();
+        singleSettings();
         each(&AcquisitionPort::putsataanko);
         if (!demoMode()) {
             realTimeSamplingBits();
@@ -583,13 +568,23 @@ void Acquisition::SpeedButtonSingleClick() {
     panel.TracesShown = 1;
     if (!state_.display.SpectrumMode) resetHistorySliders();
     setStatus(kStatusStopped);
-    panel.StopSingle = 1;
-    panel.StopRun = 1;
+    panel.requestStop();
     acq.FastTimer2Enabled = false;
     acq.SingleState = 5;
     // A cancelled Single is no longer acquiring: other windows and the close wait for this.
     settleIdle();
     timers();
+}
+
+void Acquisition::singleSettings() {
+    // The calibration sets its own positions.
+    if (!state_.acquisition.CalibrationRunning) {
+        panel_.TrackBar1Change();
+        panel_.TrackBar2Change();
+    }
+    panel_.asetus("", 0);
+    state_.panel.StopRun = 1;
+    releaseRunButtons();
 }
 
 bool Acquisition::processSingleCapture() {
@@ -664,13 +659,7 @@ bool Acquisition::SingleClick() {
         captionReset(kBlockingCaption);
     }
     state_.spectrum.FftRefresh = 1;
-    if (!acq.CalibrationRunning) {
-        panel_.TrackBar1Change();
-        panel_.TrackBar2Change();
-    }
-    panel_.asetus("", 0);
-    panel.StopRun = 1;
-    releaseRunButtons();
+    singleSettings();
     endRunMachine();
     each(&AcquisitionPort::putsataanko);
     panel.StopSingle = 0;

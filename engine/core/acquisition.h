@@ -103,6 +103,10 @@ class Acquisition {
     // window): the machine stops at once and, when nothing else acquires, AcquisitionIdle
     // reads 1. Does nothing while Run is not running.
     void endRunMachine();
+    // Stops all acquisition for a procedure that takes the instrument (calibration, autoset):
+    // the Run and Single buttons come up without their handlers, both stop requests are set
+    // and a Run machine ends at once.
+    void stopAll();
 
     // View menu "Clear Display on Run/Single Click".
     void ClearDisplayonRunSingleClick1Click();
@@ -161,8 +165,9 @@ class Acquisition {
     // machine nor a blocking routine still acquires.
     bool othersIdle() const;
     void settleIdle();
-    void finishRun();
-    void finishSingle();
+    void finishMachine(bool run);
+    void finishRun() { finishMachine(/*run=*/true); }
+    void finishSingle() { finishMachine(/*run=*/false); }
     void endSingleMachine();
 
     // Run steps.
@@ -173,6 +178,8 @@ class Acquisition {
     void processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t& trigCount,
                            int32_t& trigPasses);
     // Single steps.
+    // Both Singles before they arm: the panel's settings sent again and Run stopped.
+    void singleSettings();
     // True when the capture was read (or a loaded file redrawn); false when the read was
     // abandoned.
     bool processSingleCapture();

@@ -6,6 +6,15 @@
 
 namespace vaskoria {
 
+// Trigger sources and edges as the panel state holds them.
+inline constexpr uint8_t kTriggerSourceCh1 = 16;
+inline constexpr uint8_t kTriggerSourceCh2 = 0;
+inline constexpr uint8_t kTriggerSourceExt = 1;
+inline constexpr uint8_t kTriggerSlopeRising = 0x20;
+inline constexpr uint8_t kTriggerSlopeFalling = 0;
+inline constexpr uint8_t kTriggerOn = 0;
+inline constexpr uint8_t kTriggerOff = 64;
+
 struct AcquisitionPanelState {
     uint8_t TimeBaseCode = 82;     // the 1 ms/div code
     int32_t TimeDiv10ns = 100000;  // 1 ms
@@ -22,10 +31,10 @@ struct AcquisitionPanelState {
     uint8_t Ch1NotGnd = 1;
     uint8_t Ch2NotGnd = 1;
 
-    uint8_t TriggerSource = 16;   // CH1
-    uint8_t TriggerSlope = 0x20;  // rising
-    uint8_t TriggerOffCode = 64;  // trigger off
-    uint8_t TriggerLevel = 128;   // trigger-level slider position 0..254
+    uint8_t TriggerSource = kTriggerSourceCh1;
+    uint8_t TriggerSlope = kTriggerSlopeRising;
+    uint8_t TriggerOffCode = kTriggerOff;
+    uint8_t TriggerLevel = 128;  // trigger-level slider position 0..254
     uint8_t InvertedTriggerLevel = 0x80;
     // The control-word bits (TriggerSourceBits, StartBit, ...) live in CommandStreamState.
     uint8_t TriggerDacValue = 0;
@@ -43,6 +52,12 @@ struct AcquisitionPanelState {
     // AcquisitionIdle reads 1 when no acquisition loop runs.
     uint8_t StopRun = 0;
     uint8_t StopSingle = 0;
+    // Asks whatever acquires to stop: both machines and the blocking routines end at their
+    // next step.
+    void requestStop() {
+        StopRun = 1;
+        StopSingle = 1;
+    }
     uint8_t AcquisitionIdle = 1;
     int32_t CapturesSinceChange = 0;
 

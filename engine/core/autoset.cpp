@@ -6,6 +6,7 @@
 
 #include "engine/core/acquisition.h"
 #include "engine/core/capture_buffers.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/model_tables.h"
 #include "engine/core/scope_state.h"
@@ -41,16 +42,11 @@ std::span<const int32_t> AcquisitionAutosetCapture::samples(int channel) const {
 }
 
 void AcquisitionAutosetCapture::stopAcquisition() {
-    auto& controls = panel_.controls();
-    controls.setDown("SpeedButtonRun", false);
-    controls.setDown("SpeedButtonSingle", false);
-    state_.panel.StopRun = 1;
-    state_.panel.StopSingle = 1;
-    acquisition_.endRunMachine();
+    acquisition_.stopAll();
 }
 
 void AcquisitionAutosetCapture::startRun() {
-    panel_.controls().setDown("SpeedButtonRun", true);
+    panel_.controls().setDown(control::kRun, true);
     acquisition_.SpeedButtonRunClick();
 }
 

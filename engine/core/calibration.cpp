@@ -61,12 +61,7 @@ std::optional<int> EngineCalibrationDevice::captureSum(int channel) {
 }
 
 void EngineCalibrationDevice::stopAcquisition() {
-    auto& controls = panel_.controls();
-    controls.setDown("SpeedButtonRun", false);
-    controls.setDown("SpeedButtonSingle", false);
-    state_.panel.StopRun = 1;
-    state_.panel.StopSingle = 1;
-    acquisition_.endRunMachine();
+    acquisition_.stopAll();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/acquisition_panel_state.h"
 #include "engine/core/capture_frame.h"
 
 namespace vaskoria {
@@ -45,8 +46,8 @@ void expandLogicLanes(CaptureFrame& frame, std::span<const int32_t, kSampleWords
 // What the automatic trigger correction reads of the panel.
 struct TriggerCorrectionInput {
     bool triggerOn = false;
-    uint8_t source = 16;         // TriggerSource
-    uint8_t slope = 0x20;        // TriggerSlope
+    uint8_t source = kTriggerSourceCh1;   // TriggerSource
+    uint8_t slope = kTriggerSlopeRising;  // TriggerSlope
     int32_t triggerLevel = 128;  // the trigger-level slider; the target sample is 255 - level
 };
 

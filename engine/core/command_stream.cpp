@@ -273,8 +273,7 @@ bool CommandStream::Resetoi_730() {
 void CommandStream::Power_on_off() {
     if (demo()) return;
     if (state_.lifecycle.ShutdownStage == 1) {
-        state_.panel.StopRun = 1;
-        state_.panel.StopSingle = 1;
+        state_.panel.requestStop();
         if (releaseRunAndSingle) releaseRunAndSingle();
     }
     Set_DACs();

@@ -15,21 +15,13 @@
 #include <optional>
 #include <span>
 
+#include "engine/core/acquisition_panel_state.h"
 #include "engine/core/command_stream_state.h"
 
 namespace vaskoria {
 
 struct ScopeState;
 class UsbLink;
-
-// Trigger sources and edges as the panel state holds them.
-inline constexpr uint8_t kTriggerSourceCh1 = 16;
-inline constexpr uint8_t kTriggerSourceCh2 = 0;
-inline constexpr uint8_t kTriggerSourceExt = 1;
-inline constexpr uint8_t kTriggerSlopeRising = 0x20;
-inline constexpr uint8_t kTriggerSlopeFalling = 0;
-inline constexpr uint8_t kTriggerOn = 0;
-inline constexpr uint8_t kTriggerOff = 64;
 
 // DAC addresses.
 inline constexpr uint8_t kDacTrigger = 0;     // trigger level, CH1 and CH2 sources

@@ -9,6 +9,7 @@
 #include <random>
 #include <string_view>
 
+#include "engine/core/acquisition_panel_state.h"
 #include "engine/core/capture_frame.h"
 
 namespace vaskoria {
@@ -34,10 +35,10 @@ struct DemoTableInputs {
 
 // What the trigger search follows.
 struct DemoTriggerInputs {
-    uint8_t source = 16;           // TriggerSource
-    uint8_t triggerOffCode = 64;   // TriggerOffCode
-    uint8_t slope = 0x20;          // TriggerSlope
-    uint8_t invertedLevel = 0x80;  // InvertedTriggerLevel
+    uint8_t source = kTriggerSourceCh1;    // TriggerSource
+    uint8_t triggerOffCode = kTriggerOff;  // TriggerOffCode
+    uint8_t slope = kTriggerSlopeRising;   // TriggerSlope
+    uint8_t invertedLevel = 0x80;          // InvertedTriggerLevel
 };
 
 class DemoSignals {

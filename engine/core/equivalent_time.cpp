@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/capture_frame.h"
 #include "platform/core/numeric.h"
 
 namespace vaskoria {
@@ -9,9 +10,6 @@ namespace vaskoria {
 namespace {
 
 constexpr int kStoreOffsetCh2 = 0;
-constexpr int kChannelSamples = 4096;
-constexpr int kCh2Offset = 0;     // CH2 in frame words 0..4095
-constexpr int kCh1Offset = 4096;  // CH1 in frame words 4096..8191
 constexpr int kStoreOffsetCh1 = kEtCellsPerChannel;
 
 void findEdges(EquivalentTimeState& et, int32_t average) {

@@ -603,8 +603,8 @@ void FrontPanel::couplingClick(int channel, Coupling coupling) {
     asetus(caption, channel);
 }
 
-TriggerPen FrontPanel::sourcePen() const {
-    switch (state_.panel.TriggerSource) {
+TriggerPen triggerPenOf(uint8_t triggerSource) {
+    switch (triggerSource) {
         case kTriggerSourceCh1:
             return TriggerPen::Ch1;
         case kTriggerSourceCh2:
@@ -612,6 +612,10 @@ TriggerPen FrontPanel::sourcePen() const {
         default:
             return TriggerPen::Ext;
     }
+}
+
+TriggerPen FrontPanel::sourcePen() const {
+    return triggerPenOf(state_.panel.TriggerSource);
 }
 
 void FrontPanel::triggerLabelColour() {

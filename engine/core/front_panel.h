@@ -32,6 +32,8 @@ enum class ScreenColor : uint8_t { Background, Ch1, Ch2, Math1, Math2, TimeMarke
 
 // Pen of the trigger markers: the source's trace pen (CH1, CH2) or Math1XorPen (EXT).
 enum class TriggerPen : uint8_t { Ch1, Ch2, Ext };
+// The pen of a trigger source (AcquisitionPanelState::TriggerSource).
+TriggerPen triggerPenOf(uint8_t triggerSource);
 
 // A screen that shows the oscilloscope (the main screen and, while shown, the big screen). The
 // routines keep their names; each is a drawing step the panel handlers ask for in order.

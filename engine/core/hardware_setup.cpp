@@ -51,13 +51,11 @@ PortAddressLabel ComboBox1Change(std::string_view text, SettingsFlags& flags) {
 
 void chooseHardware(ScopeState& state, bool demo) {
     state.flags.DemoMode = demo ? 1 : 0;
-    state.panel.StopRun = 1;
-    state.panel.StopSingle = 1;
+    state.panel.requestStop();
 }
 
 void Hardware1Click(ScopeState& state, HardwareSetupPort& hooks) {
-    state.panel.StopRun = 1;
-    state.panel.StopSingle = 1;
+    state.panel.requestStop();
     hooks.stopAcquisition();
     hooks.showSetupDialog();
 

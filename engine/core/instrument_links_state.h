@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core/screen_colors.h"
+
 namespace vaskoria {
 
 struct GeneratorLinkState {
@@ -16,16 +18,9 @@ struct GeneratorLinkState {
 };
 
 struct RecorderLinkState {
-    // Copy of the scope's eight colours, in the order background, CH1, CH2, math 1, math 2,
-    // dark grid, bright grid, time marker.
-    uint32_t RecColorBackground = 0;
-    uint32_t RecColorCh1 = 0;
-    uint32_t RecColorCh2 = 0;
-    uint32_t RecColorMath1 = 0;
-    uint32_t RecColorMath2 = 0;
-    uint32_t RecColorDarkGrid = 0;
-    uint32_t RecColorBrightGrid = 0;
-    uint32_t RecColorTimeMarker = 0;
+    // Copy of the scope's colours as the recorder was last told of them; black until the
+    // scope's start-up hands them over.
+    ScreenColors RecColors{0, 0, 0, 0, 0, 0, 0, 0};
     uint8_t RecScreenDirty = 0;
 };
 

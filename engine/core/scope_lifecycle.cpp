@@ -214,14 +214,7 @@ void ScopeLifecycle::secondStage() {
 
     ports_.window.stopStartupTimer();
     auto& r = s.recorder;
-    r.RecColorBackground = c.ColorBackground;
-    r.RecColorCh1 = c.ColorCh1;
-    r.RecColorCh2 = c.ColorCh2;
-    r.RecColorMath1 = c.ColorMath1;
-    r.RecColorMath2 = c.ColorMath2;
-    r.RecColorDarkGrid = c.ColorDarkGrid;
-    r.RecColorBrightGrid = c.ColorBrightGrid;
-    r.RecColorTimeMarker = c.ColorTimeMarker;
+    r.RecColors = c;
     r.RecScreenDirty = 1;
     ports_.instruments.redrawRecorderScreen();
 
@@ -332,8 +325,7 @@ bool ScopeLifecycle::formCloseQuery() {
         requestClose();
         return false;
     }
-    s.panel.StopRun = 1;
-    s.panel.StopSingle = 1;
+    s.panel.requestStop();
     s.generator.BodeStop = 1;
     ports_.panel.disableFastTimer();
     ports_.panel.releaseRunButton();

@@ -10,6 +10,8 @@
 
 #include "engine/core/panel_controls.h"
 #include "engine/core/scope_state.h"
+#include "engine/ui/menu_items.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
@@ -68,18 +70,18 @@ AcquisitionHost::~AcquisitionHost() {
 }
 
 void AcquisitionHost::buildButtons(QWidget* area) {
-    const auto button = [&](const char* name, const char* caption) {
+    const auto button = [&](const MenuItemName& item) {
         auto* b = new QToolButton(area);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(caption));
+        b->setObjectName(qs(item.name));
+        b->setText(qs(item.caption));
         b->setCheckable(true);
         b->setMinimumWidth(64);
         if (area->layout()) area->layout()->addWidget(b);
         return b;
     };
     if (!area->layout()) new QHBoxLayout(area);
-    SpeedButtonRun = button("SpeedButtonRun", "Run");
-    SpeedButtonSingle = button("SpeedButtonSingle", "Single");
+    SpeedButtonRun = button(kRunButtonItem);
+    SpeedButtonSingle = button(kSingleButtonItem);
     connect(SpeedButtonRun, &QToolButton::clicked, this, [this](bool down) { pressRun(down); });
     connect(SpeedButtonSingle, &QToolButton::clicked, this,
             [this](bool down) { pressSingle(down); });

@@ -69,7 +69,7 @@ class BigScreenHost : public QObject {
   private:
     void buildStrip();
     void buildStripMenus();
-    QToolButton* modelButton(const char* name, const char* caption, bool checkable);
+    QToolButton* modelButton(std::string_view name, std::string_view caption, bool checkable);
     void syncButton(std::string_view name);
     void hidePair();
 

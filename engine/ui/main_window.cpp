@@ -26,12 +26,14 @@
 #include "engine/core/remote_servers.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/big_screen_host.h"
+#include "engine/ui/menu_items.h"
 #include "engine/ui/no_hardware_dialog.h"
 #include "engine/ui/scope_windows.h"
 #include "generator/ui/bode_add_text_dialog.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/generator_panel_window.h"
+#include "platform/ui/qt_text.h"
 #include "recorder/ui/recorder_add_text_dialog.h"
 #include "recorder/ui/recorder_scope_port.h"
 #include "recorder/ui/recorder_window.h"
@@ -171,16 +173,16 @@ void TForm1::buildMenus() {
 }
 
 void TForm1::buildInstrumentButtons() {
-    const auto button = [this](const char* name, const char* caption) {
+    const auto button = [this](const MenuItemName& item) {
         auto* b = new QToolButton(instrumentButtonsArea_);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(caption));
+        b->setObjectName(qs(item.name));
+        b->setText(qs(item.caption));
         instrumentButtonsArea_->layout()->addWidget(b);
         return b;
     };
-    SpeedButton25 = button("SpeedButton25", "Function Generator");
-    SpeedButton26 = button("SpeedButton26", "Circuit Analyzer");
-    SpeedButton27 = button("SpeedButton27", "Transient Recorder");
+    SpeedButton25 = button(kGeneratorButtonItem);
+    SpeedButton26 = button(kAnalyzerButtonItem);
+    SpeedButton27 = button(kRecorderButtonItem);
     connect(SpeedButton25, &QToolButton::clicked, this, &TForm1::SpeedButton25Click);
     connect(SpeedButton26, &QToolButton::clicked, this, &TForm1::SpeedButton26Click);
     connect(SpeedButton27, &QToolButton::clicked, this, &TForm1::SpeedButton27Click);

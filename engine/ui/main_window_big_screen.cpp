@@ -25,6 +25,7 @@
 #include "engine/ui/data_files_host.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/main_window.h"
+#include "engine/ui/menu_items.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
 #include "engine/ui/screen_images_host.h"
@@ -114,11 +115,12 @@ BigScreenHost::~BigScreenHost() {
 // ---------------------------------------------------------------------------------------
 // The strip
 
-QToolButton* BigScreenHost::modelButton(const char* name, const char* caption, bool checkable) {
+QToolButton* BigScreenHost::modelButton(std::string_view name, std::string_view caption,
+                                        bool checkable) {
     TForm11* strip = windows_.Form11;
     auto* button = new QToolButton(strip->buttonsArea());
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromLatin1(caption));
+    button->setObjectName(qs(name));
+    button->setText(qs(caption));
     button->setCheckable(checkable);
     strip->buttonsArea()->layout()->addWidget(button);
     buttons_.emplace_back(name, button);
@@ -155,28 +157,34 @@ void BigScreenHost::buildStrip() {
     // Every button presses the same operation as its main-window twin.
     SpectrumAnalyser& analyser = core_.spectrum();
     auto& controls = core_.controls();
-    connect(modelButton(control::kOscilloscope.data(), "Oscilloscope", true), &QToolButton::clicked,
-            this, [&analyser, &controls] {
+    const auto fromModel = [&controls](control::Id name) {
+        return std::string_view(controls.caption(name));
+    };
+    connect(modelButton(control::kOscilloscope, fromModel(control::kOscilloscope), true),
+            &QToolButton::clicked, this, [&analyser, &controls] {
                 controls.setDown(control::kOscilloscope);
                 analyser.SpeedButton22Click();
             });
-    connect(modelButton(control::kSpectrumAnalyzer.data(), "Spectrum Analyzer", true),
+    connect(modelButton(control::kSpectrumAnalyzer, fromModel(control::kSpectrumAnalyzer), true),
             &QToolButton::clicked, this, [&analyser, &controls] {
                 controls.setDown(control::kSpectrumAnalyzer);
                 analyser.fft1Click();
             });
-    connect(modelButton("SpeedButtonRun", "Run", true), &QToolButton::clicked, this,
+    const auto itemButton = [this](const MenuItemName& item, bool checkable) {
+        return modelButton(item.name, item.caption, checkable);
+    };
+    connect(itemButton(kRunButtonItem, true), &QToolButton::clicked, this,
             [this](bool down) { core_.SpeedButtonRunClick(down); });
-    connect(modelButton("SpeedButtonSingle", "Single", true), &QToolButton::clicked, this,
+    connect(itemButton(kSingleButtonItem, true), &QToolButton::clicked, this,
             [this](bool down) { core_.SpeedButtonSingleClick(down); });
-    connect(modelButton(control::kPersist.data(), "Persist", true), &QToolButton::clicked, this,
+    connect(itemButton(kPersistButtonItem, true), &QToolButton::clicked, this,
             [this](bool down) { core_.SpeedButton23Click(down); });
-    connect(modelButton(control::kTransientRecorder.data(), "Transient Recorder", false),
-            &QToolButton::clicked, this, [this] { SpeedButton27Click(); });
-    connect(modelButton(control::kFunctionGenerator.data(), "Function Generator", false),
-            &QToolButton::clicked, this, [this] { form_.SpeedButton25Click(); });
-    connect(modelButton(control::kCircuitAnalyzer.data(), "Circuit Analyzer", false),
-            &QToolButton::clicked, this, [this] { SpeedButton26Click(); });
+    connect(itemButton(kRecorderButtonItem, false), &QToolButton::clicked, this,
+            [this] { SpeedButton27Click(); });
+    connect(itemButton(kGeneratorButtonItem, false), &QToolButton::clicked, this,
+            [this] { form_.SpeedButton25Click(); });
+    connect(itemButton(kAnalyzerButtonItem, false), &QToolButton::clicked, this,
+            [this] { SpeedButton26Click(); });
 
     // Autoset: the main window's procedure, its buttons enabled as the model says.
     for (int channel : {1, 2}) {
@@ -339,8 +347,7 @@ void BigScreenHost::OpenClick() {
     // A running acquisition ends, and the main screen is cleared at its next redraw.
     ScopeState& s = core_.state();
     s.display.ScreenDirty = 1;
-    s.panel.StopRun = 1;
-    s.panel.StopSingle = 1;
+    s.panel.requestStop();
 }
 
 void BigScreenHost::SaveClick() {
@@ -364,8 +371,7 @@ void BigScreenHost::Paste1Click() {
     // A running acquisition ends, and the main screen is cleared at its next redraw.
     ScopeState& s = core_.state();
     s.display.ScreenDirty = 1;
-    s.panel.StopRun = 1;
-    s.panel.StopSingle = 1;
+    s.panel.requestStop();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -169,14 +169,8 @@ class CalibrationUi final : public QObject,
         auto& state = engine_.state();
         if (!state.flags.ExtendCalTime) return;
         state.flags.ExtendCalTime = 0;
-        auto& controls = engine_.frontPanel().controls();
-        if (controls.down("SpeedButtonRun")) {
-            controls.setDown("SpeedButtonRun", false);
-            engine_.acquisition().SpeedButtonRunClick();
-        }
-        state.panel.StopRun = 1;
-        state.panel.StopSingle = 1;
-        engine_.acquisition().endRunMachine();
+        engine_.releaseRunButton();
+        state.panel.requestStop();
         if (!state.flags.HWdialog || state.flags.DemoMode) return;
         form_.showMessage(MessageKind::Information, kCalibrationNotice, MessagePlace{155, 200});
         calibrate();
@@ -187,7 +181,7 @@ class CalibrationUi final : public QObject,
         auto& panel = engine_.frontPanel();
         panel.SpeedButton5v1Click();
         panel.SpeedButton5v2Click();
-        controls.setDown("SpeedButton2ms");  // "1ms"
+        panel.controls().setDown("SpeedButton2ms");  // "1ms"
         panel.SpeedButton2msClick();
     }
 

@@ -13,6 +13,7 @@
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/main_window.h"
+#include "engine/ui/menu_items.h"
 #include "engine/ui/screen_host.h"
 
 namespace vaskoria {
@@ -21,20 +22,6 @@ namespace {
 
 constexpr uint32_t kNoticeColour = 0xFFFFFF;  // white
 constexpr int kNoticeFontPixels = 16;         // the canvas font at 12 points
-
-// The scope's marker item, which the spectrum mode disables, in the control model and as a
-// menu caption; the spectrum marker items, which only the spectrum mode enables.
-constexpr control::Id kDsoMarkersControl = control::kMarkersItem;
-constexpr std::string_view kDsoMarkersCaption = "&Markers (DSO) ";
-constexpr std::array<std::string_view, 2> kFftMarkersCaptions{"M&arkers (FFT)  f && V",
-                                                              "Ma&rkers (FFT)  f && dV"};
-
-void collectActions(const QMenu* menu, QList<QAction*>& out) {
-    for (QAction* action : menu->actions()) {
-        out.push_back(action);
-        if (action->menu()) collectActions(action->menu(), out);
-    }
-}
 
 }  // namespace
 
@@ -51,16 +38,14 @@ void TForm1::prepareControls() {
     controls.setCaption(control::kStatusLabel, "Trigger off");
 
     // Spectrum mode is off: the scope's marker item on, the spectrum marker items off.
-    if (controls.contains(kDsoMarkersControl)) controls.setEnabled(kDsoMarkersControl, true);
-    QList<QAction*> items;
-    for (QAction* top : menuBar()->actions())
-        if (top->menu()) collectActions(top->menu(), items);
-    for (QAction* item : items) {
+    if (controls.contains(kDsoMarkersMenuItem.name))
+        controls.setEnabled(kDsoMarkersMenuItem.name, true);
+    for (QAction* item : menuBarActions(menuBar())) {
         const std::string caption = item->text().toStdString();
-        if (caption == kDsoMarkersCaption) item->setEnabled(true);
-        if (std::find(kFftMarkersCaptions.begin(), kFftMarkersCaptions.end(), caption) !=
-            kFftMarkersCaptions.end())
-            item->setEnabled(false);
+        if (caption == kDsoMarkersMenuItem.caption) item->setEnabled(true);
+        // "f && V" and "f && dV"; the density item is left as it is.
+        for (const MenuItemName& fft : {kFftMarkerMenuItems[0], kFftMarkerMenuItems[1]})
+            if (caption == fft.caption) item->setEnabled(false);
     }
 }
 

@@ -20,7 +20,9 @@
 #include "display/ui/persistence_options_dialog.h"
 #include "display/ui/screen_widget.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/menu_items.h"
 #include "engine/ui/scope_windows.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
@@ -70,8 +72,8 @@ void ScreenHost::buildWidgets(QWidget* screenArea) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     SpeedButton23 = new QToolButton(row);
-    SpeedButton23->setObjectName(QStringLiteral("SpeedButton23"));
-    SpeedButton23->setText(QStringLiteral("Persist"));
+    SpeedButton23->setObjectName(qs(kPersistButtonItem.name));
+    SpeedButton23->setText(qs(kPersistButtonItem.caption));
     SpeedButton23->setCheckable(true);
     SpeedButton21 = new QToolButton(row);
     SpeedButton21->setObjectName(QStringLiteral("SpeedButton21"));
@@ -123,25 +125,24 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
         persistenceItem("Persistence with Intensity Grading ", PersistenceKind::IntensityGrading);
     VariablePersistence1 = persistenceItem("Variable Persistence", PersistenceKind::Variable);
     view->addSeparator();
-    const auto markerItem = [&](const char* name, const char* caption,
-                                std::function<void(ScopeCore&)> press) {
-        QAction* a = item(view, caption, [this, press = std::move(press)] {
-            press(core_);
-            syncMenus();
-        });
-        a->setObjectName(QString::fromLatin1(name));
+    const auto markerItem = [&](const MenuItemName& name, std::function<void(ScopeCore&)> press) {
+        QAction* a =
+            item(view, std::string(name.caption).c_str(), [this, press = std::move(press)] {
+                press(core_);
+                syncMenus();
+            });
+        a->setObjectName(qs(name.name));
         return a;
     };
-    Markers1 = markerItem("Markers1", "&Markers (DSO) ", &ScopeCore::Markers1Click);
-    MarkersFFT1 = markerItem("MarkersFFT1", "M&arkers (FFT)  f && V",
+    Markers1 = markerItem(kDsoMarkersMenuItem, &ScopeCore::Markers1Click);
+    MarkersFFT1 = markerItem(kFftMarkerMenuItems[0],
                              [](ScopeCore& c) { c.fftMarkersClick(FftMarkerItem::Level); });
-    MarkersFFTdBf1 = markerItem("MarkersFFTdBf1", "Ma&rkers (FFT)  f && dV",
+    MarkersFFTdBf1 = markerItem(kFftMarkerMenuItems[1],
                                 [](ScopeCore& c) { c.fftMarkersClick(FftMarkerItem::Difference); });
     MarkersFFTSpectralDensity1 = markerItem(
-        "MarkersFFTSpectralDensity1", "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)",
-        [](ScopeCore& c) { c.fftMarkersClick(FftMarkerItem::Density); });
-    RMSCalculation1 = markerItem("RMSCalculation1", "&RMS Value", &ScopeCore::RMSCalculation1Click);
-    dBmValue1 = markerItem("dBmValue1", "&dBm Value", &ScopeCore::dBmValue1Click);
+        kFftMarkerMenuItems[2], [](ScopeCore& c) { c.fftMarkersClick(FftMarkerItem::Density); });
+    RMSCalculation1 = markerItem(kRmsMenuItem, &ScopeCore::RMSCalculation1Click);
+    dBmValue1 = markerItem(kDbmMenuItem, &ScopeCore::dBmValue1Click);
     const bool spectrum = core_.state().display.SpectrumMode != 0;
     for (QAction* a : {MarkersFFT1, MarkersFFTdBf1, MarkersFFTSpectralDensity1})
         a->setEnabled(spectrum);
@@ -153,18 +154,12 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
         a->setCheckable(true);
 
     Math1 = bar->addMenu(QStringLiteral("&Math"));
-    const std::pair<std::string_view, const char*> items[] = {
-        {control::kSumItem, "CH1+CH2"},          {control::kDiffItem, "CH1-CH2"},
-        {control::kXyItem, "XY Plot"},           {control::kInvertCh1Item, "Invert CH1"},
-        {control::kInvertCh2Item, "Invert CH2"},
-    };
     void (MathMenu::*handlers[])() = {&MathMenu::CH1CH21Click, &MathMenu::CH1CH22Click,
                                       &MathMenu::xyplot1Click, &MathMenu::InvertCH11Click,
                                       &MathMenu::InvertCH21Click};
     for (size_t i = 0; i < mathItems_.size(); ++i) {
-        QAction* a = Math1->addAction(QString::fromLatin1(items[i].second));
-        a->setObjectName(QString::fromLatin1(items[i].first.data(),
-                                             static_cast<qsizetype>(items[i].first.size())));
+        QAction* a = Math1->addAction(qs(kMathMenuItems[i].caption));
+        a->setObjectName(qs(kMathMenuItems[i].name));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, handler = handlers[i]] {
             (core_.math().*handler)();

@@ -111,8 +111,7 @@ std::filesystem::path ScreenImagesHost::ask(const ImageDialogRequest& request) {
 void ScreenImagesHost::stopAndMarkDirty() {
     auto& state = core_.state();
     state.display.ScreenDirty = 1;
-    state.panel.StopRun = 1;
-    state.panel.StopSingle = 1;
+    state.panel.requestStop();
 }
 
 void ScreenImagesHost::saveOf(const QImage& image) {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "engine/core/scope_core.h"
+#include "engine/ui/menu_items.h"
 #include "platform/ui/qt_text.h"
 
 namespace vaskoria {
@@ -23,35 +24,25 @@ namespace {
 namespace sc = spectrum_control;
 
 // Every action of a window's menu bar, submenus included.
-void collectActions(QMenu* menu, QList<QAction*>& out) {
-    for (QAction* action : menu->actions()) {
-        out.push_back(action);
-        if (action->menu()) collectActions(action->menu(), out);
-    }
-}
-
 QList<QAction*> menuActions(QWidget* window) {
-    QList<QAction*> out;
     auto* main = qobject_cast<QMainWindow*>(window);
-    if (!main || !main->menuWidget()) return out;
-    if (auto* bar = qobject_cast<QMenuBar*>(main->menuWidget()))
-        for (QAction* action : bar->actions()) {
-            out.push_back(action);
-            if (action->menu()) collectActions(action->menu(), out);
-        }
-    return out;
+    return main ? menuBarActions(qobject_cast<QMenuBar*>(main->menuWidget())) : QList<QAction*>();
 }
 
-// The menu items the two modes enable differently, by caption (the math items are also in the
-// panel's control model, which their menus show).
-constexpr std::array<std::string_view, 8> kScopeItems{"&RMS Value", "&dBm Value",     "XY Plot",
-                                                      "CH1+CH2",    "CH1-CH2",        "Invert CH2",
-                                                      "Invert CH1", "&Markers (DSO) "};
-constexpr std::array<std::string_view, 6> kScopeItemControls{
-    "XYplot1", "CH1CH21", "CH1CH22", "InvertCH21", "InvertCH11", "Markers1"};
-constexpr std::array<std::string_view, 3> kSpectrumItems{
-    "M&arkers (FFT)  f && V", "Ma&rkers (FFT)  f && dV",
-    "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)"};
+// The menu items the two modes enable differently, by caption (the math items and the scope's
+// marker item are also in the panel's control model, which their menus show).
+bool isScopeItem(std::string_view caption) {
+    for (const MenuItemName& item : kMathMenuItems)
+        if (item.caption == caption) return true;
+    for (const MenuItemName& item : {kRmsMenuItem, kDbmMenuItem, kDsoMarkersMenuItem})
+        if (item.caption == caption) return true;
+    return false;
+}
+
+bool isSpectrumItem(std::string_view caption) {
+    return std::any_of(kFftMarkerMenuItems.begin(), kFftMarkerMenuItems.end(),
+                       [caption](const MenuItemName& item) { return item.caption == caption; });
+}
 
 struct OptionItem {
     std::string_view caption;
@@ -220,16 +211,15 @@ void SpectrumHost::setHistorySlidersEnabled(bool enabled) {
 
 void SpectrumHost::setSpectrumItems(bool spectrum) {
     auto& controls = core_.controls();
-    for (const auto name : kScopeItemControls)
-        if (controls.contains(name)) controls.setEnabled(name, !spectrum);
+    for (const MenuItemName& item : kMathMenuItems)
+        if (controls.contains(item.name)) controls.setEnabled(item.name, !spectrum);
+    if (controls.contains(kDsoMarkersMenuItem.name))
+        controls.setEnabled(kDsoMarkersMenuItem.name, !spectrum);
     for (QWidget* window : {static_cast<QWidget*>(window_), controlPanel()}) {
         for (QAction* action : menuActions(window)) {
             const std::string text = action->text().toStdString();
-            if (std::find(kScopeItems.begin(), kScopeItems.end(), text) != kScopeItems.end())
-                action->setEnabled(!spectrum);
-            if (std::find(kSpectrumItems.begin(), kSpectrumItems.end(), text) !=
-                kSpectrumItems.end())
-                action->setEnabled(spectrum);
+            if (isScopeItem(text)) action->setEnabled(!spectrum);
+            if (isSpectrumItem(text)) action->setEnabled(spectrum);
         }
     }
 }
@@ -242,7 +232,8 @@ void SpectrumHost::setCaptions(std::string_view main, std::string_view twins) {
 
 bool SpectrumHost::densityMarkersChecked() const {
     for (QAction* action : menuActions(window_))
-        if (action->text().toStdString() == kSpectrumItems[2]) return action->isChecked();
+        if (action->text().toStdString() == kFftMarkerMenuItems[2].caption)
+            return action->isChecked();
     return false;
 }
 

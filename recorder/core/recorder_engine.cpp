@@ -126,9 +126,8 @@ bool RecorderEngine::FormCloseQuery() {
 void RecorderEngine::stopScopeAcquisition() {
     auto& controls = panel_.controls();
     controls.setDown(control::kRun, false);
-    scope_.panel.StopRun = 1;
     controls.setDown(control::kSingle, false);
-    scope_.panel.StopSingle = 1;
+    scope_.panel.requestStop();
 }
 
 void RecorderEngine::SpeedButtonRunClick(bool down) {

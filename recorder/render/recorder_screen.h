@@ -49,6 +49,8 @@ struct RecorderColours {
     Color darkGrid = 0xC0C0C0;
     Color brightGrid = 0x808080;
     Color timeMarker = 0x400080;
+
+    bool operator==(const RecorderColours&) const = default;
 };
 
 // The pens derived from the colours: not(colour xor background) for the not-xor drawings.

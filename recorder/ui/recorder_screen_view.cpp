@@ -70,14 +70,11 @@ RecorderScreenView::RecorderScreenView(RecorderState& state, ScopeState& scope)
 
 void RecorderScreenView::sync() {
     const auto& r = scope_.recorder;
-    const RecorderColours colours{r.RecColorBackground, r.RecColorCh1,       r.RecColorCh2,
-                                  r.RecColorMath1,      r.RecColorMath2,     r.RecColorDarkGrid,
-                                  r.RecColorBrightGrid, r.RecColorTimeMarker};
-    const auto& c = screen_.colours();
-    if (colours.background != c.background || colours.ch1 != c.ch1 || colours.ch2 != c.ch2 ||
-        colours.darkGrid != c.darkGrid || colours.brightGrid != c.brightGrid ||
-        colours.timeMarker != c.timeMarker || colours.math1 != c.math1 || colours.math2 != c.math2)
-        screen_.setColours(colours);
+    const ScreenColors& c = r.RecColors;
+    const RecorderColours colours{c.ColorBackground, c.ColorCh1,       c.ColorCh2,
+                                  c.ColorMath1,      c.ColorMath2,     c.ColorDarkGrid,
+                                  c.ColorBrightGrid, c.ColorTimeMarker};
+    if (colours != screen_.colours()) screen_.setColours(colours);
     const bool bright = scope_.flags.BrightGridRec != 0;
     if (bright != screen_.brightGrid()) screen_.setBrightGrid(bright);
     if (r.RecScreenDirty) screen_.markDirty();

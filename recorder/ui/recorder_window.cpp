@@ -412,8 +412,8 @@ void TForm1_rec::setLabelColours() {
         p.setColor(QPalette::WindowText, on ? fromStored(colour) : QColor(0x80, 0x80, 0x80));
         label->setPalette(p);
     };
-    paint(LabelCh1, state_->RecCh1On != 0, r.RecColorCh1);
-    paint(LabelCh2, state_->RecCh2On != 0, r.RecColorCh2);
+    paint(LabelCh1, state_->RecCh1On != 0, r.RecColors.ColorCh1);
+    paint(LabelCh2, state_->RecCh2On != 0, r.RecColors.ColorCh2);
 }
 
 void TForm1_rec::message(const QString& text) {

@@ -246,7 +246,7 @@ TEST_F(BigScreenFixture, MarkersAreTheBigScreensOwn) {
 
     // Drag the first voltage marker to one division below the top, the second to three.
     big->mouseDown(BigScreen::Button::Left, BX0 + 400, m.VoltMarker1Y);
-    ASSERT_EQ(big->dragLine(), DragLine::Horizontal1);
+    ASSERT_EQ(big->lines().dragLine(), DragLine::Horizontal1);
     big->mouseMove(BX0 + 400, BY0 + 64);
     big->mouseUp(BigScreen::Button::Left);
     big->mouseDown(BigScreen::Button::Left, BX0 + 400, m.VoltMarker2Y);
@@ -257,7 +257,7 @@ TEST_F(BigScreenFixture, MarkersAreTheBigScreensOwn) {
 
     // A time marker follows x, kept inside the graticule.
     big->mouseDown(BigScreen::Button::Left, m.TimeMarker2X, BY0 + 300);
-    ASSERT_EQ(big->dragLine(), DragLine::Vertical2);
+    ASSERT_EQ(big->lines().dragLine(), DragLine::Vertical2);
     big->mouseMove(2000, BY0 + 300);
     big->mouseUp(BigScreen::Button::Left);
     EXPECT_EQ(m.TimeMarker2X, BX0 + 950);

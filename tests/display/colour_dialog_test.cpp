@@ -54,7 +54,7 @@ TEST_F(ColourDialog, FirstCancelKeepsTheUsersColours) {
     EXPECT_EQ(state.colors.ColorBackground, kUserBackground);
     EXPECT_EQ(state.colors.ColorCh1, kUserCh1);
     EXPECT_EQ(px(300, 10), kUserBackground);
-    EXPECT_EQ(state.recorder.RecColorCh1, kUserCh1);
+    EXPECT_EQ(state.recorder.RecColors.ColorCh1, kUserCh1);
     EXPECT_EQ(state.recorder.RecScreenDirty, 1);
 }
 

@@ -184,13 +184,13 @@ TEST_F(MarkerScreenTest, DraggedTimeAndVoltageMarkersStopAtTheGraticuleEdges) {
 
     // Time marker 1 to 100 pixels right of the graticule edge: dt = (634 - 100) / 50 ms.
     markers().Image1MouseDown(ScreenMarkers::Button::Left, g.TimeMarker1X + 3, 150);
-    EXPECT_TRUE(markers().dragging());
-    EXPECT_EQ(markers().dragLine(), DragLine::Vertical1);
+    EXPECT_TRUE(markers().lines().dragging());
+    EXPECT_EQ(markers().lines().dragLine(), DragLine::Vertical1);
     markers().Image1MouseMove(X0 + 100, 150);
     // While dragged the line is solid: the dotted gap is filled.
     EXPECT_NE(px(X0 + 100, Y0 + 4), state.colors.ColorBackground);
     markers().Image1MouseUp(ScreenMarkers::Button::Left);
-    EXPECT_FALSE(markers().dragging());
+    EXPECT_FALSE(markers().lines().dragging());
     EXPECT_EQ(g.TimeMarker1X, X0 + 100);
     EXPECT_EQ(state.screen.TimeMarker1Text, "dt: 10.68ms");
 
@@ -219,7 +219,7 @@ TEST_F(MarkerScreenTest, DraggedTimeAndVoltageMarkersStopAtTheGraticuleEdges) {
 TEST_F(MarkerScreenTest, PressWithoutMarkersDoesNothing) {
     const QImage before = screen->image().copy();
     markers().Image1MouseDown(ScreenMarkers::Button::Left, X0 + 16, 100);
-    EXPECT_FALSE(markers().dragging());
+    EXPECT_FALSE(markers().lines().dragging());
     markers().Image1MouseDown(ScreenMarkers::Button::Right, X0 + 16, 100);
     EXPECT_TRUE(screen->image() == before);
 }

@@ -383,9 +383,7 @@ const StopCase kStopCases[] = {
     {"SingleStoppedByTheClose", true,
      [](AcquisitionStopTest& t) {
          // What the close query sets; the Run button is not down, so no handler is pressed.
-         auto& s = t.state();
-         s.panel.StopRun = 1;
-         s.panel.StopSingle = 1;
+         t.state().panel.requestStop();
      }},
     {"SingleStoppedByTheGigasampleRange", true,
      [](AcquisitionStopTest& t) { t.panel.SpeedButton20nsClick(); }},
@@ -397,7 +395,15 @@ const StopCase kStopCases[] = {
          test.acquisition.RunClick();
      },
      false},
+    {"SingleStoppedForAProcedure", true, [](AcquisitionStopTest& t) { t.acquisition.stopAll(); }},
     {"RunButtonReleased", false, [](AcquisitionStopTest& t) { t.pressRun(false); }},
+    {"RunStoppedForAProcedure", false,
+     [](AcquisitionStopTest& t) {
+         // Ends at once, before any further tick.
+         t.acquisition.stopAll();
+         EXPECT_EQ(t.state().acquisition.RunState, 5);
+         EXPECT_EQ(t.state().panel.AcquisitionIdle, 1);
+     }},
     {"RunStoppedByAnotherWindow", false,
      [](AcquisitionStopTest& t) { t.state().panel.StopRun = 1; }},
     {"RunStoppedByABlockingSingle", false,

@@ -592,7 +592,7 @@ std::vector<Handler> screenHandlers() {
          },
          Device::Silent,
          [](HeadlessScope& h) {
-             EXPECT_EQ(h.state().recorder.RecColorBackground, 0x204060u);
+             EXPECT_EQ(h.state().recorder.RecColors.ColorBackground, 0x204060u);
              EXPECT_TRUE(h.window.called("recorderColours"));
              EXPECT_TRUE(h.imageChanged());
          }},
