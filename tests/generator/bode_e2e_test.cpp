@@ -1,9 +1,10 @@
 // The circuit analyser end to end: the real main window in USB mode over the simulated
 // oscilloscope and the real generator panel over the simulated generator on its pty. The
 // generator's output goes to CH2 and through a first-order low-pass to CH1, at the frequency and
-// amplitude the generator was last set to by its blocks. A short sweep started with the
-// analyser's "Start" button reads magnitudes and phases that agree with the circuit's transfer
-// function. Time is the fake pump's: the program's timers fire at each of its steps.
+// amplitude (or DC level) the generator was last set to by its blocks. Short sweeps set up
+// through the analyser's own controls and started with its "Start" button read magnitudes and
+// phases that agree with the circuit's transfer function. Time is the fake pump's: the
+// program's timers fire at each of its steps.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <set>
 
 #include "engine/core/instrument_identity.h"
 #include "engine/core/scope_core.h"
@@ -65,7 +67,18 @@ std::vector<uint8_t> generatorStream(const std::vector<uint8_t>& body) {
     return stream;
 }
 
-class BodeEndToEnd : public ::testing::Test {
+// One sweep: the circuit on the bench and the analyser's options, each set through its control.
+struct SweepCase {
+    const char* name;
+    testing::SimFirstOrderCircuit circuit;
+    bool linear = false;     // "Log. Freq. Steps" and "Log. Freq. Scale" unticked
+    bool normalise = false;  // "Normalize Output by Input"
+    bool autoScale = false;  // "Automatic Voltage Scale"
+    bool fromDc = false;     // "Start from DC" (linear scale only)
+    bool phase = false;      // "Phase Plot"
+};
+
+class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
   protected:
     static void SetUpTestSuite() {
         if (!QApplication::instance()) {
@@ -123,7 +136,7 @@ class BodeEndToEnd : public ::testing::Test {
         testing::SimAnalogModel model;
         model.generator = [this] {
             return testing::SimSine{generator.outputHertz(), generator.outputPeakVolts(),
-                                    generator.outputOffsetVolts()};
+                                    generator.outputOffsetVolts() + generator.outputLevelVolts()};
         };
         model.circuit = circuit;
         scope.useAnalogModel(model);
@@ -137,6 +150,7 @@ class BodeEndToEnd : public ::testing::Test {
             QCoreApplication::processEvents();
             if (windows.Form1_fgen) windows.Form1_fgen->core().tick(pump.now);
             bode->tickSweep();
+            if (bode->settings.BodeRunning) ch1Ranges.insert(state().panel.Ch1VoltsDivCode);
         };
     }
 
@@ -154,7 +168,7 @@ class BodeEndToEnd : public ::testing::Test {
     std::vector<uint8_t> body = testing::syntheticFpgaBody();
     testing::SimulatedScope scope;
     testing::SimulatedGenerator generator{generatorStream(body)};
-    testing::SimFirstOrderCircuit circuit{3000.0, false, 1.0};
+    testing::SimFirstOrderCircuit circuit = GetParam().circuit;
     testing::FakeEventPump pump;
     ScopeCore engine{scope, pump};
     ScopeWindows windows;
@@ -168,12 +182,15 @@ class BodeEndToEnd : public ::testing::Test {
     std::unique_ptr<TBode_plot> bode = std::make_unique<TBode_plot>();
     std::unique_ptr<MainWindow> form;
     std::vector<std::string> infoBoxes;
+    std::set<int> ch1Ranges;  // the CH1 volts/div codes seen while the sweep ran
 };
 
-// 1 kHz to 10 kHz in ten log steps with the phase plot, across the generator's "10k" and
-// "100k" ranges, through a low-pass with its corner at 3 kHz. Magnitudes within 3 % of
-// |H(f)| x 5 Vpp / 2 / sqrt 2 and phases within 3 degrees of arg H(f) (CH1 lags: negative).
-TEST_F(BodeEndToEnd, ShortSweepFollowsTheCircuitsTransferFunction) {
+// Each sweep runs from 1 kHz to 10 kHz (the "10kHz" range with the "1kHz" start) in ten steps,
+// log or linear, across the generator's "10k" and "100k" ranges; from DC it measures the
+// circuit's DC gain first. Magnitudes within 3 % of |H(f)| x 5 Vpp / 2 / sqrt 2 (|H(0)| at DC),
+// in the unit of the table's header, and phases within 3 degrees of arg H(f).
+TEST_P(BodeEndToEnd, SweepFollowsTheCircuitsTransferFunction) {
+    const SweepCase& c = GetParam();
     form->SpeedButton26Click();  // "Circuit Analyzer": the panel is made and connects
     ASSERT_NE(windows.Form1_fgen, nullptr);
     ASSERT_TRUE(pump.waitUntil([this] { return windows.Form1_fgen->core().state().GenAlive; },
@@ -183,39 +200,77 @@ TEST_F(BodeEndToEnd, ShortSweepFollowsTheCircuitsTransferFunction) {
 
     bode->startButtons[3]->click();  // start 1 kHz under the 10 kHz range: ratio 10
     ASSERT_EQ(bode->settings.BodeRatio, 10);
-    bode->PhasePlot1->trigger();
-    ASSERT_TRUE(bode->settings.BodePhasePlot);
+    if (c.linear) {
+        bode->CheckBox1->click();
+        bode->CheckBox2->click();
+        ASSERT_FALSE(bode->settings.BodeLogSteps || bode->settings.BodeLogScale);
+        ASSERT_TRUE(bode->CheckBox3->isEnabled());
+    }
+    if (c.fromDc) {
+        bode->CheckBox3->click();
+        ASSERT_TRUE(bode->settings.BodeStartFromDC);
+    }
+    if (c.normalise) {
+        bode->Normalize1->trigger();
+        ASSERT_TRUE(bode->settings.BodeNormalize);
+        EXPECT_EQ(infoBoxes, std::vector<std::string>{"Normalize Output by Input Info:"});
+    }
+    const int startRange = state().panel.Ch1VoltsDivCode;
+    if (c.autoScale) {
+        bode->AutomaticVoltageScale1->trigger();
+        ASSERT_TRUE(bode->settings.BodeAutoScale);
+        run(500ms);
+    }
+    if (c.phase) {
+        bode->PhasePlot1->trigger();
+        ASSERT_TRUE(bode->settings.BodePhasePlot);
+    }
     const std::size_t logBefore = generator.log().size();
     bode->SpeedButton1->click();
     ASSERT_TRUE(bode->settings.BodeRunning);
-    ASSERT_TRUE(pump.waitUntil([this] { return !bode->settings.BodeRunning; }, 300s))
+    ASSERT_TRUE(pump.waitUntil([this] { return !bode->settings.BodeRunning; }, 600s))
         << "the sweep did not end; table so far:\n"
         << bode->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(generator.violations().empty());
 
-    ASSERT_EQ(bode->table.size(), 11u) << bode->Memo1->toPlainText().toStdString();
-    EXPECT_EQ(bode->table[0], "  Hz\t Vrms\tdBV\tdeg");
+    const std::size_t first = c.fromDc ? 0 : 1;
+    ASSERT_EQ(bode->table.size(), 12u - first) << bode->Memo1->toPlainText().toStdString();
+    const bool millivolts = bode->table[0].find("mVrms") != std::string::npos;
+    EXPECT_EQ(bode->table[0], millivolts ? "  Hz\t mVrms\tdBV\tdeg" : "  Hz\t Vrms\tdBV\tdeg");
     const double vpp = windows.Form1_fgen->core().state().GenAmplitudeVpp;
     double worstMagnitude = 0, worstPhase = 0;
     for (std::size_t i = 1; i < bode->table.size(); ++i) {
         const std::string& line = bode->table[i];
         const auto point = bode::parsePoint(line);
         ASSERT_TRUE(point) << line;
-        EXPECT_DOUBLE_EQ(point->frequency, 1000.0 * double(i)) << line;
-        const auto first = line.find('\t') + 1;
-        const double rms = *bode::parseNumber(line.substr(first, line.find('\t', first) - first));
+        EXPECT_DOUBLE_EQ(point->frequency, 1000.0 * double(i - 1 + first)) << line;
+        const auto tab = line.find('\t') + 1;
+        const double rms = *bode::parseNumber(line.substr(tab, line.find('\t', tab) - tab));
+        const bool dc = point->frequency == 0;
         const std::complex<double> h = circuit.response(point->frequency);
-        const double expected = std::abs(h) * vpp / 2 / std::numbers::sqrt2;
+        const double expected =
+            (dc ? std::fabs(std::real(h)) : std::abs(h)) * vpp / 2 / std::numbers::sqrt2 *
+            (millivolts ? 1000 : 1);
         const double magnitudeError = std::fabs(rms / expected - 1);
-        const double phaseError = std::fabs(point->phase - std::arg(h) * 180 / std::numbers::pi);
-        EXPECT_LT(magnitudeError, 0.03) << line << " expected " << expected << " Vrms";
-        EXPECT_LT(phaseError, 3.0) << line << " expected " << std::arg(h) * 180 / std::numbers::pi;
-        EXPECT_LT(point->phase, 0.0) << line;
+        EXPECT_LT(magnitudeError, 0.03) << line << " expected " << expected;
         worstMagnitude = std::max(worstMagnitude, magnitudeError);
+        if (!c.phase) continue;
+        const double degrees = dc ? 0.0 : std::arg(h) * 180 / std::numbers::pi;
+        const double phaseError = std::fabs(point->phase - degrees);
+        EXPECT_LT(phaseError, 3.0) << line << " expected " << degrees;
         worstPhase = std::max(worstPhase, phaseError);
     }
-    std::printf("end to end: worst magnitude %.2f %%, worst phase %.2f deg\n",
+    RecordProperty("worst_magnitude_percent", std::to_string(worstMagnitude * 100));
+    RecordProperty("worst_phase_degrees", std::to_string(worstPhase));
+    std::printf("end to end, %s: worst magnitude %.2f %%, worst phase %.2f deg\n", c.name,
                 worstMagnitude * 100, worstPhase);
+    if (c.autoScale) {
+        // The analyser moved the CH1 range with the falling output and put it back at the end.
+        EXPECT_GE(ch1Ranges.size(), 3u);
+        EXPECT_EQ(state().panel.Ch1VoltsDivCode, startRange);
+    } else {
+        EXPECT_EQ(ch1Ranges, std::set<int>{startRange});
+    }
     // While the analyser sweeps, the panel pauses 700 ms on the program's clock after each
     // upload: the generator's run commands lie at least that far apart (less a step of the
     // pump, for when the bytes are read).
@@ -228,6 +283,19 @@ TEST_F(BodeEndToEnd, ShortSweepFollowsTheCircuitsTransferFunction) {
     // The last point was set in the generator's kHz range: 10 kHz at the device.
     EXPECT_NEAR(generator.outputHertz(), 10000.0, 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, BodeEndToEnd,
+    ::testing::Values(
+        // Low-pass with its corner at 3 kHz.
+        SweepCase{"LogStepsWithPhase", {3000.0, false, 1.0}, false, false, false, false, true},
+        // High-pass at 5 kHz with half gain: CH1 leads, CH2 is the reference of the ratio.
+        SweepCase{"LinearStepsNormalised", {5000.0, true, 0.5}, true, true, false, false, true},
+        // Low-pass at 300 Hz: 0.5 Vrms at 1 kHz down to 53 mVrms at 10 kHz.
+        SweepCase{"AutoScaleAcrossRanges", {300.0, false, 1.0}, false, false, true, false, false},
+        // Low-pass at 2 kHz with gain 0.8, DC gain included.
+        SweepCase{"LinearFromDc", {2000.0, false, 0.8}, true, false, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vaskoria
