@@ -252,7 +252,8 @@ TEST_P(BodeEndToEnd, SweepFollowsTheCircuitsTransferFunction) {
             (dc ? std::fabs(std::real(h)) : std::abs(h)) * vpp / 2 / std::numbers::sqrt2 *
             (millivolts ? 1000 : 1);
         const double magnitudeError = std::fabs(rms / expected - 1);
-        EXPECT_LT(magnitudeError, 0.03) << line << " expected " << expected;
+        EXPECT_LT(magnitudeError, 0.03) << line << " expected " << expected << "\n"
+                                        << bode->Memo1->toPlainText().toStdString();
         worstMagnitude = std::max(worstMagnitude, magnitudeError);
         if (!c.phase) continue;
         const double degrees = dc ? 0.0 : std::arg(h) * 180 / std::numbers::pi;
