@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <set>
 
 #include "engine/core/instrument_identity.h"
@@ -77,6 +78,10 @@ struct SweepCase {
     bool fromDc = false;     // "Start from DC" (linear scale only)
     bool phase = false;      // "Phase Plot"
 };
+
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
   protected:
