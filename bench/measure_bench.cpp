@@ -29,6 +29,7 @@ CaptureFrame sineFrame(double period) {
 void BM_ParametersOfBothChannels(benchmark::State& state) {
     const CaptureFrame frame = sineFrame(200);
     MeasureInputs in;
+    in.model = &dqu7700Profile();
     in.frame = &frame;
     in.phaseFrame = &frame;
     in.rows.fill(true);

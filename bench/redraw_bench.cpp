@@ -43,7 +43,7 @@ struct Bench {
         state->panel.SampleStepPx = 1.0;
         state->display.ShowSampleRate = 1;
         state->frontPanel.TriggerOn = 1;
-        screen = std::make_unique<ScopeScreen>(*state, *buffers);
+        screen = std::make_unique<ScopeScreen>(*state, *buffers, dqu7700Profile());
     }
     std::unique_ptr<ScopeState> state = std::make_unique<ScopeState>();
     std::unique_ptr<CaptureBuffers> buffers = std::make_unique<CaptureBuffers>();
@@ -76,7 +76,7 @@ BENCHMARK(BM_CaptureRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_CaptureRedrawWithBigScreen(benchmark::State& bench) {
     Bench b;
-    BigScreen big(*b.state, *b.buffers, b.screen->controls());
+    BigScreen big(*b.state, *b.buffers, b.screen->controls(), dqu7700Profile());
     big.setVisibility([] { return true; });
     b.screen->setTwin(&big);
     b.state->display.ScreenDirty = 1;

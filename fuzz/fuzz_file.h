@@ -36,8 +36,7 @@ inline const std::filesystem::path& inputFile(const char* name) {
     return path;
 }
 
-inline const std::filesystem::path& writeInput(const char* name, const uint8_t* data,
-                                               size_t size) {
+inline const std::filesystem::path& writeInput(const char* name, const uint8_t* data, size_t size) {
     const auto& path = inputFile(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

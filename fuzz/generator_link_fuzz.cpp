@@ -24,8 +24,7 @@ void check(bool condition) {
 
 class FakePort : public vaskoria::SerialPort {
   public:
-    bool open(const std::string&, const vaskoria::SerialSettings& settings,
-              std::string&) override {
+    bool open(const std::string&, const vaskoria::SerialSettings& settings, std::string&) override {
         check(settings.receiveMode == vaskoria::SerialReceiveMode::Raw);
         open_ = true;
         return true;

@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vaskoria;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     IniText ini(text);
-    constexpr std::string_view keys[][2] = {
-        {"Delay", "Holdoff"}, {"CH1", "Position"}, {"Time", "1ms"}, {"Signal", "Frequency"},
-        {"Signal", "Amplitude"}, {"Persistence", "Duration2"}, {"Device", "FFT"}};
+    constexpr std::string_view keys[][2] = {{"Delay", "Holdoff"},    {"CH1", "Position"},
+                                            {"Time", "1ms"},         {"Signal", "Frequency"},
+                                            {"Signal", "Amplitude"}, {"Persistence", "Duration2"},
+                                            {"Device", "FFT"}};
     std::string before[std::size(keys)];
     for (size_t i = 0; i < std::size(keys); ++i) {
         const auto value = ini.get(keys[i][0], keys[i][1]);

@@ -98,8 +98,7 @@ class GenPanel : public GeneratorPanelPort {
     void writePreview(int, int, std::string_view) override {}
     void setSweepEdits(const std::string& start, const std::string& stop,
                        const std::string& time) override {
-        for (const auto* text : {&start, &stop, &time})
-            check(!text->empty() && text->size() < 64);
+        for (const auto* text : {&start, &stop, &time}) check(!text->empty() && text->size() < 64);
     }
     void setGenOutputOff(bool) override {}
     void setGenWaveform(int32_t waveform) override { check(waveform == 6 || waveform == 7); }
@@ -179,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     genPanel.folder = fuzz::inputFile("library");
     NoWait pump;
     int starts = 0;
-    GenLinkServer genServer(*blocks.gen, genPanel, pump, [&] { ++starts; }, genPanel.folder);
+    GenLinkServer genServer(
+        *blocks.gen, genPanel, pump, [&] { ++starts; }, genPanel.folder);
 
     size_t pos = 0;
     while (pos < size) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "display/core/waveform_measurements.h"
 #include "platform/core/numeric.h"
@@ -10,6 +11,11 @@
 namespace vaskoria {
 
 namespace {
+
+const ModelProfile& readoutModel(const ModelProfile* model) {
+    if (model == nullptr) throw std::logic_error("a read-out without the core's model profile");
+    return *model;
+}
 
 std::string fixed(double value, int decimals) {
     std::string text = formatFixed(value, decimals);
@@ -90,7 +96,7 @@ TimeReadout timeMarkerReadout(std::string_view timeDivText, int marker1X, int ma
 }
 
 std::string voltMarkerReadout(const VoltReadoutInputs& in) {
-    const ReadoutScale scale = readoutScale(in.voltsDivCode);
+    const ReadoutScale scale = readoutScale(readoutModel(in.model), in.voltsDivCode);
     const double perDiv = scale.voltsPerDiv * in.probeFactor;
     const int y1 = std::max(in.marker1Y, in.screenY0);
     const int y2 = std::max(in.marker2Y, in.screenY0);
@@ -125,29 +131,9 @@ std::string frequencyMarkerReadout(int32_t timeDiv10ns, int markerBin, bool loga
     return "f: " + fixed(f, 2) + unit;
 }
 
-double spectrumReferenceLevel(uint8_t voltsDivCode) {
-    switch (voltsDivCode) {
-        case 1:
-            return 12.0;
-        case 27:
-            return 6.0;
-        case 11:
-            return 0.0;
-        case 29:
-            return -7.9588;
-        case 13:
-            return -13.9588;
-        case 30:
-            return -20.0;
-        case 14:
-            return -27.9588;
-        case 22:
-            return -33.9588;
-        case 6:
-            return -40.0;
-        default:
-            return 0.0;
-    }
+double spectrumReferenceLevel(const ModelProfile& model, uint8_t voltsDivCode) {
+    const VoltsDivRange* range = model.range(voltsDivCode);
+    return range ? range->spectrumOffsetDb : 0.0;
 }
 
 double spectrumSampleRate(int32_t timeDiv10ns) {
@@ -194,7 +180,8 @@ double spectrumSampleRate(int32_t timeDiv10ns) {
 }
 
 std::string levelMarkerReadout(const LevelReadoutInputs& in) {
-    const double reference = spectrumReferenceLevel(in.voltsDivCode) + in.probeDb;
+    const double reference =
+        spectrumReferenceLevel(readoutModel(in.model), in.voltsDivCode) + in.probeDb;
     const int y1 = std::max(in.marker1Y, in.screenY0);
     const int y2 = std::max(in.marker2Y, in.screenY0);
     const int d = std::abs(y1 - y2);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/model_profile.h"
+
 namespace vaskoria {
 
 // The line being dragged.
@@ -42,13 +44,14 @@ TimeReadout timeMarkerReadout(std::string_view timeDivText, int marker1X, int ma
 
 // `kursorivoltit`: "dV: " + body.
 struct VoltReadoutInputs {
+    const ModelProfile* model = nullptr;  // the core's model: its volts/div ranges
     uint8_t voltsDivCode = 27;  // the shown channel's, or in sum/difference the larger range
     double probeFactor = 1.0;   // the shown channel's
     int32_t groundRow = 128;
     int marker1Y = 0;
     int marker2Y = 0;
     int screenY0 = 0;
-    bool math = false;  // sum or difference shown: the difference alone
+    bool math = false;      // sum or difference shown: the difference alone
     int pixelsPerDiv = 32;  // 64 on the big screen; the ground row stays in sample steps
 };
 std::string voltMarkerReadout(const VoltReadoutInputs& in);
@@ -58,6 +61,7 @@ std::string frequencyMarkerReadout(int32_t timeDiv10ns, int markerBin, bool loga
 
 // `kursoridb`: "V: ...dBV" (absolute, marker 1 against the top edge) or "dV: ...dB".
 struct LevelReadoutInputs {
+    const ModelProfile* model = nullptr;  // the core's model: its volts/div ranges
     uint8_t voltsDivCode = 27;
     double probeDb = 0;
     int marker1Y = 0;
@@ -69,8 +73,8 @@ struct LevelReadoutInputs {
     int pixelsPerDiv = 32;  // 64 on the big screen
 };
 std::string levelMarkerReadout(const LevelReadoutInputs& in);
-// dBV at the top edge of the spectrum screen for a range code (0 outside the table).
-double spectrumReferenceLevel(uint8_t voltsDivCode);
+// dBV at the top edge of the spectrum screen for a range code (0 outside the model's table).
+double spectrumReferenceLevel(const ModelProfile& model, uint8_t voltsDivCode);
 // Sample rate (Hz) of a capture's time/div; 4096 times the resolution bandwidth.
 double spectrumSampleRate(int32_t timeDiv10ns);
 

@@ -1,6 +1,7 @@
 #include "display/core/math_menu.h"
 
 #include "display/core/colour_sets.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/panel_controls.h"
 #include "engine/core/scope_ports.h"
 #include "engine/core/scope_state.h"
@@ -22,8 +23,9 @@ void MathMenu::redraw() {
     if (redraw_) redraw_();
 }
 
-void MathMenu::untickOthers(const char* keep) {
-    for (const char* item : {kSumItem, kDiffItem, kXyItem, kInvertCh1Item, kInvertCh2Item})
+void MathMenu::untickOthers(std::string_view keep) {
+    for (std::string_view item : {control::kSumItem, control::kDiffItem, control::kXyItem,
+                                  control::kInvertCh1Item, control::kInvertCh2Item})
         if (std::string_view(item) != keep) controls().setDown(item, false);
 }
 
@@ -46,7 +48,9 @@ void MathMenu::combineClick(Mode mode) {
     ScreenColors& colors = state_.colors;
     PanelControls& c = controls();
     uint8_t& flag = mode == Mode::Sum ? d.MathSum : (mode == Mode::Diff ? d.MathDiff : d.MathXY);
-    const char* item = mode == Mode::Sum ? kSumItem : (mode == Mode::Diff ? kDiffItem : kXyItem);
+    const std::string_view item = mode == Mode::Sum    ? control::kSumItem
+                                  : mode == Mode::Diff ? control::kDiffItem
+                                                       : control::kXyItem;
     const char* caption =
         mode == Mode::Sum ? "CH1+CH2" : (mode == Mode::Diff ? "CH1-CH2" : "XY Plot");
 
@@ -82,8 +86,8 @@ void MathMenu::combineClick(Mode mode) {
     c.setDown("SpeedButtonCh1", false);
     if (mode == Mode::XY) {
         d.DsoMarkersOn = 0;
-        c.setDown(kMarkersItem, false);
-        c.setEnabled(kMarkersItem, !on);
+        c.setDown(control::kMarkersItem, false);
+        c.setEnabled(control::kMarkersItem, !on);
     }
     if (mode == Mode::Diff) screen_.kursorivoltit();
     d.ScreenDirty = 1;
@@ -91,7 +95,7 @@ void MathMenu::combineClick(Mode mode) {
     if (state_.frontPanel.TriggerOn && state_.panel.TriggerSource == kSourceCh2)
         c.setColor("Label3", colors.ColorCh2);
     onButtonsFollow();
-    if (mode != Mode::XY) c.setEnabled(kMarkersItem, true);
+    if (mode != Mode::XY) c.setEnabled(control::kMarkersItem, true);
     if (mode == Mode::Sum) screen_.kursorivoltit();
     redraw();
 }
@@ -111,7 +115,7 @@ void MathMenu::invertClick(int channel) {
     ScreenColors& colors = state_.colors;
     PanelControls& c = controls();
     uint8_t& flag = channel == 1 ? d.InvertCh1 : d.InvertCh2;
-    const char* item = channel == 1 ? kInvertCh1Item : kInvertCh2Item;
+    const std::string_view item = channel == 1 ? control::kInvertCh1Item : control::kInvertCh2Item;
 
     flag = flag ? 0 : 1;
     const bool on = flag != 0;
@@ -152,7 +156,7 @@ void MathMenu::invertClick(int channel) {
     d.ScreenDirty = 1;
     screen_.putsataanko();
     onButtonsFollow();
-    c.setEnabled(kMarkersItem, true);
+    c.setEnabled(control::kMarkersItem, true);
     redraw();
 }
 
@@ -198,7 +202,7 @@ void MathMenu::SpeedButton21Click() {
         plainLabels();
         if (triggerOn && (source == kSourceCh1 || source == kSourceCh2))
             c.setColor("Label3", source == kSourceCh2 ? colors.ColorCh2 : colors.ColorCh1);
-        c.setEnabled(kMarkersItem, true);
+        c.setEnabled(control::kMarkersItem, true);
     }
     screen_.kursorivoltit();
     d.ScreenDirty = 1;

@@ -6,6 +6,7 @@
 // buttons and labels live in the panel's control model, shared with the big-screen panel.
 
 #include <functional>
+#include <string_view>
 
 namespace vaskoria {
 
@@ -27,20 +28,12 @@ class MathMenu {
     void InvertCH21Click();
     void SpeedButton21Click();  // suspend (up) or resume (down) the chosen mode
 
-    // Names of the menu items in the control model (down = ticked).
-    static constexpr const char* kSumItem = "CH1CH21";
-    static constexpr const char* kDiffItem = "CH1CH22";
-    static constexpr const char* kXyItem = "XYplot1";
-    static constexpr const char* kInvertCh1Item = "InvertCH11";
-    static constexpr const char* kInvertCh2Item = "InvertCH21";
-    static constexpr const char* kMarkersItem = "Markers1";
-
   private:
     enum class Mode { Sum, Diff, XY };
     void combineClick(Mode mode);
     void invertClick(int channel);
     void onButtonsFollow();
-    void untickOthers(const char* keep);
+    void untickOthers(std::string_view keep);
     void plainLabels();
     void redraw();
     PanelControls& controls() { return controls_; }

@@ -131,7 +131,8 @@ class TraceBuilder {
     // is written by the same drawing. The hold reaches past the last filtered column by the
     // kernel's length; the big screen's 300 more columns hold 76 more samples.
     static constexpr int kWorkHoldPad = 176;  // samples held beyond the view start
-    static constexpr int kBigWorkHoldPad = kWorkHoldPad + (kBigTraceColumns - kTraceColumns) / 4 + 1;
+    static constexpr int kBigWorkHoldPad =
+        kWorkHoldPad + (kBigTraceColumns - kTraceColumns) / 4 + 1;
     static constexpr int kInterpWorkSize = 47 + 4 * (kLastViewStartSample + kBigWorkHoldPad) + 4;
     // Slots gathered per step: 670 (970 on the big screen) times the step, and the reads
     // of the last column beyond them.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
@@ -80,14 +81,19 @@ std::string muunna(double scale, double value) {
     return fixed(value, decimals);
 }
 
-ReadoutScale readoutScale(uint8_t voltsDivCode) {
-    const VoltsDivRange* range = dqu7700Profile().range(voltsDivCode);
+static const ModelProfile& measuredModel(const ModelProfile* model) {
+    if (model == nullptr) throw std::logic_error("a measurement without the core's model profile");
+    return *model;
+}
+
+ReadoutScale readoutScale(const ModelProfile& model, uint8_t voltsDivCode) {
+    const VoltsDivRange* range = model.range(voltsDivCode);
     if (range == nullptr) return {};
     return {range->readoutScale, range->readoutMillivolts ? "mV" : "V"};
 }
 
-double millivoltsPerDiv(uint8_t voltsDivCode) {
-    const VoltsDivRange* range = dqu7700Profile().range(voltsDivCode);
+double millivoltsPerDiv(const ModelProfile& model, uint8_t voltsDivCode) {
+    const VoltsDivRange* range = model.range(voltsDivCode);
     return range ? range->voltsPerDiv * 1000.0 : 1000.0;
 }
 
@@ -466,7 +472,7 @@ WaveColumn WaveformMeasurer::measureChannel(const MeasureInputs& in, int channel
     const auto& rows = in.rows;
     const ChannelNumbers n = channelNumbers(in, channel);
 
-    const ReadoutScale scale = readoutScale(ch.voltsDivCode);
+    const ReadoutScale scale = readoutScale(measuredModel(in.model), ch.voltsDivCode);
     const double K = scale.voltsPerDiv * ch.probeFactor;
     const std::string unit(scale.unit);
     const int g0 = 255 - ch.groundRow;
@@ -564,9 +570,10 @@ std::array<WaveColumn, 2> WaveformMeasurer::measure(const MeasureInputs& in) {
     return cols;
 }
 
-MeasureInputs measureInputsFrom(const ScopeState& state, const CaptureFrame& frame,
-                                const CaptureFrame& phaseFrame) {
+MeasureInputs measureInputsFrom(const ScopeState& state, const ModelProfile& model,
+                                const CaptureFrame& frame, const CaptureFrame& phaseFrame) {
     MeasureInputs in;
+    in.model = &model;
     const auto& panel = state.panel;
     const auto& ch = state.channels;
     const auto& d = state.display;
@@ -605,8 +612,8 @@ RmsReadout rmsReadout(const CaptureFrame& frame, const RmsInputs& in) {
     const auto ch2 = [&frame](int i) { return sampleAt(frame, kCh2Offset + i); };
     bool ch1Measured = in.ch1On;
     if (in.mathSumOrDiff) {
-        out.ch1MvPerDiv = millivoltsPerDiv(in.ch1VoltsDivCode);
-        out.ch2MvPerDiv = millivoltsPerDiv(in.ch2VoltsDivCode);
+        out.ch1MvPerDiv = millivoltsPerDiv(measuredModel(in.model), in.ch1VoltsDivCode);
+        out.ch2MvPerDiv = millivoltsPerDiv(measuredModel(in.model), in.ch2VoltsDivCode);
         out.mathScaleRatio =
             std::min(out.ch1MvPerDiv, out.ch2MvPerDiv) / std::max(out.ch1MvPerDiv, out.ch2MvPerDiv);
         const bool ch1Larger = out.ch1MvPerDiv > out.ch2MvPerDiv;
@@ -628,7 +635,7 @@ RmsReadout rmsReadout(const CaptureFrame& frame, const RmsInputs& in) {
         for (int i = 0; i < kChannelSamples; ++i)
             m[static_cast<size_t>(i)] = in.ch1On ? ch1(i) : ch2(i);
     }
-    const ReadoutScale scale = readoutScale(code);
+    const ReadoutScale scale = readoutScale(measuredModel(in.model), code);
     const double K = scale.voltsPerDiv * probe;
 
     int64_t total = 0;

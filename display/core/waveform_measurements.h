@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/capture_frame.h"
+#include "engine/core/model_profile.h"
 
 namespace vaskoria {
 
@@ -48,9 +49,9 @@ struct ReadoutScale {
     double voltsPerDiv = 1.0;
     std::string_view unit = "V";
 };
-ReadoutScale readoutScale(uint8_t voltsDivCode);
+ReadoutScale readoutScale(const ModelProfile& model, uint8_t voltsDivCode);
 // Volts/div in mV (2000 .. 5).
-double millivoltsPerDiv(uint8_t voltsDivCode);
+double millivoltsPerDiv(const ModelProfile& model, uint8_t voltsDivCode);
 
 // Sample rate of a time-base code in the unit that times and frequencies use.
 enum class RateUnit : uint8_t { Hz, kHz, MHz };
@@ -108,6 +109,7 @@ struct ChannelInputs {
 };
 
 struct MeasureInputs {
+    const ModelProfile* model = nullptr;       // the core's model: its volts/div ranges
     const CaptureFrame* frame = nullptr;       // the capture frame, or the spectrum input
     const CaptureFrame* phaseFrame = nullptr;  // always the capture frame
     ChannelInputs ch1;
@@ -124,8 +126,8 @@ struct MeasureInputs {
 
 // Everything the model state says about a measurement, with the selection and the spectral
 // estimate supplied by the caller.
-MeasureInputs measureInputsFrom(const ScopeState& state, const CaptureFrame& frame,
-                                const CaptureFrame& phaseFrame);
+MeasureInputs measureInputsFrom(const ScopeState& state, const ModelProfile& model,
+                                const CaptureFrame& frame, const CaptureFrame& phaseFrame);
 
 // Values of one channel in samples and sample counts (before formatting), for tests and the
 // texts alike.
@@ -157,6 +159,7 @@ class WaveformMeasurer {
 
 // `rms_out`: the RMS read-out and the values the circuit analyser reads.
 struct RmsInputs {
+    const ModelProfile* model = nullptr;  // the core's model: its volts/div ranges
     uint8_t ch1VoltsDivCode = 27;
     uint8_t ch2VoltsDivCode = 27;
     double ch1ProbeFactor = 1.0;

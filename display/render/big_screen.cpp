@@ -11,6 +11,7 @@
 #include "engine/core/capture_buffers.h"
 #include "engine/core/panel_controls.h"
 #include "platform/core/numeric.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
@@ -22,10 +23,6 @@ constexpr uint8_t kSourceCh2 = 0;
 constexpr int kDotOn = 3;
 constexpr int kDotPeriod = 6;
 constexpr std::string_view kPersistButton = "SpeedButton23";
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Where the main screen's read-outs stand across, and where the big screen puts them: the
 // right-hand texts move with the wider graticule, the others keep their places.
@@ -77,10 +74,12 @@ NotePoint bigScreenTextPoint(int x, int y, int mainX0, int bigX0, int bigTextLin
     return {bx, y <= 3 ? y : bigTextLineY};
 }
 
-BigScreen::BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls)
+BigScreen::BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls,
+                     const ModelProfile& profile)
     : state_(state),
       buffers_(buffers),
       controls_(controls),
+      profile_(profile),
       canvas_(BigScreenGeometry::kImageWidth, BigScreenGeometry::kImageHeight),
       persistence_(std::make_unique<PersistenceImage>(BigScreenGeometry::kImageWidth + 1,
                                                       BigScreenGeometry::kImageHeight + 1)) {
@@ -178,7 +177,8 @@ void BigScreen::drawGrid() {
         for (int i = 0; i <= 7; ++i)
             canvas_.line(X0 + 197 + 32 * i, Y0, X0 + 197 + 32 * i, Y0 + H + 1);
         canvas_.line(X0 + 454, Y0, X0 + 454, Y0 + H + 1);
-        for (int tick : mainTicks()) canvas_.line(X0 + 197 + tick, Y0 + 253, X0 + 197 + tick, Y0 + 260);
+        for (int tick : mainTicks())
+            canvas_.line(X0 + 197 + tick, Y0 + 253, X0 + 197 + tick, Y0 + 260);
         for (int tick : bigTicks()) canvas_.line(X0 + 323, Y0 + tick, X0 + 328, Y0 + tick);
     }
 
@@ -258,8 +258,8 @@ void BigScreen::piirra(int channel) {
     const CaptureFrame& frame = buffers_.frame();
 
     if (d.SpectrumMode) {
-        builder_.spectrum(frame, base, panel.DrawSampleCount, panel.ViewStartSample,
-                          d.FftZoomStep, points_);
+        builder_.spectrum(frame, base, panel.DrawSampleCount, panel.ViewStartSample, d.FftZoomStep,
+                          points_);
         Kayran_Piirto(drawChannel);
         return;
     }
@@ -334,8 +334,14 @@ void BigScreen::Kayran_Piirto(int channel) {
     // The graded and variable images keep their own hit counts at the big screen's pixels.
     const bool erasing = channel == 1 ? Ch1TraceDrawn_ : Ch2TraceDrawn_;
     if (imageMode && erasing) {
-        ScreenLook look{x0(), Y0, state_.colors.ColorBackground, state_.colors.GridColor,
-                        d.MathXY && !d.NoMath, BigScreenGeometry::kDivY, 253, 259};
+        ScreenLook look{x0(),
+                        Y0,
+                        state_.colors.ColorBackground,
+                        state_.colors.GridColor,
+                        d.MathXY && !d.NoMath,
+                        BigScreenGeometry::kDivY,
+                        253,
+                        259};
         if (kind == PersistenceKind::IntensityGrading) {
             PersistenceImage::Grading grading{d.PersistenceLowColor, d.PersistenceHighColor,
                                               d.PersistenceDuration, d.DotJoin != 0};
@@ -371,13 +377,13 @@ void BigScreen::TulostaTeksti(const QString& text, int x, int y, uint32_t colour
 }
 
 void BigScreen::TulostaTekstix(const QString& text, int x, int y, uint32_t colour) {
-    const NotePoint p = bigScreenTextPoint(x, y, state_.display.geometry.ScreenX0, x0(),
-                                           geometry_.TextLineY);
+    const NotePoint p =
+        bigScreenTextPoint(x, y, state_.display.geometry.ScreenX0, x0(), geometry_.TextLineY);
     TulostaTeksti(text, p.x, p.y, colour);
 }
 
-void BigScreen::noteText(const QString& text, int x, int top, int line, uint32_t colour,
-                         bool first, bool transparent) {
+void BigScreen::noteText(const QString& text, int x, int top, int line, uint32_t colour, bool first,
+                         bool transparent) {
     const int bx = first ? x + 5 : x;
     const int by = 2 * top - 10 + 13 * line;
     if (transparent) {
@@ -688,12 +694,13 @@ void BigScreen::kursorivoltit() {
     const bool sumOrDiff = math && (d.MathSum || d.MathDiff);
 
     VoltReadoutInputs in;
+    in.model = &profile_;
     in.voltsDivCode = ch1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode;
     if (sumOrDiff)
-        in.voltsDivCode =
-            millivoltsPerDiv(panel.Ch1VoltsDivCode) > millivoltsPerDiv(panel.Ch2VoltsDivCode)
-                ? panel.Ch1VoltsDivCode
-                : panel.Ch2VoltsDivCode;
+        in.voltsDivCode = millivoltsPerDiv(profile_, panel.Ch1VoltsDivCode) >
+                                  millivoltsPerDiv(profile_, panel.Ch2VoltsDivCode)
+                              ? panel.Ch1VoltsDivCode
+                              : panel.Ch2VoltsDivCode;
     in.probeFactor = ch1 ? ch.Ch1ProbeFactor : ch.Ch2ProbeFactor;
     const bool loaded = panel.LoadedCh1Ground != AcquisitionPanelState::kNoLoadedGround;
     in.groundRow = ch1 ? (loaded ? panel.LoadedCh1Ground : ch.Ch1GroundLevel)
@@ -738,6 +745,7 @@ void BigScreen::kursoridb() {
     followLevelMarker2();
     const bool ch1 = d.Ch1On != 0;
     LevelReadoutInputs in;
+    in.model = &profile_;
     in.voltsDivCode = ch1 ? state_.panel.Ch1VoltsDivCode : state_.panel.Ch2VoltsDivCode;
     in.probeDb = ch1 ? state_.channels.Ch1ProbeDb : state_.channels.Ch2ProbeDb;
     in.marker1Y = markers_.FftMarker1Y;
@@ -774,8 +782,8 @@ void BigScreen::dso_down(int x, int y) {
     dragging_ = true;
     solidDrawn_ = false;
     BigScreenMarkers& m = markers_;
-    dragLine_ = nearestMarker(x, y, m.TimeMarker1X, m.TimeMarker2X, true, m.VoltMarker1Y,
-                              m.VoltMarker2Y);
+    dragLine_ =
+        nearestMarker(x, y, m.TimeMarker1X, m.TimeMarker2X, true, m.VoltMarker1Y, m.VoltMarker2Y);
     if (dragLine_ == DragLine::Horizontal1 || dragLine_ == DragLine::Horizontal2) {
         dragY_ = dragLine_ == DragLine::Horizontal1 ? m.VoltMarker1Y : m.VoltMarker2Y;
         if (dragY_ < y0()) return;
@@ -796,8 +804,8 @@ void BigScreen::fft_down(int x, int y) {
     dragging_ = true;
     solidDrawn_ = false;
     BigScreenMarkers& m = markers_;
-    dragLine_ = nearestMarker(x, y, m.FftMarkerX, m.FftMarkerX, false, m.FftMarker1Y,
-                              m.FftMarker2Y);
+    dragLine_ =
+        nearestMarker(x, y, m.FftMarkerX, m.FftMarkerX, false, m.FftMarker1Y, m.FftMarker2Y);
     if (dragLine_ == DragLine::Horizontal1 || dragLine_ == DragLine::Horizontal2) {
         dragY_ = dragLine_ == DragLine::Horizontal1 ? m.FftMarker1Y : m.FftMarker2Y;
         if (dragY_ <= 0) return;
@@ -831,8 +839,8 @@ void BigScreen::mouseMove(int x, int y) {
             kursoriaika();
         } else if (d.SpectrumMode && d.FftMarkersFv) {
             m.FftMarkerX = dragX_;
-            m.FftMarkerBin = fftMarkerBinAt(dragX_, x0(), state_.panel.ViewStartSample,
-                                            d.FftZoomStep);
+            m.FftMarkerBin =
+                fftMarkerBinAt(dragX_, x0(), state_.panel.ViewStartSample, d.FftZoomStep);
             kursoritaajuus();
         }
     } else if (!vertical && y != dragY_) {
@@ -903,8 +911,8 @@ void BigScreen::fft_up() {
     }
     solidDrawn_ = false;
     dragLine_ = DragLine::None;
-    m.FftMarkerBin =
-        fftMarkerBinAt(m.FftMarkerX, x0(), state_.panel.ViewStartSample, state_.display.FftZoomStep);
+    m.FftMarkerBin = fftMarkerBinAt(m.FftMarkerX, x0(), state_.panel.ViewStartSample,
+                                    state_.display.FftZoomStep);
     kursoridb();
     kursoritaajuus();
 }

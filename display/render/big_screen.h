@@ -32,10 +32,10 @@ struct BigScreenGeometry {
     static constexpr int kHeight = 512;  // graticule pixels down
     static constexpr int kDivX = 50;
     static constexpr int kDivY = 64;
-    int X0 = kImageWidth / 2 - 475;  // BigScreenX0 = 16
-    int Y0 = kImageHeight / 2 - 256;  // BigScreenY0 = 21
-    int Right = kImageWidth - X0;     // BigScreenRight = 966
-    int Bottom = kImageHeight - Y0;   // BigScreenBottom = 534
+    int X0 = kImageWidth / 2 - 475;     // BigScreenX0 = 16
+    int Y0 = kImageHeight / 2 - 256;    // BigScreenY0 = 21
+    int Right = kImageWidth - X0;       // BigScreenRight = 966
+    int Bottom = kImageHeight - Y0;     // BigScreenBottom = 534
     int TextLineY = kImageHeight - 20;  // BigTextLineY = 535
 };
 
@@ -70,7 +70,9 @@ NotePoint bigScreenTextPoint(int x, int y, int mainX0, int bigX0, int bigTextLin
 
 class BigScreen : public ScreenTwin {
   public:
-    BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls);
+    // `profile`: the core's model, whose tables the read-outs use.
+    BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& controls,
+              const ModelProfile& profile);
 
     const QImage& image() const { return canvas_.image(); }
     RasterCanvas& canvas() { return canvas_; }
@@ -154,6 +156,7 @@ class BigScreen : public ScreenTwin {
     CaptureBuffers& buffers_;
     PanelControls& controls_;
     BigScreenGeometry geometry_;
+    const ModelProfile& profile_;
     RasterCanvas canvas_;
     TraceBuilder builder_;
     TracePoints points_;

@@ -24,8 +24,8 @@ struct ScreenLook {
     uint32_t background = 0;
     uint32_t gridColor = 0;
     bool xyPlot = false;
-    int divY = 32;        // pixels per vertical division (64 on the big screen)
-    int bandTop = 126;    // rows of the centre-line ticks, from the top edge
+    int divY = 32;      // pixels per vertical division (64 on the big screen)
+    int bandTop = 126;  // rows of the centre-line ticks, from the top edge
     int bandBottom = 130;
     bool onGrid(int x, int y) const;
     uint32_t colourAt(int x, int y) const;

@@ -9,6 +9,7 @@
 #include "engine/core/capture_buffers.h"
 #include "engine/core/capture_stages.h"
 #include "platform/core/numeric.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
@@ -16,10 +17,6 @@ namespace {
 
 constexpr uint8_t kSourceCh1 = 16;
 constexpr uint8_t kSourceCh2 = 0;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Texts that the big screen does not take: the read-outs of the marker differences and of
 // frequencies, which each screen writes for its own markers.
@@ -44,8 +41,9 @@ class ScopeScreen::TwinPause {
     ScopeScreen& screen_;
 };
 
-ScopeScreen::ScopeScreen(ScopeState& state, CaptureBuffers& buffers)
+ScopeScreen::ScopeScreen(ScopeState& state, CaptureBuffers& buffers, const ModelProfile& profile)
     : state_(state),
+      profile_(profile),
       buffers_(buffers),
       canvas_(kImageWidth, kImageHeight),
       persistence_(std::make_unique<PersistenceImage>()),

@@ -37,12 +37,14 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     static constexpr int kImageWidth = 672;
     static constexpr int kImageHeight = 299;
 
-    ScopeScreen(ScopeState& state, CaptureBuffers& buffers);
+    // `profile`: the core's model, whose tables the read-outs use.
+    ScopeScreen(ScopeState& state, CaptureBuffers& buffers, const ModelProfile& profile);
     ~ScopeScreen() override;
 
     const QImage& image() const { return canvas_.image(); }
     RasterCanvas& canvas() { return canvas_; }
     ScopeState& state() { return state_; }
+    const ModelProfile& profile() const { return profile_; }
 
     // The panel's control model (the "Persist" button, the "-X"/"-Y" boxes, the Autoset
     // buttons); without one the screen keeps a model of its own.
@@ -157,6 +159,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     int y0() const { return state_.display.geometry.ScreenY0; }
 
     ScopeState& state_;
+    const ModelProfile& profile_;
     CaptureBuffers& buffers_;
     RasterCanvas canvas_;
     PanelControls ownControls_;

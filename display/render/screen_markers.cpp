@@ -4,6 +4,7 @@
 
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
@@ -12,10 +13,6 @@ namespace {
 // A marker at rest: three pixels on, three off.
 constexpr int kDotOn = 3;
 constexpr int kDotPeriod = 6;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 
@@ -147,12 +144,13 @@ void ScreenMarkers::kursorivoltit() {
     const bool sumOrDiff = math && (d.MathSum || d.MathDiff);
 
     VoltReadoutInputs in;
+    in.model = &screen_.profile();
     in.voltsDivCode = ch1 ? panel.Ch1VoltsDivCode : panel.Ch2VoltsDivCode;
     if (sumOrDiff)
-        in.voltsDivCode =
-            millivoltsPerDiv(panel.Ch1VoltsDivCode) > millivoltsPerDiv(panel.Ch2VoltsDivCode)
-                ? panel.Ch1VoltsDivCode
-                : panel.Ch2VoltsDivCode;
+        in.voltsDivCode = millivoltsPerDiv(*in.model, panel.Ch1VoltsDivCode) >
+                                  millivoltsPerDiv(*in.model, panel.Ch2VoltsDivCode)
+                              ? panel.Ch1VoltsDivCode
+                              : panel.Ch2VoltsDivCode;
     in.probeFactor = ch1 ? s.channels.Ch1ProbeFactor : s.channels.Ch2ProbeFactor;
     const bool loaded = panel.LoadedCh1Ground != AcquisitionPanelState::kNoLoadedGround;
     in.groundRow = ch1 ? (loaded ? panel.LoadedCh1Ground : s.channels.Ch1GroundLevel)
@@ -199,6 +197,7 @@ void ScreenMarkers::kursoridb() {
     const ScreenGeometry& g = d.geometry;
     const bool ch1 = d.Ch1On != 0;
     LevelReadoutInputs in;
+    in.model = &screen_.profile();
     in.voltsDivCode = ch1 ? s.panel.Ch1VoltsDivCode : s.panel.Ch2VoltsDivCode;
     in.probeDb = ch1 ? s.channels.Ch1ProbeDb : s.channels.Ch2ProbeDb;
     in.marker1Y = g.FftMarker1Y;
@@ -236,6 +235,7 @@ void ScreenMarkers::rms_out() {
     const bool math = !d.NoMath;
     const bool sumOrDiff = math && (d.MathSum || d.MathDiff);
     RmsInputs in;
+    in.model = &screen_.profile();
     in.ch1VoltsDivCode = s.panel.Ch1VoltsDivCode;
     in.ch2VoltsDivCode = s.panel.Ch2VoltsDivCode;
     in.ch1ProbeFactor = s.channels.Ch1ProbeFactor;

@@ -4,8 +4,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -22,8 +22,8 @@ QFrame* waitPanel(QWidget* parent, const char* name, const char* text, QLabel** 
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral(
-        "QFrame { background: navy; } QLabel { color: white; font-weight: bold; }"));
+    panel->setStyleSheet(
+        QStringLiteral("QFrame { background: navy; } QLabel { color: white; font-weight: bold; }"));
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(new QLabel(QString::fromLatin1(text), panel), 0, Qt::AlignCenter);
     if (progress) {
@@ -147,8 +147,8 @@ bool TForm10::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (mouseDown) mouseDown(button(e), e->position().toPoint().x(),
-                                     e->position().toPoint().y());
+            if (mouseDown)
+                mouseDown(button(e), e->position().toPoint().x(), e->position().toPoint().y());
             return true;
         }
         case QEvent::MouseMove: {

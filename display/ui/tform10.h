@@ -28,7 +28,7 @@ class TForm10 : public QMainWindow {
     // The image changed: repaint it.
     void imageChanged();
 
-    QFrame* Panel1 = nullptr;   // holds Image10
+    QFrame* Panel1 = nullptr;  // holds Image10
     QWidget* Image10 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;  // history slider
     QFrame* History = nullptr;         // "History" panel

@@ -40,9 +40,9 @@ struct AnnotationRead {
     // The n memo lines; the closing line only when it is not empty, so that a text saved and
     // opened again does not grow by an empty line each time.
     std::vector<std::string> lines;
-    std::optional<int> x;              // nothing: the graticule's left edge
-    std::optional<int> y;              // nothing: the graticule's top edge
-    std::optional<bool> transparent;   // nothing: the present setting stays
+    std::optional<int> x;             // nothing: the graticule's left edge
+    std::optional<int> y;             // nothing: the graticule's top edge
+    std::optional<bool> transparent;  // nothing: the present setting stays
 };
 
 // Reads the block from the lines that follow the data rows (line ends already removed).

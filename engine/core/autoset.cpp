@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "engine/core/acquisition.h"
 #include "engine/core/capture_buffers.h"
@@ -13,14 +14,14 @@ namespace vaskoria {
 
 namespace {
 
+using T = TimeBaseId;
 // The time/div rows autoset steps through, slowest first (100 ms/div down to 2 us/div).
-constexpr std::array<int, 15> kTimeSteps{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18};
-constexpr int kRow2ms = 8;
-constexpr int kRow20us = 14;
-constexpr int kRow5us = 17;
-constexpr int kRow2us = 18;
+constexpr std::array<TimeBaseId, 15> kTimeSteps{T::T100ms, T::T50ms, T::T20ms, T::T10ms, T::T5ms,
+                                                T::T2ms,   T::T1ms,  T::T05ms, T::T02ms, T::T01ms,
+                                                T::T50us,  T::T20us, T::T10us, T::T5us,  T::T2us};
 // Refinement below 2 us/div: run shorter than the bound selects the row.
-constexpr std::array<std::pair<int, int>, 4> kRefinement{{{40, 19}, {30, 20}, {20, 21}, {10, 22}}};
+constexpr std::array<std::pair<int, TimeBaseId>, 4> kRefinement{
+    {{40, T::T1us}, {30, T::T05us}, {20, T::T02us}, {10, T::T01us}}};
 
 }  // namespace
 
@@ -126,7 +127,7 @@ void Autoset::prepare() {
         panel_.SpeedButtonCh2Click();
         pressDown("SpeedButton29", &FrontPanel::SpeedButton29Click);
     }
-    pressTimeRow(kRow2ms);
+    pressTimeRow(TimeBaseId::T2ms);
     capture_.stopAcquisition();
 
     auto& fp = state_.frontPanel;
@@ -154,7 +155,7 @@ void Autoset::tick() {
             rangeRound();
             break;
         case Phase::TimeStart:
-            pressTimeRow(state_.flags.DemoMode ? kRow20us : kRow5us);
+            pressTimeRow(state_.flags.DemoMode ? TimeBaseId::T20us : TimeBaseId::T5us);
             captures_ = 0;
             phase_ = Phase::Time;
             break;
@@ -206,7 +207,8 @@ void Autoset::timeStep() {
 }
 
 void Autoset::refine(const Runs& runs) {
-    if (state_.panel.TimeDiv10ns != kTimeBaseRows[kRow2us].timeDiv10ns) return;
+    const TimeBaseRow* row2us = panel_.profile().timeBase(TimeBaseId::T2us);
+    if (!row2us || state_.panel.TimeDiv10ns != row2us->timeDiv10ns) return;
     const int shortest = std::min(runs.high, runs.low);
     for (const auto& [bound, row] : kRefinement)
         if (shortest < bound) pressTimeRow(row);
@@ -249,27 +251,34 @@ void Autoset::abort() {
 void Autoset::rangeStep(int direction) {
     const uint8_t code =
         channel_ == 1 ? state_.panel.Ch1VoltsDivCode : state_.panel.Ch2VoltsDivCode;
-    const auto index = voltsDivIndex(code);
+    const ModelProfile& model = panel_.profile();
+    const auto index = model.rangeIndex(code);
     if (!index) return;
     const int next = *index + direction;
-    if (next < 0 || next >= static_cast<int>(kVoltsDivRanges.size())) return;
+    if (next < 0 || next >= static_cast<int>(model.voltsDivRanges.size())) return;
     panel_.rangeClick(channel_, next);
 }
 
 void Autoset::timeStepBy(int direction) {
+    // The steps of this model's table.
+    const ModelProfile& model = panel_.profile();
+    std::vector<const TimeBaseRow*> steps;
+    for (TimeBaseId id : kTimeSteps)
+        if (const TimeBaseRow* row = model.timeBase(id)) steps.push_back(row);
     const int32_t now = state_.panel.TimeDiv10ns;
-    const auto it = std::find_if(kTimeSteps.begin(), kTimeSteps.end(), [now](int row) {
-        return kTimeBaseRows[static_cast<std::size_t>(row)].timeDiv10ns == now;
-    });
-    if (it == kTimeSteps.end()) return;
-    const auto at = it - kTimeSteps.begin() + direction;
-    if (at < 0 || at >= static_cast<std::ptrdiff_t>(kTimeSteps.size())) return;
-    pressTimeRow(kTimeSteps[static_cast<std::size_t>(at)]);
+    const auto it = std::find_if(steps.begin(), steps.end(),
+                                 [now](const TimeBaseRow* row) { return row->timeDiv10ns == now; });
+    if (it == steps.end()) return;
+    const auto at = it - steps.begin() + direction;
+    if (at < 0 || at >= static_cast<std::ptrdiff_t>(steps.size())) return;
+    pressTimeRow(steps[static_cast<std::size_t>(at)]->id);
 }
 
-void Autoset::pressTimeRow(int row) {
-    panel_.controls().setDown(kTimeBaseRows[static_cast<std::size_t>(row)].control);
-    panel_.timeBaseClick(row);
+void Autoset::pressTimeRow(TimeBaseId id) {
+    const std::string_view control = panel_.profile().timeBaseControl(id);
+    if (control.empty()) return;
+    panel_.controls().setDown(control);
+    panel_.timeBaseClick(id);
 }
 
 }  // namespace vaskoria

@@ -14,6 +14,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/core/model_tables.h"
+
 namespace vaskoria {
 
 class Acquisition;
@@ -124,7 +126,7 @@ class Autoset {
     void rangeStep(int direction);
     // Time/div steps by TimeDiv10ns: +1 faster, -1 slower.
     void timeStepBy(int direction);
-    void pressTimeRow(int row);
+    void pressTimeRow(TimeBaseId id);
     void pressDown(std::string_view control, void (FrontPanel::*handler)());
 
     ScopeState& state_;

@@ -14,12 +14,10 @@ namespace vaskoria {
 
 namespace {
 
-constexpr int kRange2V = 0;
-constexpr int kRange1V = 1;
-constexpr int kRangeHalfV = 2;
-constexpr int kRow1ms = 9;
-constexpr int kRow5us = 17;
-constexpr int kRow2us = 18;
+// Volts/div range codes.
+constexpr uint8_t kRange2V = 1;
+constexpr uint8_t kRange1V = 27;
+constexpr uint8_t kRangeHalfV = 11;
 
 // One level of the position and trigger search of a channel.
 struct LevelRow {
@@ -117,14 +115,18 @@ void Calibration::pressDown(std::string_view control, void (FrontPanel::*handler
     (panel_.*handler)();
 }
 
-void Calibration::pressRange(int index) {
-    panel_.rangeClick(1, index);
-    panel_.rangeClick(2, index);
+void Calibration::pressRange(uint8_t code) {
+    const auto index = panel_.profile().rangeIndex(code);
+    if (!index) return;
+    panel_.rangeClick(1, *index);
+    panel_.rangeClick(2, *index);
 }
 
-void Calibration::pressTimeRow(int row) {
-    panel_.controls().setDown(kTimeBaseRows[static_cast<std::size_t>(row)].control);
-    panel_.timeBaseClick(row);
+void Calibration::pressTimeRow(TimeBaseId id) {
+    const std::string_view control = panel_.profile().timeBaseControl(id);
+    if (control.empty()) return;
+    panel_.controls().setDown(control);
+    panel_.timeBaseClick(id);
 }
 
 int32_t& Calibration::positionTerm(int channel) {
@@ -184,7 +186,7 @@ void Calibration::neutral() {
     fp.Ch1RangeOffset = fp.Ch2RangeOffset = 0;
     fp.Ch1TimeBaseOffset = fp.Ch2TimeBaseOffset = 0;
     state_.channels.Ch1PositionOffset = state_.channels.Ch2PositionOffset = 0;
-    pressTimeRow(kRow1ms);
+    pressTimeRow(TimeBaseId::T1ms);
     pressRange(kRange2V);
 }
 
@@ -347,7 +349,7 @@ void Calibration::buildSteps() {
     });
 
     // Range groups 1 V and 0.5 V.
-    const auto rangeGroup = [this](int range, int percent, std::string_view label1,
+    const auto rangeGroup = [this](uint8_t range, int percent, std::string_view label1,
                                    std::string_view label2, int32_t& key1, int32_t& key2) {
         once([this, range, &fp = state_.frontPanel] {
             pressRange(range);
@@ -370,7 +372,7 @@ void Calibration::buildSteps() {
     // The fastest time bases.
     once([this, &fp = state_.frontPanel] {
         pressRange(kRange2V);
-        pressTimeRow(kRow2us);
+        pressTimeRow(TimeBaseId::T2us);
         fp.Ch1RangeOffset = fp.Ch2RangeOffset = 0;
         fp.Ch1TimeBaseOffset = fp.Ch2TimeBaseOffset = 0;
     });
@@ -383,7 +385,7 @@ void Calibration::buildSteps() {
                        correctionOk(fp.Ch2TimeBaseOffset));
         c.f5us_offs1 = fp.Ch1TimeBaseOffset;
         c.f5us_offs2 = fp.Ch2TimeBaseOffset;
-        pressTimeRow(kRow5us);
+        pressTimeRow(TimeBaseId::T5us);
     });
 
     // Positions: the offset DAC equals the position term.
@@ -465,7 +467,7 @@ void Calibration::restore() {
     panel_.controls().setDown("SpeedButton_dc1");
     panel_.controls().setDown("SpeedButton_dc2");
     pressRange(kRange1V);
-    pressTimeRow(kRow1ms);
+    pressTimeRow(TimeBaseId::T1ms);
 }
 
 void Calibration::finish() {

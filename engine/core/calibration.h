@@ -20,6 +20,7 @@
 #include "engine/core/calibration_log.h"
 #include "engine/core/calibration_state.h"
 #include "engine/core/lifecycle_ports.h"
+#include "engine/core/model_tables.h"
 
 namespace vaskoria {
 
@@ -132,8 +133,8 @@ class Calibration {
     void abort();
     void progress(int percent);
     void pressDown(std::string_view control, void (FrontPanel::*handler)());
-    void pressRange(int index);  // both channels
-    void pressTimeRow(int row);
+    void pressRange(uint8_t code);  // both channels
+    void pressTimeRow(TimeBaseId id);
     int32_t& positionTerm(int channel);
 
     ScopeState& state_;

@@ -11,12 +11,17 @@ namespace vaskoria {
 
 namespace {
 
+// The build with the parallel-port generator panel first, then the one with the USB
+// generator panel.
+constexpr std::array<std::string_view, 2> kPrograms{"DQU7700", "DQU7700DG"};
+
 constexpr ModelProfile kDqu7700{
     .model = "DQU7700",
     .mainCaption = "Oscilloscope DQU7700",
     .sectionSuffix = "_7700",
     .instanceLockFile = "DQU7700DG.lock",
     .fpgaFile = kFpgaFileName,
+    .programs = kPrograms,
     .voltsDivRanges = kVoltsDivRanges,
     .defaultVoltsDivCode = 27,  // 1 V/div
     .timeBaseRows = kTimeBaseRows,

@@ -1,10 +1,8 @@
 #pragma once
-// The DQU7700's tables, the data of its profile (dqu7700Profile()). Code that still finds rows
-// by their place in these tables (the data files, snapshots, calibration and autoset) reads
-// them here; the rest goes through the profile.
+// The DQU7700's tables, the data of its profile (dqu7700Profile()). Only the profile reads
+// them: everything else finds rows through the ModelProfile it was given.
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 #include "engine/core/model_tables.h"
@@ -168,52 +166,5 @@ inline constexpr std::array<TimeBaseSampleRate, 18> kSampleRates{{
     {5, 250},
     {16, 125},
 }};
-
-inline constexpr uint8_t kDefaultVoltsDivCode = 27;  // 1 V/div
-inline constexpr double kEquivalentTimeSampleRateHz = 1e9;
-
-// Index 0..8 of a range code in kVoltsDivRanges, or nothing for a code outside the table.
-constexpr std::optional<int> voltsDivIndex(uint8_t code) {
-    for (int i = 0; i < static_cast<int>(kVoltsDivRanges.size()); ++i)
-        if (kVoltsDivRanges[static_cast<size_t>(i)].code == code) return i;
-    return std::nullopt;
-}
-
-constexpr const VoltsDivRange* findVoltsDivRange(uint8_t code) {
-    const auto i = voltsDivIndex(code);
-    return i ? &kVoltsDivRanges[static_cast<size_t>(*i)] : nullptr;
-}
-
-constexpr std::optional<int> timeBaseIndexByHandler(std::string_view handler) {
-    for (int i = 0; i < static_cast<int>(kTimeBaseRows.size()); ++i)
-        if (kTimeBaseRows[static_cast<size_t>(i)].handler == handler) return i;
-    return std::nullopt;
-}
-constexpr std::optional<int> timeBaseIndexByControl(std::string_view control) {
-    if (control.empty()) return std::nullopt;
-    for (int i = 0; i < static_cast<int>(kTimeBaseRows.size()); ++i) {
-        const auto& row = kTimeBaseRows[static_cast<size_t>(i)];
-        if (row.control == control || row.spanControl == control) return i;
-    }
-    return std::nullopt;
-}
-constexpr int timeBaseIndexOf(TimeBaseId id) {
-    for (int i = 0; i < static_cast<int>(kTimeBaseRows.size()); ++i)
-        if (kTimeBaseRows[static_cast<size_t>(i)].id == id) return i;
-    return -1;
-}
-
-inline constexpr int kTimeBase1ms = timeBaseIndexOf(TimeBaseId::T1ms);
-inline constexpr int kTimeBase6MSpan = timeBaseIndexOf(TimeBaseId::Span6M);
-inline constexpr int kTimeBase02us = timeBaseIndexOf(TimeBaseId::T02us);
-inline constexpr int kTimeBase01us = timeBaseIndexOf(TimeBaseId::T01us);
-inline constexpr int kTimeBaseFirstEquivalent = timeBaseIndexOf(TimeBaseId::Et02us);
-inline constexpr int kTimeBase002usEquivalent = timeBaseIndexOf(TimeBaseId::Et002us);
-
-constexpr std::optional<double> sampleRateForTimeBaseCode(uint8_t code) {
-    for (const auto& rate : kSampleRates)
-        if (rate.timeBaseCode == code) return rate.hz;
-    return std::nullopt;
-}
 
 }  // namespace vaskoria

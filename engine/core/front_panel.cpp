@@ -364,11 +364,6 @@ bool FrontPanel::timeBaseDown(TimeBaseId id) const {
     return !control.empty() && controls_.down(control);
 }
 
-void FrontPanel::timeBaseClick(int index) {
-    if (index < 0 || index >= static_cast<int>(profile_.timeBaseRows.size())) return;
-    timeBaseClick(profile_.timeBaseRows[static_cast<size_t>(index)].id);
-}
-
 void FrontPanel::timeBaseClick(TimeBaseId id) {
     const TimeBaseRow* found = profile_.timeBase(id);
     if (!found) return;
@@ -482,7 +477,8 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
             roundHalfEven((controls_.position(control::kHorizontalPosition) - 32) * step * 32.0) +
             1024;
         if (panel.LogicAnalyzerMode) start = 1024;
-        panel.ViewStartSample = static_cast<int32_t>(std::clamp<int64_t>(start, 1, kLastViewStartSample));
+        panel.ViewStartSample =
+            static_cast<int32_t>(std::clamp<int64_t>(start, 1, kLastViewStartSample));
         if (drawable) each(&FrontPanelScreenPort::piirrot);
 
         controls_.setRange(control::kHorizontalPosition,
@@ -825,8 +821,12 @@ void FrontPanel::flipTrace(int channel, uint8_t& drawn) {
     drawn = drawn ? 0 : 1;
 }
 
-void FrontPanel::channelDso(int channel) { channelSwitch(channel, false); }
-void FrontPanel::channelFft(int channel) { channelSwitch(channel, true); }
+void FrontPanel::channelDso(int channel) {
+    channelSwitch(channel, false);
+}
+void FrontPanel::channelFft(int channel) {
+    channelSwitch(channel, true);
+}
 
 // A channel's ON/OFF switch as the oscilloscope or the spectrum shows it.
 void FrontPanel::channelSwitch(int channel, bool spectrum) {
@@ -865,12 +865,12 @@ void FrontPanel::channelSwitch(int channel, bool spectrum) {
     // An inverted channel shows in the math colour, in the oscilloscope only.
     const bool inverted =
         !spectrum && (ch1 ? display.InvertCh1 : display.InvertCh2) && !display.NoMath;
-    const ScreenColor colour = !on       ? ScreenColor::Background
+    const ScreenColor colour = !on        ? ScreenColor::Background
                                : inverted ? ScreenColor::Math2
                                : ch1      ? ScreenColor::Ch1
                                           : ScreenColor::Ch2;
     for (auto* view : std::vector(views_)) view->TulostaTeksti(text, x, kTextRow, colour);
-    controls_.setColor(label, !on       ? kColorGrey
+    controls_.setColor(label, !on        ? kColorGrey
                               : inverted ? colors.ColorMath2
                               : ch1      ? colors.ColorCh1
                                          : colors.ColorCh2);
@@ -906,7 +906,8 @@ void FrontPanel::ScrollBar2Change() {
             panel.CapturedViewStart = static_cast<int32_t>(std::min<int64_t>(start, 4080));
             panel.ViewStartSample = 1024;
         } else {
-            panel.ViewStartSample = static_cast<int32_t>(std::min<int64_t>(start, kLastViewStartSample));
+            panel.ViewStartSample =
+                static_cast<int32_t>(std::min<int64_t>(start, kLastViewStartSample));
         }
         each(&FrontPanelScreenPort::piirrot);
         each(&FrontPanelScreenPort::fft_viiva_on);

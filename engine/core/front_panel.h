@@ -181,8 +181,6 @@ class FrontPanel {
     // --- Time/div ------------------------------------------------------------------------
     // The row of `id` in the model's table; nothing for a row the model does not have.
     void timeBaseClick(TimeBaseId id);
-    // The row at `index` of the model's table (for the callers that still keep row places).
-    void timeBaseClick(int index);
     // The time/div button of row `id` is down (false for a row the model does not have).
     bool timeBaseDown(TimeBaseId id) const;
     void SpeedButton1sClick() { timeBaseClick(TimeBaseId::T1s); }

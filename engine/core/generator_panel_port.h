@@ -79,8 +79,8 @@ class GeneratorPanelPort {
     virtual void startup() = 0;  // first connection, right after creation
     virtual void laske() = 0;    // synthesis and upload; GenBusy is set until it ends
     virtual bool GenBusy() const = 0;
-    virtual void TrackBar2Change(int position) = 0;  // offset slider, 0..255
-    virtual void TrackBar4Change(int position) = 0;  // duty-cycle slider, 0..1000
+    virtual void TrackBar2Change(int position) = 0;      // offset slider, 0..255
+    virtual void TrackBar4Change(int position) = 0;      // duty-cycle slider, 0..1000
     virtual int trackBarPosition(char which) const = 0;  // '1', '2', '3' or '4'
     virtual bool buttonDown(Button button) const = 0;
     virtual void Calibrate1Click() = 0;  // "&Fine Tune..."

@@ -103,8 +103,8 @@ bool HistoryReplay::openHistory(const std::filesystem::path& file) {
     // One byte past the size, so that a longer file is seen as such and refused.
     const auto bytes = readFileBytes(file, kHistoryFileBytes + 1);
     if (!bytes) return false;
-    const auto data = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()),
-                                               bytes->size());
+    const auto data =
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     if (!decodeHistoryFile(data, buffers_.history())) return false;
     state_.panel.HistoryCount = 0;
     state_.panel.HistoryIndex = 0;

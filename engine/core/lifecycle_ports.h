@@ -108,7 +108,7 @@ class LifecycleInstrumentPort {
     virtual void closeGeneratorPanel() = 0;
     virtual void startGenerator() = 0;  // first connection of the panel
     virtual void generatorOutputOff() = 0;
-    virtual void restoreGeneratorPanel() = 0;  // un-minimize
+    virtual void restoreGeneratorPanel() = 0;      // un-minimize
     virtual void disableGeneratorMenuItems() = 0;  // "&Bode Plotter", "&Hide Oscilloscope"
     virtual void selectBodeAmplitude(uint8_t voltsDivCode) = 0;
     virtual void showBodePlot() = 0;  // shown and restored

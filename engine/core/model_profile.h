@@ -20,6 +20,9 @@ struct ModelProfile {
     std::string_view sectionSuffix;     // of the model's settings sections: "_7700"
     std::string_view instanceLockFile;  // of the build, beside the settings file
     std::string_view fpgaFile;          // the device configuration in the program folder
+    // The builds of the model in the install folder, in the order a remote-control client
+    // looks for one to start.
+    std::span<const std::string_view> programs;
 
     // Table order is the remote-control range index and the circuit analyser's radio buttons.
     std::span<const VoltsDivRange> voltsDivRanges;

@@ -170,6 +170,3 @@ constexpr TimeBaseRow equivalent(TimeBaseId id, std::string_view caption, std::s
 }  // namespace detail
 
 }  // namespace vaskoria
-
-// The DQU7700 tables for the code that still reads them by place.
-#include "engine/core/dqu7700_tables.h"  // IWYU pragma: export

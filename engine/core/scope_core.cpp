@@ -95,9 +95,7 @@ class ScopeCore::PanelServices final : public FrontPanelServicePort {
         return core_.window("annotationPlaced").annotationPlaced();
     }
     void refreshReadoutsNextCapture() override { core_.acquisition_.refreshReadoutsNextCapture(); }
-    bool loadedFileShown() const override {
-        return core_.state_.acquisition.LoadedFileShown != 0;
-    }
+    bool loadedFileShown() const override { return core_.state_.acquisition.LoadedFileShown != 0; }
     bool spectrumOfCurrentTimeBase() const override {
         return core_.spectrum_->spectrumOfCurrentTimeBase();
     }
@@ -219,8 +217,7 @@ const ScopeWindowPort& ScopeCore::window(const char* operation) const {
 
 void ScopeCore::openSharedBlocks() {
     sharedBlocks_ = SharedBlocks::open();
-    capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, profile_, state_,
-                              captureBuffers_);
+    capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, profile_, state_, captureBuffers_);
     acquisition_.addView(*capturePublisher_);
 }
 
@@ -262,9 +259,15 @@ void ScopeCore::DotJoin1Click() {
 void ScopeCore::persistenceModeClick(PersistenceKind kind) {
     ScopeScreenPort& s = screen("persistenceModeClick");
     switch (kind) {
-        case PersistenceKind::Infinite: s.NormalPersistence1Click(); break;
-        case PersistenceKind::IntensityGrading: s.PersistencewithIntensityGrading1Click(); break;
-        case PersistenceKind::Variable: s.VariablePersistence1Click(); break;
+        case PersistenceKind::Infinite:
+            s.NormalPersistence1Click();
+            break;
+        case PersistenceKind::IntensityGrading:
+            s.PersistencewithIntensityGrading1Click();
+            break;
+        case PersistenceKind::Variable:
+            s.VariablePersistence1Click();
+            break;
     }
 }
 

@@ -12,12 +12,27 @@ namespace {
 constexpr size_t kDataLineChars = 30;  // data lines are read up to this many characters
 
 // Line-3 texts in search order with their time/div rows. "1s" is recognised as well, so a
-// file saved at 1 s/div opens again.
-constexpr std::array<std::pair<std::string_view, int>, 18> kTimeTexts{{
-    {"1s", 0},      {"500ms", 1},  {"200ms", 2}, {"100ms", 3},  {"50ms", 4},  {"20ms", 5},
-    {"10ms", 6},    {"5ms", 7},    {"2ms", 8},   {"1ms", 9},    {"0.5ms", 10}, {"0.2ms", 11},
-    {"0.1ms", 12},  {"50us", 13},  {"20us", 14}, {"10us", 16},  {"5us", 17},
-    {"0.5us", kScopeDataEquivalentRow},
+// file saved at 1 s/div opens again on a model that has the row.
+using T = TimeBaseId;
+constexpr std::array<std::pair<std::string_view, TimeBaseId>, 18> kTimeTexts{{
+    {"1s", T::T1s},
+    {"500ms", T::T500ms},
+    {"200ms", T::T200ms},
+    {"100ms", T::T100ms},
+    {"50ms", T::T50ms},
+    {"20ms", T::T20ms},
+    {"10ms", T::T10ms},
+    {"5ms", T::T5ms},
+    {"2ms", T::T2ms},
+    {"1ms", T::T1ms},
+    {"0.5ms", T::T05ms},
+    {"0.2ms", T::T02ms},
+    {"0.1ms", T::T01ms},
+    {"50us", T::T50us},
+    {"20us", T::T20us},
+    {"10us", T::T10us},
+    {"5us", T::T5us},
+    {"0.5us", kScopeDataEquivalentTimeBase},
 }};
 
 bool contains(std::string_view line, std::string_view text) {
@@ -41,25 +56,22 @@ int scopeDataStepCount(std::string_view text) {
     return 125;
 }
 
-std::optional<int> scopeDataTimeRow(std::string_view line) {
-    std::optional<int> row;
-    for (const auto& [text, index] : kTimeTexts)
-        if (contains(line, text)) row = index;
+std::optional<TimeBaseId> scopeDataTimeBase(std::string_view line, const ModelProfile& model) {
+    std::optional<TimeBaseId> row;
+    for (const auto& [text, id] : kTimeTexts)
+        if (contains(line, text) && model.timeBase(id)) row = id;
     return row;
 }
 
-std::optional<int> scopeDataRange(std::string_view line) {
-    std::optional<int> range;
-    for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
-        const auto& r = kVoltsDivRanges[i];
-        if (contains(line, r.captionX1) || contains(line, r.screenTextX10))
-            range = static_cast<int>(i);
-    }
+std::optional<uint8_t> scopeDataRange(std::string_view line, const ModelProfile& model) {
+    std::optional<uint8_t> range;
+    for (const auto& r : model.voltsDivRanges)
+        if (contains(line, r.captionX1) || contains(line, r.screenTextX10)) range = r.code;
     return range;
 }
 
-bool scopeDataX10(std::string_view line) {
-    for (const auto& r : kVoltsDivRanges)
+bool scopeDataX10(std::string_view line, const ModelProfile& model) {
+    for (const auto& r : model.voltsDivRanges)
         if (contains(line, r.screenTextX10)) return true;
     return false;
 }
@@ -97,7 +109,7 @@ std::string encodeScopeDataFile(const ScopeDataContent& c) {
     return text;
 }
 
-ScopeDataParse parseScopeDataFile(std::string_view text) {
+ScopeDataParse parseScopeDataFile(std::string_view text, const ModelProfile& model) {
     ScopeDataParse parse;
     const std::vector<std::string_view> lines = splitLines(text);
 
@@ -108,18 +120,19 @@ ScopeDataParse parseScopeDataFile(std::string_view text) {
         if (i < lines.size()) last = lines[i].substr(0, kDataLineChars);
         return last;
     };
-    std::optional<int> time, ch1, ch2;
+    std::optional<TimeBaseId> time;
+    std::optional<uint8_t> ch1, ch2;
     bool fieldsValid = true;
     for (int number = 1; number <= kScopeDataLines && fieldsValid; ++number) {
         const std::string_view line = dataLine(number);
-        if (number == 3) time = scopeDataTimeRow(line);
+        if (number == 3) time = scopeDataTimeBase(line, model);
         if (number == 6) {
-            ch1 = scopeDataRange(line);
-            parse.ch1X10 = scopeDataX10(line);
+            ch1 = scopeDataRange(line, model);
+            parse.ch1X10 = scopeDataX10(line, model);
         }
         if (number == 7) {
-            ch2 = scopeDataRange(line);
-            parse.ch2X10 = scopeDataX10(line);
+            ch2 = scopeDataRange(line, model);
+            parse.ch2X10 = scopeDataX10(line, model);
         }
         if (number < 8 || !time || !ch1 || !ch2) continue;
         if (number == 8 && field(line, 0) == "GND") {
@@ -144,9 +157,9 @@ ScopeDataParse parseScopeDataFile(std::string_view text) {
         }
     }
     if (!time || !ch1 || !ch2 || !fieldsValid) return parse;
-    parse.timeRow = *time;
-    parse.ch1Range = *ch1;
-    parse.ch2Range = *ch2;
+    parse.timeBase = *time;
+    parse.ch1RangeCode = *ch1;
+    parse.ch2RangeCode = *ch2;
 
     const auto restStart = std::min(lines.size(), static_cast<size_t>(kScopeDataLines));
     parse.note = readAnnotationBlock(std::span(lines).subspan(restStart));

@@ -16,6 +16,7 @@
 
 #include "engine/core/annotation_block.h"
 #include "engine/core/capture_frame.h"
+#include "engine/core/model_profile.h"
 
 namespace vaskoria {
 
@@ -24,7 +25,7 @@ inline constexpr int kScopeDataLines = 10 + kScopeDataRows;
 // The largest file the reader takes: the data lines and a long annotation fit many times.
 inline constexpr size_t kScopeDataMaxBytes = 4u << 20;
 // The equivalent-time row that a "0.5us" file selects (1 GS/s, 0.2 us/div).
-inline constexpr int kScopeDataEquivalentRow = 23;
+inline constexpr TimeBaseId kScopeDataEquivalentTimeBase = TimeBaseId::Et02us;
 
 struct ScopeDataContent {
     std::string_view timeDivText;  // FrameTimeDivText
@@ -46,9 +47,9 @@ enum class ScopeDataStatus {
 
 struct ScopeDataParse {
     ScopeDataStatus status = ScopeDataStatus::NotValid;
-    int timeRow = -1;  // index into kTimeBaseRows
-    int ch1Range = -1;  // index into kVoltsDivRanges
-    int ch2Range = -1;
+    TimeBaseId timeBase{};     // a row of the model's time/div table
+    uint8_t ch1RangeCode = 0;  // a range code of the model's volts/div table
+    uint8_t ch2RangeCode = 0;
     bool ch1X10 = false;
     bool ch2X10 = false;
     std::optional<int> loadedCh1Ground;  // LoadedCh1Ground: 255 minus the GND field
@@ -58,15 +59,16 @@ struct ScopeDataParse {
     AnnotationRead note;
 };
 
-ScopeDataParse parseScopeDataFile(std::string_view text);
+// Rows and ranges are those of `model`: a file naming a row the model lacks is not valid.
+ScopeDataParse parseScopeDataFile(std::string_view text, const ModelProfile& model);
 
 // The time/div text of line 3 and the step count written before it.
 int scopeDataStepCount(std::string_view timeDivText);
-// The row of a line-3 text, and the range and probe of a line-6/7 text (substring search; a
-// later table entry replaces an earlier match).
-std::optional<int> scopeDataTimeRow(std::string_view line);
-std::optional<int> scopeDataRange(std::string_view line);
-bool scopeDataX10(std::string_view line);
+// The row of a line-3 text, and the range code and probe of a line-6/7 text (substring
+// search; a later table entry replaces an earlier match).
+std::optional<TimeBaseId> scopeDataTimeBase(std::string_view line, const ModelProfile& model);
+std::optional<uint8_t> scopeDataRange(std::string_view line, const ModelProfile& model);
+bool scopeDataX10(std::string_view line, const ModelProfile& model);
 
 // The "File Error" text for a file that cannot be used.
 std::string scopeDataNotValidText(std::string_view fileNameWithoutFolder);

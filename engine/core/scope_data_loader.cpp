@@ -51,7 +51,7 @@ ScopeDataResult ScopeDataLoader::open(const std::filesystem::path& file, std::st
         message = name + "  could not be opened.";
         return ScopeDataResult::CannotOpen;
     }
-    const ScopeDataParse parse = parseScopeDataFile(*text);
+    const ScopeDataParse parse = parseScopeDataFile(*text, panel_.profile());
     if (parse.status != ScopeDataStatus::Valid) {
         message = scopeDataNotValidText(name);
         return ScopeDataResult::NotValid;
@@ -91,18 +91,20 @@ ScopeDataResult ScopeDataLoader::open(const std::filesystem::path& file, std::st
     display.CaptureShown = 1;
     const uint8_t noMath = display.NoMath;
     display.NoMath = 1;
-    const bool equivalent = parse.timeRow == kScopeDataEquivalentRow;
-    const auto& row = kTimeBaseRows[static_cast<size_t>(parse.timeRow)];
+    // The parse holds only rows and ranges of this model.
+    const ModelProfile& model = panel_.profile();
+    const bool equivalent = parse.timeBase == kScopeDataEquivalentTimeBase;
+    const TimeBaseRow& row = *model.timeBase(parse.timeBase);
+    const int ch1Range = *model.rangeIndex(parse.ch1RangeCode);
+    const int ch2Range = *model.rangeIndex(parse.ch2RangeCode);
     if (equivalent && !panel.EquivalentTimeMode) panel_.ms730on();
-    controls.setDown(row.control);
+    if (!row.control.empty()) controls.setDown(row.control);
     if (!row.spanControl.empty()) controls.setDown(row.spanControl);
-    const auto& r1 = kVoltsDivRanges[static_cast<size_t>(parse.ch1Range)];
-    const auto& r2 = kVoltsDivRanges[static_cast<size_t>(parse.ch2Range)];
-    controls.setDown(r1.ch1Control);
-    controls.setDown(r2.ch2Control);
-    panel_.timeBaseClick(parse.timeRow);
-    panel_.rangeClick(1, parse.ch1Range);
-    panel_.rangeClick(2, parse.ch2Range);
+    controls.setDown(model.voltsDivRanges[static_cast<size_t>(ch1Range)].ch1Control);
+    controls.setDown(model.voltsDivRanges[static_cast<size_t>(ch2Range)].ch2Control);
+    panel_.timeBaseClick(parse.timeBase);
+    panel_.rangeClick(1, ch1Range);
+    panel_.rangeClick(2, ch2Range);
 
     // Redraw the loaded capture as if it had just been taken.
     std::copy(frame.begin(), frame.end(), buffers_.spectrumFrame().begin());
@@ -117,7 +119,7 @@ ScopeDataResult ScopeDataLoader::open(const std::filesystem::path& file, std::st
     hooks_->showSpectrum();
     acquisition_.SingleClick();
     hooks_->showOscilloscope();
-    if (equivalent) panel_.timeBaseClick(kScopeDataEquivalentRow);
+    if (equivalent) panel_.timeBaseClick(kScopeDataEquivalentTimeBase);
     hooks_->rms_out();
     panel.ReplayingFile = 0;
     display.NoMath = noMath;

@@ -21,9 +21,9 @@ struct ScopeState;
 class ScopeDataHooks {
   public:
     virtual ~ScopeDataHooks() = default;
-    virtual void showSpectrum() {}       // "Spectrum Analyzer" down, fft1Click
-    virtual void showOscilloscope() {}   // "Oscilloscope" down, SpeedButton22Click
-    virtual void eraseTraces() {}        // poisto
+    virtual void showSpectrum() {}      // "Spectrum Analyzer" down, fft1Click
+    virtual void showOscilloscope() {}  // "Oscilloscope" down, SpeedButton22Click
+    virtual void eraseTraces() {}       // poisto
     virtual void rms_out() {}
     virtual void measure() {}
     // The annotation of the file (replace the memo and show it), or none (remove a shown text).

@@ -7,8 +7,8 @@
 #include "engine/core/instrument_identity.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/usb_link.h"
-#include "platform/core/ini_file.h"
 #include "platform/core/event_pump.h"
+#include "platform/core/ini_file.h"
 
 namespace vaskoria {
 
@@ -129,8 +129,7 @@ int ScopeDetection::LoadUSB() {
     const auto file = readFile(folders.ProgramDir / kFpgaFileName);
     if (!file) return -1;
     replaceFile(folders.SettingsFolder / kFpgaFileName,
-                std::string_view(reinterpret_cast<const char*>(file->data()), file->size()),
-                0644);
+                std::string_view(reinterpret_cast<const char*>(file->data()), file->size()), 0644);
     auto image = fpgaImageFromFile(*file);
     if (!image) return -1;
     image_ = std::move(*image);

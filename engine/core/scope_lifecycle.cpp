@@ -116,7 +116,7 @@ void ScopeLifecycle::formCreate() {
     const bool marked = markRunning(ini, s, engine_.profile());
     if (!creationPass.end() || !marked)
         ports_.dialogs.showMessage(MessageKind::Error, "Unable to write to " + ini.path().string(),
-                           kQuestionPlace);
+                                   kQuestionPlace);
 
     ports_.window.applyCreationState();
     s.channels.Ch1OffsetBase = s.calibration.offs_1 + s.channels.Ch1PositionOffset;
@@ -197,7 +197,8 @@ void ScopeLifecycle::secondStage() {
     if (!s.lifecycle.FpuPresent) {
         ports_.screen.disableSpectrumFunctions();
         ports_.screen.drawNotice("No math coprocessor:", g.ScreenX0 + 10, g.ScreenY0 + 70);
-        ports_.screen.drawNotice("No spectrum analyzer functions.", g.ScreenX0 + 10, g.ScreenY0 + 100);
+        ports_.screen.drawNotice("No spectrum analyzer functions.", g.ScreenX0 + 10,
+                                 g.ScreenY0 + 100);
         d.ScreenDirty = 1;
     }
 
@@ -230,7 +231,7 @@ void ScopeLifecycle::secondStage() {
     }
 
     ports_.dialogs.presetHardwareSetupDialog(s.flags.DemoMode != 0,
-                                     portAddressText(s.flags.LptCustomAddress));
+                                             portAddressText(s.flags.LptCustomAddress));
 
     createDataFolders();
 
@@ -369,8 +370,8 @@ bool ScopeLifecycle::formClose() {
             instanceLock_.tryAcquire() == InstanceLock::Result::Acquired)
             s.lifecycle.OtherInstanceRunning = false;  // the other copy has ended meanwhile
         if (!writeCloseSettings(*ini, s, engine_.profile()))
-            ports_.dialogs.showMessage(MessageKind::Error, "Unable to write to " + ini->path().string(),
-                               kQuestionPlace);
+            ports_.dialogs.showMessage(
+                MessageKind::Error, "Unable to write to " + ini->path().string(), kQuestionPlace);
     }
     engine_.closeSettings();
     instanceLock_.release();
@@ -391,8 +392,8 @@ void ScopeLifecycle::exitToMenu() {
     const auto started = startProgram(launcher, {});
     if (!started.started)
         ports_.dialogs.showMessage(MessageKind::Error,
-                           "The instrument menu could not be started:\r" + started.error,
-                           kQuestionPlace);
+                                   "The instrument menu could not be started:\r" + started.error,
+                                   kQuestionPlace);
     ports_.window.closeMainWindow();
 }
 

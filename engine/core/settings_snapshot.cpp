@@ -49,30 +49,27 @@ constexpr Key kPersistenceMarks[] = {
 };
 constexpr Key kRecMarkers[] = {{"Markers_1", "Rec.Markers1", "Rec.Markers1Click"},
                                {"Markers_2", "Rec.MarkersVdt1", "Rec.MarkersVdt1Click"}};
-constexpr Key kFftMarkers[] = {{"Markers_1", control::kFftMarkersItem, "MarkersFFT1Click"},
-                               {"Markers_2", control::kFftDifferenceMarkersItem,
-                                "MarkersFFTdBf1Click"}};
+constexpr Key kFftMarkers[] = {
+    {"Markers_1", control::kFftMarkersItem, "MarkersFFT1Click"},
+    {"Markers_2", control::kFftDifferenceMarkersItem, "MarkersFFTdBf1Click"}};
 constexpr Key kDsoMarkers{"Markers_1", control::kMarkersItem, "Markers1Click"};
 constexpr Key kMath[] = {{"CH1+CH2", "CH1CH21", "CH1CH21Click"},
                          {"CH1-CH2", "CH1CH22", "CH1CH22Click"},
                          {"XY_Plot", "XYplot1", "xyplot1Click"},
                          {"CH2_Invert", "InvertCH21", "InvertCH21Click"},
                          {"CH1_Invert", "InvertCH11", "InvertCH11Click"}};
-constexpr Key kAverage[] = {{"Off", "Off1", "Off1Click"},    {"2", "N21", "N21Click"},
-                            {"4", "N41", "N41Click"},        {"8", "N81", "N81Click"},
-                            {"16", "N161", "N161Click"},     {"32", "N321", "N321Click"},
-                            {"64", "N641", "N641Click"},     {"128", "N1281", "N1281Click"}};
+constexpr Key kAverage[] = {{"Off", "Off1", "Off1Click"}, {"2", "N21", "N21Click"},
+                            {"4", "N41", "N41Click"},     {"8", "N81", "N81Click"},
+                            {"16", "N161", "N161Click"},  {"32", "N321", "N321Click"},
+                            {"64", "N641", "N641Click"},  {"128", "N1281", "N1281Click"}};
 constexpr int kAverageCounts[] = {0, 2, 4, 8, 16, 32, 64, 128};
 constexpr Key kViewMenu[] = {{"RMS_Value", control::kRmsItem, "RMSCalculation1Click"},
                              {"dBm_Value", control::kDbmItem, "dBmValue1Click"},
                              {"Sample_Rate", control::kSampleRateItem, "SampleRate1Click"}};
 constexpr Key kDotJoin{"DotJoin", control::kDotJoinItem, "DotJoin1Click"};
 constexpr std::array<std::string_view, 16> kRecTimes{
-    "2000s", "1000s", "500s", "200s", "100s", "50s", "20s", "10s",
+    "2000s", "1000s", "500s", "200s", "100s", "50s",  "20s",  "10s",
     "5s",    "2s",    "1s",   "0.5s", "0.2s", "0.1s", "50ms", "20ms"};
-constexpr std::array<std::string_view, 17> kSpanKeys{
-    "120Hz", "300Hz", "600Hz", "1.2kHz", "3kHz",  "6kHz",  "12kHz", "30kHz", "60kHz",
-    "120kHz", "300kHz", "0.6MHz", "1.2MHz", "3MHz", "6MHz", "12MHz", "25MHz"};
 constexpr Key kLinLog[] = {{"Lin", "SpeedButtonLin", "SpeedButtonLinClick"},
                            {"Log", "SpeedButtonLog", "SpeedButtonLogClick"}};
 constexpr Key kZoom[] = {{"x1", "SpeedButtonZoom1", "SpeedButtonZoom1Click"},
@@ -110,15 +107,45 @@ constexpr Key kWave[] = {{"Sine", "Gen.SpeedButton10", "Gen.SpeedButton10Click"}
                          {"Square", "Gen.SpeedButton11", "Gen.SpeedButton11Click"},
                          {"Triangle", "Gen.SpeedButton12", "Gen.SpeedButton12Click"}};
 
-// Time/div keys: every row with a time/div button and no 1 GS/s sampling.
-std::vector<int> timeRows() {
-    std::vector<int> rows;
-    for (int i = 0; i < kTimeBaseFirstEquivalent; ++i)
-        if (!kTimeBaseRows[static_cast<size_t>(i)].control.empty()) rows.push_back(i);
+// Time/div keys: every row of the model with a time/div button and no 1 GS/s sampling, keyed
+// by its caption.
+std::vector<const TimeBaseRow*> timeRows(const ModelProfile& model) {
+    std::vector<const TimeBaseRow*> rows;
+    for (const auto& row : model.timeBaseRows)
+        if (row.kind != TimeBaseKind::EquivalentTime && !row.control.empty()) rows.push_back(&row);
     return rows;
 }
-// Span keys: the span buttons of rows 1..17 (the "60Hz" span of row 0 is not stored).
-std::string_view spanControl(size_t key) { return kTimeBaseRows[key + 1].spanControl; }
+// Span keys with the rows of their buttons (the "60Hz" span of the 1 s row is not stored).
+constexpr std::array<std::pair<std::string_view, TimeBaseId>, 17> kSpanKeys{{
+    {"120Hz", TimeBaseId::T500ms},
+    {"300Hz", TimeBaseId::T200ms},
+    {"600Hz", TimeBaseId::T100ms},
+    {"1.2kHz", TimeBaseId::T50ms},
+    {"3kHz", TimeBaseId::T20ms},
+    {"6kHz", TimeBaseId::T10ms},
+    {"12kHz", TimeBaseId::T5ms},
+    {"30kHz", TimeBaseId::T2ms},
+    {"60kHz", TimeBaseId::T1ms},
+    {"120kHz", TimeBaseId::T05ms},
+    {"300kHz", TimeBaseId::T02ms},
+    {"0.6MHz", TimeBaseId::T01ms},
+    {"1.2MHz", TimeBaseId::T50us},
+    {"3MHz", TimeBaseId::T20us},
+    {"6MHz", TimeBaseId::Span6M},
+    {"12MHz", TimeBaseId::T10us},
+    {"25MHz", TimeBaseId::T5us},
+}};
+// The span button of a key's row; "" when the model has no such row.
+std::string_view spanControl(const ModelProfile& model, TimeBaseId id) {
+    const TimeBaseRow* row = model.timeBase(id);
+    return row ? row->spanControl : std::string_view();
+}
+// The range of a [CH1]/[CH2] key: the model's range of that caption, or none.
+const VoltsDivRange* rangeOfKey(const ModelProfile& model, std::string_view key) {
+    for (const auto& r : model.voltsDivRanges)
+        if (r.captionX1 == key) return &r;
+    return nullptr;
+}
 
 std::optional<int32_t> parseInt(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -171,7 +198,9 @@ class Writer : Access {
     void boolean(std::string_view section, std::string_view key, bool value) {
         ini_.set(section, key, value ? "1" : "0");
     }
-    void down(std::string_view section, const Key& k) { boolean(section, k.key, Access::down(k.control)); }
+    void down(std::string_view section, const Key& k) {
+        boolean(section, k.key, Access::down(k.control));
+    }
     template <size_t N>
     void downs(std::string_view section, const Key (&keys)[N]) {
         for (const auto& k : keys) down(section, k);
@@ -205,10 +234,11 @@ class Writer : Access {
             boolean(c.section, "AC", Access::down(c.ac));
             boolean(c.section, "DC", Access::down(c.dc));
             boolean(c.section, "GND", Access::down(c.gnd));
-            for (size_t i = 0; i < kRangeKeys.size(); ++i) {
-                const auto& r = kVoltsDivRanges[i];
-                boolean(c.section, kRangeKeys[i],
-                        Access::down(c.channel == 1 ? r.ch1Control : r.ch2Control));
+            for (std::string_view key : kRangeKeys) {
+                const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
+                if (r)
+                    boolean(c.section, key,
+                            Access::down(c.channel == 1 ? r->ch1Control : r->ch2Control));
             }
             integer(c.section, "Position", position(c.position));
         }
@@ -217,11 +247,12 @@ class Writer : Access {
             const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
             for (std::string_view key : {"On", "AC", "DC", "GND"})
                 boolean(section, key, Access::down(prefix + std::string(key)));
-            for (size_t i = 0; i < kRangeKeys.size(); ++i) {
-                const auto& r = kVoltsDivRanges[i];
-                boolean(section, kRangeKeys[i],
-                        Access::down("Rec." + std::string(ch == 1 ? r.recorderCh1Control
-                                                                  : r.recorderCh2Control)));
+            for (std::string_view key : kRangeKeys) {
+                const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
+                if (!r) continue;
+                boolean(section, key,
+                        Access::down("Rec." + std::string(ch == 1 ? r->recorderCh1Control
+                                                                  : r->recorderCh2Control)));
             }
             integer(section, "Position", position(ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2"));
         }
@@ -233,13 +264,14 @@ class Writer : Access {
         downs("Average", kAverage);
         downs("View", kViewMenu);
         down("View", kDotJoin);
-        for (int row : timeRows()) {
-            const auto& r = kTimeBaseRows[static_cast<size_t>(row)];
-            boolean("Time", r.caption, Access::down(r.control));
+        for (const TimeBaseRow* r : timeRows(panel_.profile()))
+            boolean("Time", r->caption, Access::down(r->control));
+        for (auto key : kRecTimes)
+            boolean("Rec_Time", key, Access::down("Rec.Time." + std::string(key)));
+        for (const auto& [key, id] : kSpanKeys) {
+            const auto control = spanControl(panel_.profile(), id);
+            if (!control.empty()) boolean("FFT", key, Access::down(control));
         }
-        for (auto key : kRecTimes) boolean("Rec_Time", key, Access::down("Rec.Time." + std::string(key)));
-        for (size_t i = 0; i < kSpanKeys.size(); ++i)
-            boolean("FFT", kSpanKeys[i], Access::down(spanControl(i)));
         downs("FFT_Lin_Log", kLinLog);
         downs("FFT_Zoom", kZoom);
         downs("FFT_Window", kWindows);
@@ -271,16 +303,15 @@ class Recall : Access {
   public:
     Recall(const IniText& ini, FrontPanel& panel, Acquisition& acquisition, SnapshotHooks& hooks)
         : Access(panel, hooks), ini_(ini), acquisition_(acquisition), mutableHooks_(hooks) {
-        for (size_t i = 0; i < kTimeBaseRows.size(); ++i)
-            handlers_[std::string(kTimeBaseRows[i].handler)] = [this, i] {
-                panel_.timeBaseClick(static_cast<int>(i));
-            };
-        for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
+        const ModelProfile& model = panel_.profile();
+        for (const auto& row : model.timeBaseRows)
+            handlers_[std::string(row.handler)] = [this, id = row.id] { panel_.timeBaseClick(id); };
+        for (size_t i = 0; i < model.voltsDivRanges.size(); ++i) {
             const int index = static_cast<int>(i);
-            handlers_[std::string(kVoltsDivRanges[i].ch1Control) + "Click"] = [this, index] {
+            handlers_[std::string(model.voltsDivRanges[i].ch1Control) + "Click"] = [this, index] {
                 panel_.rangeClick(1, index);
             };
-            handlers_[std::string(kVoltsDivRanges[i].ch2Control) + "Click"] = [this, index] {
+            handlers_[std::string(model.voltsDivRanges[i].ch2Control) + "Click"] = [this, index] {
                 panel_.rangeClick(2, index);
             };
         }
@@ -408,10 +439,11 @@ class Recall : Access {
         group(c.section, "AC", c.ac, std::string(c.ac) + "Click");
         group(c.section, "DC", c.dc, std::string(c.dc) + "Click");
         group(c.section, "GND", c.gnd, std::string(c.gnd) + "Click");
-        for (size_t i = 0; i < kRangeKeys.size(); ++i) {
-            const auto& r = kVoltsDivRanges[i];
-            const auto control = c.channel == 1 ? r.ch1Control : r.ch2Control;
-            group(c.section, kRangeKeys[i], control, std::string(control) + "Click");
+        for (std::string_view key : kRangeKeys) {
+            const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
+            if (!r) continue;
+            const auto control = c.channel == 1 ? r->ch1Control : r->ch2Control;
+            group(c.section, key, control, std::string(control) + "Click");
         }
         slider(c.section, c.position, c.positionHandler);
     }
@@ -437,8 +469,9 @@ void Recall::run(RecallEntry entry) {
     controls.setCaption("Edit1", readText("Delay", "Holdoff", text("Edit1")));
     controls.setCaption("Edit3", readText("Delay", "HorizontalDelay", text("Edit3")));
     controls.setCaption("Edit4", readText("Delay", "DelayByEvents", text("Edit4")));
-    const std::pair<const char*, const char*> boxes[] = {
-        {"HoldoffOn", "CheckBox1"}, {"HorizontalDelayOn", "CheckBox2"}, {"DelayByEventsOn", "CheckBox3"}};
+    const std::pair<const char*, const char*> boxes[] = {{"HoldoffOn", "CheckBox1"},
+                                                         {"HorizontalDelayOn", "CheckBox2"},
+                                                         {"DelayByEventsOn", "CheckBox3"}};
     for (const auto& [key, box] : boxes) {
         const bool current = down(box);
         if (readBool("Delay", key, current) == current) continue;
@@ -450,9 +483,11 @@ void Recall::run(RecallEntry entry) {
         hooks.setChecked(k.control, readBool("Persistence", k.key, down(k.control)));
     hooks.setText("Persistence.Edit1",
                   readText("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1")));
-    hooks.setText("Persistence.Edit2", readText("Persistence", "LowColor", text("Persistence.Edit2")));
+    hooks.setText("Persistence.Edit2",
+                  readText("Persistence", "LowColor", text("Persistence.Edit2")));
     press("OKRightDlg.OKBtnClick");
-    hooks.setText("Persistence.Edit4", readText("Persistence", "HighColor", text("Persistence.Edit4")));
+    hooks.setText("Persistence.Edit4",
+                  readText("Persistence", "HighColor", text("Persistence.Edit4")));
     const auto bounded = [](int value, int fallback, int high) {
         return value < 0 || value > high ? fallback : value;
     };
@@ -469,10 +504,8 @@ void Recall::run(RecallEntry entry) {
     channel(kChannels[0], false, savedWarning);
     channel(kChannels[1], true, savedWarning);
     // 9. Time/div.
-    for (int row : timeRows()) {
-        const auto& r = kTimeBaseRows[static_cast<size_t>(row)];
-        group("Time", r.caption, r.control, r.handler);
-    }
+    for (const TimeBaseRow* r : timeRows(panel_.profile()))
+        group("Time", r->caption, r->control, r->handler);
     // 10. Trigger.
     groups("Trigger", kTrigger);
     controls.setPosition("TrackBar3", readInt("Trigger", "Position", position("TrackBar3")));
@@ -491,11 +524,12 @@ void Recall::run(RecallEntry entry) {
         toggle(section, "On", prefix + "On", prefix + "OnClick");
         for (std::string_view key : {"AC", "DC", "GND"})
             group(section, key, prefix + std::string(key), prefix + std::string(key) + "Click");
-        for (size_t i = 0; i < kRangeKeys.size(); ++i) {
-            const auto& r = kVoltsDivRanges[i];
+        for (std::string_view key : kRangeKeys) {
+            const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
+            if (!r) continue;
             const std::string control =
-                "Rec." + std::string(ch == 1 ? r.recorderCh1Control : r.recorderCh2Control);
-            group(section, kRangeKeys[i], control, control + "Click");
+                "Rec." + std::string(ch == 1 ? r->recorderCh1Control : r->recorderCh2Control);
+            group(section, key, control, control + "Click");
         }
         const std::string slider = ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2";
         hooks.setPosition(slider, readInt(section, "Position", position(slider)));
@@ -510,9 +544,10 @@ void Recall::run(RecallEntry entry) {
     s.recorder.RecScreenDirty = 1;
     press("Rec.SpeedButton7Click");
     // 18..20. The spectrum analyser's buttons and menus.
-    for (size_t i = 0; i < kSpanKeys.size(); ++i) {
-        const auto control = spanControl(i);
-        if (readBool("FFT", kSpanKeys[i], down(control))) controls.setDown(control, true);
+    for (const auto& [key, id] : kSpanKeys) {
+        const auto control = spanControl(panel_.profile(), id);
+        if (!control.empty() && readBool("FFT", key, down(control)))
+            controls.setDown(control, true);
     }
     groups("FFT_Lin_Log", kLinLog);
     groups("FFT_Zoom", kZoom);
@@ -542,7 +577,8 @@ void Recall::run(RecallEntry entry) {
     // 24. The generator.
     if (readBool("Device", "Generator", false)) {
         press("SpeedButton25Click");
-        hooks.setPosition("Gen.TrackBar4", readInt("Signal", "Symmetry", position("Gen.TrackBar4")));
+        hooks.setPosition("Gen.TrackBar4",
+                          readInt("Signal", "Symmetry", position("Gen.TrackBar4")));
         press("Gen.TrackBar4Change");
         groups("Freq", kFreq);
         groups("Wave", kWave);

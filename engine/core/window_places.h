@@ -16,15 +16,15 @@ struct WindowBounds {
 };
 
 struct WindowPlaces {
-    WindowBounds mainWindow{5, 6, 809, 588};  // designed place and size of the main window
-    bool mainWindowNormal = true;             // neither minimized nor maximized
+    WindowBounds mainWindow{5, 6, 809, 588};     // designed place and size of the main window
+    bool mainWindowNormal = true;                // neither minimized nor maximized
     WindowBounds bigScreen{113, 20, 1009, 630};  // [Big_Screen], designed place and size
-    bool bigScreenVisible = false;            // [Big_Screen] Visible, default its visibility
-    WindowBounds bigScreenCtrl{751, 20, 0, 0};  // [Big_Screen_ctrl]: under the big screen
-    WindowBounds thresholdOptions;            // [ThresholdOptions] Top, Left
-    WindowBounds waveParameters;              // [Wave_Parameters]
-    WindowBounds editForm7700;                // [EditForm_7700] Width, Height
-    WindowBounds editForm730rec;              // [EditForm_730rec] Width, Height
+    bool bigScreenVisible = false;               // [Big_Screen] Visible, default its visibility
+    WindowBounds bigScreenCtrl{751, 20, 0, 0};   // [Big_Screen_ctrl]: under the big screen
+    WindowBounds thresholdOptions;               // [ThresholdOptions] Top, Left
+    WindowBounds waveParameters;                 // [Wave_Parameters]
+    WindowBounds editForm7700;                   // [EditForm_7700] Width, Height
+    WindowBounds editForm730rec;                 // [EditForm_730rec] Width, Height
 };
 
 // Check marks of menu items and the texts of the persistence dialog's edit boxes.

@@ -25,6 +25,7 @@
 #include "engine/ui/tform5.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/tform1_fgen.h"
+#include "platform/ui/qt_text.h"
 #include "recorder/core/recorder_named_controls.h"
 #include "recorder/ui/tform1_rec.h"
 
@@ -32,9 +33,6 @@ namespace vaskoria {
 
 namespace {
 
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 QString qpath(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
@@ -145,7 +143,8 @@ DataFilesHost::DataFilesHost(ScopeCore& engine, ScopeWindows& windows, TForm1& w
     engine.frontPanel().addView(*noteView_);
     chooseFile = [this](const FileDialogRequest& r) {
         const QString filter = dialogFilter(r.filter);
-        const QString start = r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName;
+        const QString start =
+            r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName;
         if (r.save) {
             QFileDialog dialog(&window_, QString(), start, filter);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -262,8 +261,9 @@ void DataFilesHost::ClearHistory1Click() {
 }
 
 void DataFilesHost::SaveHistory1Click() {
-    const auto file = ask({true, qs(kHistoryFilter), QStringLiteral("hst"),
-                           qpath(engine_.state().folders.UserDataFolder), QStringLiteral("history1.hst")});
+    const auto file =
+        ask({true, qs(kHistoryFilter), QStringLiteral("hst"),
+             qpath(engine_.state().folders.UserDataFolder), QStringLiteral("history1.hst")});
     if (file.empty()) return;
     if (!history_.saveHistory(file))
         fileError(qpath(file.filename()) + QStringLiteral("  could not be written."));
@@ -467,7 +467,8 @@ void DataFilesHost::RecallSettings2(const std::string& file) {
 
 void DataFilesHost::RecallSettings() {
     recallSnapshotFile(engine_.state().folders.SettingsFolder / kLastSettingsFile,
-                       engine_.frontPanel(), engine_.acquisition(), *this, RecallEntry::LastSettings);
+                       engine_.frontPanel(), engine_.acquisition(), *this,
+                       RecallEntry::LastSettings);
 }
 
 void DataFilesHost::SaveSettings() {

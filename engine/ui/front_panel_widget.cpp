@@ -22,14 +22,11 @@
 
 #include "engine/core/scope_link_server.h"
 #include "engine/core/scope_state.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Stored colours are 0xBBGGRR.
 QColor fromBgr(uint32_t bgr) {

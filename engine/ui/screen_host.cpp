@@ -30,7 +30,7 @@ constexpr std::string_view kMathButton = "SpeedButton21";
 
 ScreenHost::ScreenHost(ScopeCore& core, ScopeWindows& windows, QWidget* window)
     : QObject(window), core_(core), windows_(windows), window_(window) {
-    screen_ = std::make_unique<ScopeScreen>(core.state(), core.captureBuffers());
+    screen_ = std::make_unique<ScopeScreen>(core.state(), core.captureBuffers(), core.profile());
     screen_->setControls(&core.controls());
     // Shown after the drawing that found it has finished: a modal box must not run the event
     // loop in the middle of a screen routine.
@@ -153,17 +153,18 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
         a->setCheckable(true);
 
     Math1 = bar->addMenu(QStringLiteral("&Math"));
-    const std::pair<const char*, const char*> items[] = {
-        {MathMenu::kSumItem, "CH1+CH2"},          {MathMenu::kDiffItem, "CH1-CH2"},
-        {MathMenu::kXyItem, "XY Plot"},           {MathMenu::kInvertCh1Item, "Invert CH1"},
-        {MathMenu::kInvertCh2Item, "Invert CH2"},
+    const std::pair<std::string_view, const char*> items[] = {
+        {control::kSumItem, "CH1+CH2"},          {control::kDiffItem, "CH1-CH2"},
+        {control::kXyItem, "XY Plot"},           {control::kInvertCh1Item, "Invert CH1"},
+        {control::kInvertCh2Item, "Invert CH2"},
     };
     void (MathMenu::*handlers[])() = {&MathMenu::CH1CH21Click, &MathMenu::CH1CH22Click,
                                       &MathMenu::xyplot1Click, &MathMenu::InvertCH11Click,
                                       &MathMenu::InvertCH21Click};
     for (size_t i = 0; i < mathItems_.size(); ++i) {
         QAction* a = Math1->addAction(QString::fromLatin1(items[i].second));
-        a->setObjectName(QString::fromLatin1(items[i].first));
+        a->setObjectName(QString::fromLatin1(items[i].first.data(),
+                                             static_cast<qsizetype>(items[i].first.size())));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, handler = handlers[i]] {
             (core_.math().*handler)();

@@ -14,16 +14,13 @@
 #include <QToolButton>
 
 #include "engine/core/scope_core.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
 namespace {
 
 namespace sc = spectrum_control;
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Every action of a window's menu bar, submenus included.
 void collectActions(QMenu* menu, QList<QAction*>& out) {

@@ -17,7 +17,6 @@
 
 #include "display/core/waveform_measurements.h"
 #include "display/ui/tform10.h"
-#include "engine/ui/big_screen_host.h"
 #include "display/ui/tform11.h"
 #include "display/ui/tform_9.h"
 #include "display/ui/tform_99.h"
@@ -26,8 +25,10 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/remote_servers.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/big_screen_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tbtnbottomdlg1.h"
+#include "generator/ui/generator_panel_host.h"
 #include "generator/ui/tbode_plot.h"
 #include "generator/ui/tform1_fgen.h"
 #include "generator/ui/tform_9bode.h"
@@ -111,7 +112,7 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
 }
 
 TForm1::~TForm1() {
-    delete rendezvousNotifier_;  // before the socket it watches is closed
+    delete rendezvousNotifier_;                    // before the socket it watches is closed
     delete std::exchange(bigScreenHost, nullptr);  // while the main screen it twins exists
     unwireParametersWindow();
     unbuildCalibration();
@@ -389,7 +390,6 @@ void TForm1::setCurrentFolder(const std::filesystem::path& folder) {
     if (!folder.empty()) QDir::setCurrent(QString::fromStdString(folder.string()));
 }
 
-
 void TForm1::showGeneratorPanel() {
     if (windows_.Form1_fgen) windows_.Form1_fgen->show();
 }
@@ -431,9 +431,20 @@ void TForm1::setWaveParametersCheck(bool checked) {
     MoreData1->setChecked(checked);
 }
 
+// The generator panel's "&Bode Plotter" and "&Hide Oscilloscope" items are disabled while the
+// transient recorder is open, and enabled again when it closes.
+void TForm1::setGeneratorMenuItemsEnabled(bool enabled) {
+    if (!engine_.state().lifecycle.GeneratorCreated) return;
+    using Item = GeneratorPanelPort::MenuItem;
+    generatorHost().setMenuItemEnabled(Item::BodePlot1, enabled);
+    generatorHost().setMenuItemEnabled(Item::HideOscilloscope1, enabled);
+}
+void TForm1::disableGeneratorMenuItems() {
+    setGeneratorMenuItemsEnabled(false);
+}
+
 // Steps of features this program does not have: the circuit analyser keeps no settings of its
 // own here.
-void TForm1::disableGeneratorMenuItems() {}
 void TForm1::selectBodeAmplitude(uint8_t) {}
 
 }  // namespace vaskoria

@@ -271,6 +271,7 @@ class TForm1 : public QMainWindow,
     void generatorOutputOff() override;
     void restoreGeneratorPanel() override;
     void disableGeneratorMenuItems() override;
+    void setGeneratorMenuItemsEnabled(bool enabled);
     void selectBodeAmplitude(uint8_t voltsDivCode) override;
     void showBodePlot() override;
     void stopAndHideBodePlot() override;

@@ -10,8 +10,8 @@
 namespace vaskoria {
 
 void TForm1::buildRunButtons() {
-    acquisitionHost = new AcquisitionHost(engine_.acquisition(), engine_.state(),
-                                          engine_.controls(), this);
+    acquisitionHost =
+        new AcquisitionHost(engine_.acquisition(), engine_.state(), engine_.controls(), this);
     acquisitionHost->buildButtons(runButtonsArea_);
     acquisitionHost->buildMenus(Options1, View1);
 

@@ -29,20 +29,14 @@
 #include "engine/ui/screen_images_host.h"
 #include "engine/ui/spectrum_host.h"
 #include "engine/ui/tform1.h"
+#include "platform/ui/qt_text.h"
 
 namespace vaskoria {
 
-namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 BigScreenHost::BigScreenHost(TForm1& form, ScopeCore& core, ScopeWindows& windows)
     : QObject(&form), form_(form), core_(core), windows_(windows) {
-    screen_ = std::make_unique<BigScreen>(core.state(), core.captureBuffers(), core.controls());
+    screen_ = std::make_unique<BigScreen>(core.state(), core.captureBuffers(), core.controls(),
+                                          core.profile());
     screen_->setVisibility([this] { return windows_.Form10 && windows_.Form10->isVisible(); });
     screen_->setChangedHandler([this] {
         if (windows_.Form10) windows_.Form10->imageChanged();
@@ -86,8 +80,8 @@ BigScreenHost::BigScreenHost(TForm1& form, ScopeCore& core, ScopeWindows& window
                 if (files->ScrollBar1) files->ScrollBar1->show();
                 files->HistoryClick();
             }
-            if (QScrollBar* main = form_.frontPanelWidget ? form_.frontPanelWidget->ScrollBar2()
-                                                          : nullptr)
+            if (QScrollBar* main =
+                    form_.frontPanelWidget ? form_.frontPanelWidget->ScrollBar2() : nullptr)
                 main->resize(507, main->height());
         };
         if (DataFilesHost* files = form_.dataFilesHost; files && files->PopupMenu1) {
@@ -155,7 +149,8 @@ void BigScreenHost::buildStrip() {
     strip->panelArea()->layout()->addWidget(panelWidget_);
     if (TForm10* big = windows_.Form10) big->placeScrollBar2(panelWidget_->ScrollBar2());
     // The spectrum's axis and zoom buttons, as on the main window's "Freq. Range".
-    if (form_.spectrumHost) form_.spectrumHost->buildAxisButtons(panelWidget_->control("Freq_Range"));
+    if (form_.spectrumHost)
+        form_.spectrumHost->buildAxisButtons(panelWidget_->control("Freq_Range"));
 
     // Every button presses the same operation as its main-window twin.
     SpectrumAnalyser& analyser = core_.spectrum();
@@ -186,8 +181,8 @@ void BigScreenHost::buildStrip() {
     // Autoset: the main window's procedure, its buttons enabled as the model says.
     for (int channel : {1, 2}) {
         const std::string name = "Autoset" + std::to_string(channel);
-        auto* button = new QPushButton(QStringLiteral("Autoset %1").arg(channel),
-                                       strip->buttonsArea());
+        auto* button =
+            new QPushButton(QStringLiteral("Autoset %1").arg(channel), strip->buttonsArea());
         button->setObjectName(qs(name));
         strip->buttonsArea()->layout()->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, channel] {
@@ -218,7 +213,8 @@ void BigScreenHost::buildStripMenus() {
     const ScreenImagesHost* images = form_.imagesHost;
     const auto ownToMain = [images](const QAction* item) {
         return item->objectName() == QLatin1String("ClearDisplayonRunSingleClick1") ||
-               (images && (item == images->Open1 || item == images->Save1 || item == images->Exita));
+               (images &&
+                (item == images->Open1 || item == images->Save1 || item == images->Exita));
     };
     const auto share = [&ownToMain](QMenu* from, QMenu* to) {
         for (QAction* item : from->actions()) {
@@ -334,8 +330,7 @@ void BigScreenHost::closeProgram() {
 // Edit menu of the strip
 
 void BigScreenHost::Copy1Click() {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(screen_->image());
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(screen_->image());
 }
 
 void BigScreenHost::OpenClick() {

@@ -3,7 +3,6 @@
 // the front panel, and the Stop the transient recorder presses. Everything the analyser does to
 // the instruments passes here.
 
-
 #include "display/core/waveform_measurements.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_core.h"
@@ -113,7 +112,9 @@ class GeneratorPort final : public bode::BodeGeneratorPort {
     void showLargeReadout(bool shown) override {
         ops().showReadout(GeneratorPanelPort::Readout::Large, shown);
     }
-    void showSmallReadout() override { ops().showReadout(GeneratorPanelPort::Readout::Small, true); }
+    void showSmallReadout() override {
+        ops().showReadout(GeneratorPanelPort::Readout::Small, true);
+    }
     void writeLargeReadout(std::string_view text) override { ops().writePreview(10, 5, text); }
     void setBodeRunning(bool running) override {
         form_.engine().state().generator.BodeRunning = running ? 1 : 0;

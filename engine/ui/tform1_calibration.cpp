@@ -5,10 +5,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPalette>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>

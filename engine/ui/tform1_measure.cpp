@@ -47,6 +47,8 @@ void TForm1::wireParametersWindow() {
     TForm_99* form = windows_.Form_99;
     form->measureHook = [this] { measure(); };
     form->closedHook = [this] { MoreData1->setChecked(false); };
+    // "Help" opens the oscilloscope's help file, as Help "&Contents" does.
+    form->setHelpHook([this] { Help2Click(); });
     if (TOKBottomDlg* dialog = windows_.OKBottomDlg) {
         dialog->attach(engine_.state().display);
         form->optionsHook = [dialog] {
@@ -63,6 +65,7 @@ void TForm1::unwireParametersWindow() {
         form->measureHook = nullptr;
         form->closedHook = nullptr;
         form->optionsHook = nullptr;
+        form->setHelpHook(nullptr);
     }
     parametersWired_ = false;
 }
@@ -99,7 +102,8 @@ void TForm1::measure() {
     CaptureBuffers& buffers = engine_.captureBuffers();
     const CaptureFrame& shown =
         state.display.SpectrumMode ? buffers.spectrumFrame() : buffers.frame();
-    MeasureInputs in = measureInputsFrom(state, shown, buffers.frame());
+    MeasureInputs in =
+        measureInputsFrom(state, engine_.frontPanel().profile(), shown, buffers.frame());
     in.rows = form->selectedRows();
     in.ch1.selected = form->ch1Selected();
     in.ch2.selected = form->ch2Selected();

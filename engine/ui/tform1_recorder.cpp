@@ -72,6 +72,7 @@ class RecorderScope final : public recorder::RecorderScopePort {
     void recorderClosed(const QRect& geometry, bool switching) override {
         form_.setGeometry(geometry);
         form_.show();
+        form_.setGeneratorMenuItemsEnabled(true);
         if (!switching) form_.close();
     }
 

@@ -18,7 +18,6 @@ void TForm1::buildScreen() {
     screenHost->buildMenus(menuBar(), Options1, View1);
 }
 
-
 void TForm1::drawGrid() {
     screenHost->drawGrid();
 }

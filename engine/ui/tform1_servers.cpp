@@ -26,12 +26,10 @@ void TForm1::buildServers() {
     if (blocks == nullptr) return;
 
     remoteServers_ = std::make_unique<RemoteServers>(
-        *blocks,
-        RemoteServers::Wiring{
-            engine_.remotePanel(), engine_.pump(), generatorHost(),
-            // No folder: the panel looks the plain name up in the user's library folder, then
-            // in the program's.
-            [this] { SpeedButton25Click(); }, std::filesystem::path()});
+        *blocks, RemoteServers::Wiring{engine_.remotePanel(), engine_.pump(), generatorHost(),
+                                       // No folder: the panel looks the plain name up in the user's
+                                       // library folder, then in the program's.
+                                       [this] { SpeedButton25Click(); }, std::filesystem::path()});
 
     Timer5 = new QTimer(this);
     Timer5->setInterval(kTimer5IntervalMs);

@@ -128,7 +128,8 @@ bool UsbDeviceUi::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UsbDeviceUi::calibrateInstrument() {
-    ports_.dialogs.showMessage(MessageKind::Information, kCalibrationNotice, kCalibrationNoticePlace);
+    ports_.dialogs.showMessage(MessageKind::Information, kCalibrationNotice,
+                               kCalibrationNoticePlace);
     ports_.device.calibrate();
     ports_.panel.positionSliderChanged(1);
     ports_.panel.positionSliderChanged(2);

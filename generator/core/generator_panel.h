@@ -134,8 +134,8 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     // More Functions dialog buttons.
     void moreFunctionsButton(GeneratorPanelView::DialogButton button, bool down);
 
-    void CheckBox1Click(bool ticked);      // "-40dB"
-    void SpeedButton34Click(bool down);    // "Filter On"
+    void CheckBox1Click(bool ticked);    // "-40dB"
+    void SpeedButton34Click(bool down);  // "Filter On"
     bool filterButtonDown() const { return filterButtonDown_; }
     void FixedNegativePeak1Click();        // Peak Offset
     void GroundFixedNegativePeak1Click();  // Auto Offset

@@ -39,8 +39,7 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepView {
     explicit TBode_plot(QWidget* parent = nullptr);
     ~TBode_plot() override;
 
-    void setPorts(bode::BodeScopePort* scope, bode::BodeGeneratorPort* generator,
-                  EventPump* pump);
+    void setPorts(bode::BodeScopePort* scope, bode::BodeGeneratorPort* generator, EventPump* pump);
     void setDialogs(TBtnBottomDlg_2* colours, TBtnBottomDlg_21* traceColours,
                     TOKBottomDlg_1* autoScaleInfo, TOKRightDlg_1* waitTime,
                     TOKRightDlg_2* frequencyStep, Tform_9bode* addText);

@@ -78,9 +78,9 @@ GeneratorPanelView::DialogButton dialogButtonFor(int index) {
 // The frequency-range buttons' codes, by caption.
 int32_t rangeCode(GeneratorPanelPort::FrequencyRange range) {
     using R = GeneratorPanelPort::FrequencyRange;
-    static constexpr std::pair<R, int32_t> kCodes[] = {
-        {R::R0_1, 1}, {R::R1, 2},    {R::R10, 3},   {R::R100, 4},
-        {R::R1k, 5},  {R::R10k, 6}, {R::R100k, 7}, {R::R2M, 8}};
+    static constexpr std::pair<R, int32_t> kCodes[] = {{R::R0_1, 1},  {R::R1, 2},  {R::R10, 3},
+                                                       {R::R100, 4},  {R::R1k, 5}, {R::R10k, 6},
+                                                       {R::R100k, 7}, {R::R2M, 8}};
     for (const auto& [r, code] : kCodes)
         if (r == range) return code;
     return 5;
@@ -264,8 +264,8 @@ void TForm1_fgen::buildControls() {
     for (QToolButton* b : {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1})
         waveforms->addWidget(b);
     using PortButton = GeneratorPanelPort::Button;
-    for (PortButton b : {PortButton::Sine, PortButton::Square, PortButton::Triangle,
-                         PortButton::MoreFunctions})
+    for (PortButton b :
+         {PortButton::Sine, PortButton::Square, PortButton::Triangle, PortButton::MoreFunctions})
         connect(static_cast<QToolButton*>(buttonFor(b)), &QToolButton::clicked, this,
                 [this, b](bool down) { clickWaveform(b, down); });
     frequency->addLayout(waveforms);
@@ -386,11 +386,10 @@ void TForm1_fgen::buildMenu() {
     });
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(QStringLiteral("&Wave Editor"), this, [this] { scope_.showWaveEditor(); });
-    BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this,
-                                 [this] {
-                                     scope_.clearLogicAnalyzer();
-                                     scope_.showCircuitAnalyser();
-                                 });
+    BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this, [this] {
+        scope_.clearLogicAnalyzer();
+        scope_.showCircuitAnalyser();
+    });
     WaveSequence1 = tools->addAction(QStringLiteral("Wave &Sequence"), this, [this] {
         if (!showWaveSequence_) qFatal("the wave sequencer is not connected to the panel");
         showWaveSequence_();

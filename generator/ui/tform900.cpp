@@ -30,9 +30,12 @@ namespace {
 constexpr const char* kCaption = "Wave Sequence";
 constexpr int kClockMs = 10;
 constexpr int kFocusMs = 500;
-constexpr const char* kInitialTable[] = {"1\t125.5\t-4.5\t7.5\t10", "2\t1000\t2.5\t10\t5",
-                                         "4\t400\t0\t8\t10\tburst01.lib", "0\t700\t0\t7\t10",
-                                         "", ""};
+constexpr const char* kInitialTable[] = {"1\t125.5\t-4.5\t7.5\t10",
+                                         "2\t1000\t2.5\t10\t5",
+                                         "4\t400\t0\t8\t10\tburst01.lib",
+                                         "0\t700\t0\t7\t10",
+                                         "",
+                                         ""};
 constexpr const char* kChangedQuestion =
     "The text in the edit window has changed.\rDo you want to save changes?";
 
@@ -296,8 +299,8 @@ void TForm900::Button2Click() {
     }
     setWindowTitle(QString::fromLatin1(kCaption));
     commSettings_->setChoice(lister_->availablePorts(), portName_, serialSettings_);
-    const bool accepted =
-        commSettingsSink ? commSettingsSink(*commSettings_) : commSettings_->exec() == QDialog::Accepted;
+    const bool accepted = commSettingsSink ? commSettingsSink(*commSettings_)
+                                           : commSettings_->exec() == QDialog::Accepted;
     if (accepted) {
         portName_ = commSettings_->portName();
         serialSettings_ = commSettings_->settings(serialSettings_);
@@ -424,9 +427,9 @@ void TForm900::Saveas1Click() {
     std::filesystem::path start = fileName_;
     if (!start.has_parent_path()) start = startFolder() / fileName_;
     const auto file = fileSink ? fileSink(true, start) : [this, &start] {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, QString(), QString::fromStdString(start.string()),
-            QStringLiteral("Text file (*.txt);;All files (*)"));
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(start.string()),
+                                         QStringLiteral("Text file (*.txt);;All files (*)"));
         if (chosen.isEmpty()) return std::optional<std::filesystem::path>();
         std::filesystem::path path(chosen.toStdString());
         if (!path.has_extension()) path += ".txt";

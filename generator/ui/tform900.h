@@ -59,12 +59,12 @@ class TForm900 : public QMainWindow {
     WaveSequencer* sequencer() { return sequencer_.get(); }
 
     // Controls (designer names).
-    QPlainTextEdit* Memo1 = nullptr;   // the table
-    QPushButton* Button1 = nullptr;    // "Run"
-    QPushButton* Button2 = nullptr;    // "Open..." / "COM Setup.."
-    QPushButton* Button3 = nullptr;    // "Exit"
-    QPushButton* Button4 = nullptr;    // "Next Step"
-    QCheckBox* CheckBox1 = nullptr;    // "Repeat "
+    QPlainTextEdit* Memo1 = nullptr;       // the table
+    QPushButton* Button1 = nullptr;        // "Run"
+    QPushButton* Button2 = nullptr;        // "Open..." / "COM Setup.."
+    QPushButton* Button3 = nullptr;        // "Exit"
+    QPushButton* Button4 = nullptr;        // "Next Step"
+    QCheckBox* CheckBox1 = nullptr;        // "Repeat "
     QRadioButton* RadioButton1 = nullptr;  // "File "
     QRadioButton* RadioButton2 = nullptr;  // "Serial Port"
     std::array<QLabel*, 5> readouts{};     // Label1 .. Label5: Function, Freq., Offset, ...

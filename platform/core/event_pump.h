@@ -10,7 +10,7 @@
 namespace vaskoria {
 
 class EventPump {
-public:
+  public:
     virtual ~EventPump() = default;
 
     // Processes pending events until `done` returns true or `limit` has passed. Returns

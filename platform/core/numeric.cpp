@@ -17,7 +17,9 @@ int64_t roundHalfEven(double value) {
     return static_cast<int64_t>(rounded);
 }
 
-int64_t truncateTowardZero(double value) { return static_cast<int64_t>(std::trunc(value)); }
+int64_t truncateTowardZero(double value) {
+    return static_cast<int64_t>(std::trunc(value));
+}
 
 std::string formatFixed(double value, int decimals) {
     if (decimals < 0) decimals = 0;

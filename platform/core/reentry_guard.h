@@ -6,7 +6,7 @@
 namespace vaskoria {
 
 class ReentryGuard {
-public:
+  public:
     explicit ReentryGuard(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
     ~ReentryGuard() {
         if (entered_) busy_ = false;
@@ -17,7 +17,7 @@ public:
     // False when the flag was already taken: the caller is running inside itself.
     bool entered() const { return entered_; }
 
-private:
+  private:
     bool& busy_;
     bool entered_;
 };

@@ -21,7 +21,8 @@ namespace vaskoria {
 // chip's two status bytes): a requested in-transfer size is rounded up to such a multiple.
 constexpr uint32_t kFtdiReadPacket = 512;
 constexpr uint32_t ftdiReadChunkSize(uint32_t inTransferSize) {
-    const uint32_t packets = inTransferSize / kFtdiReadPacket + (inTransferSize % kFtdiReadPacket != 0);
+    const uint32_t packets =
+        inTransferSize / kFtdiReadPacket + (inTransferSize % kFtdiReadPacket != 0);
     return std::max<uint32_t>(packets, 1) * kFtdiReadPacket;
 }
 

@@ -18,13 +18,16 @@ bool QtEventPump::waitUntil(const std::function<bool()>& done, std::chrono::mill
     wake.setTimerType(Qt::PreciseTimer);
     while (!done()) {
         if (deadline.hasExpired()) return done();
-        const auto remaining = std::clamp<qint64>(deadline.remainingTime(), 0, kPollInterval.count());
+        const auto remaining =
+            std::clamp<qint64>(deadline.remainingTime(), 0, kPollInterval.count());
         wake.start(static_cast<int>(remaining));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
-void QtEventPump::processPending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtEventPump::processPending() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 }  // namespace vaskoria

@@ -10,7 +10,7 @@ namespace vaskoria {
 // serves timers and input as they come and looks at its condition after each event, and at
 // least every kPollInterval, without keeping a core busy.
 class QtEventPump final : public EventPump {
-public:
+  public:
     static constexpr std::chrono::milliseconds kPollInterval{5};
 
     bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) override;

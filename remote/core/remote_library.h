@@ -15,11 +15,13 @@
 namespace vaskoria {
 
 struct ScopeLibrary {
-    // `blockName` is "ShareDQUData" in the library; `folder` is the library's own folder.
-    ScopeLibrary(std::string_view blockName, std::filesystem::path folder, LibraryReport report)
+    // `blockName` is "ShareDQUData" in the library; `folder` is the library's own folder;
+    // `model` the oscilloscope the library drives.
+    ScopeLibrary(const ModelProfile& model, std::string_view blockName,
+                 std::filesystem::path folder, LibraryReport report)
         : block(blockName, TScopeLinkBlock::kBytes, report),
           presence(std::move(folder)),
-          remote(block.words(), presence, pump, report) {}
+          remote(model, block.words(), presence, pump, report) {}
 
     LibraryBlock block;
     RendezvousPresence presence;

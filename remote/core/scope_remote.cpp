@@ -8,17 +8,17 @@ namespace vaskoria {
 
 using Block = TScopeLinkBlock;
 
-ScopeRemote::ScopeRemote(LinkWords* words, ProgramPresence& presence, EventPump& pump,
-                         LibraryReport report)
-    : words_(words), presence_(presence), pump_(pump), report_(std::move(report)) {}
+ScopeRemote::ScopeRemote(const ModelProfile& model, LinkWords* words, ProgramPresence& presence,
+                         EventPump& pump, LibraryReport report)
+    : model_(model), words_(words), presence_(presence), pump_(pump), report_(std::move(report)) {}
 
 bool ScopeRemote::Start_DQU7700() {
     if (words_ == nullptr) return false;
-    if (presence_.running(kScopeWindowTitle)) {
+    if (presence_.running(model_.mainCaption)) {
         started_ = true;
         return true;
     }
-    const StartResult result = presence_.start(kScopePrograms);
+    const StartResult result = presence_.start(model_.programs);
     if (!result.started && report_)
         report_("cannot start the oscilloscope program: " + result.error);
     // A program that did not start would leave every later command waiting for nobody.
@@ -29,7 +29,7 @@ bool ScopeRemote::Start_DQU7700() {
 bool ScopeRemote::Stop_DQU7700() {
     if (words_ == nullptr) return false;
     started_ = false;
-    return presence_.running(kScopeWindowTitle) && presence_.askToClose(kScopeWindowTitle);
+    return presence_.running(model_.mainCaption) && presence_.askToClose(model_.mainCaption);
 }
 
 bool ScopeRemote::command(int32_t code, int32_t argument) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/model_profile.h"
 #include "platform/core/event_pump.h"
 #include "platform/core/link_blocks.h"
 #include "remote/core/library_block.h"
@@ -18,11 +19,6 @@
 
 namespace vaskoria {
 
-inline constexpr std::string_view kScopeWindowTitle = "Oscilloscope DQU7700";
-// The oscilloscope builds that serve the block, in the order they are looked for in the install
-// folder: the build with the parallel-port generator panel first, then the one with the USB
-// generator panel.
-inline constexpr std::array<std::string_view, 2> kScopePrograms = {"DQU7700", "DQU7700DG"};
 inline constexpr std::size_t kScopeSettingsCount =
     TScopeLinkBlock::kLastStatus - TScopeLinkBlock::kFirstStatus + 1;  // 11
 
@@ -33,7 +29,9 @@ class ScopeRemote {
     static constexpr std::chrono::milliseconds kCommandLimit{2000};
 
     // `words` is null when the block could not be opened: every call then answers false.
-    ScopeRemote(LinkWords* words, ProgramPresence& presence, EventPump& pump, LibraryReport report);
+    // `model` names the program: its main window's caption and its builds.
+    ScopeRemote(const ModelProfile& model, LinkWords* words, ProgramPresence& presence,
+                EventPump& pump, LibraryReport report);
 
     // Finds the running program, or starts it (without waiting for it). True when it runs or
     // was started; only then do commands wait and GetSettings answer.
@@ -58,6 +56,7 @@ class ScopeRemote {
     bool ScopeStarted() const { return started_.load(); }
 
   private:
+    const ModelProfile& model_;
     LinkWords* words_;
     ProgramPresence& presence_;
     EventPump& pump_;

@@ -12,7 +12,8 @@ using Cmd = vaskoria::TScopeLinkBlock::Cmd;
 
 int anchor;  // an address inside this library, to find its folder
 
-ScopeLibrary library(vaskoria::TScopeLinkBlock::kName, vaskoria::folderOfObjectAt(&anchor),
+ScopeLibrary library(vaskoria::dqu7700Profile(), vaskoria::TScopeLinkBlock::kName,
+                     vaskoria::folderOfObjectAt(&anchor),
                      vaskoria::standardErrorReport("DQU7700D"));
 
 // No exception may cross into a C caller.

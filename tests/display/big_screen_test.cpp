@@ -29,8 +29,8 @@ class BigScreenFixture : public ::testing::Test {
     void SetUp() override {
         testing::ensureGuiApp();
         derivePens(state.colors, state.menu.BrightGridDso);
-        main = std::make_unique<ScopeScreen>(state, buffers);
-        big = std::make_unique<BigScreen>(state, buffers, main->controls());
+        main = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
+        big = std::make_unique<BigScreen>(state, buffers, main->controls(), dqu7700Profile());
         big->setVisibility([this] { return shown; });
         main->setTwin(big.get());
         CaptureFrame& f = buffers.frame();
@@ -101,14 +101,12 @@ TEST_P(BigScreenDrawing, TracesMatchTheMainScreenAtItsGeometry) {
     EXPECT_LE(b.points[static_cast<size_t>(b.count - 1)].x, BX0 + 950) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BigScreenDrawing,
-                         ::testing::Values(DrawingCase{"plain", 0, false, false},
-                                           DrawingCase{"dotJoin", 0, true, false},
-                                           DrawingCase{"sine", 1, false, false},
-                                           DrawingCase{"linear", 2, false, false},
-                                           DrawingCase{"smoothed", 3, false, false},
-                                           DrawingCase{"sum", 0, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BigScreenDrawing,
+    ::testing::Values(DrawingCase{"plain", 0, false, false}, DrawingCase{"dotJoin", 0, true, false},
+                      DrawingCase{"sine", 1, false, false}, DrawingCase{"linear", 2, false, false},
+                      DrawingCase{"smoothed", 3, false, false}, DrawingCase{"sum", 0, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BigScreenFixture, SpectrumMatchesTheMainScreen) {
     state.display.SpectrumMode = 1;
@@ -270,6 +268,7 @@ TEST_F(BigScreenFixture, MarkersAreTheBigScreensOwn) {
     // 64 pixels a division: the same read-out as the main screen's markers one and three
     // divisions down.
     VoltReadoutInputs in;
+    in.model = &dqu7700Profile();
     in.voltsDivCode = state.panel.Ch1VoltsDivCode;
     in.probeFactor = state.channels.Ch1ProbeFactor;
     in.groundRow = state.channels.Ch1GroundLevel;
@@ -292,9 +291,9 @@ TEST_F(BigScreenFixture, AnnotationLinesAtTheirOwnPlace) {
                 if (bigPx(x + dx, y + dy) == colour) return true;
         return false;
     };
-    EXPECT_TRUE(inkAt(105, 90));        // 2y - 10, set in by 5
-    EXPECT_TRUE(inkAt(105, 90 + 26));   // two lines further, 13 pixels a line
-    EXPECT_FALSE(inkAt(105, 535));      // not on the read-out row
+    EXPECT_TRUE(inkAt(105, 90));       // 2y - 10, set in by 5
+    EXPECT_TRUE(inkAt(105, 90 + 26));  // two lines further, 13 pixels a line
+    EXPECT_FALSE(inkAt(105, 535));     // not on the read-out row
 }
 
 }  // namespace

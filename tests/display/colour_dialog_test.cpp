@@ -23,7 +23,7 @@ class ColourDialog : public ::testing::Test {
         state.colors.ColorBackground = kUserBackground;
         state.colors.ColorCh1 = kUserCh1;
         derivePens(state.colors, false);
-        screen = std::make_unique<ScopeScreen>(state, buffers);
+        screen = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
         dialog = std::make_unique<TBtnBottomDlg2>();
         for (int i = 0; i < kChannelSamples; ++i) {
             buffers.frame()[static_cast<size_t>(kCh1Offset + i)] = 100;

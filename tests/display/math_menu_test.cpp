@@ -1,4 +1,5 @@
 #include "display/core/math_menu.h"
+#include "engine/core/control_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class MathFixture : public ::testing::Test {
     void SetUp() override {
         testing::ensureGuiApp();
         derivePens(state.colors, false);
-        screen = std::make_unique<ScopeScreen>(state, buffers);
+        screen = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
         menu = std::make_unique<MathMenu>(state, screen->controls(), *screen);
         menu->setRedrawAtPosition([this] {
             screen->poisto();
@@ -56,8 +57,8 @@ TEST_F(MathFixture, OneModeAtATime) {
 
     menu->CH1CH22Click();  // the difference replaces the sum
     EXPECT_FALSE(state.display.MathSum);
-    EXPECT_FALSE(c().down(MathMenu::kSumItem));
-    EXPECT_TRUE(c().down(MathMenu::kDiffItem));
+    EXPECT_FALSE(c().down(control::kSumItem));
+    EXPECT_TRUE(c().down(control::kDiffItem));
     EXPECT_EQ(c().caption("SpeedButton21"), "CH1-CH2");
 
     menu->CH1CH22Click();  // chosen again: off, both plain traces back
@@ -84,14 +85,14 @@ TEST_F(MathFixture, SuspendAndResume) {
 
 TEST_F(MathFixture, XySwitchesTheMarkersOffInversionKeepsThem) {
     state.display.DsoMarkersOn = 1;
-    c().setDown(MathMenu::kMarkersItem, true);
+    c().setDown(control::kMarkersItem, true);
     menu->xyplot1Click();
     EXPECT_EQ(state.display.DsoMarkersOn, 0);
-    EXPECT_FALSE(c().enabled(MathMenu::kMarkersItem));
+    EXPECT_FALSE(c().enabled(control::kMarkersItem));
     EXPECT_TRUE(c().visible("CheckBox4"));
     EXPECT_FALSE(c().enabled("SpeedButtonCh1"));  // "OFF" cannot switch a channel off
     menu->InvertCH11Click();
-    EXPECT_TRUE(c().enabled(MathMenu::kMarkersItem));
+    EXPECT_TRUE(c().enabled(control::kMarkersItem));
     EXPECT_FALSE(c().visible("CheckBox4"));
     EXPECT_TRUE(c().enabled("SpeedButtonCh1"));
     EXPECT_EQ(state.colors.Ch1TracePen, state.colors.Math2XorPen);

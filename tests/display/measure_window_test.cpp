@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
+#include "engine/ui/screen_images_host.h"
 #include "engine/ui/spectrum_host.h"
 #include "engine/ui/tform1.h"
 #include "platform/core/no_device_link.h"
@@ -162,7 +165,7 @@ TEST_F(MeasureWindowTest, ParametersWindowListsBothChannelsAsTheFrameDefinesThem
     EXPECT_EQ(parameters.cell(r::kFrequency, 1), "1.25 kHz");
 
     // CH2: sine of 80 counts at its own range.
-    const ReadoutScale scale2 = readoutScale(state().panel.Ch2VoltsDivCode);
+    const ReadoutScale scale2 = readoutScale(dqu7700Profile(), state().panel.Ch2VoltsDivCode);
     const double k2 = scale2.voltsPerDiv * state().channels.Ch2ProbeFactor / 32;
     EXPECT_NEAR(value(r::kPeakToPeak, 2), 160 * k2, 2 * k2);
     EXPECT_NEAR(value(r::kAcRms, 2), 80 / std::sqrt(2.0) * k2, 0.01);
@@ -239,6 +242,31 @@ TEST_F(MeasureWindowTest, ThresholdOptionsChangeTheNextMeasurement) {
     frame().fill(128);
     form->measure();
     EXPECT_EQ(parameters.cell(r::kPositiveWidth, 1), "0.240 ms");
+}
+
+// "Help" opens the oscilloscope's help file from the program's "Info" folder, by absolute
+// path; a missing file is named in a message.
+TEST_F(MeasureWindowTest, HelpOpensTheOscilloscopesHelpFile) {
+    form->MoreData1Click();
+    ASSERT_TRUE(parameters.GrSpeedButton1->isEnabled());
+    std::vector<std::filesystem::path> opened;
+    std::vector<QString> messages;
+    form->imagesHost->openDocument = [&opened](const std::filesystem::path& file) {
+        opened.push_back(file);
+        return true;
+    };
+    form->imagesHost->message = [&messages](const QString& text) { messages.push_back(text); };
+    const auto info = state().folders.ProgramDir / "Info";
+    parameters.GrSpeedButton1->click();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("DSO7700.chm")));
+    std::filesystem::create_directories(info);
+    std::ofstream(info / "DSO7700.chm") << "help";
+    parameters.GrSpeedButton1->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].is_absolute());
+    EXPECT_EQ(opened[0].filename(), "DSO7700.chm");
 }
 
 TEST_F(MeasureWindowTest, SpectrumScreenShowsItsSpanLabel) {

@@ -175,7 +175,7 @@ class PersistScreen : public ::testing::Test {
     void SetUp() override {
         testing::ensureGuiApp();
         derivePens(state.colors, false);
-        screen = std::make_unique<ScopeScreen>(state, buffers);
+        screen = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
         for (int i = 0; i < kChannelSamples; ++i) {
             buffers.frame()[static_cast<size_t>(kCh1Offset + i)] =
                 128 + static_cast<int>(std::lround(90 * std::sin(i * 0.05)));

@@ -22,7 +22,7 @@ class ScreenFixture : public ::testing::Test {
     void SetUp() override {
         testing::ensureGuiApp();
         derivePens(state.colors, state.menu.BrightGridDso);
-        screen = std::make_unique<ScopeScreen>(state, buffers);
+        screen = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
         fillSines();
         state.display.ScreenDirty = 1;
         screen->putsataanko();

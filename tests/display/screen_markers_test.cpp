@@ -68,6 +68,7 @@ TEST(MarkerReadouts, TimeDifferenceAndReciprocal) {
 
 TEST(MarkerReadouts, VoltageDifferenceAndMarkerLevels) {
     VoltReadoutInputs in;
+    in.model = &dqu7700Profile();
     in.screenY0 = Y0;
     in.groundRow = 128;
     in.marker1Y = Y0 + 64;   // two divisions above ground
@@ -94,6 +95,7 @@ TEST(MarkerReadouts, FrequencyAndLevel) {
     EXPECT_TRUE(log.ends_with("kHz"));
 
     LevelReadoutInputs in;
+    in.model = &dqu7700Profile();
     in.screenY0 = Y0;
     in.voltsDivCode = 11;  // 0 dBV at the top
     in.marker1Y = Y0 + 64;
@@ -126,7 +128,7 @@ class MarkerScreenTest : public ::testing::Test {
     void SetUp() override {
         testing::ensureGuiApp();
         derivePens(state.colors, state.menu.BrightGridDso);
-        screen = std::make_unique<ScopeScreen>(state, buffers);
+        screen = std::make_unique<ScopeScreen>(state, buffers, dqu7700Profile());
         CaptureFrame& f = buffers.frame();
         for (int i = 0; i < kChannelSamples; ++i) {
             f[static_cast<size_t>(kCh1Offset + i)] =

@@ -9,7 +9,9 @@
 #include <functional>
 #include <locale>
 #include <numbers>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "display/core/waveform_measurements.h"
 
@@ -57,6 +59,7 @@ class WaveformMeasurementsTest : public ::testing::Test {
         in.phaseFrame = &frame;
         in.rows.fill(true);
         in.rows[r::kTiming] = false;
+        in.model = &dqu7700Profile();
         in.rows[r::kPhase] = false;  // the costly correlation runs only where it is checked
         in.timeBaseCode = 82;        // 1 ms/div, 125 kHz
         in.timeDiv10ns = 100000;
@@ -320,7 +323,7 @@ TEST(Muunna, ReadOutsUseAPointWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     CaptureFrame frame{};
     fill(frame, 1, [](int i) { return sine(i, 127, 100, 200); });
-    const RmsReadout rms = rmsReadout(frame, {});
+    const RmsReadout rms = rmsReadout(frame, {.model = &dqu7700Profile()});
     const std::string value = muunna(100, 1.25);
     std::locale::global(saved);
     QLocale::setDefault(savedQt);
@@ -329,11 +332,32 @@ TEST(Muunna, ReadOutsUseAPointWhateverTheLocale) {
     EXPECT_NE(rms.rmsText.find('.'), std::string::npos) << rms.rmsText;
 }
 
+// The read-outs scale by the ranges of the model the core was given, and refuse to guess one.
+TEST(RmsReadout, ScalesByTheCoresModel) {
+    CaptureFrame frame{};
+    fill(frame, 1, [](int i) { return sine(i, 140, 64, 128); });
+    std::vector<VoltsDivRange> ranges(dqu7700Profile().voltsDivRanges.begin(),
+                                      dqu7700Profile().voltsDivRanges.end());
+    for (auto& r : ranges)
+        if (r.code == 14) r.readoutScale = 40;  // a model whose 20 mV button reads 40 mV
+    ModelProfile other = dqu7700Profile();
+    other.voltsDivRanges = ranges;
+
+    RmsInputs in;
+    in.ch1VoltsDivCode = 14;
+    EXPECT_THROW(rmsReadout(frame, in), std::logic_error);
+    in.model = &dqu7700Profile();
+    const double dqu = rmsReadout(frame, in).rmsValue;
+    in.model = &other;
+    EXPECT_NEAR(rmsReadout(frame, in).rmsValue, 2 * dqu, 1e-9);
+}
+
 TEST(RmsReadout, SineGivesRmsMeanAndDbm) {
     CaptureFrame frame{};
     fill(frame, 1, [](int i) { return sine(i, 140, 64, 128); });
     fill(frame, 2, [](int i) { return sine(i, 100, 32, 128); });
     RmsInputs in;
+    in.model = &dqu7700Profile();
     in.ch1VoltsDivCode = 14;  // 20 mV
     const RmsReadout ch1 = rmsReadout(frame, in);
     const double rms = 64 / std::sqrt(2.0) * 20 / 32;  // mV
@@ -355,17 +379,17 @@ TEST(RmsReadout, SineGivesRmsMeanAndDbm) {
 TEST(RmsReadout, FlatAndClippedSignalsHaveNoDbm) {
     CaptureFrame frame{};
     frame.fill(128);
-    RmsReadout out = rmsReadout(frame, {});
+    RmsReadout out = rmsReadout(frame, {.model = &dqu7700Profile()});
     EXPECT_EQ(out.rmsText, "Vrms: 0.00V");
     EXPECT_EQ(out.dbmText, "...dBm");
     fill(frame, 1, [](int i) { return i == 2000 ? 255 : 128; });
-    out = rmsReadout(frame, {});
+    out = rmsReadout(frame, {.model = &dqu7700Profile()});
     EXPECT_TRUE(out.clipped);
     EXPECT_EQ(out.rmsText, "Vrms: ...V");
     EXPECT_EQ(out.dbmText, "...dBm");
     // A clip outside samples 10..4009 does not count.
     fill(frame, 1, [](int i) { return i == 5 ? 0 : 128; });
-    EXPECT_FALSE(rmsReadout(frame, {}).clipped);
+    EXPECT_FALSE(rmsReadout(frame, {.model = &dqu7700Profile()}).clipped);
 }
 
 TEST(RmsReadout, SumModeScalesTheSmallerRangeIntoTheLarger) {
@@ -373,6 +397,7 @@ TEST(RmsReadout, SumModeScalesTheSmallerRangeIntoTheLarger) {
     fill(frame, 1, [](int) { return 100; });
     fill(frame, 2, [](int i) { return i % 2 ? 140 : 60; });  // +-40 counts at 0.5 V/div
     RmsInputs in;
+    in.model = &dqu7700Profile();
     in.ch1VoltsDivCode = 27;  // 1 V: the larger range
     in.ch2VoltsDivCode = 11;
     in.mathSumOrDiff = true;

@@ -6,9 +6,11 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -158,6 +160,39 @@ TEST_F(GeneratorLibraryEndToEnd, TheCClientSetsASineThatTheGeneratorReceives) {
     EXPECT_NEAR(peakToPeak(device().waveform), 0.8 * 255, 4);
     EXPECT_GT(device().runs, 0);
     EXPECT_TRUE(program.running()) << program.log();
+}
+
+// A library wave named by a client of the shared block ("ShareGenvoData", function 5) is
+// read from the program's library folder and played: half the table low, half high.
+TEST_F(GeneratorLibraryEndToEnd, ALibraryWaveOfTheLibraryFolderIsPlayed) {
+    if (!started()) GTEST_SKIP() << "not built";
+    ASSERT_TRUE(program.running()) << program.log();
+    std::filesystem::create_directories(program.programFolder() / "lib");
+    testing::writeFile(program.programFolder() / "lib" / "square.lib", "0\r\n0\r\n(0)\r\n255\r\n");
+
+    LoadedLink link;
+    ASSERT_TRUE(link.loaded()) << ::dlerror();
+    const auto genReady = link.genReady;
+    ASSERT_TRUE(link.startGen());
+    ASSERT_TRUE(program.serveUntil([&] { return genReady(); }, 10s)) << program.log();
+    ASSERT_TRUE(link.setGen(1, 1000.0f, 5.0f, 0.0f));
+    ASSERT_TRUE(program.serveUntil(
+        [&] { return genReady() && device().outputMode == 2 && device().waveforms > 0; }, 20s))
+        << program.log();
+    program.serveUntil([] { return false; }, 300ms);
+    const std::vector<uint8_t> sine = device().waveform;
+
+    ASSERT_TRUE(link.setLibWave(1000.0f, 5.0f, 0.0f, "square.lib"));
+    ASSERT_TRUE(program.serveUntil(
+        [&] { return genReady() && !device().waveform.empty() && device().waveform != sine; }, 20s))
+        << program.log();
+    const std::vector<uint8_t>& table = device().waveform;
+    const auto [low, high] = std::minmax_element(table.begin(), table.end());
+    ASSERT_GT(*high - *low, 150);
+    const auto atRail = std::count_if(table.begin(), table.end(),
+                                      [&](uint8_t v) { return v <= *low + 8 || v >= *high - 8; });
+    EXPECT_GT(atRail, static_cast<std::ptrdiff_t>(table.size() * 9 / 10));
+    EXPECT_TRUE(program.generator().violations().empty());
 }
 
 TEST_F(GeneratorLibraryEndToEnd, LibraryWavesFromOutsideTheLibraryFolderAreNotPlayed) {

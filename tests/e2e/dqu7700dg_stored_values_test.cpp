@@ -37,17 +37,16 @@ std::string outOfRangeSettings() {
     const std::string low = "-2147483648";
     std::string text = "; the user's own notes\n[Mine]\nKeep=this\n\n[Calibration_7700]\n";
     for (const char* key :
-         {"trg_ch1_min", "trg_ch1_mid", "trg_ch1_max", "trg_ch2_min", "trg_ch2_mid",
-          "trg_ch2_max", "trg_ext_mid", "offs_1",      "offs_2",      "v5_offs1",
-          "v5_offs2",    "v15mv_offs1", "v15mv_offs2", "v5mv_offs1",  "v5mv_offs2",
-          "f5us_offs1",  "f10us_offs1", "f20us_offs1", "f5us_offs2",  "f10us_offs2",
-          "f20us_offs2", "Ch1_pos0",    "Ch1_pos1",    "Ch1_pos2",    "Ch2_pos0",
-          "Ch2_pos1",    "Ch2_pos2",    "Ch1_ad0",     "Ch1_ad1",     "Ch1_ad2",
+         {"trg_ch1_min", "trg_ch1_mid", "trg_ch1_max", "trg_ch2_min", "trg_ch2_mid", "trg_ch2_max",
+          "trg_ext_mid", "offs_1",      "offs_2",      "v5_offs1",    "v5_offs2",    "v15mv_offs1",
+          "v15mv_offs2", "v5mv_offs1",  "v5mv_offs2",  "f5us_offs1",  "f10us_offs1", "f20us_offs1",
+          "f5us_offs2",  "f10us_offs2", "f20us_offs2", "Ch1_pos0",    "Ch1_pos1",    "Ch1_pos2",
+          "Ch2_pos0",    "Ch2_pos1",    "Ch2_pos2",    "Ch1_ad0",     "Ch1_ad1",     "Ch1_ad2",
           "Ch2_ad0",     "Ch2_ad1",     "Ch2_ad2"})
         text += std::string(key) + "=" + huge + "\n";
-    for (const char* section : {"ScopeMainForm_7700", "Big_Screen", "Big_Screen_ctrl",
-                                "ThresholdOptions", "Wave_Parameters", "EditForm_7700",
-                                "EditForm_730rec"})
+    for (const char* section :
+         {"ScopeMainForm_7700", "Big_Screen", "Big_Screen_ctrl", "ThresholdOptions",
+          "Wave_Parameters", "EditForm_7700", "EditForm_730rec"})
         text += "[" + std::string(section) + "]\nTop=" + low + "\nLeft=" + huge +
                 "\nWidth=" + huge + "\nHeight=" + huge + "\n";
     text += "[Big_Screen]\nVisible=1\n";

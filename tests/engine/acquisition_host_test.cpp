@@ -22,9 +22,7 @@ using namespace std::chrono_literals;
 
 class AcquisitionHostTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        testing::ensureGuiApp();
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
     AcquisitionHostTest()
         : engine(scope, pump),
           host(engine.acquisition(), engine.state(), engine.frontPanel().controls(), nullptr) {

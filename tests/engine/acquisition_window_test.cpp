@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,16 +44,7 @@ class AcquisitionWindowTest : public ::testing::Test {
         form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
 
         // The instrument is found and configured, as at start-up.
-        const auto body = testing::syntheticFpgaBody();
-        scope.expectFpgaBody(body);
-        state().folders.ProgramDir = env.programDir;
-        state().folders.SettingsFolder = env.settingsDir;
-        const auto file = testing::buildConfigurationFile(body);
-        testing::writeFile(env.programDir / kFpgaFileName, std::string(file.begin(), file.end()));
-        state().flags.DemoMode = 0;
-        state().flags.HWdialog = 0;
-        form->detectDevice(state());
-        ASSERT_EQ(state().lifecycle.UsbConfigured, 1);
+        ASSERT_TRUE(testing::connectSimulatedScope(*form, state(), scope, env));
 
         // The window's 20 ms timers, as they would fire while a wait pumps messages.
         pump.onStep = [this] { fireAcquisitionTimers(); };

@@ -8,6 +8,7 @@
 #include "engine/core/autoset.h"
 #include "engine/core/model_tables.h"
 #include "tests/engine/procedure_fixture.h"
+#include "tests/support/second_model_profile.h"
 
 namespace vaskoria {
 namespace {
@@ -26,6 +27,7 @@ struct RecordingWindow : AutosetWindow {
 
 class AutosetTest : public testing::ProcedureFixture {
   protected:
+    explicit AutosetTest(const ModelProfile& model = dqu7700Profile()) : ProcedureFixture(model) {}
     void run(int channel) {
         ASSERT_TRUE(autoset.start(channel));
         autoset.runToEnd();
@@ -72,29 +74,51 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class AutosetCases : public AutosetTest, public ::testing::WithParamInterface<Case> {};
+// 1 V pp: 2 V, 1 V, 0.5 V, 0.2 V (160 counts) and 0.5 ms/div.
+// Clipping at 2 V/div: no step either way; the range stays.
+// No transitions: the most sensitive range, slower up to 100 ms/div ("100ms" is
+// SpeedButton50us); the trigger stays off.
+// Very fast: 2 us/div, refined down to 0.1 us/div.
+const Case kCases[] = {
+    Case{"OneVolt", 1000, 1.0, 0, 29, "SpeedButton1ms", true},
+    Case{"ClipsAtTwoVolts", 1000, 40.0, 0, 1, "SpeedButton1ms", true},
+    Case{"Flat", 0, 0, 3.0, 6, "SpeedButton50us", false},
+    Case{"VeryFast", 10.01e6, 1.0, 0, 29, "SpeedButton01us", true},
+};
+
+class AutosetCases : public AutosetTest, public ::testing::WithParamInterface<Case> {
+  protected:
+    explicit AutosetCases(const ModelProfile& model = dqu7700Profile()) : AutosetTest(model) {}
+    void runCase() {
+        const Case& c = GetParam();
+        if (c.vpp > 0) analog().ch1.input = sine(c.hz, c.vpp);
+        analog().ch1.dcVolts = c.dc;  // dropped by the AC coupling autoset selects
+        run(1);
+        EXPECT_EQ(voltsDivCode(1), c.voltsDivCode);
+        EXPECT_TRUE(panel.controls().down(c.timeButton));
+        EXPECT_EQ(state().panel.TriggerOffCode == kTriggerOn, c.triggerOn);
+    }
+};
 
 TEST_P(AutosetCases, EndsAtTheTablesChoice) {
-    const Case& c = GetParam();
-    if (c.vpp > 0) analog().ch1.input = sine(c.hz, c.vpp);
-    analog().ch1.dcVolts = c.dc;  // dropped by the AC coupling autoset selects
-    run(1);
-    EXPECT_EQ(voltsDivCode(1), c.voltsDivCode);
-    EXPECT_TRUE(panel.controls().down(c.timeButton));
-    EXPECT_EQ(state().panel.TriggerOffCode == kTriggerOn, c.triggerOn);
+    runCase();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, AutosetCases,
-                         ::testing::Values(
-                             // 1 V pp: 2 V, 1 V, 0.5 V, 0.2 V (160 counts) and 0.5 ms/div.
-                             Case{"OneVolt", 1000, 1.0, 0, 29, "SpeedButton1ms", true},
-                             // Clipping at 2 V/div: no step either way; the range stays.
-                             Case{"ClipsAtTwoVolts", 1000, 40.0, 0, 1, "SpeedButton1ms", true},
-                             // No transitions: the most sensitive range, slower up to 100 ms/div
-                             // ("100ms" is SpeedButton50us); the trigger stays off.
-                             Case{"Flat", 0, 0, 3.0, 6, "SpeedButton50us", false},
-                             // Very fast: 2 us/div, refined down to 0.1 us/div.
-                             Case{"VeryFast", 10.01e6, 1.0, 0, 29, "SpeedButton01us", true}),
+INSTANTIATE_TEST_SUITE_P(Signals, AutosetCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The model without the "1s" row steps through the same rows: every row one place earlier in
+// its table.
+class AutosetSecondModel : public AutosetCases {
+  protected:
+    AutosetSecondModel() : AutosetCases(testing::secondModelProfile()) {}
+};
+
+TEST_P(AutosetSecondModel, EndsAtTheTablesChoice) {
+    runCase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AutosetSecondModel, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutosetTest, ChannelTwoLeavesChannelOneAsItWas) {

@@ -9,38 +9,38 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenuBar>
 #include <QClipboard>
-#include <QTabBar>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTabBar>
 #include <QToolButton>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/render/big_screen.h"
-#include "engine/core/autoset.h"
-#include "engine/core/calibration.h"
-#include "engine/core/instrument_identity.h"
 #include "display/render/scope_screen.h"
 #include "display/ui/tform10.h"
 #include "display/ui/tform11.h"
 #include "display/ui/tform_9.h"
+#include "engine/core/autoset.h"
+#include "engine/core/calibration.h"
+#include "engine/core/instrument_identity.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/big_screen_host.h"
 #include "engine/ui/data_files_host.h"
 #include "engine/ui/front_panel_widget.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
+#include "engine/ui/screen_images_host.h"
 #include "engine/ui/spectrum_host.h"
 #include "engine/ui/tbtnbottomdlg_33.h"
-#include "engine/ui/screen_images_host.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
 #include "tests/engine/procedure_fixture.h"
@@ -71,17 +71,8 @@ class BigScreenWindowTest : public ::testing::Test {
         form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         form->stopStartupTimer();  // the instrument is connected here instead
 
-        const auto body = testing::syntheticFpgaBody();
-        scope.expectFpgaBody(body);
-        state().folders.ProgramDir = env.programDir;
-        state().folders.SettingsFolder = env.settingsDir;
         state().folders.UserDataFolder = dir.path();
-        const auto file = testing::buildConfigurationFile(body);
-        testing::writeFile(env.programDir / kFpgaFileName, std::string(file.begin(), file.end()));
-        state().flags.DemoMode = 0;
-        state().flags.HWdialog = 0;
-        form->detectDevice(state());
-        ASSERT_EQ(state().lifecycle.UsbConfigured, 1);
+        ASSERT_TRUE(testing::connectSimulatedScope(*form, state(), scope, env));
         scope.useAnalogModel({});
         scope.analogModel().ch1.input = testing::sine(1000, 2.0);
         form->show();
@@ -257,9 +248,8 @@ TEST_F(BigScreenWindowTest, TheStripsPictureFilesAndPrintoutAreTheBigScreens) {
     ScreenImagesHost& images = *form->imagesHost;
     // One Edit menu, and one of each picture item and Exit: the strip's own.
     const auto count = [](const QList<QAction*>& items, const char* text) {
-        return std::count_if(items.begin(), items.end(), [text](const QAction* a) {
-            return a->text() == QLatin1String(text);
-        });
+        return std::count_if(items.begin(), items.end(),
+                             [text](const QAction* a) { return a->text() == QLatin1String(text); });
     };
     EXPECT_EQ(count(strip.menuBar()->actions(), "&Edit"), 1);
     for (const char* item : {"&Open Image...", "&Save Image...", "E&xit"})

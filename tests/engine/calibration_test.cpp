@@ -3,13 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/calibration.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "tests/engine/procedure_fixture.h"
+#include "tests/support/second_model_profile.h"
 
 namespace vaskoria {
 namespace {
@@ -107,6 +109,8 @@ struct StubDevice : CalibrationDevice {
 
 class CalibrationTest : public testing::ProcedureFixture {
   protected:
+    explicit CalibrationTest(const ModelProfile& model = dqu7700Profile())
+        : ProcedureFixture(model) {}
     void SetUp() override {
         ProcedureFixture::SetUp();
         state().folders.UserDataFolder = rig.root;
@@ -140,6 +144,52 @@ TEST_F(CalibrationTest, ServosAtTargetEndOnUnchangedPassesAndSilentTriggerGivesM
     ASSERT_FALSE(window.messages.empty());
     EXPECT_EQ(window.messages.back().text, std::string(kCalibrationFailedMessage));
     EXPECT_EQ(window.messages.back().place.dx, 200);
+}
+
+// Each model's calibration measures at the same rows and ranges, wherever its tables hold
+// them, and ends at 1 ms/div and 1 V/div.
+class CalibrationModels : public CalibrationTest,
+                          public ::testing::WithParamInterface<const ModelProfile*> {
+  protected:
+    CalibrationModels() : CalibrationTest(*GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(, CalibrationModels,
+                         ::testing::Values(&dqu7700Profile(), &testing::secondModelProfile()),
+                         [](const auto& info) { return std::string(info.param->model); });
+
+TEST_P(CalibrationModels, MeasuresAtItsRowsAndRanges) {
+    // The time/div button down and the CH1 range code at every measurement.
+    struct Watching : StubDevice {
+        FrontPanel* panel = nullptr;
+        std::set<std::pair<std::string, int>> seen;
+        void look() {
+            for (const auto& row : panel->profile().timeBaseRows)
+                if (!row.control.empty() && panel->controls().down(row.control))
+                    seen.insert({std::string(row.caption), panel->state().panel.Ch1VoltsDivCode});
+        }
+        bool setDacs() override {
+            look();
+            return StubDevice::setDacs();
+        }
+        std::optional<uint16_t> shortRead() override {
+            look();
+            return StubDevice::shortRead();
+        }
+        std::optional<int> captureSum(int channel) override {
+            look();
+            return StubDevice::captureSum(channel);
+        }
+    } watching;
+    watching.panel = &panel;
+    Calibration cal{rig.state, panel, watching, window};
+    ASSERT_TRUE(cal.start());
+    cal.runToEnd();
+    const std::set<std::pair<std::string, int>> expected{
+        {"1ms", 1}, {"1ms", 27}, {"1ms", 11}, {"2us", 1}, {"5us", 1}};
+    EXPECT_EQ(watching.seen, expected);
+    EXPECT_TRUE(panel.controls().down("SpeedButton2ms"));  // "1ms"
+    EXPECT_EQ(state().panel.TimeBaseCode, 82);
+    EXPECT_EQ(state().panel.Ch1VoltsDivCode, 27);
 }
 
 TEST_F(CalibrationTest, RecoversAKnownOffsetErrorWithinOneDacStep) {
@@ -201,8 +251,8 @@ TEST_F(CalibrationTest, RecoversAKnownOffsetErrorWithinOneDacStep) {
 
     // The end state: DC, 1 V/div, 1 ms/div, trigger off on CH1, rising edge.
     const auto& p = state().panel;
-    EXPECT_EQ(p.Ch1VoltsDivCode, kDefaultVoltsDivCode);
-    EXPECT_EQ(p.Ch2VoltsDivCode, kDefaultVoltsDivCode);
+    EXPECT_EQ(p.Ch1VoltsDivCode, dqu7700Profile().defaultVoltsDivCode);
+    EXPECT_EQ(p.Ch2VoltsDivCode, dqu7700Profile().defaultVoltsDivCode);
     EXPECT_EQ(p.TimeDiv10ns, 100000);
     EXPECT_EQ(p.Ch1AcCoupling + p.Ch2AcCoupling, 0);
     EXPECT_EQ(p.Ch1NotGnd + p.Ch2NotGnd, 2);

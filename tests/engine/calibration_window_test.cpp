@@ -59,17 +59,8 @@ class CalibrationWindowTest : public ::testing::Test {
         form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         form->stopStartupTimer();  // the instrument is connected here instead
 
-        const auto body = testing::syntheticFpgaBody();
-        scope.expectFpgaBody(body);
-        state().folders.ProgramDir = env.programDir;
-        state().folders.SettingsFolder = env.settingsDir;
         state().folders.UserDataFolder = dir.path();
-        const auto file = testing::buildConfigurationFile(body);
-        testing::writeFile(env.programDir / kFpgaFileName, std::string(file.begin(), file.end()));
-        state().flags.DemoMode = 0;
-        state().flags.HWdialog = 0;
-        form->detectDevice(state());
-        ASSERT_EQ(state().lifecycle.UsbConfigured, 1);
+        ASSERT_TRUE(testing::connectSimulatedScope(*form, state(), scope, env));
         scope.useAnalogModel({});
         scope.analogModel().ch1.dacZero = 131;
     }
@@ -117,7 +108,7 @@ TEST_F(CalibrationWindowTest, CalibrateRunsToItsEndAndShowsTheResults) {
     EXPECT_TRUE(list.contains(QStringLiteral("EXT Trigger middle")));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Calibration.log"));
     EXPECT_TRUE(form->centralWidget()->isEnabled());
-    EXPECT_EQ(state().panel.Ch1VoltsDivCode, kDefaultVoltsDivCode);
+    EXPECT_EQ(state().panel.Ch1VoltsDivCode, dqu7700Profile().defaultVoltsDivCode);
 }
 
 // The "please wait" panels show their texts in white while a procedure runs and in navy after.

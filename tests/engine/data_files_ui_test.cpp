@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointingDevice>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -66,7 +66,9 @@ class DataFilesUiTest : public ::testing::Test {
     }
     DataFilesHost& host() { return *form->dataFilesHost; }
     PanelControls& controls() { return engine.frontPanel().controls(); }
-    void choose(const std::filesystem::path& file) { answer = QString::fromStdString(file.string()); }
+    void choose(const std::filesystem::path& file) {
+        answer = QString::fromStdString(file.string());
+    }
 
     TempDir dir;
     NoDeviceLink link;
@@ -123,9 +125,8 @@ TEST_F(DataFilesUiTest, DataFileWithAnnotationThroughTheMenusAndTheAddTextWindow
     acq.FrameCh2VoltsDivText = "0.5V";
 
     // A right click on the screen places the text and opens "Add Text".
-    QMouseEvent click(QEvent::MouseButtonPress, QPointF(150, 60), QPointF(150, 60),
-                      Qt::RightButton, Qt::RightButton, Qt::NoModifier,
-                      QPointingDevice::primaryPointingDevice());
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(150, 60), QPointF(150, 60), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier, QPointingDevice::primaryPointingDevice());
     QApplication::sendEvent(form->screenHost->Image1, &click);
     ASSERT_NE(windows.Form_9, nullptr);
     EXPECT_TRUE(windows.Form_9->isVisible());
@@ -186,8 +187,8 @@ TEST_F(DataFilesUiTest, SettingsSavedAndRecalledThroughTheFileMenu) {
     controls().setDown("SpeedButton2ms");
     engine.frontPanel().SpeedButton2msClick();
     host().RecallSettings1->trigger();
-    EXPECT_EQ(engine.state().panel.Ch1VoltsDivCode, kVoltsDivRanges[4].code);
-    EXPECT_EQ(engine.state().panel.TimeBaseCode, kTimeBaseRows[6].timeBaseCode);
+    EXPECT_EQ(engine.state().panel.Ch1VoltsDivCode, 13);  // 0.1 V/div
+    EXPECT_EQ(engine.state().panel.TimeBaseCode, 66);     // 10 ms/div
     EXPECT_TRUE(controls().down("SpeedButton20ms"));
     EXPECT_EQ(engine.state().display.SpectrumMode, 0);  // back in oscilloscope mode
 
@@ -202,9 +203,10 @@ TEST_F(DataFilesUiTest, ASnapshotNamedOnTheCommandLineIsOfferedAndRecalled) {
     startUp();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.front().fileName.toStdString(), (dir / "start.set").string());
-    EXPECT_EQ(requests.front().folder.toStdString(), engine.state().folders.UserDataFolder.string());
+    EXPECT_EQ(requests.front().folder.toStdString(),
+              engine.state().folders.UserDataFolder.string());
     EXPECT_TRUE(controls().down("SpeedButton5mv2"));
-    EXPECT_EQ(engine.state().panel.Ch2VoltsDivCode, kVoltsDivRanges[8].code);
+    EXPECT_EQ(engine.state().panel.Ch2VoltsDivCode, 6 /* 5 mV/div */);
     EXPECT_TRUE(controls().down("SpeedButton02ms"));
 }
 

@@ -109,7 +109,7 @@ TEST_F(HistoryReplayTest, SavedFileHoldsEveryRecordOldestFirstAndReopensTheSame)
     ASSERT_TRUE(replay.saveHistory(file));
     const std::string bytes = testing::readFile(file);
     ASSERT_EQ(bytes.size(), 8201193u);
-    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 200);                      // capture 200: oldest
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 200);                   // capture 200: oldest
     EXPECT_EQ(static_cast<uint8_t>(bytes[8201193 - 1]), 1200 % 256);  // newest last
 
     const std::vector<int> positions = {0, 1, 2, 500, 800, 801, 999, 1000};
@@ -145,8 +145,8 @@ TEST_F(HistoryReplayTest, AFileOfTheWrongSizeChangesNothing) {
     shownAt(990);
     const int count = state.panel.HistoryCount, index = state.panel.HistoryIndex;
     const int shown = buffers->frame()[100];
-    for (size_t size : {size_t{0}, size_t{8193 * 500}, kHistoryFileBytes - 1,
-                        kHistoryFileBytes + 1}) {
+    for (size_t size :
+         {size_t{0}, size_t{8193 * 500}, kHistoryFileBytes - 1, kHistoryFileBytes + 1}) {
         testing::writeFile(dir / "bad.hst", std::string(size, '\xAB'));
         EXPECT_FALSE(replay.openHistory(dir / "bad.hst")) << size;
     }

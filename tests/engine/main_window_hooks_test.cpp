@@ -83,8 +83,8 @@ TEST_F(MainWindowHooks, TheCurrentSpanPressedAfterAStoppedCaptureKeepsTheSpectru
     form->spectrumHost->fft1->click();
     ASSERT_EQ(state.display.SpectrumMode, 1);
     form->acquisitionHost->pressRun(true);
-    ASSERT_TRUE(pump.waitUntil([&] { return state.spectrum.FftRefresh == 0 && ch1Pixels() > 50; },
-                               5s));
+    ASSERT_TRUE(
+        pump.waitUntil([&] { return state.spectrum.FftRefresh == 0 && ch1Pixels() > 50; }, 5s));
     form->acquisitionHost->pressRun(false);
     const int shown = ch1Pixels();
     ASSERT_GT(shown, 50);

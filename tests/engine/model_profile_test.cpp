@@ -12,27 +12,14 @@
 #include "engine/core/main_settings.h"
 #include "platform/core/ini_file.h"
 #include "tests/engine/front_panel_fixture.h"
+#include "tests/support/second_model_profile.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria::testing {
 namespace {
 
 const ModelProfile& secondModel() {
-    static const std::vector<TimeBaseRow> rows = [] {
-        std::vector<TimeBaseRow> out;
-        for (const auto& row : dqu7700Profile().timeBaseRows)
-            if (row.id != TimeBaseId::T1s) out.push_back(row);
-        return out;
-    }();
-    static const ModelProfile profile = [] {
-        ModelProfile p = dqu7700Profile();
-        p.model = "DQU7700B";
-        p.mainCaption = "Oscilloscope";
-        p.sectionSuffix = "_7700B";
-        p.timeBaseRows = rows;
-        return p;
-    }();
-    return profile;
+    return secondModelProfile();
 }
 
 TEST(ModelProfile, FindsRowsByIdControlHandlerAndCaption) {

@@ -24,9 +24,9 @@ inline std::function<double(double)> sine(double hz, double vpp) {
 
 class ProcedureFixture : public ::testing::Test {
   protected:
-    ProcedureFixture()
+    explicit ProcedureFixture(const ModelProfile& profile = dqu7700Profile())
         : buffers(std::make_unique<CaptureBuffers>()),
-          panel(dqu7700Profile(), rig.state, rig.device, rig.pump),
+          panel(profile, rig.state, rig.device, rig.pump),
           acquisition(rig.state, *buffers, rig.device, panel, rig.pump) {}
     void SetUp() override {
         ASSERT_TRUE(rig.connect());

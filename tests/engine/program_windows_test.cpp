@@ -18,30 +18,20 @@
 #include "generator/ui/tform1_fgen.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
 namespace {
 
 TEST(ProgramWindows, FineTuneAndTheExtendedWaitAreConnectedAfterTheMainWindow) {
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "program_windows_test";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
+    testing::ensureGuiApp();
     testing::TempDir dir;
-    std::filesystem::create_directories(dir.path() / "config");
-    testing::writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
+    auto env = testing::headlessEnvironment(dir.path());
+    testing::writeDemoSettings(env);
     NoDeviceLink link;
     testing::FakeEventPump pump;
     ScopeCore engine{link, pump};
-    StartupEnvironment env;
-    env.settingsDir = dir.path() / "config";
-    env.localAppData = dir.path() / "share";
-    env.documents = dir.path() / "Documents";
-    env.programDir = dir.path() / "bin";
     ScopeProgram program(engine, env);
     ScopeWindows& windows = program.windows();
     ASSERT_NE(windows.Form8, nullptr);

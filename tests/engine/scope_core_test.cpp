@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
@@ -91,7 +93,7 @@ class HeadlessScope {
     FakeEventPump pump;
     FakeDetectionPort detectionHost;
     ScopeCore core{scope, pump};
-    ScopeScreen screen{core.state(), core.captureBuffers()};
+    ScopeScreen screen{core.state(), core.captureBuffers(), core.profile()};
     RecordingWindowPort window;
     QImage before;
     ScopeState stateBefore;
@@ -139,16 +141,18 @@ Check downAnd(std::string control, Check more = {}) {
 std::vector<Handler> rangeHandlers() {
     using F = FrontPanel;
     constexpr void (F::*ch1[])() = {
-        &F::SpeedButton28Click,   &F::SpeedButton15v1Click, &F::SpeedButton5v1Click,
-        &F::SpeedButton1p5v1Click, &F::SpeedButton05v1Click, &F::SpeedButton015v1Click,
+        &F::SpeedButton28Click,    &F::SpeedButton15v1Click,  &F::SpeedButton5v1Click,
+        &F::SpeedButton1p5v1Click, &F::SpeedButton05v1Click,  &F::SpeedButton015v1Click,
         &F::SpeedButton50mv1Click, &F::SpeedButton15mv1Click, &F::SpeedButton5mv1Click};
     constexpr void (F::*ch2[])() = {
-        &F::SpeedButton29Click,   &F::SpeedButton15v2Click, &F::SpeedButton5v2Click,
-        &F::SpeedButton1p5v2Click, &F::SpeedButton05v2Click, &F::SpeedButton015v2Click,
+        &F::SpeedButton29Click,    &F::SpeedButton15v2Click,  &F::SpeedButton5v2Click,
+        &F::SpeedButton1p5v2Click, &F::SpeedButton05v2Click,  &F::SpeedButton015v2Click,
         &F::SpeedButton50mv2Click, &F::SpeedButton15mv2Click, &F::SpeedButton5mv2Click};
     std::vector<Handler> out;
-    for (size_t i = 0; i < kVoltsDivRanges.size(); ++i) {
-        const VoltsDivRange& r = kVoltsDivRanges[i];
+    const auto ranges = dqu7700Profile().voltsDivRanges;
+    EXPECT_EQ(ranges.size(), std::size(ch1));
+    for (size_t i = 0; i < std::min(ranges.size(), std::size(ch1)); ++i) {
+        const VoltsDivRange& r = ranges[i];
         for (int channel : {1, 2}) {
             const auto control = std::string(channel == 1 ? r.ch1Control : r.ch2Control);
             out.push_back({control + "Click", button(control, (channel == 1 ? ch1 : ch2)[i]),
@@ -168,24 +172,24 @@ std::vector<Handler> rangeHandlers() {
 std::vector<Handler> timeBaseHandlers() {
     using F = FrontPanel;
     constexpr void (F::*handlers[])() = {
-        &F::SpeedButton1sClick,   &F::SpeedButton500msClick, &F::SpeedButton200msClick,
-        &F::SpeedButton50usClick, &F::SpeedButton01sClick,   &F::peedButton50msClick,
-        &F::SpeedButton20msClick, &F::SpeedButton10msClick,  &F::SpeedButton5msClick,
-        &F::SpeedButton2msClick,  &F::SpeedButton1msClick,   &F::SpeedButton05msClick,
-        &F::SpeedButton02msClick, &F::SpeedButton01msClick,  &F::SpeedButton20usClick,
-        &F::SpeedButton55Click,   &F::SpeedButton10usClick,  &F::SpeedButton5usClick,
-        &F::SpeedButton2usClick,  &F::SpeedButton1usClick,   &F::SpeedButton05usClick,
-        &F::SpeedButton02usClick, &F::SpeedButton01usClick,  &F::SpeedButton200nsClick,
-        &F::SpeedButton100nsClick, &F::SpeedButton50nsClick, &F::SpeedButton20nsClick};
-    static_assert(std::size(handlers) == kTimeBaseRows.size());
+        &F::SpeedButton1sClick,    &F::SpeedButton500msClick, &F::SpeedButton200msClick,
+        &F::SpeedButton50usClick,  &F::SpeedButton01sClick,   &F::peedButton50msClick,
+        &F::SpeedButton20msClick,  &F::SpeedButton10msClick,  &F::SpeedButton5msClick,
+        &F::SpeedButton2msClick,   &F::SpeedButton1msClick,   &F::SpeedButton05msClick,
+        &F::SpeedButton02msClick,  &F::SpeedButton01msClick,  &F::SpeedButton20usClick,
+        &F::SpeedButton55Click,    &F::SpeedButton10usClick,  &F::SpeedButton5usClick,
+        &F::SpeedButton2usClick,   &F::SpeedButton1usClick,   &F::SpeedButton05usClick,
+        &F::SpeedButton02usClick,  &F::SpeedButton01usClick,  &F::SpeedButton200nsClick,
+        &F::SpeedButton100nsClick, &F::SpeedButton50nsClick,  &F::SpeedButton20nsClick};
+    const auto rows = dqu7700Profile().timeBaseRows;
+    EXPECT_EQ(rows.size(), std::size(handlers));
     std::vector<Handler> out;
-    for (size_t i = 0; i < kTimeBaseRows.size(); ++i) {
-        const TimeBaseRow& row = kTimeBaseRows[i];
+    for (size_t i = 0; i < std::min(rows.size(), std::size(handlers)); ++i) {
+        const TimeBaseRow& row = rows[i];
         // The span-only row ("6M") has no time/div button: its span button is the one pressed.
         const std::string_view control = row.control.empty() ? row.spanControl : row.control;
         out.push_back({"TimeBase" + std::to_string(i) + "_" + std::string(control),
-                       button(control, handlers[i]), Device::Sends,
-                       [row](HeadlessScope& h) {
+                       button(control, handlers[i]), Device::Sends, [row](HeadlessScope& h) {
                            EXPECT_EQ(h.state().panel.TimeBaseCode, row.timeBaseCode);
                            EXPECT_EQ(h.state().display.TimeDivText, row.screenText);
                        }});
@@ -199,8 +203,7 @@ std::vector<Handler> otherPanelHandlers() {
         return Handler{std::string(control) + "Click", button(control, handler), Device::Sends,
                        downAnd(control, [channel, ac](HeadlessScope& h) {
                            const auto& p = h.state().panel;
-                           EXPECT_EQ((channel == 1 ? p.Ch1AcCoupling : p.Ch2AcCoupling) == 1,
-                                     ac);
+                           EXPECT_EQ((channel == 1 ? p.Ch1AcCoupling : p.Ch2AcCoupling) == 1, ac);
                        })};
     };
     const auto slider = [](const char* control, int position, void (F::*handler)()) {
@@ -234,13 +237,11 @@ std::vector<Handler> otherPanelHandlers() {
                      EXPECT_TRUE(h.window.called("showProbeWarning"));
                  })},
         {"x11Click", button("x11", &F::x11Click), Device::Sends,
-         downAnd("x11", [](HeadlessScope& h) {
-             EXPECT_EQ(h.state().channels.Ch1ProbeFactor, 1.0);
-         })},
+         downAnd("x11",
+                 [](HeadlessScope& h) { EXPECT_EQ(h.state().channels.Ch1ProbeFactor, 1.0); })},
         {"x102Click", button("x102", &F::x102Click), Device::Sends,
-         downAnd("x102", [](HeadlessScope& h) {
-             EXPECT_EQ(h.state().channels.Ch2ProbeFactor, 10.0);
-         })},
+         downAnd("x102",
+                 [](HeadlessScope& h) { EXPECT_EQ(h.state().channels.Ch2ProbeFactor, 10.0); })},
         {"x12Click", button("x12", &F::x12Click), Device::Sends, downAnd("x12")},
         {"SpeedButton005usClick", tick("SpeedButton005us", &F::SpeedButton005usClick),
          Device::Silent,
@@ -269,16 +270,12 @@ std::vector<Handler> otherPanelHandlers() {
          downAnd("SpeedButton3")},  // CH1 is the source already
         {"SpeedButton4Click", button("SpeedButton4", &F::SpeedButton4Click), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSource, kTriggerSourceCh2); }},
-        {"SpeedButton_extClick", button("SpeedButton_ext", &F::SpeedButton_extClick),
-         Device::Sends, [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSource, 1); }},
+        {"SpeedButton_extClick", button("SpeedButton_ext", &F::SpeedButton_extClick), Device::Sends,
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSource, 1); }},
         {"SpeedButton5Click", button("SpeedButton5", &F::SpeedButton5Click), Device::Sends,
-         [](HeadlessScope& h) {
-             EXPECT_EQ(h.state().panel.TriggerSlope, kTriggerSlopeRising);
-         }},
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSlope, kTriggerSlopeRising); }},
         {"SpeedButton6Click", button("SpeedButton6", &F::SpeedButton6Click), Device::Sends,
-         [](HeadlessScope& h) {
-             EXPECT_EQ(h.state().panel.TriggerSlope, kTriggerSlopeFalling);
-         }},
+         [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSlope, kTriggerSlopeFalling); }},
         {"TrackBar3Change", slider("TrackBar3", 200, &F::TrackBar3Change), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerLevel, 200); }},
         {"TrackBar1Change", slider("TrackBar1", -40, &F::TrackBar1Change), Device::Sends,
@@ -375,8 +372,7 @@ std::vector<Handler> otherPanelHandlers() {
 
 std::vector<Handler> acquisitionHandlers() {
     std::vector<Handler> out{
-        {"SpeedButtonRunClick", [](ScopeCore& c) { c.SpeedButtonRunClick(true); },
-         Device::Silent,
+        {"SpeedButtonRunClick", [](ScopeCore& c) { c.SpeedButtonRunClick(true); }, Device::Silent,
          [](HeadlessScope& h) {
              EXPECT_TRUE(h.state().acquisition.FastTimer1Enabled);
              EXPECT_FALSE(h.controls().enabled("SpeedButtonSingle"));
@@ -391,26 +387,24 @@ std::vector<Handler> acquisitionHandlers() {
              EXPECT_TRUE(h.sent());
          }},
         {"ClearDisplayonRunSingleClick1Click",
-         [](ScopeCore& c) { c.acquisition().ClearDisplayonRunSingleClick1Click(); },
-         Device::Silent,
+         [](ScopeCore& c) { c.acquisition().ClearDisplayonRunSingleClick1Click(); }, Device::Silent,
          [](HeadlessScope& h) {
              EXPECT_NE(h.state().panel.ClearDisplay, h.stateBefore.panel.ClearDisplay);
          }},
     };
     using A = Acquisition;
     const std::pair<const char*, void (A::*)()> items[] = {
-        {"N21Click", &A::N21Click},     {"N41Click", &A::N41Click},
-        {"N81Click", &A::N81Click},     {"N161Click", &A::N161Click},
-        {"N321Click", &A::N321Click},   {"N641Click", &A::N641Click},
+        {"N21Click", &A::N21Click},     {"N41Click", &A::N41Click},   {"N81Click", &A::N81Click},
+        {"N161Click", &A::N161Click},   {"N321Click", &A::N321Click}, {"N641Click", &A::N641Click},
         {"N1281Click", &A::N1281Click}, {"Off1Click", &A::Off1Click}};
     for (const auto& [name, handler] : items) {
-        const int count = std::string(name) == "Off1Click"
-                              ? 0
-                              : std::stoi(std::string(name).substr(1, std::string(name).size() - 7));
-        out.push_back({name, [handler](ScopeCore& c) { (c.acquisition().*handler)(); },
-                       Device::Silent, [count](HeadlessScope& h) {
-                           EXPECT_EQ(h.state().capture.AverageMenuMark, count);
-                       }});
+        const int count =
+            std::string(name) == "Off1Click"
+                ? 0
+                : std::stoi(std::string(name).substr(1, std::string(name).size() - 7));
+        out.push_back(
+            {name, [handler](ScopeCore& c) { (c.acquisition().*handler)(); }, Device::Silent,
+             [count](HeadlessScope& h) { EXPECT_EQ(h.state().capture.AverageMenuMark, count); }});
     }
     return out;
 }
@@ -439,8 +433,7 @@ std::vector<Handler> spectrumHandlers() {
              EXPECT_TRUE(h.window.called("spectrumItems"));
              EXPECT_TRUE(h.imageChanged());
          }},
-        {"SpeedButton22Click", inSpectrum(sc::kOscilloscope, &S::SpeedButton22Click),
-         Device::Sends,
+        {"SpeedButton22Click", inSpectrum(sc::kOscilloscope, &S::SpeedButton22Click), Device::Sends,
          [](HeadlessScope& h) {
              EXPECT_EQ(h.state().display.SpectrumMode, 0);
              EXPECT_TRUE(h.window.called("caption:Oscilloscope DQU7700"));
@@ -469,7 +462,8 @@ std::vector<Handler> spectrumHandlers() {
     for (size_t i = 0; i < std::size(windows); ++i)
         out.push_back({windows[i].first,
                        [handler = windows[i].second](ScopeCore& c) { (c.spectrum().*handler)(); },
-                       Device::Silent, [i](HeadlessScope& h) {
+                       Device::Silent,
+                       [i](HeadlessScope& h) {
                            EXPECT_EQ(static_cast<size_t>(h.state().spectrum.FftWindowChoice), i);
                        }});
     out.push_back({"Maximum1Click", [](ScopeCore& c) { c.spectrum().Maximum1Click(); },
@@ -478,8 +472,8 @@ std::vector<Handler> spectrumHandlers() {
     out.push_back({"Average1Click", [](ScopeCore& c) { c.spectrum().Average1Click(); },
                    Device::Silent,
                    [](HeadlessScope& h) { EXPECT_EQ(h.state().spectrum.FftRmsAverage, 1); }});
-    out.push_back({"VectorAverage1Click",
-                   [](ScopeCore& c) { c.spectrum().VectorAverage1Click(); }, Device::Silent,
+    out.push_back({"VectorAverage1Click", [](ScopeCore& c) { c.spectrum().VectorAverage1Click(); },
+                   Device::Silent,
                    [](HeadlessScope& h) {
                        EXPECT_TRUE(h.core.spectrum().optionChecked(FftOption::VectorAverage));
                        EXPECT_TRUE(h.window.called("showVectorAverageNote"));  // trigger off
@@ -498,9 +492,12 @@ std::vector<Handler> screenHandlers() {
                        }};
     };
     return {
-        math("CH1CH21Click", &M::CH1CH21Click, [](const DisplayState& d) { EXPECT_TRUE(d.MathSum); }),
-        math("CH1CH22Click", &M::CH1CH22Click, [](const DisplayState& d) { EXPECT_TRUE(d.MathDiff); }),
-        math("xyplot1Click", &M::xyplot1Click, [](const DisplayState& d) { EXPECT_TRUE(d.MathXY); }),
+        math("CH1CH21Click", &M::CH1CH21Click,
+             [](const DisplayState& d) { EXPECT_TRUE(d.MathSum); }),
+        math("CH1CH22Click", &M::CH1CH22Click,
+             [](const DisplayState& d) { EXPECT_TRUE(d.MathDiff); }),
+        math("xyplot1Click", &M::xyplot1Click,
+             [](const DisplayState& d) { EXPECT_TRUE(d.MathXY); }),
         math("InvertCH11Click", &M::InvertCH11Click,
              [](const DisplayState& d) { EXPECT_TRUE(d.InvertCh1); }),
         math("InvertCH21Click", &M::InvertCH21Click,

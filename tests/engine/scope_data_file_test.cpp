@@ -3,17 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/annotation_block.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/scope_core.h"
 #include "engine/core/scope_data_file.h"
 #include "engine/core/scope_data_loader.h"
-#include "engine/core/scope_core.h"
 #include "platform/core/no_device_link.h"
-#include "tests/support/headless_ports.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_ports.h"
+#include "tests/support/second_model_profile.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -39,9 +41,9 @@ TEST(ScopeDataFile, WriterLines) {
     struct Case {
         std::string_view time, line3;
     };
-    for (const Case& c : {Case{"1ms", "125 = 1ms"}, Case{"5us", "250 = 5us"},
-                          Case{"10us", "250 = 10us"}, Case{"0.5us", "500 = 0.5us"},
-                          Case{"1s", "125 = 1s"}})
+    for (const Case& c :
+         {Case{"1ms", "125 = 1ms"}, Case{"5us", "250 = 5us"}, Case{"10us", "250 = 10us"},
+          Case{"0.5us", "500 = 0.5us"}, Case{"1s", "125 = 1s"}})
         EXPECT_EQ(lineOf(file(c.time, "1V", "1V"), 3), c.line3);
 
     const std::string text = file("1ms", "1V ", "5mV");
@@ -56,46 +58,58 @@ TEST(ScopeDataFile, WriterLines) {
     EXPECT_EQ(lines[4105], "4095\t255\t99");
 }
 
-TEST(ScopeDataFile, ReaderRecognisesTimeAndRangeTexts) {
+// Texts name rows and ranges of the model the file is opened on: the second model has no
+// "1s" row, and every later row sits one place earlier in its table.
+TEST(ScopeDataFile, ReaderRecognisesTimeAndRangeTextsOfTheModel) {
+    using T = TimeBaseId;
+    const std::optional<T> none;
     struct TimeCase {
         std::string_view text;
-        int row;
+        std::optional<T> dqu7700, second;
     };
     for (const TimeCase& c :
-         {TimeCase{"125 = 5ms", 7}, TimeCase{"125 = 0.5ms", 10}, TimeCase{"250 = 5us", 17},
-          TimeCase{"500 = 0.5us", kScopeDataEquivalentRow}, TimeCase{"125 = 1s", 0},
-          TimeCase{"125 = 100ms", 3}, TimeCase{"125 = 50ms", 4}, TimeCase{"250 = 10us", 16}})
-        EXPECT_EQ(scopeDataTimeRow(c.text), c.row) << c.text;
-    EXPECT_FALSE(scopeDataTimeRow("125 = 3h"));
+         {TimeCase{"125 = 5ms", T::T5ms, T::T5ms}, TimeCase{"125 = 0.5ms", T::T05ms, T::T05ms},
+          TimeCase{"250 = 5us", T::T5us, T::T5us},
+          TimeCase{"500 = 0.5us", kScopeDataEquivalentTimeBase, kScopeDataEquivalentTimeBase},
+          TimeCase{"125 = 1s", T::T1s, none}, TimeCase{"125 = 100ms", T::T100ms, T::T100ms},
+          TimeCase{"125 = 50ms", T::T50ms, T::T50ms}, TimeCase{"250 = 10us", T::T10us, T::T10us},
+          TimeCase{"125 = 3h", none, none}}) {
+        EXPECT_EQ(scopeDataTimeBase(c.text, dqu7700Profile()), c.dqu7700) << c.text;
+        EXPECT_EQ(scopeDataTimeBase(c.text, testing::secondModelProfile()), c.second) << c.text;
+    }
 
     struct RangeCase {
         std::string_view text;
-        int range;
+        uint8_t code;
         bool x10;
     };
-    for (const RangeCase& c : {RangeCase{"CH1:  32 = 1V", 1, false},
-                               RangeCase{"CH1:  32 = 1V ", 4, true},
-                               RangeCase{"CH1:  32 = 2V", 0, false},
-                               RangeCase{"CH1:  32 = 2V ", 3, true},
-                               RangeCase{"CH1:  32 = 0.5V", 2, false},
-                               RangeCase{"CH1:  32 = 0.5V ", 5, true},
-                               RangeCase{"CH1:  32 = 20V ", 0, true},
-                               RangeCase{"CH2:  32 = 5mV", 8, false},
-                               RangeCase{"CH2:  32 = 50mV ", 8, true}}) {
-        EXPECT_EQ(scopeDataRange(c.text), c.range) << c.text;
-        EXPECT_EQ(scopeDataX10(c.text), c.x10) << c.text;
+    for (const ModelProfile* model : {&dqu7700Profile(), &testing::secondModelProfile()}) {
+        for (const RangeCase& c :
+             {RangeCase{"CH1:  32 = 1V", 27, false}, RangeCase{"CH1:  32 = 1V ", 13, true},
+              RangeCase{"CH1:  32 = 2V", 1, false}, RangeCase{"CH1:  32 = 2V ", 29, true},
+              RangeCase{"CH1:  32 = 0.5V", 11, false}, RangeCase{"CH1:  32 = 0.5V ", 30, true},
+              RangeCase{"CH1:  32 = 20V ", 1, true}, RangeCase{"CH2:  32 = 5mV", 6, false},
+              RangeCase{"CH2:  32 = 50mV ", 6, true}}) {
+            EXPECT_EQ(scopeDataRange(c.text, *model), c.code) << c.text;
+            EXPECT_EQ(scopeDataX10(c.text, *model), c.x10) << c.text;
+        }
     }
+    // A whole file at 1 s/div opens on the model with the row only.
+    const std::string oneSecond = file("1s", "1V", "1V");
+    EXPECT_EQ(parseScopeDataFile(oneSecond, dqu7700Profile()).status, ScopeDataStatus::Valid);
+    EXPECT_EQ(parseScopeDataFile(oneSecond, testing::secondModelProfile()).status,
+              ScopeDataStatus::NotValid);
 }
 
 TEST(ScopeDataFile, RoundTripWithAnnotation) {
     Annotation note{{"Hello", "A\tB\tC", std::string(40, 'x')}, 120, 45, false};
     const std::string text = file("0.5us", "1V ", "20mV", &note);
-    const auto parse = parseScopeDataFile(text);
+    const auto parse = parseScopeDataFile(text, dqu7700Profile());
     ASSERT_EQ(parse.status, ScopeDataStatus::Valid);
-    EXPECT_EQ(parse.timeRow, kScopeDataEquivalentRow);
-    EXPECT_EQ(parse.ch1Range, 4);
+    EXPECT_EQ(parse.timeBase, kScopeDataEquivalentTimeBase);
+    EXPECT_EQ(parse.ch1RangeCode, 13);  // "1V " with x10 is 0.1 V/div
     EXPECT_TRUE(parse.ch1X10);
-    EXPECT_EQ(parse.ch2Range, 6);
+    EXPECT_EQ(parse.ch2RangeCode, 14);
     EXPECT_FALSE(parse.ch2X10);
     EXPECT_EQ(parse.loadedCh1Ground, 100);
     EXPECT_EQ(parse.loadedCh2Ground, 160);
@@ -120,16 +134,18 @@ TEST(ScopeDataFile, BadFilesAreRefusedWhole) {
     for (const std::string& text :
          {withLine(3, "125 = 7h"), withLine(6, "CH1:  32 = 3V"), withLine(7, ""),
           withLine(11, "0\t256\t0"), withLine(12, "1\t-1\t0"), withLine(4106, "4095\t12\tx"),
-          withLine(2000, "1989\t12"), withLine(8, "GND\t999\t0"), std::string(), std::string("\r\n")})
-        EXPECT_EQ(parseScopeDataFile(text).status, ScopeDataStatus::NotValid);
+          withLine(2000, "1989\t12"), withLine(8, "GND\t999\t0"), std::string(),
+          std::string("\r\n")})
+        EXPECT_EQ(parseScopeDataFile(text, dqu7700Profile()).status, ScopeDataStatus::NotValid);
     EXPECT_EQ(scopeDataNotValidText("a.txt"), "a.txt  is not a valid Oskira data file.");
 }
 
 TEST(ScopeDataFile, AShortFileRepeatsItsLastLine) {
-    const std::string text = "\r\nTIME STEP:\r\n125 = 2ms\r\n\r\nVOLTAGE STEP:\r\n"
-                             "CH1:  32 = 1V\r\nCH2:  32 = 2V\r\nGND\t128\t128\r\nN\tCH1\tCH2\r\n"
-                             "\r\n0\t10\t20\r\n1\t11\t21";
-    const auto parse = parseScopeDataFile(text);
+    const std::string text =
+        "\r\nTIME STEP:\r\n125 = 2ms\r\n\r\nVOLTAGE STEP:\r\n"
+        "CH1:  32 = 1V\r\nCH2:  32 = 2V\r\nGND\t128\t128\r\nN\tCH1\tCH2\r\n"
+        "\r\n0\t10\t20\r\n1\t11\t21";
+    const auto parse = parseScopeDataFile(text, dqu7700Profile());
     ASSERT_EQ(parse.status, ScopeDataStatus::Valid);
     EXPECT_EQ(parse.ch1[1], 11);
     EXPECT_EQ(parse.ch1[4095], 11);
@@ -146,7 +162,9 @@ TEST(AnnotationBlock, WrittenAsTheFileExpects) {
 }
 
 TEST(AnnotationBlock, ReadingCases) {
-    const auto read = [](std::vector<std::string_view> lines) { return readAnnotationBlock(lines); };
+    const auto read = [](std::vector<std::string_view> lines) {
+        return readAnnotationBlock(lines);
+    };
     EXPECT_EQ(read({}).found, AnnotationFound::FileEnded);
     EXPECT_EQ(read({"more data"}).found, AnnotationFound::NoBlock);
     EXPECT_EQ(read({"COMMENT", "0"}).found, AnnotationFound::NoBlock);
@@ -169,7 +187,7 @@ TEST(AnnotationBlock, ReadingCases) {
 }
 
 // Saving and opening against the front panel, in demo mode.
-class ScopeDataLoaderTest : public ::testing::Test {
+class ScopeDataLoaderFixture {
   protected:
     struct Hooks : ScopeDataHooks {
         std::vector<std::string> calls;
@@ -184,7 +202,7 @@ class ScopeDataLoaderTest : public ::testing::Test {
         void removeAnnotation() override { calls.push_back("remove note"); }
     };
 
-    ScopeDataLoaderTest() {
+    explicit ScopeDataLoaderFixture(const ModelProfile& model) : engine{link, pump, model} {
         engine.connectScreen(screenPort);
         engine.connectWindow(windowPort);
         engine.state().flags.DemoMode = 1;
@@ -194,7 +212,7 @@ class ScopeDataLoaderTest : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine;
     testing::RecordingScreenPort screenPort;
     testing::RecordingWindowPort windowPort;
     ScopeDataLoader loader{engine.state(), engine.captureBuffers(), engine.frontPanel(),
@@ -202,26 +220,42 @@ class ScopeDataLoaderTest : public ::testing::Test {
     Hooks hooks;
 };
 
-TEST_F(ScopeDataLoaderTest, AFileSetsThePanelAndTheCaptureFrame) {
+class ScopeDataLoaderTest : public ::testing::Test, public ScopeDataLoaderFixture {
+  protected:
+    ScopeDataLoaderTest() : ScopeDataLoaderFixture(dqu7700Profile()) {}
+};
+
+// The same file on each model selects the same row, wherever the model's table holds it.
+class ScopeDataLoaderModels : public ::testing::TestWithParam<const ModelProfile*>,
+                              public ScopeDataLoaderFixture {
+  protected:
+    ScopeDataLoaderModels() : ScopeDataLoaderFixture(*GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(, ScopeDataLoaderModels,
+                         ::testing::Values(&dqu7700Profile(), &testing::secondModelProfile()),
+                         [](const auto& info) { return std::string(info.param->model); });
+
+TEST_P(ScopeDataLoaderModels, AFileSetsThePanelAndTheCaptureFrame) {
     testing::writeFile(dir / "scope.txt", file("0.2ms", "2V ", "5mV"));
     std::string message;
     ASSERT_EQ(loader.open(dir / "scope.txt", message), ScopeDataResult::Done) << message;
     auto& s = engine.state();
     auto& controls = engine.frontPanel().controls();
-    EXPECT_EQ(s.panel.TimeBaseCode, kTimeBaseRows[11].timeBaseCode);
+    EXPECT_EQ(s.panel.TimeBaseCode, 89);  // 0.2 ms/div
+    EXPECT_EQ(s.panel.TimeDiv10ns, 20000);
     EXPECT_TRUE(controls.down("SpeedButton05ms"));
     EXPECT_TRUE(controls.down("SpeedButton14"));  // its span button
     EXPECT_TRUE(controls.down("x101"));
     EXPECT_TRUE(controls.down("SpeedButton1p5v1"));  // "2V " with x10 is 0.2 V/div
-    EXPECT_EQ(s.panel.Ch1VoltsDivCode, kVoltsDivRanges[3].code);
+    EXPECT_EQ(s.panel.Ch1VoltsDivCode, 29);
     EXPECT_TRUE(controls.down("x12"));
-    EXPECT_EQ(s.panel.Ch2VoltsDivCode, kVoltsDivRanges[8].code);
+    EXPECT_EQ(s.panel.Ch2VoltsDivCode, 6);  // 5 mV/div
     EXPECT_EQ(s.acquisition.LoadedFileName, (dir / "scope.txt").string());
     EXPECT_EQ(s.panel.ReplayingFile, 0);
     EXPECT_EQ(engine.captureBuffers().frame()[kCh1Offset + 5], 5);
     EXPECT_EQ(engine.captureBuffers().frame()[kCh2Offset + 5], 105);
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"remove note", "spectrum", "oscilloscope",
-                                                     "measure"}));
+    EXPECT_EQ(hooks.calls,
+              (std::vector<std::string>{"remove note", "spectrum", "oscilloscope", "measure"}));
 }
 
 TEST_F(ScopeDataLoaderTest, ABadFileChangesNothing) {
@@ -268,14 +302,28 @@ TEST_F(ScopeDataLoaderTest, SavedCaptureOpensAgainAtOneSecondPerDivision) {
     std::string message;
     ASSERT_EQ(loader.open(dir / "one.txt", message), ScopeDataResult::Done) << message;
     EXPECT_TRUE(engine.frontPanel().controls().down("SpeedButton1s"));
-    EXPECT_EQ(s.panel.Ch1VoltsDivCode, kVoltsDivRanges[5].code);
-    EXPECT_EQ(s.panel.Ch2VoltsDivCode, kVoltsDivRanges[1].code);
+    EXPECT_EQ(s.panel.Ch1VoltsDivCode, 30);  // 50 mV/div
+    EXPECT_EQ(s.panel.Ch2VoltsDivCode, 27);  // "10V " with x10 is 1 V/div
     EXPECT_TRUE(engine.frontPanel().controls().down("x102"));
     for (int i = 0; i < kSampleWords; ++i)
         ASSERT_EQ(frame[static_cast<size_t>(i)], saved[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(hooks.shown.lines, (std::vector<std::string>{"line one", "two"}));
     EXPECT_EQ(hooks.shown.x, 200);
     EXPECT_EQ(hooks.shown.transparent, true);
+}
+
+TEST_P(ScopeDataLoaderModels, AOneSecondFileOpensOnlyWhereTheModelHasTheRow) {
+    testing::writeFile(dir / "one.txt", file("1s", "1V", "1V"));
+    const auto code = engine.state().panel.TimeBaseCode;
+    std::string message;
+    const auto result = loader.open(dir / "one.txt", message);
+    if (GetParam()->timeBase(TimeBaseId::T1s)) {
+        EXPECT_EQ(result, ScopeDataResult::Done) << message;
+        EXPECT_EQ(engine.state().panel.TimeBaseCode, 16);
+    } else {
+        EXPECT_EQ(result, ScopeDataResult::NotValid);
+        EXPECT_EQ(engine.state().panel.TimeBaseCode, code);
+    }
 }
 
 TEST_F(ScopeDataLoaderTest, NoSavingInDemoModeAtOneGigasample) {

@@ -11,8 +11,9 @@
 #include "engine/core/scope_core.h"
 #include "engine/core/settings_snapshot.h"
 #include "platform/core/no_device_link.h"
-#include "tests/support/headless_ports.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_ports.h"
+#include "tests/support/second_model_profile.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -51,11 +52,11 @@ struct RecordingHooks : SnapshotHooks {
 struct Scope {
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine;
     testing::RecordingScreenPort screenPort;
     testing::RecordingWindowPort windowPort;
     RecordingHooks hooks;
-    Scope() {
+    explicit Scope(const ModelProfile& model = dqu7700Profile()) : engine{link, pump, model} {
         engine.connectScreen(screenPort);
         engine.connectWindow(windowPort);
         engine.state().flags.DemoMode = 1;
@@ -76,10 +77,10 @@ TEST(SettingsSnapshot, SectionsAreWrittenInOrderAndTheGeneratorOnlyWhenItExists)
     IniText ini;
     writeSnapshot(ini, scope.panel(), scope.hooks);
     const std::vector<std::string> expected = {
-        "Delay",       "Persistence", "Interpolation", "CH1",         "CH2",       "Rec_CH1",
-        "Rec_CH2",     "Rec_Markers", "DSO_Markers",   "FFT_Markers", "Math",      "Average",
-        "View",        "Time",        "Rec_Time",      "FFT",         "FFT_Lin_Log", "FFT_Zoom",
-        "FFT_Window",  "FFT_Options", "Time_GS",       "Trigger",     "Device"};
+        "Delay",      "Persistence", "Interpolation", "CH1",         "CH2",         "Rec_CH1",
+        "Rec_CH2",    "Rec_Markers", "DSO_Markers",   "FFT_Markers", "Math",        "Average",
+        "View",       "Time",        "Rec_Time",      "FFT",         "FFT_Lin_Log", "FFT_Zoom",
+        "FFT_Window", "FFT_Options", "Time_GS",       "Trigger",     "Device"};
     EXPECT_EQ(sectionsOf(ini.text()), expected);
     EXPECT_EQ(ini.get("Time", "1ms"), "1");
     EXPECT_EQ(ini.get("CH1", "1V"), "1");
@@ -160,6 +161,56 @@ TEST(SettingsSnapshot, WrittenAndRecalledGivesTheSamePanel) {
     EXPECT_EQ(after.controls().caption("Edit1"), "12.5");
     EXPECT_EQ(s1.channels.ProbeWarningOff, s0.channels.ProbeWarningOff);
     EXPECT_EQ(after.hooks.finished, 1);
+}
+
+// Each model writes and recalls the time/div and span buttons of its own rows, keyed by
+// caption: on the second model (no "1s" row) every row sits one place earlier.
+class SnapshotModels : public ::testing::TestWithParam<const ModelProfile*> {};
+INSTANTIATE_TEST_SUITE_P(, SnapshotModels,
+                         ::testing::Values(&dqu7700Profile(), &testing::secondModelProfile()),
+                         [](const auto& info) { return std::string(info.param->model); });
+
+TEST_P(SnapshotModels, TimeAndSpanButtonsRoundTripByRow) {
+    const ModelProfile& model = *GetParam();
+    const bool hasOneSecond = model.timeBase(TimeBaseId::T1s) != nullptr;
+    struct Case {
+        TimeBaseId id;
+        std::string_view timeKey, spanKey;
+        uint8_t code;
+    };
+    for (const Case& c : {Case{TimeBaseId::T20ms, "20ms", "3kHz", 65},
+                          Case{TimeBaseId::T500ms, "500ms", "120Hz", 5},
+                          Case{TimeBaseId::T5us, "5us", "25MHz", 32}}) {
+        const std::string_view span = model.timeBase(c.id)->spanControl;
+        Scope before(model);
+        before.panel().pressTimeBase(c.id);
+        before.controls().setDown(span);
+        IniText ini;
+        writeSnapshot(ini, before.panel(), before.hooks);
+        EXPECT_EQ(ini.get("Time", c.timeKey), "1") << c.timeKey;
+        EXPECT_EQ(ini.get("FFT", c.spanKey), "1") << c.spanKey;
+        EXPECT_EQ(ini.get("Time", "1ms"), "0");
+        EXPECT_EQ(ini.get("Time", "1s").has_value(), hasOneSecond);
+
+        Scope after(model);
+        recallSnapshot(ini, after.panel(), after.engine.acquisition(), after.hooks,
+                       RecallEntry::Menu);
+        EXPECT_EQ(after.engine.state().panel.TimeBaseCode, c.code) << c.timeKey;
+        EXPECT_TRUE(after.controls().down(model.timeBaseControl(c.id))) << c.timeKey;
+        EXPECT_TRUE(after.controls().down(span)) << c.spanKey;
+        EXPECT_FALSE(after.controls().down("SpeedButton2ms")) << c.timeKey;
+    }
+}
+
+TEST_P(SnapshotModels, ARowTheModelLacksLeavesTheTimeBase) {
+    Scope scope(*GetParam());
+    const auto code = scope.engine.state().panel.TimeBaseCode;
+    IniText ini("[Time]\r\n1s=1\r\n1ms=0\r\n");
+    recallSnapshot(ini, scope.panel(), scope.engine.acquisition(), scope.hooks, RecallEntry::Menu);
+    if (GetParam()->timeBase(TimeBaseId::T1s))
+        EXPECT_EQ(scope.engine.state().panel.TimeBaseCode, 16);
+    else
+        EXPECT_EQ(scope.engine.state().panel.TimeBaseCode, code);
 }
 
 TEST(SettingsSnapshot, RecallPassesThroughTheViewsInItsOrder) {

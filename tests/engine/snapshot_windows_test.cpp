@@ -32,6 +32,7 @@
 #include "generator/ui/tform1_fgen.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -39,26 +40,9 @@ namespace {
 
 using testing::TempDir;
 
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
 class SnapshotWindowsTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "snapshot_windows_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     SnapshotWindowsTest() {
         windows.Form12 = &warnings;
@@ -66,12 +50,8 @@ class SnapshotWindowsTest : public ::testing::Test {
         windows.BtnBottomDlg1_fgen = &moreFunctions;
         std::filesystem::create_directories(dir.path() / "config");
         testing::writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        form = std::make_unique<QuietForm>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         host().chooseFile = [this](const FileDialogRequest&) {
             return QString::fromStdString(file.string());
         };
@@ -104,7 +84,7 @@ class SnapshotWindowsTest : public ::testing::Test {
     TBtnBottomDlg1_fgen moreFunctions;
     std::unique_ptr<TBode_plot> bode = std::make_unique<TBode_plot>();
     ScopeWindows windows;
-    std::unique_ptr<QuietForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
     std::filesystem::path file = dir.path() / "all.set";
     QStringList errors;
 };
@@ -184,7 +164,7 @@ TEST_F(SnapshotWindowsTest, BadGeneratorValuesTakeTheirDefaultsAndTheRecallCarri
     EXPECT_EQ(panel().TrackBar4->value(), 300);
     EXPECT_DOUBLE_EQ(gen().GenFrequency[0], 1000.0);  // the default, within the 10k range
     EXPECT_DOUBLE_EQ(gen().GenAmplitudeVpp, 2.5);
-    EXPECT_EQ(panel().TrackBar2->value(), 255);       // the slider's end
+    EXPECT_EQ(panel().TrackBar2->value(), 255);  // the slider's end
     EXPECT_TRUE(engine.frontPanel().controls().down("SpeedButton5mv2"));
 }
 
@@ -241,8 +221,8 @@ TEST_F(SnapshotWindowsTest, TransparentAnnotationKeepsTheScreenBetweenItsLetters
     form->SaveDSOData1->trigger();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(' ')).toStdString();
     std::string text = testing::readFile(file);
-    const std::string block = "\r\nCOMMENT\r\n1\r\n" + std::to_string(x - 3) + "\r\n" +
-                              std::to_string(y) + "\r\n";
+    const std::string block =
+        "\r\nCOMMENT\r\n1\r\n" + std::to_string(x - 3) + "\r\n" + std::to_string(y) + "\r\n";
     const auto at = text.find(block + "1\r\n");
     ASSERT_NE(at, std::string::npos);
     text[at + block.size()] = '0';

@@ -17,9 +17,9 @@
 #include "engine/core/scope_core.h"
 #include "engine/ui/acquisition_host.h"
 #include "engine/ui/spectrum_host.h"
+#include "platform/ui/qt_event_pump.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/headless_ports.h"
-#include "platform/ui/qt_event_pump.h"
 #include "tests/support/simulated_scope.h"
 
 namespace vaskoria {
@@ -43,9 +43,7 @@ struct HostWindow : testing::RecordingWindowPort {
 
 class SpectrumHostTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        testing::ensureGuiApp();
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
     SpectrumHostTest() : engine(scope, pump) {
         engine.connectWindow(windowPort);
         engine.connectScreen(screenPort);

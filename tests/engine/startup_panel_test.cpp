@@ -19,8 +19,8 @@
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
 #include "platform/core/no_device_link.h"
-#include "tests/support/headless_main_window.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -47,9 +47,7 @@ class StartupForm : public testing::QuietMainWindow {
 
 class StartupPanelTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        testing::ensureGuiApp();
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     StartupPanelTest() { windows.Form12 = &warnings; }
 

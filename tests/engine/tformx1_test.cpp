@@ -10,8 +10,8 @@
 
 #include "engine/core/scope_link_server.h"
 #include "platform/core/link_blocks.h"
-#include "tests/support/runtime_dir.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/runtime_dir.h"
 
 namespace vaskoria {
 namespace {

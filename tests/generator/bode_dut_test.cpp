@@ -86,6 +86,7 @@ struct Bench : Rig {
     Bench() {
         scope.reading = [this](bool ch1) {
             RmsInputs in;
+            in.model = &dqu7700Profile();
             in.ch1VoltsDivCode = scope.code;
             in.ch2VoltsDivCode = ch2Code;
             in.ch1On = ch1;

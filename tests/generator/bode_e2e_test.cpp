@@ -198,8 +198,8 @@ TEST_P(BodeEndToEnd, SweepFollowsTheCircuitsTransferFunction) {
     const SweepCase& c = GetParam();
     form->SpeedButton26Click();  // "Circuit Analyzer": the panel is made and connects
     ASSERT_NE(windows.Form1_fgen, nullptr);
-    ASSERT_TRUE(pump.waitUntil([this] { return windows.Form1_fgen->core().state().GenAlive; },
-                               2000ms))
+    ASSERT_TRUE(
+        pump.waitUntil([this] { return windows.Form1_fgen->core().state().GenAlive; }, 2000ms))
         << "the generator never answered";
     run(4500ms);  // the alive window ends, the panel is enabled
 

@@ -16,11 +16,11 @@
 #include "generator/ui/tbtnbottomdlg1_fgen.h"
 #include "generator/ui/tbtnbottomdlg_2.h"
 #include "generator/ui/tbtnbottomdlg_21.h"
+#include "generator/ui/tform1_fgen.h"
 #include "generator/ui/tform_9bode.h"
 #include "generator/ui/tokbottomdlg_1.h"
 #include "generator/ui/tokrightdlg_1.h"
 #include "generator/ui/tokrightdlg_2.h"
-#include "generator/ui/tform1_fgen.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
@@ -135,7 +135,7 @@ TEST_F(BodeInProgram, ColoursPlaceAndPhasePlotLiveInTheGeneratorSettingsFile) {
 
     EXPECT_EQ(bode->settings.BodeColBackground, 0u);
     EXPECT_EQ(bode->settings.BodeColGrid, 255u);
-    EXPECT_EQ(bode->settings.BodeColVMarker, 0xFF0000u);     // beyond 24 bits: the default
+    EXPECT_EQ(bode->settings.BodeColVMarker, 0xFF0000u);      // beyond 24 bits: the default
     EXPECT_EQ(bode->settings.BodeTraceColors[1], 0xFF0000u);  // not a number: the default
     EXPECT_EQ(bode->settings.BodeTraceColors[4], 0x00FF00u);
     EXPECT_EQ(bode->pens.vMarker, bode::markerPen(0, 0xFF0000));
@@ -178,8 +178,8 @@ TEST_F(BodeInProgram, AnUnreadableGeneratorSettingsFileStaysAsItWas) {
     bode->settings.BodeColGrid = 0x00FFFF;
     windows.Form1_fgen->close();
     ::unsetenv("VASKORIA_CONFIG_DIR");
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::ifstream in(file);
     const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(now, kept);

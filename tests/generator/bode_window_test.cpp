@@ -18,8 +18,8 @@
 #include "generator/ui/tokrightdlg_2.h"
 #include "tests/generator/bode_rig.h"
 #include "tests/support/fake_event_pump.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace vaskoria {
 namespace {

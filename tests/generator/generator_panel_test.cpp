@@ -312,7 +312,9 @@ TEST_F(PanelFixture, LibraryButtonLoadsOnlyAFileThatGivesAWaveform) {
          "one.lib",
          false,
          {"The library file one.lib holds no waveform: at least two data points are needed."}},
-        {"too many data points", "huge.lib", false,
+        {"too many data points",
+         "huge.lib",
+         false,
          {"The library file has more than 32001 data points."}},
     };
     for (const Case& c : refused) {

@@ -28,32 +28,14 @@
 #include "generator/ui/tform900.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
 namespace {
 
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
-void ensureGuiApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "sequencer_program_test";
-    static char* argv[] = {name, nullptr};
-    // Never deleted: the program's windows may outlive the test's scope at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
-
 TEST(SequencerInProgram, ToolsMenuShowsTheConnectedSequencerAndAStepHoldsTheScopeButtons) {
-    ensureGuiApp();
+    testing::ensureGuiApp();
     testing::TempDir dir;
     std::filesystem::create_directories(dir / "config");
     std::ofstream(dir / "config" / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
@@ -71,12 +53,8 @@ TEST(SequencerInProgram, ToolsMenuShowsTheConnectedSequencerAndAStepHoldsTheScop
     windows.BtnBottomDlg_fgen = &speed;
     windows.Form900 = &sequencer;
     windows.CommFrm = &commSettings;
-    StartupEnvironment env;
-    env.settingsDir = dir / "config";
-    env.localAppData = dir / "share";
-    env.documents = dir / "Documents";
-    env.programDir = dir / "bin";
-    auto form = std::make_unique<QuietForm>(engine, windows, env);
+    auto env = testing::headlessEnvironment(dir.path());
+    auto form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
     form->Timer3Timer();
     form->Timer3Timer();
 

@@ -23,8 +23,8 @@
 #include "generator/ui/tform1_fgen.h"
 #include "generator/ui/tform900.h"
 #include "platform/serial/qt/qt_serial_port.h"
-#include "tests/support/gui_app.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"
 #include "tests/support/temp_dir.h"
@@ -80,8 +80,7 @@ class SerialPeer {
     }
     const std::string& slave() const { return slave_; }
     void send(std::string_view bytes) {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
   private:
@@ -144,14 +143,16 @@ struct SequencerFixture : ::testing::Test {
             const auto body = testing::syntheticFpgaBody();
             std::filesystem::create_directories(dir / "program");
             const auto file = testing::buildConfigurationFile(body);
-            testing::writeFile(dir / "program" / "dgu7701.bit", std::string(file.begin(), file.end()));
+            testing::writeFile(dir / "program" / "dgu7701.bit",
+                               std::string(file.begin(), file.end()));
             sim = std::make_unique<testing::SimulatedGenerator>(streamFor(body));
             generatorPorts.ports = {{sim->portPath(), sim->portPath(), "DGU7700", ""}};
             scope.demo = false;
             link.HW_Gen = 71;
         }
-        panel = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{
-            state, scope, pump, generatorPort, generatorPorts, nullptr, [this] { return pump.now; }});
+        panel = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{state, scope, pump, generatorPort,
+                                                                  generatorPorts, nullptr,
+                                                                  [this] { return pump.now; }});
         panel->messageSink = [this](const std::string& m) { messages.push_back(m); };
         link.GenOutputMode = 2;
         panel->startup();
@@ -296,7 +297,8 @@ TEST_F(SequencerFixture, FilesAndQuestions) {
         return std::optional<std::filesystem::path>(dir / "data" / "missing.txt");
     };
     sequencer->Button2->click();
-    EXPECT_EQ(messages, std::vector<std::string>{"The sequence file missing.txt cannot be opened."});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"The sequence file missing.txt cannot be opened."});
     EXPECT_EQ(sequencer->Memo1->toPlainText(), initial);
     testing::writeFile(dir / "data" / "big.txt", std::string(kSequenceFileMaxBytes + 1, '1'));
     sequencer->fileSink = [&](bool, const std::filesystem::path&) {

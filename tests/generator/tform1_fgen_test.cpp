@@ -20,10 +20,10 @@
 #include "platform/core/link_blocks.h"
 #include "platform/serial/qt/qt_serial_port.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/gui_app.h"
 
 namespace vaskoria {
 namespace {
@@ -111,9 +111,9 @@ struct WindowFixture : ::testing::Test {
         };
     }
     void open() {
-        window = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{
-            state, scope, pump, port, lister, nullptr, [this] { return pump.now; }, &about,
-            &speed});
+        window = std::make_unique<TForm1_fgen>(
+            TForm1_fgen::Wiring{state, scope, pump, port, lister, nullptr,
+                                [this] { return pump.now; }, &about, &speed});
         window->messageSink = [this](const std::string& m) { messages.push_back(m); };
         link.GenOutputMode = 2;
         window->startup();

@@ -27,6 +27,7 @@
 #include "generator/ui/tform1_fgen.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -35,14 +36,6 @@ namespace {
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
-
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "wave_editor_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 QString q(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
@@ -58,7 +51,7 @@ bool hasCurve(const QImage& image) {
 // The editor on a generator state of its own, with scripted dialogs.
 class WaveEditorWindow : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ensureApp(); }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     WaveEditorWindow() {
         std::filesystem::create_directories(program / "lib");
@@ -323,19 +316,8 @@ TEST_F(WaveEditorWindow, HelpOpensTheHelpFileOfTheProgramFolder) {
     EXPECT_EQ(helpOpened, program / "Info" / "DGU7700.chm");
 }
 
-// The oscilloscope program, as it starts: its generator panel's "&Tools" menu shows the editor
-// on the generator's state.
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
-
 TEST(WaveEditorInProgram, GeneratorPanelToolsMenuShowsTheEditorOnTheGeneratorState) {
-    ensureApp();
+    testing::ensureGuiApp();
     TempDir dir;
     std::filesystem::create_directories(dir / "config");
     std::ofstream(dir / "config" / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
@@ -347,12 +329,8 @@ TEST(WaveEditorInProgram, GeneratorPanelToolsMenuShowsTheEditorOnTheGeneratorSta
     TWave_editor1 editor;
     windows.Wave_editor1 = &editor;
     windows.BtnBottomDlg1_fgen = &moreFunctions;
-    StartupEnvironment env;
-    env.settingsDir = dir / "config";
-    env.localAppData = dir / "share";
-    env.documents = dir / "Documents";
-    env.programDir = dir / "bin";
-    auto form = std::make_unique<QuietForm>(engine, windows, env);
+    auto env = testing::headlessEnvironment(dir.path());
+    auto form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
     form->createGeneratorPanel();
     ASSERT_NE(windows.Form1_fgen, nullptr);
 

@@ -147,7 +147,8 @@ TEST(IniFile, AFileThatMayNotBeReadOrWrittenIsNeverReplaced) {
 // A pass reads the file once: a change made by another program meanwhile is not seen by its
 // reads, and its writes land together, in order, as single writes would have placed them.
 TEST(IniFile, APassReadsOnceAndWritesOnceAsSingleWritesWould) {
-    const std::string before = "[Menu_7700]\nHide_scope=1\n\n[Status]\nRunning=0\n[Menu_7700]\nX=2\n";
+    const std::string before =
+        "[Menu_7700]\nHide_scope=1\n\n[Status]\nRunning=0\n[Menu_7700]\nX=2\n";
     TempDir dir;
     writeFile(dir / "single.ini", before);
     writeFile(dir / "pass.ini", before);

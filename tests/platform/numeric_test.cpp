@@ -15,8 +15,10 @@ TEST(Numeric, RoundsHalvesToEvenAndTruncatesTowardZero) {
         int64_t rounded;
         int64_t truncated;
     };
-    const Case cases[] = {{2.5, 2, 2},   {3.5, 4, 3},   {-2.5, -2, -2}, {-3.5, -4, -3},
-                          {2.49, 2, 2},  {2.51, 3, 2},  {-2.7, -3, -2}, {0.5, 0, 0},
+    const Case cases[] = {{2.5, 2, 2},       {3.5, 4, 3},
+                          {-2.5, -2, -2},    {-3.5, -4, -3},
+                          {2.49, 2, 2},      {2.51, 3, 2},
+                          {-2.7, -3, -2},    {0.5, 0, 0},
                           {127.5, 128, 127}, {1e9 + 0.5, 1000000000, 1000000000}};
     for (const Case& c : cases) {
         EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;

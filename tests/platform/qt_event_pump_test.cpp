@@ -47,8 +47,8 @@ TEST_F(QtEventPumpTest, AnEventEndsTheWaitAndTimersAreServed) {
     EXPECT_GT(served, 0) << "the window's timers run during the wait";
 
     bool posted = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { posted = true; },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { posted = true; }, Qt::QueuedConnection);
     EXPECT_TRUE(pump.waitUntil([&] { return posted; }, 60s));
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/print/printer.h"
 #include "recorder/ui/tpreviewform_rec.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -33,15 +34,7 @@ void type(QWidget* edit, const QString& text) {
 
 class RecorderPreviewTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "recorder_preview_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
     RecorderPreviewTest() {
         recorder.fill(qRgb(255, 0, 255));
         preview.setRecorderImage([this] { return recorder; });

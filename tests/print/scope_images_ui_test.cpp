@@ -32,21 +32,13 @@
 #include "platform/print/printer.h"
 #include "platform/ui/screen_images.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
 namespace {
 
 using testing::TempDir;
-
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
 
 QImage solid(int w, int h, QRgb colour) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -56,26 +48,14 @@ QImage solid(int w, int h, QRgb colour) {
 
 class ScopeImagesUiTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "scope_images_ui_test";
-            static char* argv[] = {name, nullptr};
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     ScopeImagesUiTest() {
         std::filesystem::create_directories(dir.path() / "config");
         testing::writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
+        auto env = testing::headlessEnvironment(dir.path());
         windows.PreviewForm = preview.get();
-        form = std::make_unique<QuietForm>(engine, windows, env);
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         form->Timer3Timer();
         form->Timer3Timer();
         host().chooseFile = [this](const ImageDialogRequest& r) {
@@ -117,7 +97,7 @@ class ScopeImagesUiTest : public ::testing::Test {
     ScopeCore engine{link, pump};
     ScopeWindows windows;
     std::unique_ptr<TPreviewForm> preview = std::make_unique<TPreviewForm>();
-    std::unique_ptr<QuietForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
     QString answer;
     std::vector<ImageDialogRequest> requests;
     QStringList messages;

@@ -8,22 +8,15 @@
 #include <vector>
 
 #include "recorder/render/recorder_screen.h"
+#include "tests/support/gui_app.h"
 
 namespace vaskoria::recorder {
 namespace {
 
-void ensureGuiApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "recorder_screen_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 class RecorderScreenTest : public ::testing::Test {
   protected:
     RecorderScreenTest() {
-        ensureGuiApp();
+        testing::ensureGuiApp();
         screen = std::make_unique<RecorderScreen>();
         ch1.fill(255);
         ch2.fill(255);

@@ -59,7 +59,9 @@ class RecorderSnapshot : public ::testing::Test {
     }
 
     const recorder::RecorderControls& rec() { return recorderWindow.state().controls; }
-    QToolButton* range(int channel, int row) { return recorderWindow.rangeButtons[channel - 1][row]; }
+    QToolButton* range(int channel, int row) {
+        return recorderWindow.rangeButtons[channel - 1][row];
+    }
     QToolButton* coupling(int channel, RecCoupling c) {
         return recorderWindow.couplingButtons[channel - 1][static_cast<int>(c)];
     }
@@ -85,11 +87,11 @@ class RecorderSnapshot : public ::testing::Test {
 TEST_F(RecorderSnapshot, TheRecorderComesBackAsItWasSaved) {
     form->SpeedButton27->click();  // "Transient Recorder"
     ASSERT_TRUE(recorderWindow.isVisible());
-    range(1, 5)->click();                          // CH1 50mV
-    range(2, 0)->click();                          // CH2 2V
+    range(1, 5)->click();  // CH1 50mV
+    range(2, 0)->click();  // CH2 2V
     coupling(1, RecCoupling::Ac)->click();
     coupling(2, RecCoupling::Gnd)->click();
-    recorderWindow.onButtons[1]->click();          // CH2 off
+    recorderWindow.onButtons[1]->click();  // CH2 off
     time("20s")->click();
     recorderWindow.positionSliders[0]->setValue(-40);
     recorderWindow.positionSliders[1]->setValue(33);
@@ -182,11 +184,11 @@ TEST_F(RecorderSnapshot, BadValuesTakeTheirDefaultsAndTheRecallCarriesOn) {
                        "[Device]\r\nRecorder=1\r\n");
     form->dataFilesHost->RecallSettings1->trigger();
     EXPECT_TRUE(recorderWindow.isVisible());
-    EXPECT_EQ(rec().RangeRow[0], 4);   // the bad key leaves the button as it was
+    EXPECT_EQ(rec().RangeRow[0], 4);  // the bad key leaves the button as it was
     EXPECT_EQ(rec().Slider[0], 12);
     EXPECT_EQ(rec().ChannelOn[0], 1);
-    EXPECT_EQ(rec().RangeRow[1], 8);   // and the keys after it still apply
-    EXPECT_EQ(rec().Slider[1], 127);   // the slider's end
+    EXPECT_EQ(rec().RangeRow[1], 8);  // and the keys after it still apply
+    EXPECT_EQ(rec().Slider[1], 127);  // the slider's end
     EXPECT_EQ(rec().TimeRow, recorder::timeRowOf("50ms"));
     EXPECT_FALSE(recorderWindow.MarkersVdt1->isChecked());
 }

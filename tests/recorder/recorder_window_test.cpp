@@ -24,12 +24,14 @@
 
 #include "display/ui/tform10.h"
 #include "display/ui/tform11.h"
-#include "engine/ui/big_screen_host.h"
 #include "engine/core/control_ids.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/big_screen_host.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/tform1.h"
 #include "engine/ui/tform12.h"
+#include "generator/ui/generator_panel_host.h"
+#include "generator/ui/tform1_fgen.h"
 #include "platform/core/no_device_link.h"
 #include "platform/ui/qt_event_pump.h"
 #include "recorder/core/recorder_file.h"
@@ -41,6 +43,7 @@
 #include "recorder/ui/tform1_rec.h"
 #include "recorder/ui/tform5_rec.h"
 #include "recorder/ui/tform_9rec.h"
+#include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -49,15 +52,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::TempDir;
 using testing::writeFile;
-
-class QuietForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    void showMessage(MessageKind, std::string_view, MessagePlace) override {}
-    bool askYesNo(std::string_view, MessagePlace) override { return true; }
-    void registerWindowTitle() override {}
-    void showNoHardwareResponse() override {}
-};
 
 std::vector<std::string> lines(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -72,16 +66,7 @@ std::vector<std::string> lines(const std::filesystem::path& file) {
 
 class RecorderWindow : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "recorder_window_test";
-            static char* argv[] = {name, nullptr};
-            // Left to the end of the process: the windows' input devices outlive the tests.
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
 
     RecorderWindow() {
         windows.Form12 = &warnings;
@@ -91,12 +76,8 @@ class RecorderWindow : public ::testing::Test {
         windows.AboutBox_rec = &about;
         std::filesystem::create_directories(dir.path() / "config");
         writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
-        StartupEnvironment env;
-        env.settingsDir = dir.path() / "config";
-        env.localAppData = dir.path() / "share";
-        env.documents = dir.path() / "Documents";
-        env.programDir = dir.path() / "bin";
-        form = std::make_unique<QuietForm>(engine, windows, env);
+        auto env = testing::headlessEnvironment(dir.path());
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
         // As the program does: the recorder is connected once its windows exist, before the
         // start-up stages run.
         form->connectRecorder();
@@ -147,10 +128,10 @@ class RecorderWindow : public ::testing::Test {
     Tform_9rec addText;
     TForm5_rec fileError;
     TAboutBox_rec about;
-    TForm10 big;    // the big-screen pair, given to the program by the tests that use it
+    TForm10 big;  // the big-screen pair, given to the program by the tests that use it
     TForm11 strip;
     ScopeWindows windows;
-    std::unique_ptr<QuietForm> form;
+    std::unique_ptr<testing::QuietMainWindow> form;
     TForm1_rec* rec = nullptr;
     std::filesystem::path chosen;
     std::vector<QString> messages;
@@ -216,6 +197,23 @@ TEST_F(RecorderWindow, TheReturnBringsBackTheBigScreenWhenItWasOn) {
     }
     big.hide();
     strip.hide();
+}
+
+// While the recorder is open the generator panel's "&Bode Plotter" and "&Hide Oscilloscope"
+// are disabled; the return to the oscilloscope enables them again.
+TEST_F(RecorderWindow, TheGeneratorPanelsAnalyserItemsWaitForTheRecorder) {
+    form->show();
+    form->SpeedButton27->click();
+    rec->SpeedButton3->click();  // "Function Generator" from the recorder
+    ASSERT_EQ(scope().lifecycle.GeneratorCreated, 1);
+    TForm1_fgen* panel = form->generatorHost().window();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->BodePlot1->isEnabled());
+    EXPECT_FALSE(panel->HideOscilloscope1->isEnabled());
+    rec->SpeedButton5->click();
+    EXPECT_TRUE(panel->BodePlot1->isEnabled());
+    EXPECT_TRUE(panel->HideOscilloscope1->isEnabled());
+    panel->hide();
 }
 
 TEST_F(RecorderWindow, TheCloseBoxEndsTheProgram) {

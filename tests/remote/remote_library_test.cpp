@@ -18,7 +18,7 @@ TEST(RemoteLibrary, ABlockThatCannotBeOpenedIsReportedOnceAndEveryCallAnswersFal
     std::vector<std::string> reports;
     const auto report = [&](std::string_view m) { reports.emplace_back(m); };
     // A name no block can carry.
-    ScopeLibrary scope("no/such/block", "/nonexistent", report);
+    ScopeLibrary scope(dqu7700Profile(), "no/such/block", "/nonexistent", report);
     GenLibrary gen("no/such/block", GenRemote::Partner::ExternalGenerator, "/nonexistent", report);
     EXPECT_EQ(reports, (std::vector<std::string>{"Error creating memory mapped file",
                                                  "Error creating memory mapped file"}));

@@ -31,7 +31,7 @@ class ScopeRemoteTest : public ::testing::Test {
     FakePresence presence;
     testing::FakeEventPump pump;
     std::vector<std::string> reports;
-    ScopeRemote remote{&words, presence, pump,
+    ScopeRemote remote{dqu7700Profile(), &words, presence, pump,
                        [this](std::string_view m) { reports.emplace_back(m); }};
 
     // The program's interpreter, ticking while the library waits: it takes the command.
@@ -46,7 +46,7 @@ class ScopeRemoteTest : public ::testing::Test {
         };
     }
     void startRunning() {
-        presence.runningTitles.insert(std::string(kScopeWindowTitle));
+        presence.runningTitles.insert(std::string(dqu7700Profile().mainCaption));
         ASSERT_TRUE(remote.Start_DQU7700());
     }
 };
@@ -150,9 +150,9 @@ TEST_F(ScopeRemoteTest, StopAsksTheProgramToCloseAndEndsTheWaiting) {
 
 TEST(ScopeRemoteWithoutBlock, EveryCallDoesNothingAndAnswersFalse) {
     FakePresence presence;
-    presence.runningTitles.insert(std::string(kScopeWindowTitle));
+    presence.runningTitles.insert(std::string(dqu7700Profile().mainCaption));
     testing::FakeEventPump pump;
-    ScopeRemote remote(nullptr, presence, pump, {});
+    ScopeRemote remote(dqu7700Profile(), nullptr, presence, pump, {});
     int32_t settings[11];
     EXPECT_FALSE(remote.Start_DQU7700());
     EXPECT_FALSE(remote.command(Block::Cmd::kCh1VoltsDiv, 3));

@@ -10,7 +10,7 @@ namespace vaskoria::testing {
 // An EventPump on simulated time: each step advances the clock by `step` and calls `onStep`
 // (a test's stand-in for the timers that would fire meanwhile). Its time is the program's clock.
 class FakeEventPump final : public EventPump {
-public:
+  public:
     std::function<void()> onStep;
     std::chrono::milliseconds step{10};
     std::chrono::milliseconds now{0};

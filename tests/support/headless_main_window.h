@@ -10,8 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/instrument_identity.h"
+#include "engine/core/scope_state.h"
 #include "engine/ui/tform1.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/simulated_scope.h"
+#include "tests/support/temp_dir.h"
 
 namespace vaskoria::testing {
 
@@ -23,8 +27,8 @@ class QuietMainWindow : public TForm1 {
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
-    bool answer = true;              // the answer to every yes/no question
-    int noHardwareResponses = 0;     // "No hardware response!" notices shown
+    bool answer = true;           // the answer to every yes/no question
+    int noHardwareResponses = 0;  // "No hardware response!" notices shown
 
     void showMessage(MessageKind, std::string_view text, MessagePlace) override {
         messages.emplace_back(text);
@@ -52,6 +56,22 @@ inline StartupEnvironment headlessEnvironment(const std::filesystem::path& root)
 // Settings that start the program in demo mode, without looking for the instrument.
 inline void writeDemoSettings(const StartupEnvironment& env) {
     std::ofstream(env.settingsDir / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
+}
+
+// The simulated instrument found and configured by the window's own detection, as at start-up:
+// its configuration file in the program folder, demo mode off. True when it is configured.
+inline bool connectSimulatedScope(TForm1& form, ScopeState& state, SimulatedScope& scope,
+                                  const StartupEnvironment& env) {
+    const auto body = syntheticFpgaBody();
+    scope.expectFpgaBody(body);
+    state.folders.ProgramDir = env.programDir;
+    state.folders.SettingsFolder = env.settingsDir;
+    const auto file = buildConfigurationFile(body);
+    writeFile(env.programDir / kFpgaFileName, std::string(file.begin(), file.end()));
+    state.flags.DemoMode = 0;
+    state.flags.HWdialog = 0;
+    form.detectDevice(state);
+    return state.lifecycle.UsbConfigured == 1;
 }
 
 }  // namespace vaskoria::testing

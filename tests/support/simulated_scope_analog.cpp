@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/command_stream.h"
-#include "engine/core/model_tables.h"
+#include "engine/core/model_profile.h"
 #include "tests/support/simulated_scope.h"
 
 namespace vaskoria::testing {
@@ -34,7 +34,7 @@ ChannelInput decodeRelays(int channel, uint8_t byte) {
         in.group = group == 0x10 ? 1 : group == 0x11 ? 2 : 0;
     }
     const uint8_t mask = channel == 1 ? 0x5F : 0x3F;
-    for (const auto& range : kVoltsDivRanges) {
+    for (const auto& range : dqu7700Profile().voltsDivRanges) {
         const uint8_t relay = channel == 1 ? range.ch1RelayByte : range.ch2RelayByte;
         if ((relay & mask) == (byte & mask)) in.voltsPerDiv = range.voltsPerDiv;
     }
@@ -44,10 +44,11 @@ ChannelInput decodeRelays(int channel, uint8_t byte) {
 // Sample rate of the register byte the instrument received (calibration-read bit ignored).
 double sampleRate(uint8_t modeRegister) {
     const uint8_t reg = modeRegister & 0x7F;
-    for (const auto& row : kTimeBaseRows) {
+    const ModelProfile& model = dqu7700Profile();
+    for (const auto& row : model.timeBaseRows) {
         if (row.kind == TimeBaseKind::EquivalentTime) continue;
         if (timeBaseRegisterByte(row.timeBaseCode) == reg)
-            return sampleRateForTimeBaseCode(row.timeBaseCode).value_or(1e6);
+            return model.sampleRateHz(row.timeBaseCode).value_or(1e6);
     }
     return 1e6;
 }
@@ -92,9 +93,12 @@ SimSignal SimulatedScope::analogSignal() const {
         const double dcGain = std::real(analog_->circuit.response(0.0));
         const double w = 2 * std::numbers::pi * sine.hertz;
         wired[0] = [sine, h, dcGain, w](double t) {
-            return sine.offsetVolts * dcGain + sine.peakVolts * std::abs(h) * std::sin(w * t + std::arg(h));
+            return sine.offsetVolts * dcGain +
+                   sine.peakVolts * std::abs(h) * std::sin(w * t + std::arg(h));
         };
-        wired[1] = [sine, w](double t) { return sine.offsetVolts + sine.peakVolts * std::sin(w * t); };
+        wired[1] = [sine, w](double t) {
+            return sine.offsetVolts + sine.peakVolts * std::sin(w * t);
+        };
     }
     for (int channel = 1; channel <= 2; ++channel) {
         const SimAnalogChannel& c = channel == 1 ? analog_->ch1 : analog_->ch2;
