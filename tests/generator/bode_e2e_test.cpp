@@ -4,17 +4,21 @@
 // amplitude (or DC level) the generator was last set to by its blocks. Short sweeps set up
 // through the analyser's own controls and started with its "Start" button read magnitudes and
 // phases that agree with the circuit's transfer function. Time is the fake pump's: the
-// program's timers fire at each of its steps.
+// program's timers fire on its clock, never on the wall clock (see FakeClockTimers).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
+#include <QTimerEvent>
 #include <cmath>
 #include <complex>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <ostream>
@@ -67,6 +71,54 @@ std::vector<uint8_t> generatorStream(const std::vector<uint8_t>& body) {
     }
     return stream;
 }
+
+// The windows' Qt timers on the pump's clock. Were they left to the wall clock, they would fire
+// as often as the machine's load allows within each step: the window's start-up (which recalls
+// the last settings, the 1 ms/div time base among them) would come at any point of a sweep, and
+// the acquisition's, analyser's and generator's timers would run more or less often per step.
+// So a step's event processing leaves the timers out, and `step` fires each active timer whose
+// interval has passed on the fake clock since it was seen started: once at most, a single-shot
+// one stopping first, and not while its own handler still runs (as in Qt's nested event loops).
+class FakeClockTimers {
+  public:
+    using Clock = std::chrono::milliseconds;
+
+    void step(Clock now, std::initializer_list<QObject*> roots) {
+        std::vector<QPointer<QTimer>> timers;
+        std::set<QTimer*> listed;
+        for (QObject* root : roots)
+            if (root)
+                for (QTimer* timer : root->findChildren<QTimer*>())
+                    if (listed.insert(timer).second) timers.emplace_back(timer);
+        std::map<QTimer*, Due> active;
+        for (QTimer* timer : timers) {
+            if (!timer->isActive()) continue;
+            const auto known = due_.find(timer);
+            active[timer] = known != due_.end() && known->second.interval == timer->interval()
+                                ? known->second
+                                : Due{now + Clock(timer->interval()), timer->interval()};
+        }
+        due_ = std::move(active);
+        for (const QPointer<QTimer>& timer : timers) {
+            if (!timer || !timer->isActive() || firing_.contains(timer.data())) continue;
+            const auto due = due_.find(timer.data());
+            if (due == due_.end() || now < due->second.at) continue;
+            due->second.at = now + Clock(timer->interval());
+            firing_.insert(timer.data());
+            QTimerEvent event(timer->timerId());
+            QCoreApplication::sendEvent(timer.data(), &event);
+            if (timer) firing_.erase(timer.data());
+        }
+    }
+
+  private:
+    struct Due {
+        Clock at;
+        int interval;
+    };
+    std::map<QTimer*, Due> due_;
+    std::set<QTimer*> firing_;
+};
 
 // One sweep: the circuit on the bench and the analyser's options, each set through its control.
 struct SweepCase {
@@ -146,17 +198,19 @@ class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
         model.circuit = circuit;
         scope.useAnalogModel(model);
 
-        // The program's timers, as they fire while a wait lets the events run.
+        // While a wait lets the events run: the port's bytes move, the generator takes them and
+        // the program's timers fire by the fake clock.
         pump.onStep = [this] {
-            if (state().acquisition.FastTimer1Enabled) engine.acquisition().FastTimer1Timer();
-            if (state().acquisition.FastTimer2Enabled) engine.acquisition().FastTimer2Timer();
-            QCoreApplication::processEvents();
+            constexpr auto kNoTimers = QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers;
+            QCoreApplication::processEvents(kNoTimers);
             generator.service(pump.now);
-            QCoreApplication::processEvents();
-            if (windows.Form1_fgen) windows.Form1_fgen->core().tick(pump.now);
-            bode->tickSweep();
+            QCoreApplication::processEvents(kNoTimers);
+            timers.step(pump.now, {form.get(), bode.get(), windows.Form1_fgen});
             if (bode->settings.BodeRunning) ch1Ranges.insert(state().panel.Ch1VoltsDivCode);
         };
+        // The window's start-up (two ticks of its start-up timer) is over before anyone could
+        // reach the analyser.
+        ASSERT_TRUE(pump.waitUntil([this] { return state().lifecycle.StartupFinished; }, 1s));
     }
 
     void TearDown() override {
@@ -175,6 +229,7 @@ class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
     testing::SimulatedGenerator generator{generatorStream(body)};
     testing::SimFirstOrderCircuit circuit = GetParam().circuit;
     testing::FakeEventPump pump;
+    FakeClockTimers timers;
     ScopeCore engine{scope, pump};
     ScopeWindows windows;
     TBtnBottomDlg_2 colours;
@@ -253,9 +308,8 @@ TEST_P(BodeEndToEnd, SweepFollowsTheCircuitsTransferFunction) {
         const double rms = *bode::parseNumber(line.substr(tab, line.find('\t', tab) - tab));
         const bool dc = point->frequency == 0;
         const std::complex<double> h = circuit.response(point->frequency);
-        const double expected =
-            (dc ? std::fabs(std::real(h)) : std::abs(h)) * vpp / 2 / std::numbers::sqrt2 *
-            (millivolts ? 1000 : 1);
+        const double expected = (dc ? std::fabs(std::real(h)) : std::abs(h)) * vpp / 2 /
+                                std::numbers::sqrt2 * (millivolts ? 1000 : 1);
         const double magnitudeError = std::fabs(rms / expected - 1);
         EXPECT_LT(magnitudeError, 0.03) << line << " expected " << expected << "\n"
                                         << bode->Memo1->toPlainText().toStdString();
