@@ -198,12 +198,18 @@ class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
         model.circuit = circuit;
         scope.useAnalogModel(model);
 
-        // While a wait lets the events run: the port's bytes move, the generator takes them and
-        // the program's timers fire by the fake clock.
+        // While a wait lets the events run: what the program writes to the port reaches the
+        // generator within the step (the pty passes a long block on in pieces, as fast as the
+        // machine lets it; the panel's pause after each upload stands for the line's time), the
+        // program reads the answers, and its timers fire by the fake clock.
         pump.onStep = [this] {
             constexpr auto kNoTimers = QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers;
-            QCoreApplication::processEvents(kNoTimers);
-            generator.service(pump.now);
+            std::size_t received;
+            do {
+                received = generator.received();
+                QCoreApplication::processEvents(kNoTimers);
+                generator.service(pump.now);
+            } while (generator.received() != received);
             QCoreApplication::processEvents(kNoTimers);
             timers.step(pump.now, {form.get(), bode.get(), windows.Form1_fgen});
             if (bode->settings.BodeRunning) ch1Ranges.insert(state().panel.Ch1VoltsDivCode);
