@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "engine/core/scope_detection.h"
+#include "engine/core/fpga_image.h"
 #include "generator/core/protocol.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "display/core/colour_choice.h"
 #include "display/render/scope_screen.h"
-#include "display/ui/tbtnbottomdlg2.h"
+#include "display/ui/colour_dialog.h"
 
 namespace vaskoria {
 

@@ -70,6 +70,9 @@ class ScopeCore : public LifecyclePanelPort {
     // The device the front panel and acquisition use: the USB instrument, or the demo
     // back-end while the program runs in demo mode.
     ScopeDevice& device() { return device_; }
+    // The instrument's own back-end, whatever the demo mode: what the detection finds and
+    // configures.
+    ScopeDevice& instrument() { return usbDevice_; }
     // The front panel's handlers and its control model (shared with every twin of the panel).
     FrontPanel& frontPanel() { return frontPanel_; }
     PanelControls& controls() { return frontPanel_.controls(); }
@@ -144,7 +147,7 @@ class ScopeCore : public LifecyclePanelPort {
     ScopeScreenPort* screen_ = nullptr;
     ScopeWindowPort* window_ = nullptr;
     UsbLink usbLink_{link_};
-    UsbScopeDevice usbDevice_{state_, usbLink_};
+    UsbScopeDevice usbDevice_{state_, usbLink_, pump_};
     DemoScopeDevice demoDevice_{state_};
     SelectedScopeDevice device_{state_, usbDevice_, demoDevice_};
     FrontPanel frontPanel_{profile_, state_, device_, pump_};

@@ -1,57 +1,13 @@
 #pragma once
-// Finding the instrument among the attached FTDI devices and configuring its FPGA. The
-// instrument holds no configuration of its own: every connection lists the devices, opens the
-// one with the instrument's serial number, and streams the FPGA image through the chip's
-// bit-bang mode (DCLK, nCONFIG and DATA0 driven, nSTATUS read back). Then the link is set up
-// for normal transfers and the panel defaults are pressed.
-
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <optional>
-#include <span>
-#include <vector>
+// Connecting to the instrument. It holds no configuration of its own: every connection finds
+// it among the attached devices and loads its configuration through the device (ScopeDevice's
+// findInstrument and configure: for the USB instrument the FPGA image, see UsbScopeDevice),
+// shows "Loading, please wait..." meanwhile, and then presses the panel defaults.
 
 namespace vaskoria {
 
 struct ScopeState;
-class UsbLink;
-class EventPump;
-
-// FPGA configuration layout.
-inline constexpr std::size_t kFpgaHeaderBytes = 66;
-inline constexpr std::size_t kFpgaSyncSearchReads = 26;  // the pattern may end in the first 25
-inline constexpr std::size_t kFpgaBodyLength = 54907;
-inline constexpr std::size_t kFpgaImageLength = 3 + kFpgaBodyLength;
-inline constexpr std::size_t kBusBytesPerImageByte = 16;
-inline constexpr std::size_t kImageBytesPerWrite = 2048;  // 32768 bus bytes per write
-
-// Bit-bang pins of the chip's data bus.
-inline constexpr uint8_t kPinMaskOutputs = 0x07;  // DCLK, nCONFIG, DATA0
-inline constexpr uint8_t kPinNConfig = 0x02;
-inline constexpr uint8_t kPinNStatus = 0x08;
-
-// Link settings for normal transfers after configuration.
-inline constexpr uint32_t kResetPipeRetryCount = 1000;
-inline constexpr uint8_t kLatencyTimerMs = 1;
-inline constexpr uint32_t kUsbInTransferSize = 8460;
-inline constexpr uint32_t kUsbOutTransferSize = 256;
-
-// Largest configuration file read (the real one is about 55 KB).
-inline constexpr std::uintmax_t kFpgaFileMaxBytes = 4 * 1024 * 1024;
-
-// Offset of the first body byte: after the first 0xFF 0xFF 0xFF among the bytes that follow
-// the header, ending no later than the 25th of them. Nothing when not found.
-std::optional<std::size_t> fpgaBodyStart(std::span<const uint8_t> file);
-// The image sent to the FPGA: three 0xFF, then the body bytes with their bit order reversed.
-// Nothing when the sync pattern is missing or the body is short.
-std::optional<std::vector<uint8_t>> fpgaImageFromFile(std::span<const uint8_t> file);
-uint8_t reverseBits(uint8_t byte);
-
-// One image byte as 16 bus bytes: two per bit, least significant bit first; DATA0 set with
-// DCLK low, then DCLK raised (nCONFIG held high).
-void ByteToBit(uint8_t byte, std::span<uint8_t, kBusBytesPerImageByte> out);
+class ScopeDevice;
 
 // What detection needs of the windows and the front panel.
 class DetectionPort {
@@ -71,7 +27,8 @@ class DetectionPort {
 
 class ScopeDetection {
   public:
-    ScopeDetection(ScopeState& state, UsbLink& link, EventPump& pump, DetectionPort& host);
+    // `device` is the instrument's own back-end, whatever the demo mode.
+    ScopeDetection(ScopeState& state, ScopeDevice& device, DetectionPort& host);
     ScopeDetection(const ScopeDetection&) = delete;
     ScopeDetection& operator=(const ScopeDetection&) = delete;
 
@@ -81,13 +38,6 @@ class ScopeDetection {
     void test1();
     void test2();
 
-    // Reads and checks the configuration file, then configures: 0 on success, -1 on failure.
-    int LoadUSB();
-    // Opens the instrument, configures the FPGA from FpgaImage and sets up the link.
-    int LoadUSB_data();
-    void SetNCONFIG(int level);
-    bool GetNSTATUS();
-
     // The link's recovery after a failed call: re-detect while a device is attached, else
     // (or when the instrument does not come back) close the main window and leave the
     // device alone. Nothing while the program is closing.
@@ -95,19 +45,13 @@ class ScopeDetection {
 
     // Loading is in progress (the windows take no input meanwhile).
     bool loading() const { return loading_; }
-    const std::vector<uint8_t>& FpgaImage() const { return image_; }
 
   private:
     void detect(bool withCalibration);
-    bool findInstrument();
-    int failLoad();
-    bool sendImage();
 
     ScopeState& state_;
-    UsbLink& link_;
-    EventPump& pump_;
+    ScopeDevice& device_;
     DetectionPort& host_;
-    std::vector<uint8_t> image_;
     bool loading_ = false;
 };
 

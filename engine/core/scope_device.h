@@ -1,6 +1,7 @@
 #pragma once
-// The seam between the oscilloscope's core and an instrument: the front panel sends its
-// settings, and acquisition arms, waits for and reads its captures, only through ScopeDevice.
+// The seam between the oscilloscope's core and an instrument: the detection finds and
+// configures it, the front panel sends its settings, and acquisition arms, waits for and reads
+// its captures, only through ScopeDevice.
 // The USB back-end (UsbScopeDevice), the demo back-end (DemoScopeDevice) and, later, the
 // parallel-port back-ends implement it; SelectedScopeDevice follows the program's demo mode.
 
@@ -16,6 +17,19 @@ struct ScopeState;
 class ScopeDevice {
   public:
     virtual ~ScopeDevice() = default;
+
+    // Configuration: the instrument holds none of its own, so every connection finds it and
+    // loads it before anything else is sent. A device failure during either step fails that
+    // step and starts no recovery of its own (the detection's caller falls back to demo).
+
+    // Whether the instrument is among the attached devices (every device is listed).
+    virtual bool findInstrument() = 0;
+    // Loads the instrument's configuration (the FPGA image): 0 when it is ready for settings
+    // and captures, -1 when it failed (the instrument is then left closed).
+    virtual int configure() = 0;
+    // Whether any device is attached at all, counted without reporting a failure (a failing
+    // count counts as none): the recovery of a failed link re-detects only then.
+    virtual bool anyDeviceAttached() = 0;
 
     // Settings: each composes the control words from the panel state before it sends, so the
     // state holds the words in force whether or not anything was sent. False when a transfer
@@ -47,6 +61,12 @@ class DemoScopeDevice final : public ScopeDevice {
   public:
     explicit DemoScopeDevice(ScopeState& state) : state_(state) {}
 
+    // The demo signals need no instrument and no configuration: the demo is always there and
+    // ready, and there is nothing to load.
+    bool findInstrument() override { return true; }
+    int configure() override { return 0; }
+    bool anyDeviceAttached() override { return true; }
+
     bool sendControlWords() override;
     bool sendSettings() override;
     bool sendTriggerLevel() override { return true; }
@@ -68,6 +88,9 @@ class SelectedScopeDevice final : public ScopeDevice {
     SelectedScopeDevice(const ScopeState& state, ScopeDevice& instrument, ScopeDevice& demo)
         : state_(state), instrument_(instrument), demo_(demo) {}
 
+    bool findInstrument() override { return current().findInstrument(); }
+    int configure() override { return current().configure(); }
+    bool anyDeviceAttached() override { return current().anyDeviceAttached(); }
     bool sendControlWords() override { return current().sendControlWords(); }
     bool sendSettings() override { return current().sendSettings(); }
     bool sendTriggerLevel() override { return current().sendTriggerLevel(); }

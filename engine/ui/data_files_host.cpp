@@ -14,20 +14,20 @@
 #include <algorithm>
 
 #include "display/render/scope_screen.h"
+#include "display/ui/add_text_dialog.h"
 #include "display/ui/screen_widget.h"
-#include "display/ui/tform_9.h"
 #include "engine/core/model_tables.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/file_error_dialog.h"
+#include "engine/ui/main_window.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
 #include "engine/ui/spectrum_host.h"
-#include "engine/ui/tform1.h"
-#include "engine/ui/tform5.h"
 #include "generator/ui/generator_panel_host.h"
-#include "generator/ui/tform1_fgen.h"
+#include "generator/ui/generator_panel_window.h"
 #include "platform/ui/qt_text.h"
 #include "recorder/core/recorder_named_controls.h"
-#include "recorder/ui/tform1_rec.h"
+#include "recorder/ui/recorder_window.h"
 
 namespace vaskoria {
 

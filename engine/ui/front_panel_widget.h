@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/core/front_panel.h"
-#include "engine/ui/tbtnbottomdlg3.h"
-#include "engine/ui/tform12.h"
+#include "engine/ui/probe_warning_dialog.h"
+#include "engine/ui/sampling_notice_dialog.h"
 
 class QAction;
 class QMenu;

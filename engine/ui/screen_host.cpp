@@ -14,10 +14,10 @@
 
 #include "display/render/scope_screen.h"
 #include "display/render/screen_markers.h"
+#include "display/ui/colour_dialog.h"
 #include "display/ui/colour_menu.h"
+#include "display/ui/persistence_options_dialog.h"
 #include "display/ui/screen_widget.h"
-#include "display/ui/tbtnbottomdlg2.h"
-#include "display/ui/tokrightdlg.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/scope_windows.h"
 

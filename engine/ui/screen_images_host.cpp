@@ -8,15 +8,15 @@
 #include <QMessageBox>
 
 #include "display/render/scope_screen.h"
-#include "display/ui/tform_99.h"
+#include "display/ui/waveform_parameters_window.h"
 #include "engine/core/scope_core.h"
 #include "engine/core/scope_ports.h"
+#include "engine/ui/print_preview_window.h"
 #include "engine/ui/scope_windows.h"
-#include "engine/ui/tpreviewform.h"
 #include "platform/print/printer.h"
 #include "platform/ui/help_files.h"
 #include "platform/ui/screen_images.h"
-#include "recorder/ui/tpreviewform_rec.h"
+#include "recorder/ui/recorder_print_preview.h"
 
 namespace vaskoria {
 

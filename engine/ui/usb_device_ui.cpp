@@ -7,14 +7,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "display/ui/tform10.h"
+#include "display/ui/big_screen_window.h"
 #include "engine/core/lifecycle_ports.h"
 #include "engine/core/scope_core.h"
 #include "engine/core/scope_lifecycle.h"
+#include "engine/ui/about_box.h"
+#include "engine/ui/hardware_setup_dialog.h"
+#include "engine/ui/no_hardware_dialog.h"
 #include "engine/ui/scope_windows.h"
-#include "engine/ui/taboutbox.h"
-#include "engine/ui/tbtnbottomdlg.h"
-#include "engine/ui/tbtnbottomdlg1.h"
 
 namespace vaskoria {
 
@@ -64,7 +64,7 @@ UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& e
       ports_(ports),
       engine_(engine),
       windows_(windows),
-      detection_(engine.state(), engine.usbLink(), engine.pump(), *this) {
+      detection_(engine.state(), engine.instrument(), *this) {
     engine_.usbLink().setHost(this);
     engine_.usbLink().onRecovery = [this] {
         releaseRunAndSingle();

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "generator/ui/tform1_fgen.h"
-#include "generator/ui/tform900.h"
+#include "generator/ui/generator_panel_window.h"
+#include "generator/ui/sequencer_window.h"
 
 namespace vaskoria {
 

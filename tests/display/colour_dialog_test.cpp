@@ -4,8 +4,8 @@
 
 #include "display/core/colour_sets.h"
 #include "display/render/scope_screen.h"
+#include "display/ui/colour_dialog.h"
 #include "display/ui/colour_menu.h"
-#include "display/ui/tbtnbottomdlg2.h"
 #include "engine/core/capture_buffers.h"
 #include "tests/support/gui_app.h"
 

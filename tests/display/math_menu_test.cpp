@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "display/render/scope_screen.h"
-#include "display/ui/tokrightdlg.h"
+#include "display/ui/persistence_options_dialog.h"
 #include "engine/core/capture_buffers.h"
 #include "tests/support/gui_app.h"
 

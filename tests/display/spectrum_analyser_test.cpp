@@ -91,7 +91,7 @@ class SpectrumAnalyserTest : public ::testing::Test {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    UsbScopeDevice device{state, link};
+    UsbScopeDevice device{state, link, pump};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     std::unique_ptr<CaptureFrame> frame = std::make_unique<CaptureFrame>();
     std::unique_ptr<CaptureFrame> spectrumFrame = std::make_unique<CaptureFrame>();

@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "display/ui/add_text_dialog.h"
 #include "display/ui/screen_widget.h"
-#include "display/ui/tform_9.h"
 #include "engine/core/history_file.h"
 #include "engine/core/model_tables.h"
 #include "engine/core/scope_core.h"
 #include "engine/ui/data_files_host.h"
+#include "engine/ui/file_error_dialog.h"
+#include "engine/ui/main_window.h"
+#include "engine/ui/probe_warning_dialog.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
-#include "engine/ui/tform1.h"
-#include "engine/ui/tform12.h"
-#include "engine/ui/tform5.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"

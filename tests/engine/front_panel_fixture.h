@@ -91,7 +91,7 @@ class FrontPanelFixture : public ::testing::Test {
                    static_cast<std::streamsize>(file.size()));
         state.folders.ProgramDir = folder;
         state.folders.SettingsFolder = folder;
-        ScopeDetection detection(state, link, pump, detectionHost);
+        ScopeDetection detection(state, device, detectionHost);
         detection.test0();
         EXPECT_EQ(state.lifecycle.UsbConfigured, 1);
 
@@ -130,7 +130,7 @@ class FrontPanelFixture : public ::testing::Test {
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
     FakeDetectionPort detectionHost;
-    UsbScopeDevice device{state, link};
+    UsbScopeDevice device{state, link, pump};
     CommandStream& commands = device.commands();
     FrontPanel panel{profile, state, device, pump};
     RecordingView view;

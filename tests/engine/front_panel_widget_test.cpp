@@ -20,8 +20,8 @@
 #include "engine/core/usb_link.h"
 #include "engine/core/usb_scope_device.h"
 #include "engine/ui/front_panel_widget.h"
-#include "engine/ui/tbtnbottomdlg3.h"
-#include "engine/ui/tform12.h"
+#include "engine/ui/probe_warning_dialog.h"
+#include "engine/ui/sampling_notice_dialog.h"
 #include "platform/ui/qt_event_pump.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/fake_usb_host.h"
@@ -79,7 +79,7 @@ class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    UsbScopeDevice device{state, link};
+    UsbScopeDevice device{state, link, pump};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
@@ -200,7 +200,7 @@ TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     QtEventPump pump;
-    UsbScopeDevice device{state, link};
+    UsbScopeDevice device{state, link, pump};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};

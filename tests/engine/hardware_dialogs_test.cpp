@@ -8,9 +8,9 @@
 #include <QRadioButton>
 
 #include "engine/core/scope_state.h"
-#include "engine/ui/taboutbox.h"
-#include "engine/ui/tbtnbottomdlg.h"
-#include "engine/ui/tbtnbottomdlg1.h"
+#include "engine/ui/about_box.h"
+#include "engine/ui/hardware_setup_dialog.h"
+#include "engine/ui/no_hardware_dialog.h"
 #include "tests/support/gui_app.h"
 
 namespace vaskoria {

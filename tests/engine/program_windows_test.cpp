@@ -9,13 +9,13 @@
 #include <QSlider>
 
 #include "engine/core/scope_core.h"
+#include "engine/ui/calibration_time_window.h"
+#include "engine/ui/fine_tune_dialog.h"
+#include "engine/ui/main_window.h"
 #include "engine/ui/scope_program.h"
 #include "engine/ui/scope_windows.h"
-#include "engine/ui/tform1.h"
-#include "engine/ui/tform8.h"
-#include "engine/ui/tform9.h"
 #include "generator/core/generator_panel.h"
-#include "generator/ui/tform1_fgen.h"
+#include "generator/ui/generator_panel_window.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"

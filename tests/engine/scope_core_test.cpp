@@ -50,7 +50,7 @@ class HeadlessScope {
         ScopeState& s = core.state();
         s.folders.ProgramDir = temp.path();
         s.folders.SettingsFolder = temp.path();
-        ScopeDetection detection(s, core.usbLink(), pump, detectionHost);
+        ScopeDetection detection(s, core.instrument(), detectionHost);
         detection.test0();
         EXPECT_EQ(s.lifecycle.UsbConfigured, 1);
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/fpga_image.h"
 #include "tests/support/scope_rig.h"
 
 namespace vaskoria {

@@ -1,5 +1,6 @@
-// The front panel and acquisition reach the instrument only through ScopeDevice: a recording
-// fake device stands in for any back-end, and the program's device follows demo mode.
+// The detection, the front panel and acquisition reach the instrument only through
+// ScopeDevice: a recording fake device stands in for any back-end, and the program's device
+// follows demo mode.
 
 #include "engine/core/scope_device.h"
 
@@ -16,8 +17,11 @@
 #include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/model_profile.h"
+#include "engine/core/scope_detection.h"
 #include "engine/core/scope_state.h"
 #include "tests/support/fake_event_pump.h"
+#include "tests/support/fake_usb_host.h"
+#include "tests/support/scope_rig.h"
 
 namespace vaskoria {
 namespace {
@@ -29,7 +33,21 @@ class RecordingDevice final : public ScopeDevice {
     std::size_t queued = 0;
     std::vector<uint8_t> capture;
     bool failed = false;
+    bool present = true;      // the instrument is found
+    int configureResult = 0;  // what configure answers
+    bool anyAttached = true;
+    std::function<void()> whileConfiguring;
 
+    bool findInstrument() override {
+        calls.push_back("find");
+        return present;
+    }
+    int configure() override {
+        calls.push_back("configure");
+        if (whileConfiguring) whileConfiguring();
+        return configureResult;
+    }
+    bool anyDeviceAttached() override { return anyAttached; }
     bool sendControlWords() override { return record("words"); }
     bool sendSettings() override { return record("settings"); }
     bool sendTriggerLevel() override { return record("trigger"); }
@@ -156,10 +174,12 @@ TEST(SelectedScopeDevice, FollowsDemoModeAtEveryCall) {
     state.flags.DemoMode = 1;  // a detection found no instrument
     device.rearm();
     device.powerDown();
+    device.configure();
     state.flags.DemoMode = 0;
     device.read(3);
-    EXPECT_EQ(instrument.calls, (std::vector<std::string>{"settings", "read 3"}));
-    EXPECT_EQ(demo.calls, (std::vector<std::string>{"rearm", "power"}));
+    device.findInstrument();
+    EXPECT_EQ(instrument.calls, (std::vector<std::string>{"settings", "read 3", "find"}));
+    EXPECT_EQ(demo.calls, (std::vector<std::string>{"rearm", "power", "configure"}));
 }
 
 TEST(DemoScopeDevice, ComposesTheWordsAndSendsNothing) {
@@ -175,6 +195,79 @@ TEST(DemoScopeDevice, ComposesTheWordsAndSendsNothing) {
     EXPECT_EQ(state.commandStream.ControlBit15, 1);
     EXPECT_EQ(device.queuedBytes(), std::optional<std::size_t>(0));
     EXPECT_FALSE(device.read(1));
+    EXPECT_TRUE(device.findInstrument());
+    EXPECT_EQ(device.configure(), 0);
+}
+
+// The detection knows the instrument only through the seam: a fake device's outcome gives the
+// same panel, defaults and states as the USB instrument on the simulator with that outcome.
+TEST(DetectionThroughTheSeam, AFakeDeviceEndsLikeTheUsbInstrument) {
+    struct Case {
+        const char* name;
+        std::function<void(testing::ScopeRig&)> makeOutcome;  // on the simulator
+        bool present;
+        int configureResult;
+    };
+    const std::vector<Case> cases{
+        {"configured", [](testing::ScopeRig&) {}, true, 0},
+        {"configuration fails", [](testing::ScopeRig& rig) { rig.scope.holdNStatus(true); }, true,
+         -1},
+        {"no instrument", [](testing::ScopeRig& rig) { rig.scope.unplug(); }, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScopeRig rig;
+        c.makeOutcome(rig);
+        rig.detection.test0();
+
+        ScopeState state;
+        RecordingDevice device;
+        device.present = c.present;
+        device.configureResult = c.configureResult;
+        testing::FakeDetectionPort host;
+        ScopeDetection detection(state, device, host);
+        bool loadingWhileConfiguring = false;
+        device.whileConfiguring = [&] { loadingWhileConfiguring = detection.loading(); };
+        detection.test0();
+
+        EXPECT_EQ(host.events, rig.detectionHost.events);
+        EXPECT_EQ(state.lifecycle.DeviceMissing, rig.state.lifecycle.DeviceMissing);
+        EXPECT_EQ(state.lifecycle.UsbConfigured, rig.state.lifecycle.UsbConfigured);
+        EXPECT_EQ(device.count("configure"), c.present ? 1 : 0);
+        EXPECT_EQ(loadingWhileConfiguring, c.present);
+        EXPECT_FALSE(detection.loading());
+    }
+}
+
+TEST(DetectionThroughTheSeam, TheLinksRecoveryReconfiguresOrClosesTheWindow) {
+    struct Case {
+        const char* name;
+        bool anyAttached;
+        bool present;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases{
+        {"instrument back", true, true, {"panel on", "panel off", "defaults"}},
+        {"only a foreign device", true, false, {"close"}},
+        {"nothing attached", false, false, {"close"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopeState state;
+        state.flags.HWdialog = 0;  // no calibration pending
+        RecordingDevice device;
+        testing::FakeDetectionPort host;
+        ScopeDetection detection(state, device, host);
+        detection.test0();
+        ASSERT_EQ(state.lifecycle.UsbConfigured, 1);
+        host.events.clear();
+        device.anyAttached = c.anyAttached;
+        device.present = c.present;
+
+        detection.recoverLink();
+        EXPECT_EQ(host.events, c.events);
+        EXPECT_EQ(state.lifecycle.ShutdownStage, c.events.back() == "close" ? 3 : 0);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The circuit analyser's window with its real handlers and dialogs, the instruments behind
 // its two ports stood in by the test rig.
 
-#include "generator/ui/tbode_plot.h"
+#include "generator/ui/bode_window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <QColor>
 #include <fstream>
 
-#include "generator/ui/tbtnbottomdlg_2.h"
-#include "generator/ui/tbtnbottomdlg_21.h"
-#include "generator/ui/tform_9bode.h"
-#include "generator/ui/tokbottomdlg_1.h"
-#include "generator/ui/tokrightdlg_1.h"
-#include "generator/ui/tokrightdlg_2.h"
+#include "generator/ui/bode_add_text_dialog.h"
+#include "generator/ui/bode_colour_dialog.h"
+#include "generator/ui/bode_frequency_step_dialog.h"
+#include "generator/ui/bode_info_box.h"
+#include "generator/ui/bode_trace_colours_dialog.h"
+#include "generator/ui/bode_wait_time_dialog.h"
 #include "tests/generator/bode_rig.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/gui_app.h"

@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "engine/core/scope_core.h"
+#include "engine/ui/probe_warning_dialog.h"
 #include "engine/ui/scope_windows.h"
-#include "engine/ui/tform12.h"
-#include "generator/ui/tbode_plot.h"
-#include "generator/ui/tbtnbottomdlg1_fgen.h"
-#include "generator/ui/tform1_fgen.h"
-#include "generator/ui/twave_editor1.h"
+#include "generator/ui/bode_window.h"
+#include "generator/ui/generator_panel_window.h"
+#include "generator/ui/more_functions_dialog.h"
+#include "generator/ui/wave_editor_window.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"

@@ -19,9 +19,9 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "generator/ui/tcommfrm.h"
-#include "generator/ui/tform1_fgen.h"
-#include "generator/ui/tform900.h"
+#include "generator/ui/communication_settings_dialog.h"
+#include "generator/ui/generator_panel_window.h"
+#include "generator/ui/sequencer_window.h"
 #include "platform/serial/qt/qt_serial_port.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/gui_app.h"

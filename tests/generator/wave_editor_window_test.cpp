@@ -2,7 +2,7 @@
 // the preview, the Edit menu and the close question; and its opening from the generator panel
 // inside the oscilloscope program. The dialogs answer from a script.
 
-#include "generator/ui/twave_editor1.h"
+#include "generator/ui/wave_editor_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@
 #include <memory>
 
 #include "engine/core/scope_core.h"
+#include "engine/ui/main_window.h"
 #include "engine/ui/scope_windows.h"
-#include "engine/ui/tform1.h"
 #include "generator/ui/generator_panel_host.h"
-#include "generator/ui/tbtnbottomdlg1_fgen.h"
-#include "generator/ui/tform1_fgen.h"
+#include "generator/ui/generator_panel_window.h"
+#include "generator/ui/more_functions_dialog.h"
 #include "platform/core/no_device_link.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"

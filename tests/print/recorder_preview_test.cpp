@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/print/printer.h"
-#include "recorder/ui/tpreviewform_rec.h"
+#include "recorder/ui/recorder_print_preview.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/temp_dir.h"
 

@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "display/render/scope_screen.h"
-#include "display/ui/tform10.h"
-#include "display/ui/tform_99.h"
+#include "display/ui/big_screen_window.h"
+#include "display/ui/waveform_parameters_window.h"
 #include "engine/core/scope_core.h"
+#include "engine/ui/main_window.h"
+#include "engine/ui/print_preview_window.h"
 #include "engine/ui/scope_windows.h"
 #include "engine/ui/screen_host.h"
 #include "engine/ui/screen_images_host.h"
-#include "engine/ui/tform1.h"
-#include "engine/ui/tpreviewform.h"
 #include "platform/core/no_device_link.h"
 #include "platform/print/printer.h"
 #include "platform/ui/screen_images.h"

@@ -39,8 +39,8 @@ class ScopeRig {
     FakeEventPump pump;
     ScopeState state;
     UsbLink link{scope, linkHost};
-    ScopeDetection detection{state, link, pump, detectionHost};
-    UsbScopeDevice device{state, link};
+    UsbScopeDevice device{state, link, pump};
+    ScopeDetection detection{state, device, detectionHost};
     CommandStream& commands = device.commands();
 };
 

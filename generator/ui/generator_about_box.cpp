@@ -1,0 +1,42 @@
+#include "generator/ui/generator_about_box.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vaskoria {
+
+TAboutBox_fgen::TAboutBox_fgen(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Function generator"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(panel);
+    auto* icon = new QLabel(panel);
+    icon->setPixmap(QApplication::windowIcon().isNull()
+                        ? style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32)
+                        : QApplication::windowIcon().pixmap(32, 32));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Function Generator"), panel);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    texts->addWidget(title);
+    for (const char* line : {"Software for Orvanta PC", "Function generator DGU7700",
+                             "Version  4.07", "For Windows\u00ae XP/Vista/7/8/10"})
+        texts->addWidget(new QLabel(QString::fromUtf8(line), panel));
+    row->addLayout(texts);
+    layout->addWidget(panel);
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(OKButton, 0, Qt::AlignHCenter);
+}
+
+}  // namespace vaskoria
