@@ -1,21 +1,28 @@
 // The circuit analyser end to end: the real main window in USB mode over the simulated
 // oscilloscope and the real generator panel over the simulated generator on its pty. The
 // generator's output goes to CH2 and through a first-order low-pass to CH1, at the frequency and
-// amplitude the generator was last set to by its blocks. A short sweep started with the
-// analyser's "Start" button reads magnitudes and phases that agree with the circuit's transfer
-// function. Time is the fake pump's: the program's timers fire at each of its steps.
+// amplitude (or DC level) the generator was last set to by its blocks. Short sweeps set up
+// through the analyser's own controls and started with its "Start" button read magnitudes and
+// phases that agree with the circuit's transfer function. Time is the fake pump's: the
+// program's timers fire on its clock, never on the wall clock (see FakeClockTimers).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
+#include <QTimerEvent>
 #include <cmath>
 #include <complex>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <ostream>
+#include <set>
 
 #include "engine/core/instrument_identity.h"
 #include "engine/core/scope_core.h"
@@ -65,7 +72,70 @@ std::vector<uint8_t> generatorStream(const std::vector<uint8_t>& body) {
     return stream;
 }
 
-class BodeEndToEnd : public ::testing::Test {
+// The windows' Qt timers on the pump's clock. Were they left to the wall clock, they would fire
+// as often as the machine's load allows within each step: the window's start-up (which recalls
+// the last settings, the 1 ms/div time base among them) would come at any point of a sweep, and
+// the acquisition's, analyser's and generator's timers would run more or less often per step.
+// So a step's event processing leaves the timers out, and `step` fires each active timer whose
+// interval has passed on the fake clock since it was seen started: once at most, a single-shot
+// one stopping first, and not while its own handler still runs (as in Qt's nested event loops).
+class FakeClockTimers {
+  public:
+    using Clock = std::chrono::milliseconds;
+
+    void step(Clock now, std::initializer_list<QObject*> roots) {
+        std::vector<QPointer<QTimer>> timers;
+        std::set<QTimer*> listed;
+        for (QObject* root : roots)
+            if (root)
+                for (QTimer* timer : root->findChildren<QTimer*>())
+                    if (listed.insert(timer).second) timers.emplace_back(timer);
+        std::map<QTimer*, Due> active;
+        for (QTimer* timer : timers) {
+            if (!timer->isActive()) continue;
+            const auto known = due_.find(timer);
+            active[timer] = known != due_.end() && known->second.interval == timer->interval()
+                                ? known->second
+                                : Due{now + Clock(timer->interval()), timer->interval()};
+        }
+        due_ = std::move(active);
+        for (const QPointer<QTimer>& timer : timers) {
+            if (!timer || !timer->isActive() || firing_.contains(timer.data())) continue;
+            const auto due = due_.find(timer.data());
+            if (due == due_.end() || now < due->second.at) continue;
+            due->second.at = now + Clock(timer->interval());
+            firing_.insert(timer.data());
+            QTimerEvent event(timer->timerId());
+            QCoreApplication::sendEvent(timer.data(), &event);
+            if (timer) firing_.erase(timer.data());
+        }
+    }
+
+  private:
+    struct Due {
+        Clock at;
+        int interval;
+    };
+    std::map<QTimer*, Due> due_;
+    std::set<QTimer*> firing_;
+};
+
+// One sweep: the circuit on the bench and the analyser's options, each set through its control.
+struct SweepCase {
+    const char* name;
+    testing::SimFirstOrderCircuit circuit;
+    bool linear = false;     // "Log. Freq. Steps" and "Log. Freq. Scale" unticked
+    bool normalise = false;  // "Normalize Output by Input"
+    bool autoScale = false;  // "Automatic Voltage Scale"
+    bool fromDc = false;     // "Start from DC" (linear scale only)
+    bool phase = false;      // "Phase Plot"
+};
+
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
   protected:
     static void SetUpTestSuite() {
         if (!QApplication::instance()) {
@@ -123,21 +193,30 @@ class BodeEndToEnd : public ::testing::Test {
         testing::SimAnalogModel model;
         model.generator = [this] {
             return testing::SimSine{generator.outputHertz(), generator.outputPeakVolts(),
-                                    generator.outputOffsetVolts()};
+                                    generator.outputOffsetVolts() + generator.outputLevelVolts()};
         };
         model.circuit = circuit;
         scope.useAnalogModel(model);
 
-        // The program's timers, as they fire while a wait lets the events run.
+        // While a wait lets the events run: what the program writes to the port reaches the
+        // generator within the step (the pty passes a long block on in pieces, as fast as the
+        // machine lets it; the panel's pause after each upload stands for the line's time), the
+        // program reads the answers, and its timers fire by the fake clock.
         pump.onStep = [this] {
-            if (state().acquisition.FastTimer1Enabled) engine.acquisition().FastTimer1Timer();
-            if (state().acquisition.FastTimer2Enabled) engine.acquisition().FastTimer2Timer();
-            QCoreApplication::processEvents();
-            generator.service(pump.now);
-            QCoreApplication::processEvents();
-            if (windows.Form1_fgen) windows.Form1_fgen->core().tick(pump.now);
-            bode->tickSweep();
+            constexpr auto kNoTimers = QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers;
+            std::size_t received;
+            do {
+                received = generator.received();
+                QCoreApplication::processEvents(kNoTimers);
+                generator.service(pump.now);
+            } while (generator.received() != received);
+            QCoreApplication::processEvents(kNoTimers);
+            timers.step(pump.now, {form.get(), bode.get(), windows.Form1_fgen});
+            if (bode->settings.BodeRunning) ch1Ranges.insert(state().panel.Ch1VoltsDivCode);
         };
+        // The window's start-up (two ticks of its start-up timer) is over before anyone could
+        // reach the analyser.
+        ASSERT_TRUE(pump.waitUntil([this] { return state().lifecycle.StartupFinished; }, 1s));
     }
 
     void TearDown() override {
@@ -154,8 +233,9 @@ class BodeEndToEnd : public ::testing::Test {
     std::vector<uint8_t> body = testing::syntheticFpgaBody();
     testing::SimulatedScope scope;
     testing::SimulatedGenerator generator{generatorStream(body)};
-    testing::SimFirstOrderCircuit circuit{3000.0, false, 1.0};
+    testing::SimFirstOrderCircuit circuit = GetParam().circuit;
     testing::FakeEventPump pump;
+    FakeClockTimers timers;
     ScopeCore engine{scope, pump};
     ScopeWindows windows;
     TBtnBottomDlg_2 colours;
@@ -168,16 +248,15 @@ class BodeEndToEnd : public ::testing::Test {
     std::unique_ptr<TBode_plot> bode = std::make_unique<TBode_plot>();
     std::unique_ptr<MainWindow> form;
     std::vector<std::string> infoBoxes;
+    std::set<int> ch1Ranges;  // the CH1 volts/div codes seen while the sweep ran
 };
 
-// 1 kHz to 10 kHz in ten log steps with the phase plot, across the generator's "10k" and
-// "100k" ranges, through a low-pass with its corner at 3 kHz. Magnitudes within 3 % of
-// |H(f)| x 5 Vpp / 2 / sqrt 2 and phases within 3 degrees of arg H(f) (CH1 lags: negative).
-// Held back from the suite: now and then, mostly on a loaded machine, the phases above 5 kHz
-// read a constant lag of about 1.45 microseconds too much (6 kHz -66.5 degrees against -63.4,
-// 9 kHz -76.4 against -71.6) while the magnitudes stay right. Until it is known whether the
-// sweep or this bench is at fault, run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(BodeEndToEnd, DISABLED_ShortSweepFollowsTheCircuitsTransferFunction) {
+// Each sweep runs from 1 kHz to 10 kHz (the "10kHz" range with the "1kHz" start) in ten steps,
+// log or linear, across the generator's "10k" and "100k" ranges; from DC it measures the
+// circuit's DC gain first. Magnitudes within 3 % of |H(f)| x 5 Vpp / 2 / sqrt 2 (|H(0)| at DC),
+// in the unit of the table's header, and phases within 3 degrees of arg H(f).
+TEST_P(BodeEndToEnd, SweepFollowsTheCircuitsTransferFunction) {
+    const SweepCase& c = GetParam();
     form->SpeedButton26Click();  // "Circuit Analyzer": the panel is made and connects
     ASSERT_NE(windows.Form1_fgen, nullptr);
     ASSERT_TRUE(
@@ -187,39 +266,77 @@ TEST_F(BodeEndToEnd, DISABLED_ShortSweepFollowsTheCircuitsTransferFunction) {
 
     bode->startButtons[3]->click();  // start 1 kHz under the 10 kHz range: ratio 10
     ASSERT_EQ(bode->settings.BodeRatio, 10);
-    bode->PhasePlot1->trigger();
-    ASSERT_TRUE(bode->settings.BodePhasePlot);
+    if (c.linear) {
+        bode->CheckBox1->click();
+        bode->CheckBox2->click();
+        ASSERT_FALSE(bode->settings.BodeLogSteps || bode->settings.BodeLogScale);
+        ASSERT_TRUE(bode->CheckBox3->isEnabled());
+    }
+    if (c.fromDc) {
+        bode->CheckBox3->click();
+        ASSERT_TRUE(bode->settings.BodeStartFromDC);
+    }
+    if (c.normalise) {
+        bode->Normalize1->trigger();
+        ASSERT_TRUE(bode->settings.BodeNormalize);
+        EXPECT_EQ(infoBoxes, std::vector<std::string>{"Normalize Output by Input Info:"});
+    }
+    const int startRange = state().panel.Ch1VoltsDivCode;
+    if (c.autoScale) {
+        bode->AutomaticVoltageScale1->trigger();
+        ASSERT_TRUE(bode->settings.BodeAutoScale);
+        run(500ms);
+    }
+    if (c.phase) {
+        bode->PhasePlot1->trigger();
+        ASSERT_TRUE(bode->settings.BodePhasePlot);
+    }
     const std::size_t logBefore = generator.log().size();
     bode->SpeedButton1->click();
     ASSERT_TRUE(bode->settings.BodeRunning);
-    ASSERT_TRUE(pump.waitUntil([this] { return !bode->settings.BodeRunning; }, 300s))
+    ASSERT_TRUE(pump.waitUntil([this] { return !bode->settings.BodeRunning; }, 600s))
         << "the sweep did not end; table so far:\n"
         << bode->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(generator.violations().empty());
 
-    ASSERT_EQ(bode->table.size(), 11u) << bode->Memo1->toPlainText().toStdString();
-    EXPECT_EQ(bode->table[0], "  Hz\t Vrms\tdBV\tdeg");
+    const std::size_t first = c.fromDc ? 0 : 1;
+    ASSERT_EQ(bode->table.size(), 12u - first) << bode->Memo1->toPlainText().toStdString();
+    const bool millivolts = bode->table[0].find("mVrms") != std::string::npos;
+    EXPECT_EQ(bode->table[0], millivolts ? "  Hz\t mVrms\tdBV\tdeg" : "  Hz\t Vrms\tdBV\tdeg");
     const double vpp = windows.Form1_fgen->core().state().GenAmplitudeVpp;
     double worstMagnitude = 0, worstPhase = 0;
     for (std::size_t i = 1; i < bode->table.size(); ++i) {
         const std::string& line = bode->table[i];
         const auto point = bode::parsePoint(line);
         ASSERT_TRUE(point) << line;
-        EXPECT_DOUBLE_EQ(point->frequency, 1000.0 * double(i)) << line;
-        const auto first = line.find('\t') + 1;
-        const double rms = *bode::parseNumber(line.substr(first, line.find('\t', first) - first));
+        EXPECT_DOUBLE_EQ(point->frequency, 1000.0 * double(i - 1 + first)) << line;
+        const auto tab = line.find('\t') + 1;
+        const double rms = *bode::parseNumber(line.substr(tab, line.find('\t', tab) - tab));
+        const bool dc = point->frequency == 0;
         const std::complex<double> h = circuit.response(point->frequency);
-        const double expected = std::abs(h) * vpp / 2 / std::numbers::sqrt2;
+        const double expected = (dc ? std::fabs(std::real(h)) : std::abs(h)) * vpp / 2 /
+                                std::numbers::sqrt2 * (millivolts ? 1000 : 1);
         const double magnitudeError = std::fabs(rms / expected - 1);
-        const double phaseError = std::fabs(point->phase - std::arg(h) * 180 / std::numbers::pi);
-        EXPECT_LT(magnitudeError, 0.03) << line << " expected " << expected << " Vrms";
-        EXPECT_LT(phaseError, 3.0) << line << " expected " << std::arg(h) * 180 / std::numbers::pi;
-        EXPECT_LT(point->phase, 0.0) << line;
+        EXPECT_LT(magnitudeError, 0.03) << line << " expected " << expected << "\n"
+                                        << bode->Memo1->toPlainText().toStdString();
         worstMagnitude = std::max(worstMagnitude, magnitudeError);
+        if (!c.phase) continue;
+        const double degrees = dc ? 0.0 : std::arg(h) * 180 / std::numbers::pi;
+        const double phaseError = std::fabs(point->phase - degrees);
+        EXPECT_LT(phaseError, 3.0) << line << " expected " << degrees;
         worstPhase = std::max(worstPhase, phaseError);
     }
-    std::printf("end to end: worst magnitude %.2f %%, worst phase %.2f deg\n", worstMagnitude * 100,
-                worstPhase);
+    RecordProperty("worst_magnitude_percent", std::to_string(worstMagnitude * 100));
+    RecordProperty("worst_phase_degrees", std::to_string(worstPhase));
+    std::printf("end to end, %s: worst magnitude %.2f %%, worst phase %.2f deg\n", c.name,
+                worstMagnitude * 100, worstPhase);
+    if (c.autoScale) {
+        // The analyser moved the CH1 range with the falling output and put it back at the end.
+        EXPECT_GE(ch1Ranges.size(), 3u);
+        EXPECT_EQ(state().panel.Ch1VoltsDivCode, startRange);
+    } else {
+        EXPECT_EQ(ch1Ranges, std::set<int>{startRange});
+    }
     // While the analyser sweeps, the panel pauses 700 ms on the program's clock after each
     // upload: the generator's run commands lie at least that far apart (less a step of the
     // pump, for when the bytes are read).
@@ -232,6 +349,19 @@ TEST_F(BodeEndToEnd, DISABLED_ShortSweepFollowsTheCircuitsTransferFunction) {
     // The last point was set in the generator's kHz range: 10 kHz at the device.
     EXPECT_NEAR(generator.outputHertz(), 10000.0, 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, BodeEndToEnd,
+    ::testing::Values(
+        // Low-pass with its corner at 3 kHz.
+        SweepCase{"LogStepsWithPhase", {3000.0, false, 1.0}, false, false, false, false, true},
+        // High-pass at 5 kHz with half gain: CH1 leads, CH2 is the reference of the ratio.
+        SweepCase{"LinearStepsNormalised", {5000.0, true, 0.5}, true, true, false, false, true},
+        // Low-pass at 300 Hz: 0.5 Vrms at 1 kHz down to 53 mVrms at 10 kHz.
+        SweepCase{"AutoScaleAcrossRanges", {300.0, false, 1.0}, false, false, true, false, false},
+        // Low-pass at 2 kHz with gain 0.8, DC gain included.
+        SweepCase{"LinearFromDc", {2000.0, false, 0.8}, true, false, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vaskoria

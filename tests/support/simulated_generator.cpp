@@ -228,6 +228,14 @@ double SimulatedGenerator::outputPeakVolts() const {
     return double(*hi - *lo) / 255.0 * fullScaleVpp / 2.0;
 }
 
+double SimulatedGenerator::outputLevelVolts() const {
+    if (device_.outputMode != 2 || device_.amplitudeRange == 0 || device_.waveform.empty())
+        return 0.0;
+    const double fullScaleVpp = 0.15625 * double(1 << (device_.amplitudeRange - 1));
+    const auto [lo, hi] = std::minmax_element(device_.waveform.begin(), device_.waveform.end());
+    return ((double(*hi) + double(*lo)) / 2.0 - 127.5) / 255.0 * fullScaleVpp;
+}
+
 double SimulatedGenerator::outputOffsetVolts() const {
     if (device_.outputMode != 2 || device_.settings.empty()) return 0.0;
     return (device_.offsetCode * 5.0 - 635.0) / 127.0;

@@ -64,6 +64,9 @@ class SimulatedGenerator {
     double outputHertz() const;
     double outputPeakVolts() const;
     double outputOffsetVolts() const;
+    // The level about which the table swings, at the range's full scale: 0 for a table centred
+    // on the middle code, the full level of a flat table (the DC shapes).
+    double outputLevelVolts() const;
     const std::vector<std::string>& log() const { return log_; }
     const std::vector<std::string>& violations() const { return violations_; }
     // Bytes received in all.
