@@ -59,7 +59,7 @@ class NoWait : public vaskoria::EventPump {
     void processPending() override {}
 };
 
-class Events : public vaskoria::GeneratorLinkEvents {
+class Events : public vaskoria::GeneratorLinkPort {
   public:
     void linkMessage(const std::string&) override {}
     void linkEndProgram() override {}

@@ -41,6 +41,9 @@ struct Input {
 class FuzzDevice final : public ScopeDevice {
   public:
     explicit FuzzDevice(Input& in) : in_(in) {}
+    bool findInstrument() override { return true; }
+    int configure() override { return 0; }
+    bool anyDeviceAttached() override { return true; }
     bool sendControlWords() override { return true; }
     bool sendSettings() override { return true; }
     bool sendTriggerLevel() override { return true; }

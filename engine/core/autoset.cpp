@@ -50,7 +50,7 @@ void AcquisitionAutosetCapture::startRun() {
     acquisition_.SpeedButtonRunClick();
 }
 
-Autoset::Autoset(ScopeState& state, FrontPanel& panel, AutosetCapture& capture,
+Autoset::Autoset(ScopeState& state, FrontPanel& panel, AutosetCapturePort& capture,
                  AutosetWindowPort& window)
     : state_(state), panel_(panel), capture_(capture), window_(window) {}
 

@@ -24,9 +24,9 @@ class FrontPanel;
 struct ScopeState;
 
 // What autoset needs of the capture path and the instrument.
-class AutosetCapture {
+class AutosetCapturePort {
   public:
-    virtual ~AutosetCapture() = default;
+    virtual ~AutosetCapturePort() = default;
     // The oscilloscope is present and configured, or demo mode is on.
     virtual bool instrumentReady() const = 0;
     // One Single capture, its wait limited. False when none came.
@@ -55,7 +55,7 @@ class AutosetWindowPort {
 
 // The capture path of the program: blocking Single captures of Acquisition (each with its
 // own wait limit) and the capture frame.
-class AcquisitionAutosetCapture final : public AutosetCapture {
+class AcquisitionAutosetCapture final : public AutosetCapturePort {
   public:
     AcquisitionAutosetCapture(ScopeState& state, Acquisition& acquisition, CaptureBuffers& buffers,
                               FrontPanel& panel)
@@ -92,7 +92,7 @@ class Autoset {
     static constexpr int kSettleMs = 500;
     static constexpr int kNormalSettleMs = 50;
 
-    Autoset(ScopeState& state, FrontPanel& panel, AutosetCapture& capture,
+    Autoset(ScopeState& state, FrontPanel& panel, AutosetCapturePort& capture,
             AutosetWindowPort& window);
 
     // Starts autoset of channel 1 or 2; it ends at once without an instrument outside demo
@@ -132,7 +132,7 @@ class Autoset {
 
     ScopeState& state_;
     FrontPanel& panel_;
-    AutosetCapture& capture_;
+    AutosetCapturePort& capture_;
     AutosetWindowPort& window_;
     Phase phase_ = Phase::Idle;
     int channel_ = 1;

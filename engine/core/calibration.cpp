@@ -67,7 +67,7 @@ void EngineCalibrationDevice::stopAcquisition() {
 // ---------------------------------------------------------------------------------------
 // The procedure
 
-Calibration::Calibration(ScopeState& state, FrontPanel& panel, CalibrationDevice& device,
+Calibration::Calibration(ScopeState& state, FrontPanel& panel, CalibrationDevicePort& device,
                          CalibrationWindowPort& window)
     : state_(state), panel_(panel), device_(device), window_(window) {}
 

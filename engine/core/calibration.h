@@ -31,9 +31,9 @@ class FrontPanel;
 struct ScopeState;
 
 // What calibration needs of the instrument and the capture path.
-class CalibrationDevice {
+class CalibrationDevicePort {
   public:
-    virtual ~CalibrationDevice() = default;
+    virtual ~CalibrationDevicePort() = default;
     // The three DACs and the control words. False when the link failed.
     virtual bool setDacs() = 0;
     // The reset pulse: the device restarts so that the next probe sees only later events.
@@ -92,7 +92,7 @@ class Calibration {
     static constexpr int kLevelTarget = 128;
     static constexpr int kCh2DiscardedReads = 101;
 
-    Calibration(ScopeState& state, FrontPanel& panel, CalibrationDevice& device,
+    Calibration(ScopeState& state, FrontPanel& panel, CalibrationDevicePort& device,
                 CalibrationWindowPort& window);
 
     // Starts the calibration; false when one already runs.
@@ -139,7 +139,7 @@ class Calibration {
 
     ScopeState& state_;
     FrontPanel& panel_;
-    CalibrationDevice& device_;
+    CalibrationDevicePort& device_;
     CalibrationWindowPort& window_;
     CalibrationReport report_;
     CalibrationState previous_;
@@ -158,7 +158,7 @@ class Calibration {
 };
 
 // The instrument through the command stream and Run/Single acquisition.
-class EngineCalibrationDevice final : public CalibrationDevice {
+class EngineCalibrationDevice final : public CalibrationDevicePort {
   public:
     EngineCalibrationDevice(ScopeState& state, CommandStream& commands, Acquisition& acquisition,
                             CaptureBuffers& buffers, FrontPanel& panel)

@@ -68,9 +68,9 @@ class BodeGeneratorPort {
 };
 
 // The window's part of a sweep.
-class BodeSweepView {
+class BodeSweepWindowPort {
   public:
-    virtual ~BodeSweepView() = default;
+    virtual ~BodeSweepWindowPort() = default;
 
     virtual void setStatus(const std::string& text) = 0;     // Label1
     virtual void setMessage(const std::string& text) = 0;    // Label5

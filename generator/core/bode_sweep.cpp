@@ -17,7 +17,7 @@ int roundInt(double v) {
 }  // namespace
 
 BodeSweep::BodeSweep(BodeSettings& settings, std::vector<std::string>& table, BodeScopePort& scope,
-                     BodeGeneratorPort& generator, BodeSweepView& view, BodeProfile profile)
+                     BodeGeneratorPort& generator, BodeSweepWindowPort& view, BodeProfile profile)
     : s_(settings), table_(table), scope_(scope), gen_(generator), view_(view), profile_(profile) {}
 
 std::size_t BodeSweep::currentRange() {

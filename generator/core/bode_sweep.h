@@ -23,7 +23,7 @@ class BodeSweep {
     static constexpr Clock kAcquireLimit{30000};
 
     BodeSweep(BodeSettings& settings, std::vector<std::string>& table, BodeScopePort& scope,
-              BodeGeneratorPort& generator, BodeSweepView& view, BodeProfile profile = {});
+              BodeGeneratorPort& generator, BodeSweepWindowPort& view, BodeProfile profile = {});
 
     // "Start" with the plot image's size in pixels.
     void start(int imageWidth, int imageHeight, Clock now);
@@ -61,7 +61,7 @@ class BodeSweep {
     std::vector<std::string>& table_;
     BodeScopePort& scope_;
     BodeGeneratorPort& gen_;
-    BodeSweepView& view_;
+    BodeSweepWindowPort& view_;
     BodeProfile profile_;
 
     Stage stage_ = Stage::Idle;

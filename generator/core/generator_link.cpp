@@ -69,7 +69,7 @@ void storeCopy(const std::filesystem::path& folder, const std::vector<uint8_t>& 
 }  // namespace
 
 GeneratorLink::GeneratorLink(GeneratorState& state, SerialPort& port, SerialPortLister& lister,
-                             EventPump& pump, GeneratorLinkEvents& events, GeneratorLinkSetup setup)
+                             EventPump& pump, GeneratorLinkPort& events, GeneratorLinkSetup setup)
     : state_(state),
       port_(port),
       lister_(lister),

@@ -22,9 +22,9 @@ inline constexpr const char* kGenConfigurationFile = "dgu7701.bit";
 inline constexpr const char* kGenDeviceName = "DGU7700";
 
 // What the link reports to its panel.
-class GeneratorLinkEvents {
+class GeneratorLinkPort {
   public:
-    virtual ~GeneratorLinkEvents() = default;
+    virtual ~GeneratorLinkPort() = default;
     virtual void linkMessage(const std::string& text) = 0;  // information, OK
     virtual void linkEndProgram() = 0;                      // the port could not be opened
     virtual void linkStartupEnded() = 0;                    // enable the panel, redraw read-out
@@ -56,7 +56,7 @@ class GeneratorLink {
     static constexpr Clock kDrainLimit{10000};  // longest wait for a queue to drain
 
     GeneratorLink(GeneratorState& state, SerialPort& port, SerialPortLister& lister,
-                  EventPump& pump, GeneratorLinkEvents& events, GeneratorLinkSetup setup);
+                  EventPump& pump, GeneratorLinkPort& events, GeneratorLinkSetup setup);
     ~GeneratorLink();
 
     void setDemoMode(bool demo) { demoMode_ = demo; }
@@ -106,7 +106,7 @@ class GeneratorLink {
     SerialPort& port_;
     SerialPortLister& lister_;
     EventPump& pump_;
-    GeneratorLinkEvents& events_;
+    GeneratorLinkPort& events_;
     GeneratorLinkSetup setup_;
     bool demoMode_ = false;
     Clock now_{0};

@@ -67,15 +67,15 @@ std::string frequencyReadout(const GeneratorState& state) {
 }
 
 GeneratorPanel::GeneratorPanel(GeneratorState& state, GeneratorScopePort& scope,
-                               GeneratorPanelView& view, SerialPort& port, SerialPortLister& lister,
-                               EventPump& pump)
+                               GeneratorPanelWindowPort& view, SerialPort& port,
+                               SerialPortLister& lister, EventPump& pump)
     : state_(state),
       scope_(scope),
       view_(view),
       pump_(pump),
       random_(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
     link_ = std::make_unique<GeneratorLink>(
-        state_, port, lister, pump_, static_cast<GeneratorLinkEvents&>(*this),
+        state_, port, lister, pump_, static_cast<GeneratorLinkPort&>(*this),
         GeneratorLinkSetup{scope_.programDir(), scope_.settingsFolder()});
 }
 
@@ -90,7 +90,7 @@ void GeneratorPanel::FormCreate() {
     scope_.setFineTunePositions(7 - state_.GenGainTrim, state_.GenOffsetTrim + 3);
     view_.showOffsetText("0.00", false);
     drawAmplitude();
-    view_.setAreaVisible(GeneratorPanelView::Area::Vrms, false);
+    view_.setAreaVisible(GeneratorPanelWindowPort::Area::Vrms, false);
     view_.setSweepTexts(sweepStart_, sweepStop_, sweepTime_);
     sine_count(state_);
     state_.GenOutputOff = 1;
@@ -293,7 +293,7 @@ bool GeneratorPanel::enterAmplitude(const std::string& text) {
     view_.setAmplitudeSlider(std::clamp(nearest((10.0 - state_.GenAmplitudeVpp) * 10.0), 0, 99));
     view_.showAmplitudeText(formatFixed(shown, 2) + "  ", label);
     const bool sine = is(state_.GenWaveform, GenWaveformCode::Sine);
-    view_.setAreaVisible(GeneratorPanelView::Area::Vrms, sine);
+    view_.setAreaVisible(GeneratorPanelWindowPort::Area::Vrms, sine);
     if (sine) drawVrms();
     startTimer8();
     return true;
@@ -362,8 +362,8 @@ void GeneratorPanel::setSweepLog(bool log) {
 // --- waveform buttons -------------------------------------------------------------------
 
 void GeneratorPanel::selectBasicWaveform(int32_t code, bool down) {
-    using Area = GeneratorPanelView::Area;
-    using Button = GeneratorPanelView::Button;
+    using Area = GeneratorPanelWindowPort::Area;
+    using Button = GeneratorPanelWindowPort::Button;
     const bool square = code == static_cast<int32_t>(GenWaveformCode::Square);
     view_.setAreaVisible(Area::DutyControls, square && down);
     if (!down) {
@@ -374,10 +374,12 @@ void GeneratorPanel::selectBasicWaveform(int32_t code, bool down) {
     const Button buttons[3] = {Button::Sine, Button::Square, Button::Triangle};
     for (int i = 0; i < 3; ++i) view_.setButtonDown(buttons[i], i + 1 == code);
     view_.setButtonDown(Button::MoreFunctions, false);
-    for (auto b :
-         {GeneratorPanelView::DialogButton::SinXOverX, GeneratorPanelView::DialogButton::Noise,
-          GeneratorPanelView::DialogButton::Sweep, GeneratorPanelView::DialogButton::Library,
-          GeneratorPanelView::DialogButton::PlusDc, GeneratorPanelView::DialogButton::MinusDc})
+    for (auto b : {GeneratorPanelWindowPort::DialogButton::SinXOverX,
+                   GeneratorPanelWindowPort::DialogButton::Noise,
+                   GeneratorPanelWindowPort::DialogButton::Sweep,
+                   GeneratorPanelWindowPort::DialogButton::Library,
+                   GeneratorPanelWindowPort::DialogButton::PlusDc,
+                   GeneratorPanelWindowPort::DialogButton::MinusDc})
         view_.setDialogButtonDown(b, false);
     dialogWaveformDown_ = false;
     view_.setAreaVisible(Area::MoreFunctionsDialog, false);
@@ -405,17 +407,17 @@ void GeneratorPanel::SpeedButton12Click(bool down) {
 }
 
 void GeneratorPanel::SpeedButton1Click(bool down) {
-    using Area = GeneratorPanelView::Area;
+    using Area = GeneratorPanelWindowPort::Area;
     view_.setAreaVisible(Area::DutyControls, false);
-    view_.setButtonDown(GeneratorPanelView::Button::MoreFunctions, down);
+    view_.setButtonDown(GeneratorPanelWindowPort::Button::MoreFunctions, down);
     if (!down) {
         view_.setAreaVisible(Area::MoreFunctionsDialog, false);
         state_.GenOutputOff = 1;
         Disable();
         return;
     }
-    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
-                   GeneratorPanelView::Button::Triangle})
+    for (auto b : {GeneratorPanelWindowPort::Button::Sine, GeneratorPanelWindowPort::Button::Square,
+                   GeneratorPanelWindowPort::Button::Triangle})
         view_.setButtonDown(b, false);
     view_.setAreaVisible(Area::MoreFunctionsDialog, true);
     if (state_.GenWaveform < 4) {
@@ -429,7 +431,7 @@ void GeneratorPanel::SpeedButton1Click(bool down) {
 
 namespace {
 
-using DialogButton = GeneratorPanelView::DialogButton;
+using DialogButton = GeneratorPanelWindowPort::DialogButton;
 
 // What a More Functions button does when pressed down, by button.
 struct DialogEffect {
@@ -462,7 +464,7 @@ constexpr DialogButton kDialogButtons[] = {DialogButton::SinXOverX, DialogButton
 }  // namespace
 
 void GeneratorPanel::moreFunctionsButton(DialogButton button, bool down) {
-    using Area = GeneratorPanelView::Area;
+    using Area = GeneratorPanelWindowPort::Area;
     if (!down) {
         view_.setDialogButtonDown(button, false);
         dialogWaveformDown_ = false;
@@ -479,8 +481,8 @@ void GeneratorPanel::moreFunctionsButton(DialogButton button, bool down) {
     const DialogEffect& effect = kDialogEffects[static_cast<int>(button)];
     for (DialogButton b : kDialogButtons) view_.setDialogButtonDown(b, b == button);
     dialogWaveformDown_ = true;
-    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
-                   GeneratorPanelView::Button::Triangle})
+    for (auto b : {GeneratorPanelWindowPort::Button::Sine, GeneratorPanelWindowPort::Button::Square,
+                   GeneratorPanelWindowPort::Button::Triangle})
         view_.setButtonDown(b, false);
     view_.setAreaVisible(Area::FilterOn, effect.filterButton);
     state_.GenOutputOff = 0;
@@ -537,9 +539,9 @@ LibraryFolders GeneratorPanel::libraryFolders() const {
 }
 
 void GeneratorPanel::selectLibraryWaveform() {
-    using Area = GeneratorPanelView::Area;
-    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
-                   GeneratorPanelView::Button::Triangle})
+    using Area = GeneratorPanelWindowPort::Area;
+    for (auto b : {GeneratorPanelWindowPort::Button::Sine, GeneratorPanelWindowPort::Button::Square,
+                   GeneratorPanelWindowPort::Button::Triangle})
         view_.setButtonDown(b, false);
     view_.setAreaVisible(Area::FilterOn, true);
     view_.setAreaVisible(Area::FrequencySlider, true);
@@ -611,8 +613,9 @@ void GeneratorPanel::SpeedButton34Click(bool down) {
 void GeneratorPanel::FixedNegativePeak1Click() {
     state_.GenAutoOffset = 0;
     state_.GenPeakOffset = state_.GenPeakOffset ? 0 : 1;
-    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
-                   GeneratorPanelView::Button::Triangle, GeneratorPanelView::Button::MoreFunctions})
+    for (auto b : {GeneratorPanelWindowPort::Button::Sine, GeneratorPanelWindowPort::Button::Square,
+                   GeneratorPanelWindowPort::Button::Triangle,
+                   GeneratorPanelWindowPort::Button::MoreFunctions})
         view_.setButtonDown(b, false);
     state_.GenOutputOff = 1;
     Disable();
@@ -625,8 +628,9 @@ void GeneratorPanel::FixedNegativePeak1Click() {
 void GeneratorPanel::GroundFixedNegativePeak1Click() {
     state_.GenPeakOffset = 0;
     state_.GenAutoOffset = state_.GenAutoOffset ? 0 : 1;
-    for (auto b : {GeneratorPanelView::Button::Sine, GeneratorPanelView::Button::Square,
-                   GeneratorPanelView::Button::Triangle, GeneratorPanelView::Button::MoreFunctions})
+    for (auto b : {GeneratorPanelWindowPort::Button::Sine, GeneratorPanelWindowPort::Button::Square,
+                   GeneratorPanelWindowPort::Button::Triangle,
+                   GeneratorPanelWindowPort::Button::MoreFunctions})
         view_.setButtonDown(b, false);
     state_.GenOutputOff = 1;
     Disable();
@@ -745,7 +749,7 @@ void GeneratorPanel::Timer8Timer() {
 }
 
 void GeneratorPanel::applyOnce() {
-    using Area = GeneratorPanelView::Area;
+    using Area = GeneratorPanelWindowPort::Area;
     stopTimer8();
     state_.GenAttenuatorCode = state_.GenAttenuated ? 2 : 1;
     view_.setAreaVisible(Area::Vrms, false);

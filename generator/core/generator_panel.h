@@ -38,7 +38,7 @@ double offsetVolts(uint8_t offsetCode);         // (code x 5 - 635) / 127
 std::string frequencyReadout(const GeneratorState& state);
 
 // What the panel shows; the window implements it.
-class GeneratorPanelView {
+class GeneratorPanelWindowPort {
   public:
     enum class Area : uint8_t {
         SweepPanel,
@@ -52,7 +52,7 @@ class GeneratorPanelView {
     };
     enum class Button : uint8_t { Sine, Square, Triangle, MoreFunctions };
     enum class DialogButton : uint8_t { SinXOverX, Noise, Sweep, Library, PlusDc, MinusDc };
-    virtual ~GeneratorPanelView() = default;
+    virtual ~GeneratorPanelWindowPort() = default;
     virtual void showFrequencyText(const std::string& text) = 0;
     virtual void showOffsetText(const std::string& text, bool grey) = 0;
     virtual void showAmplitudeText(const std::string& value, const std::string& label) = 0;
@@ -84,13 +84,13 @@ class GeneratorPanelView {
     virtual void setRepetitionTimer(std::optional<std::chrono::milliseconds> interval) = 0;
 };
 
-class GeneratorPanel final : private GeneratorLinkEvents {
+class GeneratorPanel final : private GeneratorLinkPort {
   public:
     using Clock = std::chrono::milliseconds;
     static constexpr Clock kApplyDelay{1000};  // Timer8
     static constexpr Clock kBusyLimit{5000};   // longest wait for an apply to finish
 
-    GeneratorPanel(GeneratorState& state, GeneratorScopePort& scope, GeneratorPanelView& view,
+    GeneratorPanel(GeneratorState& state, GeneratorScopePort& scope, GeneratorPanelWindowPort& view,
                    SerialPort& port, SerialPortLister& lister, EventPump& pump);
     ~GeneratorPanel() override;
 
@@ -132,7 +132,7 @@ class GeneratorPanel final : private GeneratorLinkEvents {
     void SpeedButton12Click(bool down);  // triangle
     void SpeedButton1Click(bool down);   // More Functions
     // More Functions dialog buttons.
-    void moreFunctionsButton(GeneratorPanelView::DialogButton button, bool down);
+    void moreFunctionsButton(GeneratorPanelWindowPort::DialogButton button, bool down);
 
     void CheckBox1Click(bool ticked);    // "-40dB"
     void SpeedButton34Click(bool down);  // "Filter On"
@@ -205,7 +205,7 @@ class GeneratorPanel final : private GeneratorLinkEvents {
 
     GeneratorState& state_;
     GeneratorScopePort& scope_;
-    GeneratorPanelView& view_;
+    GeneratorPanelWindowPort& view_;
     EventPump& pump_;
     std::unique_ptr<GeneratorLink> link_;
     std::unique_ptr<IniFile> ini_;

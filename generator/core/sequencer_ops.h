@@ -12,12 +12,12 @@
 
 namespace vaskoria {
 
-class SequencerOps {
+class SequencerPort {
   public:
     using FrequencyRange = GeneratorPanelPort::FrequencyRange;
     enum class Waveform { Sine, Square, Triangle };
 
-    virtual ~SequencerOps() = default;
+    virtual ~SequencerPort() = default;
 
     // The oscilloscope's "Run" and "Single" buttons, disabled while a step is applied.
     virtual void setScopeRunSingleEnabled(bool enabled) = 0;

@@ -10,8 +10,8 @@
 namespace vaskoria {
 namespace {
 
-using Range = SequencerOps::FrequencyRange;
-using Waveform = SequencerOps::Waveform;
+using Range = SequencerPort::FrequencyRange;
+using Waveform = SequencerPort::Waveform;
 
 constexpr double kMinFrequency = 0.01;  // Hz
 constexpr double kOffsetLimit = 5.0;    // V
@@ -23,7 +23,7 @@ enum FunctionCode { kPrevious = 0, kSine = 1, kSquare = 2, kTriangle = 3, kLibra
 
 }  // namespace
 
-WaveSequencer::WaveSequencer(SequencerOps& ops, EventPump& pump, LibraryFolders folders,
+WaveSequencer::WaveSequencer(SequencerPort& ops, EventPump& pump, LibraryFolders folders,
                              double maxFrequency)
     : ops_(ops), pump_(pump), folders_(std::move(folders)), maxFrequency_(maxFrequency) {}
 

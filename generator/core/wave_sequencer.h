@@ -41,7 +41,7 @@ class WaveSequencer {
     using Ms = std::chrono::milliseconds;
     static constexpr Ms kIdleInterval{50};
 
-    WaveSequencer(SequencerOps& ops, EventPump& pump, LibraryFolders folders,
+    WaveSequencer(SequencerPort& ops, EventPump& pump, LibraryFolders folders,
                   double maxFrequency = kSequencerMaxFrequency);
 
     void setTable(std::vector<std::string> lines) { table_ = std::move(lines); }
@@ -82,7 +82,7 @@ class WaveSequencer {
     void stopTimers();
     void keepSerialTableBounded();
 
-    SequencerOps& ops_;
+    SequencerPort& ops_;
     EventPump& pump_;
     LibraryFolders folders_;
     double maxFrequency_;

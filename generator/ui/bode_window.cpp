@@ -357,7 +357,7 @@ void TBode_plot::setPorts(BodeScopePort* scope, BodeGeneratorPort* generator, Ev
     sweep_.reset();
     if (scope_ && generator_)
         sweep_ = std::make_unique<BodeSweep>(settings, table, *scope_, *generator_,
-                                             static_cast<BodeSweepView&>(*this));
+                                             static_cast<BodeSweepWindowPort&>(*this));
 }
 
 void TBode_plot::setDialogs(TBtnBottomDlg_2* colours, TBtnBottomDlg_21* traceColours,

@@ -33,7 +33,7 @@ class TOKRightDlg_1;
 class TOKRightDlg_2;
 class Tform_9bode;
 
-class TBode_plot : public QMainWindow, private bode::BodeSweepView {
+class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     Q_OBJECT
   public:
     explicit TBode_plot(QWidget* parent = nullptr);

@@ -71,8 +71,8 @@ void setPosition(QSlider* slider, int position) {
     slider->setValue(position);
 }
 
-GeneratorPanelView::DialogButton dialogButtonFor(int index) {
-    return static_cast<GeneratorPanelView::DialogButton>(index);
+GeneratorPanelWindowPort::DialogButton dialogButtonFor(int index) {
+    return static_cast<GeneratorPanelWindowPort::DialogButton>(index);
 }
 
 // The frequency-range buttons' codes, by caption.
@@ -86,8 +86,8 @@ int32_t rangeCode(GeneratorPanelPort::FrequencyRange range) {
     return 5;
 }
 
-GeneratorPanelPort::Button portButton(GeneratorPanelView::Button button) {
-    using V = GeneratorPanelView::Button;
+GeneratorPanelPort::Button portButton(GeneratorPanelWindowPort::Button button) {
+    using V = GeneratorPanelWindowPort::Button;
     using P = GeneratorPanelPort::Button;
     switch (button) {
         case V::Sine:
@@ -475,7 +475,7 @@ bool TForm1_fgen::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// --- GeneratorPanelView ----------------------------------------------------------------
+// --- GeneratorPanelWindowPort ----------------------------------------------------------------
 
 void TForm1_fgen::showFrequencyText(const std::string& t) {
     Image5->setText(text(t));
@@ -530,7 +530,7 @@ void TForm1_fgen::setAreaVisible(Area area, bool visible) {
     }
 }
 
-void TForm1_fgen::setButtonDown(GeneratorPanelView::Button button, bool down) {
+void TForm1_fgen::setButtonDown(GeneratorPanelWindowPort::Button button, bool down) {
     setChecked(buttonFor(portButton(button)), down);
 }
 
@@ -678,7 +678,7 @@ void TForm1_fgen::clickWaveform(GeneratorPanelPort::Button button, bool down) {
             break;
         case B::Sweep:
             readSweepEdits();
-            panel_->moreFunctionsButton(GeneratorPanelView::DialogButton::Sweep, down);
+            panel_->moreFunctionsButton(GeneratorPanelWindowPort::DialogButton::Sweep, down);
             break;
     }
 }
@@ -688,7 +688,7 @@ void TForm1_fgen::pressRange(GeneratorPanelPort::FrequencyRange range) {
 }
 
 void TForm1_fgen::setVisible(Control control, bool visible) {
-    using Area = GeneratorPanelView::Area;
+    using Area = GeneratorPanelWindowPort::Area;
     static constexpr std::pair<Control, Area> kAreas[] = {
         {Control::FilterOnButton, Area::FilterOn},
         {Control::FrequencySlider, Area::FrequencySlider},
@@ -813,7 +813,7 @@ void TForm1_fgen::showReadout(Readout readout, bool shown) {
     Image5->setVisible(shown);
 }
 
-// --- SequencerOps ------------------------------------------------------------------------
+// --- SequencerPort ------------------------------------------------------------------------
 
 void TForm1_fgen::setScopeRunSingleEnabled(bool enabled) {
     scope_.setRunSingleEnabled(enabled);

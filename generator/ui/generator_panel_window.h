@@ -32,12 +32,12 @@ class TAboutBox_fgen;
 class TBtnBottomDlg1_fgen;
 class TBtnBottomDlg_fgen;
 
-// The panel serves the oscilloscope (GeneratorPanelPort) and the wave sequencer (SequencerOps)
+// The panel serves the oscilloscope (GeneratorPanelPort) and the wave sequencer (SequencerPort)
 // with the same operations; where both name one, one implementation serves both.
 class TForm1_fgen : public QMainWindow,
-                    public GeneratorPanelView,
+                    public GeneratorPanelWindowPort,
                     public GeneratorPanelPort,
-                    public SequencerOps {
+                    public SequencerPort {
     Q_OBJECT
   public:
     struct Wiring {
@@ -116,14 +116,14 @@ class TForm1_fgen : public QMainWindow,
     // The parallel-port speed dialog, modal; no menu of this panel calls it.
     void HardwareSetup1Click();
 
-    // GeneratorPanelView
+    // GeneratorPanelWindowPort
     void showFrequencyText(const std::string& text) override;
     void showOffsetText(const std::string& text, bool grey) override;
     void showAmplitudeText(const std::string& value, const std::string& label) override;
     void showVrmsText(const std::string& text) override;
     void showDutyText(const std::string& text) override;
     void setAreaVisible(Area area, bool visible) override;
-    void setButtonDown(GeneratorPanelView::Button button, bool down) override;
+    void setButtonDown(GeneratorPanelWindowPort::Button button, bool down) override;
     void setDialogButtonDown(DialogButton button, bool down) override;
     void setDcButtonsEnabled(bool enabled) override;
     void setOffsetControlsEnabled(bool enabled) override;
@@ -180,7 +180,7 @@ class TForm1_fgen : public QMainWindow,
     double GenAmplitudeVpp() const override { return state_.GenAmplitudeVpp; }
     void showReadout(Readout readout, bool shown) override;
 
-    // SequencerOps (the rest is shared with GeneratorPanelPort above)
+    // SequencerPort (the rest is shared with GeneratorPanelPort above)
     void setScopeRunSingleEnabled(bool enabled) override;
     void showWarning(std::string_view text) override;
     bool autoOffsetOn() const override { return state_.GenAutoOffset != 0; }

@@ -1,7 +1,7 @@
 #pragma once
 // "Wave Sequence": the wave sequencer's window over the step machine (WaveSequencer). The table
 // comes from a sequence file or, line by line, from a serial port; each step drives the
-// generator panel through SequencerOps. The window is made at program start; the program
+// generator panel through SequencerPort. The window is made at program start; the program
 // connects the panel when it makes it, and until then "Run" does nothing.
 
 #include <QMainWindow>
@@ -36,7 +36,7 @@ class TForm900 : public QMainWindow {
     Q_OBJECT
   public:
     struct Wiring {
-        SequencerOps& ops;
+        SequencerPort& ops;
         EventPump& pump;
         LibraryFolders libraryFolders;
         std::filesystem::path dataFolder;  // the sequence-file dialogs start here

@@ -146,7 +146,7 @@ TEST_F(AutosetTest, SilentInstrumentEndsWithAMessageAndGivesTheWindowBack) {
 }
 
 // A capture path of flat samples that records the time base of every capture.
-struct StubCapture : AutosetCapture {
+struct StubCapture : AutosetCapturePort {
     ScopeState* state = nullptr;
     bool ready = true;
     std::vector<int32_t> frame = std::vector<int32_t>(4096, 128);

@@ -90,7 +90,7 @@ std::string readFile(const std::filesystem::path& file) {
 }
 
 // A device whose every level sits at its target and whose trigger never fires.
-struct StubDevice : CalibrationDevice {
+struct StubDevice : CalibrationDevicePort {
     int sums = 0;
     int shortReads = 0;
     bool setDacs() override { return true; }

@@ -84,7 +84,7 @@ struct RigGenerator : BodeGeneratorPort {
     void setBodeRunning(bool r) override { running = r; }
 };
 
-struct RigView : BodeSweepView {
+struct RigView : BodeSweepWindowPort {
     std::string status, message, unit;
     int finished = 0, redraws = 0;
     struct Line {

@@ -69,7 +69,7 @@ class CountingPort final : public SerialPort {
     }
 };
 
-struct Events final : GeneratorLinkEvents {
+struct Events final : GeneratorLinkPort {
     std::vector<std::string> messages;
     int endProgram = 0;
     int startupEnded = 0;

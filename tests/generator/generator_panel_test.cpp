@@ -15,9 +15,9 @@ namespace vaskoria {
 namespace {
 
 using namespace std::chrono_literals;
-using Area = GeneratorPanelView::Area;
+using Area = GeneratorPanelWindowPort::Area;
 
-struct FakeView final : GeneratorPanelView {
+struct FakeView final : GeneratorPanelWindowPort {
     std::string frequency, offset, amplitude, amplitudeLabel, vrms, duty;
     bool offsetGrey = false;
     std::map<Area, bool> areas;
@@ -245,7 +245,7 @@ TEST_F(PanelFixture, WaveformButtons) {
     EXPECT_EQ(view.duty, "0.1");
 
     panel->SpeedButton1Click(true);
-    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::PlusDc, true);
+    panel->moreFunctionsButton(GeneratorPanelWindowPort::DialogButton::PlusDc, true);
     EXPECT_EQ(state.GenWaveform, 9);
     EXPECT_EQ(view.frequency, "+DC               ");
     panel->SpeedButton1Click(false);
@@ -254,8 +254,8 @@ TEST_F(PanelFixture, WaveformButtons) {
     EXPECT_EQ(state.GenOutputOff, 0);
     EXPECT_EQ(state.GenWaveform, 9);
 
-    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::Sweep, true);
-    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::Sweep, true);
+    panel->moreFunctionsButton(GeneratorPanelWindowPort::DialogButton::Sweep, true);
+    panel->moreFunctionsButton(GeneratorPanelWindowPort::DialogButton::Sweep, true);
     EXPECT_EQ(state.GenSweptWaveform, 9);  // the waveform before the first press
     EXPECT_TRUE(view.areas[Area::SweepPanel]);
 }
@@ -290,7 +290,7 @@ TEST_F(PanelFixture, SetFgHoldsTheFrequencyInTheRangeAndSendsNothing) {
 // The library button: the dialog's file becomes the waveform only when it gives one; otherwise
 // the button pops up again and the waveform that played stays.
 TEST_F(PanelFixture, LibraryButtonLoadsOnlyAFileThatGivesAWaveform) {
-    using D = GeneratorPanelView::DialogButton;
+    using D = GeneratorPanelWindowPort::DialogButton;
     std::filesystem::create_directories(dir / "lib");
     testing::writeFile(dir / "lib" / "square.lib", "0\r\n0\r\n(0)\r\n255\r\n");
     testing::writeFile(dir / "lib" / "one.lib", "128\r\n");
@@ -454,7 +454,7 @@ TEST_F(LivePanelFixture, RepetitionTriggersABurstOnEveryTickExceptForNoise) {
     const int before = sim->device().burstTriggers;
     pump.waitUntil([] { return false; }, 1010ms);
     EXPECT_EQ(sim->device().burstTriggers - before, 4);
-    panel->moreFunctionsButton(GeneratorPanelView::DialogButton::Noise, true);
+    panel->moreFunctionsButton(GeneratorPanelWindowPort::DialogButton::Noise, true);
     const int atNoise = sim->device().burstTriggers;
     pump.waitUntil([] { return false; }, 600ms);
     EXPECT_EQ(sim->device().burstTriggers, atNoise);  // the timer runs on, nothing is sent

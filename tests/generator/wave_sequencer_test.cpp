@@ -17,8 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
 
-std::string rangeName(SequencerOps::FrequencyRange range) {
-    using R = SequencerOps::FrequencyRange;
+std::string rangeName(SequencerPort::FrequencyRange range) {
+    using R = SequencerPort::FrequencyRange;
     switch (range) {
         case R::R2M:
             return "2M";
@@ -41,7 +41,7 @@ std::string rangeName(SequencerOps::FrequencyRange range) {
 }
 
 // Records every operation the sequencer presses, in order.
-class RecordingPanel final : public SequencerOps {
+class RecordingPanel final : public SequencerPort {
   public:
     Calls calls;
     Calls warnings;
