@@ -13,6 +13,7 @@
 #include "generator/core/bode_ports.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_host.h"
+#include "generator/ui/generator_panel_window.h"
 
 namespace vaskoria {
 namespace {
@@ -82,7 +83,7 @@ class GeneratorPort final : public bode::BodeGeneratorPort {
         ops().clickButton(GeneratorPanelPort::Button::Sine);
     }
     void apply() override { ops().Timer8Timer(); }
-    double amplitudeVpp() const override { return form_.generatorHost().GenAmplitudeVpp(); }
+    double amplitudeVpp() const override { return form_.generatorHost().state().GenAmplitudeVpp; }
     void showLargeReadout(bool shown) override {
         ops().showReadout(GeneratorPanelPort::Readout::Large, shown);
     }
@@ -97,7 +98,7 @@ class GeneratorPort final : public bode::BodeGeneratorPort {
   private:
     GeneratorPanelPort& ops() {
         form_.createGeneratorPanel();
-        return form_.generatorHost();
+        return *form_.generatorHost().window();
     }
     TForm1& form_;
 };

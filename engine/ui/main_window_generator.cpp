@@ -91,7 +91,7 @@ GeneratorPanelHost& TForm1::generatorHost() {
         generatorPanel_ = std::make_unique<GeneratorPanelHost>(
             engine_.state().generator, std::make_unique<GeneratorScopeOfTForm1>(*this),
             engine_.pump());
-    return static_cast<GeneratorPanelHost&>(*generatorPanel_);
+    return *generatorPanel_;
 }
 
 void TForm1::createGeneratorPanel() {

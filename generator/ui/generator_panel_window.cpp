@@ -109,6 +109,7 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
       state_(wiring.state),
       scope_(wiring.scope),
       pump_(wiring.pump),
+      device_(wiring.device),
       moreFunctions_(wiring.moreFunctions),
       about_(wiring.about),
       speed_(wiring.speed),
@@ -124,8 +125,7 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
     buildControls();
     buildMenu();
     connectMoreFunctions();
-    panel_ =
-        std::make_unique<GeneratorPanel>(state_, scope_, *this, wiring.port, wiring.lister, pump_);
+    panel_ = std::make_unique<GeneratorPanel>(state_, scope_, *this, device_, pump_);
     clock_ = wiring.clock ? wiring.clock : [&pump = pump_] { return pump.time(); };
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kTickMs);
@@ -176,7 +176,7 @@ void TForm1_fgen::buildControls() {
         {5, "SpeedButton9"}, {6, "SpeedButton4"}, {7, "SpeedButton3"}, {8, "SpeedButton2"}};
     for (const RangeButton& r : kRangeButtons) {
         auto* button =
-            toolButton(central, r.name, QString::fromLatin1(genRangeRow(r.code).caption));
+            toolButton(central, r.name, QString::fromLatin1(device_.ranges()[r.code - 1].caption));
         rangeGroup->addButton(button);
         rangeButtons[r.code] = button;
         ranges->addWidget(button);
@@ -856,6 +856,11 @@ void TForm1_fgen::pressWaveform(Waveform waveform) {
 
 void TForm1_fgen::selectLibraryWaveform() {
     panel_->selectLibraryWaveform();
+}
+
+void TForm1_fgen::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (panel_) panel_->shown();
 }
 
 void TForm1_fgen::closeEvent(QCloseEvent* event) {

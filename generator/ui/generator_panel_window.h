@@ -44,8 +44,7 @@ class TForm1_fgen : public QMainWindow,
         GeneratorState& state;
         GeneratorScopePort& scope;
         EventPump& pump;
-        SerialPort& port;
-        SerialPortLister& lister;
+        GeneratorDevice& device;                       // the generator the panel drives
         TBtnBottomDlg1_fgen* moreFunctions = nullptr;  // the program's dialog; made here if null
         // The clock of the link's timers; null: the pump's time.
         std::function<std::chrono::milliseconds()> clock = nullptr;
@@ -199,6 +198,7 @@ class TForm1_fgen : public QMainWindow,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -214,6 +214,7 @@ class TForm1_fgen : public QMainWindow,
     GeneratorState& state_;
     GeneratorScopePort& scope_;
     EventPump& pump_;
+    GeneratorDevice& device_;
     std::unique_ptr<GeneratorPanel> panel_;
     TBtnBottomDlg1_fgen* moreFunctions_ = nullptr;
     TAboutBox_fgen* about_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "engine/core/gen_link_server.h"
+#include "generator/core/usb_generator_device.h"
 #include "generator/ui/generator_about_box.h"
 #include "generator/ui/generator_speed_dialog.h"
 #include "generator/ui/more_functions_dialog.h"
@@ -97,6 +98,7 @@ struct WindowFixture : ::testing::Test {
     std::unique_ptr<testing::SimulatedGenerator> sim;
     TAboutBox_fgen about;
     TBtnBottomDlg_fgen speed;
+    std::unique_ptr<UsbGeneratorDevice> usbDevice;
     std::unique_ptr<TForm1_fgen> window;
     std::vector<std::string> messages;
 
@@ -111,9 +113,11 @@ struct WindowFixture : ::testing::Test {
         };
     }
     void open() {
-        window = std::make_unique<TForm1_fgen>(
-            TForm1_fgen::Wiring{state, scope, pump, port, lister, nullptr,
-                                [this] { return pump.now; }, &about, &speed});
+        usbDevice = std::make_unique<UsbGeneratorDevice>(
+            state, port, lister, pump,
+            GeneratorLinkSetup{scope.programDir(), scope.settingsFolder()});
+        window = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{
+            state, scope, pump, *usbDevice, nullptr, [this] { return pump.now; }, &about, &speed});
         window->messageSink = [this](const std::string& m) { messages.push_back(m); };
         link.GenOutputMode = 2;
         window->startup();
