@@ -563,25 +563,26 @@ bool GeneratorPanel::file1_count() {
     const auto& start = makeFolders(folders.user) ? folders.user : folders.program;
     const auto file = view_.chooseLibraryFile(start);
     if (!file) return false;
-    return loadLibrary(*file, true);
+    return loadLibrary(*file, LibraryFileSource::UserChoice);
 }
 
 bool GeneratorPanel::file3_count(const std::string& name) {
     if (isPlainFileName(name)) {
         const auto file = resolveLibraryFile(name, libraryFolders());
-        return !file.empty() && loadLibrary(file, false);
+        return !file.empty() && loadLibrary(file, LibraryFileSource::FoundByName);
     }
     // Paths come from this program's own callers, which resolved them; nothing else is taken.
     const std::filesystem::path file(name);
     if (!file.is_absolute()) return false;
-    return loadLibrary(file, false);
+    return loadLibrary(file, LibraryFileSource::FoundByName);
 }
 
-bool GeneratorPanel::loadLibrary(const std::filesystem::path& file, bool reportUnopened) {
+bool GeneratorPanel::loadLibrary(const std::filesystem::path& file, LibraryFileSource source) {
     const std::string name = file.filename().string();
-    const LibraryFileLoad load = loadWaveLibraryFile(file, state_.buffers.GenShape);
+    const LibraryFileLoad load = loadWaveLibraryFile(file, state_.buffers.GenShape, source);
     if (!load.opened) {
-        if (reportUnopened) view_.message("The library file " + name + " cannot be opened.");
+        if (source == LibraryFileSource::UserChoice)
+            view_.message("The library file " + name + " cannot be opened.");
         return false;
     }
     if (load.reading.refusal != LibraryRefusal::None) {

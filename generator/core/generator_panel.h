@@ -16,6 +16,7 @@
 #include "generator/core/generator_state.h"
 #include "generator/core/library_names.h"
 #include "generator/core/scope_side.h"
+#include "generator/core/wave_library.h"
 
 namespace vaskoria {
 
@@ -208,9 +209,9 @@ class GeneratorPanel final : private GeneratorLinkPort {
     double vrms() const;
     void selectBasicWaveform(int32_t code, bool down);
     void moveFrequencySliderKeeping(double frequency);
-    // `reportUnopened`: a file that cannot be opened is reported (a user's choice); the
-    // sequencer and the remote-control service only learn of it from the result.
-    bool loadLibrary(const std::filesystem::path& file, bool reportUnopened);
+    // A file the user chose is read through a link, and reported when it cannot be opened; the
+    // sequencer and the remote-control service only learn of that from the result.
+    bool loadLibrary(const std::filesystem::path& file, LibraryFileSource source);
 
     GeneratorState& state_;
     GeneratorScopePort& scope_;

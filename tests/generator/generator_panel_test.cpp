@@ -357,6 +357,19 @@ TEST_F(PanelFixture, LibraryButtonLoadsOnlyAFileThatGivesAWaveform) {
     panel->moreFunctionsButton(D::Library, true);
     EXPECT_EQ(view.messages, std::vector<std::string>{"Error found in data file"});
     EXPECT_EQ(state.GenLibraryFile, (dir / "lib" / "bad.lib").string());
+
+    // The user's choice is read through its link.
+    std::filesystem::create_directories(dir / "elsewhere");
+    testing::writeFile(dir / "elsewhere" / "ramp.lib", "0\r\n255\r\n");
+    std::filesystem::create_symlink(dir / "elsewhere" / "ramp.lib", dir / "lib" / "mine.lib");
+    view.messages.clear();
+    view.libraryChoice = dir / "lib" / "mine.lib";
+    panel->moreFunctionsButton(D::Library, true);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(state.GenLibraryFile, (dir / "lib" / "mine.lib").string());
+    EXPECT_EQ(state.buffers.GenShape[0], -32766);
+    EXPECT_EQ(state.buffers.GenShape[31999], 32764);
+    EXPECT_EQ(view.caption, "Function Generator mine.lib");
 }
 
 // file3_count (the sequencer, the remote-control service): a plain name is looked up in the
