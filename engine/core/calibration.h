@@ -19,7 +19,7 @@
 
 #include "engine/core/calibration_log.h"
 #include "engine/core/calibration_state.h"
-#include "engine/core/lifecycle_ports.h"
+#include "engine/core/message_place.h"
 #include "engine/core/model_tables.h"
 
 namespace vaskoria {
