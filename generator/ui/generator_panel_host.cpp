@@ -53,9 +53,9 @@ TForm1_fgen* GeneratorPanelHost::create(const GeneratorPanelWindows& windows) {
             sequencer->show();
             sequencer->raise();
         };
-    window_ = new TForm1_fgen(TForm1_fgen::Wiring{*state_, *scope_, pump_, *device_,
-                                                  windows.moreFunctions, nullptr, windows.about,
-                                                  windows.speed, std::move(showSequencer)});
+    window_ = new TForm1_fgen(TForm1_fgen::Wiring{
+        *state_, *scope_, pump_, *device_, windows.moreFunctions, nullptr, windows.about,
+        windows.speed, std::move(showSequencer), sequencer, windows.waveEditor});
     if (sequencer) {
         sequencer->connectPanel(TForm900::Wiring{*window_, pump_, window_->core().libraryFolders(),
                                                  windows.dataFolder, scope_->programDir()});

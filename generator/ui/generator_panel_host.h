@@ -6,6 +6,7 @@
 // program's callers ask nothing of it. The panel window goes with the handle at the latest.
 
 #include <QPointer>
+#include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ struct GeneratorPanelWindows {
     TBtnBottomDlg_fgen* speed = nullptr;
     TForm900* sequencer = nullptr;
     std::filesystem::path dataFolder;  // where the sequencer's file dialogs start
+    QWidget* waveEditor = nullptr;     // whose place the panel's settings file keeps
 };
 
 // Makes the program's generator device over the generator's state.

@@ -113,7 +113,9 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
       moreFunctions_(wiring.moreFunctions),
       about_(wiring.about),
       speed_(wiring.speed),
-      showWaveSequence_(wiring.showWaveSequence) {
+      showWaveSequence_(wiring.showWaveSequence),
+      waveSequencer_(wiring.waveSequencer),
+      waveEditor_(wiring.waveEditor) {
     setWindowTitle(QStringLiteral("Function Generator"));
     if (!moreFunctions_) moreFunctions_ = new TBtnBottomDlg1_fgen(this);
     if (!about_) about_ = new TAboutBox_fgen(this);
@@ -133,9 +135,14 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
     panel_->tick(clock_());
     tickTimer_->start();
     panel_->FormCreate();
-    const auto& place = panel_->fileValues().places[static_cast<int>(GenWindow::Panel)];
-    if (place && place->width > 0 && place->height > 0)
-        setGeometry(place->left, place->top, place->width, place->height);
+    const auto placeWindow = [this](QWidget* window, GenWindow which) {
+        const auto& place = panel_->fileValues().places[static_cast<int>(which)];
+        if (window && place && place->width > 0 && place->height > 0)
+            window->setGeometry(place->left, place->top, place->width, place->height);
+    };
+    placeWindow(this, GenWindow::Panel);
+    placeWindow(waveSequencer_.data(), GenWindow::WaveSequence);
+    placeWindow(waveEditor_.data(), GenWindow::WaveEditor);
     if (const auto& dialog =
             panel_->fileValues().places[static_cast<int>(GenWindow::MoreFunctions)])
         moreFunctions_->move(dialog->left, dialog->top);
@@ -877,6 +884,14 @@ void TForm1_fgen::closeEvent(QCloseEvent* event) {
         const QPoint at = moreFunctions_->pos();
         panel_->fileValues().places[static_cast<int>(GenWindow::MoreFunctions)] =
             GenWindowPlace{at.y(), at.x(), 0, 0};
+        for (const auto& [window, which] :
+             {std::pair{waveSequencer_.data(), GenWindow::WaveSequence},
+              std::pair{waveEditor_.data(), GenWindow::WaveEditor}}) {
+            if (!window) continue;
+            const QRect w = window->geometry();
+            panel_->fileValues().places[static_cast<int>(which)] =
+                GenWindowPlace{w.top(), w.left(), w.width(), w.height()};
+        }
     }
     const bool editorClosed = panel_->FormClose(normal);
     moreFunctions_->hide();

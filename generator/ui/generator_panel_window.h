@@ -4,6 +4,7 @@
 // through GeneratorPanelPort. Made on first use and kept until the program ends.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -53,6 +54,10 @@ class TForm1_fgen : public QMainWindow,
         TBtnBottomDlg_fgen* speed = nullptr;
         // Tools "Wave &Sequence": shows the program's wave sequencer.
         std::function<void()> showWaveSequence = nullptr;
+        // The wave sequencer's and the wave editor's windows, whose places the panel's settings
+        // file keeps (either may be null).
+        QWidget* waveSequencer = nullptr;
+        QWidget* waveEditor = nullptr;
     };
     explicit TForm1_fgen(const Wiring& wiring, QWidget* parent = nullptr);
     ~TForm1_fgen() override;
@@ -220,6 +225,8 @@ class TForm1_fgen : public QMainWindow,
     TAboutBox_fgen* about_ = nullptr;
     TBtnBottomDlg_fgen* speed_ = nullptr;
     std::function<void()> showWaveSequence_;
+    QPointer<QWidget> waveSequencer_;
+    QPointer<QWidget> waveEditor_;
     QTimer* tickTimer_ = nullptr;
     std::function<std::chrono::milliseconds()> clock_;
     std::string sequenceLibFile_;

@@ -123,7 +123,7 @@ void TForm1::connectBodePlot() {
     bode->runScope = [this] { engine_.SpeedButtonRunClick(true); };
     bode->pressScopeCh1Range = [this](int index) { engine_.frontPanel().rangeClick(1, index); };
     bode->spectrumMarkerLineOn = [this] { engine_.state().display.FftMarkerLineOn = 1; };
-    bode->dataFolder = [this] { return lifecycle_.environment().documents; };
+    bode->dataFolder = [this] { return engine_.state().folders.UserDataFolder; };
     bode->programDir = [this] { return lifecycle_.environment().programDir; };
     bode->stopRequested = [this] {
         return engine_.state().generator.BodeStop != 0 && engine_.state().generator.BodeRunning;
