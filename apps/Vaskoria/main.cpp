@@ -1,0 +1,18 @@
+#include <QApplication>
+
+#include "launcher/ui/launcher_window.h"
+#include "platform/core/folders.h"
+#include "platform/core/usb_presence.h"
+#include "platform/ftdi/libftdi_link.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    vaskoria::LibFtdiLink ftdi;
+    // The recorder's HID enumeration.
+    vaskoria::SystemUsbPresence presence(ftdi, "/sys", [] { return std::size_t{0}; });
+    vaskoria::launcher::TForm1 window(presence, {vaskoria::settingsDir(), vaskoria::programDir()},
+                                      vaskoria::launcher::messageBoxes(),
+                                      vaskoria::desktopOpener());
+    window.show();
+    return app.exec();
+}
