@@ -4,12 +4,13 @@
 #include "platform/core/folders.h"
 #include "platform/core/usb_presence.h"
 #include "platform/ftdi/libftdi_link.h"
+#include "platform/hid/hidapi_bus.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     vaskoria::LibFtdiLink ftdi;
-    // The recorder's HID enumeration.
-    vaskoria::SystemUsbPresence presence(ftdi, "/sys", [] { return std::size_t{0}; });
+    vaskoria::HidapiBus hid;
+    vaskoria::SystemUsbPresence presence(ftdi, "/sys", hid);
     vaskoria::launcher::TForm1 window(presence, {vaskoria::settingsDir(), vaskoria::programDir()},
                                       vaskoria::launcher::messageBoxes(),
                                       vaskoria::desktopOpener());

@@ -1,6 +1,5 @@
 #include "platform/core/usb_presence.h"
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -26,10 +25,15 @@ std::size_t countCp210xInterfaces(const std::filesystem::path& sysfsRoot) {
     return count;
 }
 
-SystemUsbPresence::SystemUsbPresence(FtdiLink& ftdi, std::filesystem::path sysfsRoot,
-                                     RecorderCounter recorders)
-    : ftdi_(ftdi), sysfsRoot_(std::move(sysfsRoot)), recorders_(std::move(recorders)) {
-    if (!recorders_) throw std::invalid_argument("SystemUsbPresence: no recorder enumeration");
+std::size_t countRecorders(HidBus& bus) {
+    std::size_t count = 0;
+    for (const auto& device : bus.enumerate(0, 0))
+        if (device.vendorId == kRecorderVendorId && device.productId == kRecorderProductId)
+            ++count;
+    return count;
 }
+
+SystemUsbPresence::SystemUsbPresence(FtdiLink& ftdi, std::filesystem::path sysfsRoot, HidBus& hid)
+    : ftdi_(ftdi), sysfsRoot_(std::move(sysfsRoot)), hid_(hid) {}
 
 }  // namespace vaskoria

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 
 #include "platform/core/ftdi_link.h"
+#include "platform/core/hid_device.h"
 
 namespace vaskoria {
 
@@ -26,21 +26,24 @@ class UsbPresence {
 // ("1-1.4:1.0"). No such folder (driver not loaded, no sysfs) counts 0.
 std::size_t countCp210xInterfaces(const std::filesystem::path& sysfsRoot);
 
+// The recorders among the HID devices `bus` lists: any listed device with the recorder's
+// vendor and product id counts, wherever it stands in the list.
+std::size_t countRecorders(HidBus& bus);
+
 // The system's counts: the FTDI count of `ftdi`, the cp210x interfaces of `sysfsRoot` and the
-// recorders that `recorders` enumerates (which must be given).
+// recorders on `hid`.
 class SystemUsbPresence final : public UsbPresence {
   public:
-    using RecorderCounter = std::function<std::size_t()>;
-    SystemUsbPresence(FtdiLink& ftdi, std::filesystem::path sysfsRoot, RecorderCounter recorders);
+    SystemUsbPresence(FtdiLink& ftdi, std::filesystem::path sysfsRoot, HidBus& hid);
 
     FtStatusCode ftdiCount(uint32_t& count) override { return ftdi_.deviceCount(count); }
     std::size_t cp210xCount() override { return countCp210xInterfaces(sysfsRoot_); }
-    std::size_t recorderCount() override { return recorders_(); }
+    std::size_t recorderCount() override { return countRecorders(hid_); }
 
   private:
     FtdiLink& ftdi_;
     std::filesystem::path sysfsRoot_;
-    RecorderCounter recorders_;
+    HidBus& hid_;
 };
 
 }  // namespace vaskoria
