@@ -28,8 +28,7 @@ std::size_t countCp210xInterfaces(const std::filesystem::path& sysfsRoot) {
 std::size_t countRecorders(HidBus& bus) {
     std::size_t count = 0;
     for (const auto& device : bus.enumerate(0, 0))
-        if (device.vendorId == kRecorderVendorId && device.productId == kRecorderProductId)
-            ++count;
+        if (device.vendorId == kRecorderVendorId && device.productId == kRecorderProductId) ++count;
     return count;
 }
 

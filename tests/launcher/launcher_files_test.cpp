@@ -12,6 +12,7 @@
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/ini_file.h"
+#include "platform/core/no_device_link.h"
 #include "platform/core/usb_presence.h"
 #include "remote/core/program_presence.h"
 #include "tests/support/temp_dir.h"
@@ -230,6 +231,39 @@ TEST(UsbPresence, Cp210xInterfacesFromSysfs) {
                                               driver / "1-1.4:1.0");
     std::filesystem::create_directory_symlink(sys / "devices/gone", driver / "2-3:1.0");
     EXPECT_EQ(countCp210xInterfaces(sys.path()), 2u);
+}
+
+struct FakeHidBus final : HidBus {
+    std::vector<HidDeviceInfo> devices;
+    std::vector<std::pair<uint16_t, uint16_t>> asked;
+    std::vector<HidDeviceInfo> enumerate(uint16_t vendorId, uint16_t productId) override {
+        asked.emplace_back(vendorId, productId);
+        return devices;
+    }
+    std::unique_ptr<HidDevice> open(const HidDeviceInfo&) override {
+        ADD_FAILURE() << "presence opened a HID device";
+        return nullptr;
+    }
+};
+
+TEST(UsbPresence, ARecorderCountsWhereverItIsListed) {
+    FakeHidBus bus;
+    const HidDeviceInfo recorder{"/dev/hidraw1", 0x2B47, 0x4476, "", "", ""};
+    const HidDeviceInfo keyboard{"/dev/hidraw0", 0x046D, 0xC31C, "", "", ""};
+    const HidDeviceInfo sameVendor{"/dev/hidraw2", 0x2B47, 0x4477, "", "", ""};
+    EXPECT_EQ(countRecorders(bus), 0u);
+    bus.devices = {recorder, keyboard};  // a foreign device listed after the recorder
+    EXPECT_EQ(countRecorders(bus), 1u);
+    bus.devices = {keyboard, sameVendor};
+    EXPECT_EQ(countRecorders(bus), 0u);
+
+    testing::TempDir sys;
+    NoDeviceLink ftdi;
+    SystemUsbPresence presence(ftdi, sys.path(), bus);
+    bus.devices = {recorder, keyboard};
+    const auto reading = readUsbPresence(presence);
+    EXPECT_TRUE(reading.detected);
+    EXPECT_EQ(reading.error, "");
 }
 
 }  // namespace
