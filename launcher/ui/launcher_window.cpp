@@ -261,6 +261,15 @@ void TForm1::Button2Click() {
     if (!error.isEmpty()) messages_(this, MessageKind::Warning, error);
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (const QScreen* display = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(display->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     Timer2->stop();
     Timer3->stop();

@@ -72,6 +72,7 @@ class TForm1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QToolButton* makeButton(LauncherButton b, QWidget* box, int x, int y);
