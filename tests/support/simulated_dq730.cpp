@@ -297,6 +297,7 @@ void SimulatedDq730::latch(uint32_t bits) {
     } else if (start && resetHeld_) {
         resetHeld_ = false;
         armed_ = true;
+        triggered_ = false;
         armRate_ = rateByte();
         armTime_ = now();
         ++captures_;
@@ -327,8 +328,13 @@ void SimulatedDq730::arm() {
     const bool rising = source == 4 ? edgeBit : !edgeBit;
     const double threshold = source == 1 || source == 2 ? dac(0) : dac(1);
     double found = -1;
+    // A channel on GND or without a signal is steady: it never crosses.
+    const uint16_t half = source == 1 ? word0_ & 0xFF : word0_ >> 8;
+    const bool steady = source == 4 ? !ext : ((half & 0x40) == 0 || !(source == 1 ? ch1 : ch2));
     if (off) {
         found = earliest;
+    } else if (steady) {
+        if (std::abs(triggerLevel(earliest) - threshold) < kTriggerWindow) found = earliest;
     } else {
         // Sample by sample from `earliest`, the crossing placed between two samples.
         const double step = 1.0 / rate;
