@@ -147,5 +147,22 @@ TEST(Dq730Calibration, ALogThatCannotBeWrittenIsReportedAfterThePanelIsBack) {
     EXPECT_EQ(r.state.panel.TimeBaseCode, 82);
 }
 
+TEST(Dq730Calibration, EqualPositionPointsMeanThePreviousCalibrationFailed) {
+    ScopeState state;
+    resetDq730Calibration(state);
+    CalibrationState& c = state.calibration;
+    c.Ch1_ad0 = 120, c.Ch1_ad1 = 56, c.Ch1_ad2 = 184, c.Ch1_pos1 = 33;
+    c.Ch2_ad0 = 135, c.Ch2_ad1 = 71, c.Ch2_ad2 = 199;
+    EXPECT_FALSE(checkDq730PositionCalibration(c));
+    EXPECT_EQ(c.Ch1_ad1, 56);
+    c.Ch2_ad2 = c.Ch2_ad0;  // one channel is enough
+    EXPECT_TRUE(checkDq730PositionCalibration(c));
+    EXPECT_EQ(c.Ch1_ad0, 128);
+    EXPECT_EQ(c.Ch1_ad1, 62);
+    EXPECT_EQ(c.Ch1_pos1, 32);
+    EXPECT_EQ(c.Ch2_ad2, 192);
+    EXPECT_EQ(c.Ch2_pos2, 224);
+}
+
 }  // namespace
 }  // namespace vaskoria

@@ -137,6 +137,7 @@ void SimulatedDq730::startFrame() {
     frame_.clear();
     frameBlockWrites_ = 0;
     frameOnlyAdvance_ = true;
+    frameAdvances_ = 0;
 }
 
 void SimulatedDq730::endFrame() {
@@ -151,7 +152,12 @@ void SimulatedDq730::endFrame() {
             if (!frame_.empty()) ADD_FAILURE() << "DQ730: DAC word without a load";
             break;
         case Mode::Read:
-            if (frameOnlyAdvance_ && frameBlockWrites_ >= kPowerPulseWrites) ++powerPulses_;
+            if (frameOnlyAdvance_ && frameBlockWrites_ >= kPowerPulseWrites) {
+                ++powerPulses_;
+                events.push_back("power");
+            } else if (frameAdvances_ > 0) {
+                events.push_back("read " + std::to_string(frameAdvances_));
+            }
             break;
         case Mode::None:
             break;
@@ -180,6 +186,7 @@ void SimulatedDq730::writeData(uint8_t value) {
         case Mode::Read:
             if ((previous & 0x04) && !(value & 0x04)) {
                 pointer_ = std::min(pointer_ + 1, kMemoryPairs - 1);
+                ++frameAdvances_;
                 ++pairsRead_;
             }
             if ((value | 0x07) != 0xFF)
@@ -291,6 +298,8 @@ void SimulatedDq730::latch(uint32_t bits) {
     ++latches_;
     const bool reset = (word1_ >> 13 & 1) != 0;
     const bool start = (word1_ >> 14 & 1) != 0;
+    events.push_back(std::string(reset ? "R1" : "R0") + (start ? "S1" : "S0") +
+                     (rateByte() == 0x40 ? "*" : ""));
     if (!reset) {
         resetHeld_ = true;
         armed_ = false;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/parallel_port.h"
@@ -69,6 +70,10 @@ class SimulatedDq730 final : public ParallelPort {
     bool readyNever = false;
     bool comparatorStuckLow = false;
 
+    // What the device was told, in order: each latch as its reset and start bits ("R1S0",
+    // a "*" for the start rate 0x40), each read frame as "read N" with its advances, "power".
+    std::vector<std::string> events;
+
     // What the device holds.
     uint16_t word0() const { return word0_; }
     uint16_t word1() const { return word1_; }
@@ -111,6 +116,7 @@ class SimulatedDq730 final : public ParallelPort {
     uint64_t accesses_ = 0;
     uint64_t frameBlockWrites_ = 0;  // consecutive 0xFB writes of this frame
     bool frameOnlyAdvance_ = true;
+    int frameAdvances_ = 0;
 
     uint16_t word0_ = 0;
     uint16_t word1_ = 0;

@@ -67,6 +67,19 @@ void resetDq730Calibration(ScopeState& state) {
     c.trg_ext_mid = 85;
 }
 
+bool checkDq730PositionCalibration(CalibrationState& c) {
+    auto distinct = [](int a, int b, int d) { return a != b && a != d && b != d; };
+    if (distinct(c.Ch1_ad0, c.Ch1_ad1, c.Ch1_ad2) && distinct(c.Ch2_ad0, c.Ch2_ad1, c.Ch2_ad2))
+        return false;
+    c.Ch1_pos0 = c.Ch2_pos0 = 128;
+    c.Ch1_pos1 = c.Ch2_pos1 = 32;
+    c.Ch1_pos2 = c.Ch2_pos2 = 224;
+    c.Ch1_ad0 = c.Ch2_ad0 = 128;
+    c.Ch1_ad1 = c.Ch2_ad1 = 62;
+    c.Ch1_ad2 = c.Ch2_ad2 = 192;
+    return true;
+}
+
 Dq730Calibration::Dq730Calibration(ScopeState& state, Dq730ScopeDevice& device, EventPump& pump,
                                    Dq730CalibrationWindowPort& window,
                                    std::filesystem::path logFolder)

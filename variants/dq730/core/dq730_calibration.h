@@ -78,6 +78,11 @@ constexpr bool dq730TriggerOk(int value) {
 // The DQ730's calibration defaults (section Calibration_730).
 void resetDq730Calibration(ScopeState& state);
 
+// The check after the settings are read: two equal position-DAC values of one channel mean
+// the previous calibration failed; both channels' position points then take their defaults.
+// Returns whether it failed ("Previous calibration failed." is shown at start-up).
+bool checkDq730PositionCalibration(CalibrationState& calibration);
+
 class Dq730Calibration {
   public:
     // `logFolder` is where the program keeps "Calibration.log".
