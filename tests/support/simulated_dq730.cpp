@@ -1,6 +1,8 @@
 #include "tests/support/simulated_dq730.h"
 
+#ifndef VASKORIA_SIMULATOR_STANDALONE
 #include <gtest/gtest.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,14 @@ double voltsPerDiv(uint8_t code) {
 
 }  // namespace
 
+void SimulatedDq730::fault(const std::string& what) const {
+    // A protocol fault fails the running test; in the ppdev shim it goes to its report.
+    faults_.push_back("DQ730: " + what);
+#ifndef VASKORIA_SIMULATOR_STANDALONE
+    ADD_FAILURE() << faults_.back();
+#endif
+}
+
 SimulatedDq730::SimulatedDq730() {
     for (auto& m : memory_) m.assign(kMemoryPairs, 0x80);
 }
@@ -91,7 +101,7 @@ double SimulatedDq730::sampleRateHz(uint8_t rate) const {
         case 0x40:
             return 12500000;
         default:
-            ADD_FAILURE() << "DQ730: unknown rate byte " << int(rate);
+            fault(std::string("unknown rate byte ") + std::to_string(int(rate)));
             return 1000000;
     }
 }
@@ -143,13 +153,13 @@ void SimulatedDq730::startFrame() {
 void SimulatedDq730::endFrame() {
     switch (mode_) {
         case Mode::Pending:
-            ADD_FAILURE() << "DQ730: a frame of idle writes only";
+            fault(std::string("a frame of idle writes only"));
             break;
         case Mode::Control:
-            if (!frame_.empty()) ADD_FAILURE() << "DQ730: control words without a latch";
+            if (!frame_.empty()) fault(std::string("control words without a latch"));
             break;
         case Mode::Dac:
-            if (!frame_.empty()) ADD_FAILURE() << "DQ730: DAC word without a load";
+            if (!frame_.empty()) fault(std::string("DAC word without a load"));
             break;
         case Mode::Read:
             if (frameOnlyAdvance_ && frameBlockWrites_ >= kPowerPulseWrites) {
@@ -190,7 +200,7 @@ void SimulatedDq730::writeData(uint8_t value) {
                 ++pairsRead_;
             }
             if ((value | 0x07) != 0xFF)
-                ADD_FAILURE() << "DQ730: write " << int(value) << " inside a read";
+                fault(std::string("write ") + std::to_string(int(value)) + " inside a read");
             break;
         default:
             break;
@@ -209,7 +219,7 @@ void SimulatedDq730::decide(uint8_t value) {
             mode_ = Mode::Pending;
             frame_.push_back(value);
         } else {
-            ADD_FAILURE() << "DQ730: frame opened with " << int(value);
+            fault(std::string("frame opened with ") + std::to_string(int(value)));
             mode_ = Mode::Read;
         }
         return;
@@ -239,7 +249,7 @@ void SimulatedDq730::controlWrite(uint8_t value) {
     ok = ok && frame_[128] == kLatch && frame_[129] == kLatch && frame_[130] == kIdle &&
          frame_[131] == kIdle;
     if (!ok) {
-        ADD_FAILURE() << "DQ730: malformed control words";
+        fault(std::string("malformed control words"));
         return;
     }
     frame_.clear();
@@ -253,7 +263,7 @@ void SimulatedDq730::dacWrite(uint8_t value) {
         if (value == kDacStart)
             frame_.push_back(value);
         else if (value != kAdvance && value != kIdle)
-            ADD_FAILURE() << "DQ730: write " << int(value) << " between DAC words";
+            fault(std::string("write ") + std::to_string(int(value)) + " between DAC words");
         return;
     }
     if (!(value & 0x04)) {
@@ -269,7 +279,7 @@ void SimulatedDq730::loadDac(const std::vector<uint8_t>& w) {
     const bool normal = w.size() == 2 + 11 * 4;
     const bool fast = w.size() == 1 + 11 * 2;
     if (!normal && !fast) {
-        ADD_FAILURE() << "DQ730: DAC word of " << w.size() << " writes";
+        fault(std::string("DAC word of ") + std::to_string(w.size()) + " writes");
         return;
     }
     const std::size_t per = normal ? 4 : 2;
@@ -282,7 +292,7 @@ void SimulatedDq730::loadDac(const std::vector<uint8_t>& w) {
             normal ? p[0] == (0xFC | b) && p[1] == p[0] && p[2] == (0xFE | b) && p[3] == p[2]
                    : p[0] == (0xFC | b) && p[1] == (0xFE | b);
         if (!ok) {
-            ADD_FAILURE() << "DQ730: malformed DAC word";
+            fault(std::string("malformed DAC word"));
             return;
         }
         word = word << 1 | b;

@@ -90,10 +90,13 @@ class SimulatedDq730 final : public ParallelPort {
     int level(int channel, double volts) const;
     double levelExact(int channel, double volts) const;  // before rounding and clipping
     double now() const;                                  // seconds
+    // Every protocol fault seen (each also fails the running test).
+    const std::vector<std::string>& faults() const { return faults_; }
 
   private:
     enum class Mode : uint8_t { None, Pending, Control, Dac, Read };
 
+    void fault(const std::string& what) const;
     void startFrame();
     void endFrame();
     void decide(uint8_t value);
@@ -108,6 +111,7 @@ class SimulatedDq730 final : public ParallelPort {
     double input(int channel, double t) const;
     uint8_t pollStatus();
 
+    mutable std::vector<std::string> faults_;
     uint8_t control_ = 0;
     uint8_t data_ = 0xFF;
     bool selected_ = false;
