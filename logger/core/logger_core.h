@@ -5,11 +5,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "logger/core/logger_device.h"
 #include "logger/core/logger_engine.h"
 #include "logger/core/logger_settings.h"
 #include "platform/core/instance_lock.h"
+
+namespace vaskoria::recorder {
+class RecorderDataFile;
+}
 
 namespace vaskoria::logger {
 
@@ -50,6 +56,20 @@ class LoggerCore {
     // "&Demo Mode".
     void setDemoMode(bool on);
 
+    // "Save &Data...": the record on screen (rows 0..SampleIndex - 1 carry data). Nothing when
+    // written, else the message; the chosen file is then untouched.
+    std::optional<std::string> saveData(const std::filesystem::path& file);
+    // "Open Da&ta...": the first page, the time/div and ranges of the file. Nothing when shown;
+    // a message for a rejected file; an empty message for one that cannot be read.
+    std::optional<std::string> openData(const std::filesystem::path& file);
+    // ">>" and "<<" of an opened file.
+    bool nextPage();
+    bool previousPage();
+    bool nextEnabled() const { return nextEnabled_; }
+    bool previousEnabled() const { return previousEnabled_; }
+    // The row that ends the page shown (1700 for a live record).
+    int64_t pageEnd() const { return pageEnd_; }
+
   private:
     LoggerState state_;
     HidLoggerDevice device_;
@@ -61,6 +81,10 @@ class LoggerCore {
     bool otherHoldsLock_ = false;
     bool refused_ = false;
     bool closed_ = false;
+    std::shared_ptr<recorder::RecorderDataFile> file_;
+    int64_t pageEnd_ = kScreenSamples;
+    bool nextEnabled_ = false;
+    bool previousEnabled_ = false;
 };
 
 }  // namespace vaskoria::logger
