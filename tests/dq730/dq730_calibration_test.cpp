@@ -147,6 +147,32 @@ TEST(Dq730Calibration, ALogThatCannotBeWrittenIsReportedAfterThePanelIsBack) {
     EXPECT_EQ(r.state.panel.TimeBaseCode, 82);
 }
 
+TEST(Dq730Calibration, PassLimitsAtTheirEdges) {
+    struct Case {
+        const char* what;
+        bool ok;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"offset 90", offsetBaseOk(90), false},
+        {"offset 91", offsetBaseOk(91), true},
+        {"offset 165", offsetBaseOk(165), true},
+        {"offset 166", offsetBaseOk(166), false},
+        {"correction -49", correctionOk(-49), true},
+        {"correction 49", correctionOk(49), true},
+        {"correction -50", correctionOk(-50), false},
+        {"correction 50", correctionOk(50), false},
+        {"trigger 50", dq730TriggerOk(50), false},
+        {"trigger 51", dq730TriggerOk(51), true},
+        {"trigger 199", dq730TriggerOk(199), true},
+        {"trigger 200", dq730TriggerOk(200), false},
+        {"middle 15 above", triggerAboveOk(115, 100), false},
+        {"middle 16 above", triggerAboveOk(116, 100), true},
+        {"middle at 200", triggerAboveOk(200, 100), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.ok, c.expected) << c.what;
+}
+
 TEST(Dq730Calibration, EqualPositionPointsMeanThePreviousCalibrationFailed) {
     ScopeState state;
     resetDq730Calibration(state);
