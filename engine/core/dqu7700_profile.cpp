@@ -19,10 +19,10 @@ constexpr std::array<std::string_view, 2> kPrograms{"DQU7700", "DQU7700DG"};
 // "0.2us" .. "0.02us". The real-time ranges below "2us" share its code and report its index;
 // "200ms", "500ms" and "1s" have no index.
 constexpr std::array<TimeBaseId, 19> kRemoteTimeBases = {
-    TimeBaseId::T100ms, TimeBaseId::T50ms,  TimeBaseId::T20ms,  TimeBaseId::T10ms,
-    TimeBaseId::T5ms,   TimeBaseId::T2ms,   TimeBaseId::T1ms,   TimeBaseId::T05ms,
-    TimeBaseId::T02ms,  TimeBaseId::T01ms,  TimeBaseId::T50us,  TimeBaseId::T20us,
-    TimeBaseId::T10us,  TimeBaseId::T5us,   TimeBaseId::T2us,   TimeBaseId::Et02us,
+    TimeBaseId::T100ms, TimeBaseId::T50ms,   TimeBaseId::T20ms,  TimeBaseId::T10ms,
+    TimeBaseId::T5ms,   TimeBaseId::T2ms,    TimeBaseId::T1ms,   TimeBaseId::T05ms,
+    TimeBaseId::T02ms,  TimeBaseId::T01ms,   TimeBaseId::T50us,  TimeBaseId::T20us,
+    TimeBaseId::T10us,  TimeBaseId::T5us,    TimeBaseId::T2us,   TimeBaseId::Et02us,
     TimeBaseId::Et01us, TimeBaseId::Et005us, TimeBaseId::Et002us};
 
 constexpr ModelProfile kDqu7700{

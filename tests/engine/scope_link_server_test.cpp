@@ -243,7 +243,8 @@ TEST(ScopeLinkTimeBaseTable, IndicesSelectTheRangesOfTheirCodes) {
     for (int32_t i = 0; i < 15; ++i)
         EXPECT_EQ(profile.timeBase(*profile.remoteTimeBase(i))->timeBaseCode, codes[i]) << i;
     for (int32_t i = 15; i < 19; ++i)
-        EXPECT_EQ(profile.timeBase(*profile.remoteTimeBase(i))->kind, TimeBaseKind::EquivalentTime) << i;
+        EXPECT_EQ(profile.timeBase(*profile.remoteTimeBase(i))->kind, TimeBaseKind::EquivalentTime)
+            << i;
     EXPECT_EQ(profile.timeBase(*profile.remoteTimeBase(16))->control, "SpeedButton33");
 }
 
