@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_link_server.h"
 #include "platform/core/link_blocks.h"
 #include "platform/core/shared_block.h"
@@ -35,7 +36,7 @@ class ServerThread {
   public:
     ServerThread(const std::string& name, std::chrono::microseconds period)
         : block_(SharedBlock::openOrCreate(name, Block::kBytes)),
-          server_(*block_, panel_),
+          server_(*block_, panel_, dqu7700Profile()),
           thread_([this, period] {
               auto next = Clock::now();
               while (!stop_.load()) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_link_server.h"
 #include "platform/core/folders.h"
 #include "platform/core/link_blocks.h"
@@ -41,7 +42,7 @@ class ServedScope {
   public:
     explicit ServedScope(std::chrono::microseconds tick)
         : block_(SharedBlock::openOrCreate(TScopeLinkBlock::kName, TScopeLinkBlock::kBytes)),
-          server_(*block_, panel_) {
+          server_(*block_, panel_, dqu7700Profile()) {
         window_.registerTitle("Oscilloscope DQU7700", [](auto) {});
         thread_ = std::thread([this, tick] {
             auto next = Clock::now();

@@ -49,7 +49,7 @@ class ScopePanel : public ScopeLinkPanelPort {
                 break;
             case C::TimeDiv:
                 check(v >= 0 && v < B::kTimeBaseIndexCount);
-                (void)scopeLinkTimeBase(v);
+                check(dqu7700Profile().remoteTimeBase(v).has_value());
                 break;
             case C::Ch1Position:
             case C::Ch2Position:
@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 0; i < TGenLinkBlock::kWords; ++i) blocks.gen->setWord(i, 0);
 
     ScopePanel scopePanel;
-    ScopeLinkServer scopeServer(*blocks.scope, scopePanel);
+    ScopeLinkServer scopeServer(*blocks.scope, scopePanel, dqu7700Profile());
     GenPanel genPanel;
     genPanel.folder = fuzz::inputFile("library");
     NoWait pump;
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scopeServer.tick();
         check(scopePanel.presses - pressesBefore <= 1);
         check(blocks.scope->word(TScopeLinkBlock::kCommand) == (scopePanel.hold ? code : 0));
-        const auto status = scopeLinkStatus(before);
+        const auto status = scopeLinkStatus(before, dqu7700Profile());
         for (std::size_t i = 0; i < status.size(); ++i)
             check(blocks.scope->word(TScopeLinkBlock::kFirstStatus + i) == status[i]);
         check(!ScopeLinkServer::pressing());

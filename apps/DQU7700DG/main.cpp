@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/ftdi/libftdi_link.h"
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
@@ -17,7 +18,7 @@ int main(int argc, char* argv[]) {
 
     vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
-    vaskoria::ScopeCore engine(link, pump, vaskoria::dqu7700Profile());
+    vaskoria::ScopeCore engine(vaskoria::usbScopeBackEnd(link), pump, vaskoria::dqu7700Profile());
     try {
         engine.openSharedBlocks();
     } catch (const vaskoria::SharedBlockError& error) {

@@ -15,6 +15,16 @@ namespace {
 // generator panel.
 constexpr std::array<std::string_view, 2> kPrograms{"DQU7700", "DQU7700DG"};
 
+// The remote-control time-base indexes 0..18: "100ms" .. "2us", then the four 1 GS/s ranges
+// "0.2us" .. "0.02us". The real-time ranges below "2us" share its code and report its index;
+// "200ms", "500ms" and "1s" have no index.
+constexpr std::array<TimeBaseId, 19> kRemoteTimeBases = {
+    TimeBaseId::T100ms, TimeBaseId::T50ms,   TimeBaseId::T20ms,  TimeBaseId::T10ms,
+    TimeBaseId::T5ms,   TimeBaseId::T2ms,    TimeBaseId::T1ms,   TimeBaseId::T05ms,
+    TimeBaseId::T02ms,  TimeBaseId::T01ms,   TimeBaseId::T50us,  TimeBaseId::T20us,
+    TimeBaseId::T10us,  TimeBaseId::T5us,    TimeBaseId::T2us,   TimeBaseId::Et02us,
+    TimeBaseId::Et01us, TimeBaseId::Et005us, TimeBaseId::Et002us};
+
 constexpr ModelProfile kDqu7700{
     .model = "DQU7700",
     .mainCaption = "Oscilloscope DQU7700",
@@ -29,6 +39,8 @@ constexpr ModelProfile kDqu7700{
     .defaultSpan = TimeBaseId::T05ms,  // "120k"
     .sampleRates = kSampleRates,
     .equivalentTimeSampleRateHz = 1e9,
+    .remoteTimeBases = kRemoteTimeBases,
+    .remoteFirstGigasampleIndex = 15,
 };
 
 }  // namespace

@@ -46,8 +46,10 @@ ScopeLinkPanelState FrontPanelScopeLink::state() const {
     s.ch1VoltsDivCode = model.Ch1VoltsDivCode;
     s.ch2VoltsDivCode = model.Ch2VoltsDivCode;
     s.timeBaseCode = model.TimeBaseCode;
-    for (int32_t i = kScopeLinkFirstGigasampleIndex; i < TScopeLinkBlock::kTimeBaseIndexCount; ++i)
-        if (panel_.timeBaseDown(scopeLinkTimeBase(i))) s.gigasampleButton = i;
+    const ModelProfile& profile = panel_.profile();
+    for (int32_t i = profile.remoteFirstGigasampleIndex;
+         i < static_cast<int32_t>(profile.remoteTimeBases.size()); ++i)
+        if (panel_.timeBaseDown(*profile.remoteTimeBase(i))) s.gigasampleButton = i;
     s.ch1Position = controls.position(control::kCh1Position);
     s.ch2Position = controls.position(control::kCh2Position);
     s.ch1Coupling = downIndex(controls, kCh1Coupling, 1);
@@ -71,11 +73,12 @@ void FrontPanelScopeLink::press(const ScopePanelPress& p) {
             break;
         }
         case Control::TimeDiv: {
-            const TimeBaseRow* row = panel_.profile().timeBase(scopeLinkTimeBase(p.value));
+            const auto id = panel_.profile().remoteTimeBase(p.value);
+            const TimeBaseRow* row = id ? panel_.profile().timeBase(*id) : nullptr;
             if (!row) break;
             panel_.press(row->control);
             // The 1 GS/s buttons stay down after their handler, which may release the group.
-            if (p.value >= kScopeLinkFirstGigasampleIndex)
+            if (p.value >= panel_.profile().remoteFirstGigasampleIndex)
                 panel_.controls().setDown(row->control, true);
             break;
         }

@@ -2,6 +2,11 @@
 
 namespace vaskoria {
 
+std::optional<TimeBaseId> ModelProfile::remoteTimeBase(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= remoteTimeBases.size()) return std::nullopt;
+    return remoteTimeBases[static_cast<std::size_t>(index)];
+}
+
 std::string ModelProfile::section(std::string_view base) const {
     std::string name(base);
     name += sectionSuffix;

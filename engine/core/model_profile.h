@@ -35,6 +35,12 @@ struct ModelProfile {
     std::span<const TimeBaseSampleRate> sampleRates;
     double equivalentTimeSampleRateHz = 0.0;
 
+    // The remote-control block's time-base indexes: the row of each index; the indexes from
+    // remoteFirstGigasampleIndex on are the equivalent-time buttons, which stay down after
+    // their press. A real-time row without an index reports none.
+    std::span<const TimeBaseId> remoteTimeBases;
+    int remoteFirstGigasampleIndex = 0;
+
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
 
@@ -62,6 +68,9 @@ struct ModelProfile {
     // Sample rate in Hz of a real-time time-base code (equivalentTimeSampleRateHz applies in
     // equivalent-time mode whatever the code); nothing for a code outside the table.
     std::optional<double> sampleRateHz(uint8_t timeBaseCode) const;
+
+    // The row of a remote-control time-base index; nothing outside the model's indexes.
+    std::optional<TimeBaseId> remoteTimeBase(int index) const;
 };
 
 // The USB oscilloscope DQU7700 with the USB generator (the DQU7700DG build).

@@ -5,7 +5,7 @@
 namespace vaskoria {
 
 RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring)
-    : scopeLink_(*blocks.ScopeLinkView, wiring.panel),
+    : scopeLink_(*blocks.ScopeLinkView, wiring.panel, wiring.model),
       genLink_(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
                std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)) {}
 

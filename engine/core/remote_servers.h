@@ -21,6 +21,7 @@ class RemoteServers {
   public:
     struct Wiring {
         ScopeLinkPanelPort& panel;  // the core's remote-control panel
+        const ModelProfile& model;  // whose indexes the remote-control block speaks in
         EventPump& pump;
         GenLinkServer::PanelFinder generator;  // the generator panel, null before it is made
         std::function<void()> pressFunctionGenerator;  // the main window's SpeedButton25Click

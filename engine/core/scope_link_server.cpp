@@ -11,21 +11,16 @@ namespace {
 using Control = ScopePanelPress::Control;
 using Block = TScopeLinkBlock;
 
-// The block speaks in the USB oscilloscope's ranges and time bases.
-const ModelProfile& contract() {
-    return dqu7700Profile();
+int32_t rangeIndex(const ModelProfile& model, uint8_t code) {
+    return model.rangeIndex(code).value_or(kScopeLinkNoIndex);
 }
 
-int32_t rangeIndex(uint8_t code) {
-    return contract().rangeIndex(code).value_or(kScopeLinkNoIndex);
-}
-
-int32_t timeBaseIndex(uint8_t code, int32_t gigasampleButton) {
-    if (gigasampleButton >= kScopeLinkFirstGigasampleIndex &&
-        gigasampleButton < Block::kTimeBaseIndexCount)
+int32_t timeBaseIndex(const ModelProfile& model, uint8_t code, int32_t gigasampleButton) {
+    const auto count = static_cast<int32_t>(model.remoteTimeBases.size());
+    if (gigasampleButton >= model.remoteFirstGigasampleIndex && gigasampleButton < count)
         return gigasampleButton;
-    for (int32_t i = 0; i < kScopeLinkFirstGigasampleIndex; ++i) {
-        const TimeBaseRow* row = contract().timeBase(scopeLinkTimeBase(i));
+    for (int32_t i = 0; i < std::min(model.remoteFirstGigasampleIndex, count); ++i) {
+        const TimeBaseRow* row = model.timeBase(model.remoteTimeBases[static_cast<std::size_t>(i)]);
         if (row && row->timeBaseCode == code) return i;
     }
     return kScopeLinkNoIndex;
@@ -79,10 +74,10 @@ std::optional<ScopePanelPress> decodeScopeCommand(int32_t code, int32_t argument
 }
 
 std::array<int32_t, Block::kLastStatus - Block::kFirstStatus + 1> scopeLinkStatus(
-    const ScopeLinkPanelState& s) {
-    return {rangeIndex(s.ch1VoltsDivCode),
-            rangeIndex(s.ch2VoltsDivCode),
-            timeBaseIndex(s.timeBaseCode, s.gigasampleButton),
+    const ScopeLinkPanelState& s, const ModelProfile& model) {
+    return {rangeIndex(model, s.ch1VoltsDivCode),
+            rangeIndex(model, s.ch2VoltsDivCode),
+            timeBaseIndex(model, s.timeBaseCode, s.gigasampleButton),
             s.ch1Position,
             s.ch2Position,
             s.ch1Coupling,
@@ -105,7 +100,7 @@ void ScopeLinkServer::tick() {
     int32_t code = block_.word(Block::kCommand);
     int32_t argument = block_.word(Block::kArgument);
 
-    const auto status = scopeLinkStatus(panel_.state());
+    const auto status = scopeLinkStatus(panel_.state(), model_);
     for (std::size_t i = 0; i < status.size(); ++i)
         block_.setWord(Block::kFirstStatus + i, status[i]);
 

@@ -15,23 +15,8 @@
 
 namespace vaskoria {
 
-// The time/div row of each time-base index 0..18 of the block, "100ms" .. "2us" and then the
-// four 1 GS/s ranges "0.2us" .. "0.02us". The real-time ranges below "2us" share its code and
-// report its index; "200ms", "500ms" and "1s" have no index. The block's range index is the
-// order of the volts/div table. Both are the USB oscilloscope's contract: its profile's tables
-// give the codes.
-inline constexpr std::array<TimeBaseId, TScopeLinkBlock::kTimeBaseIndexCount> kScopeLinkTimeBases =
-    {TimeBaseId::T100ms, TimeBaseId::T50ms,   TimeBaseId::T20ms,  TimeBaseId::T10ms,
-     TimeBaseId::T5ms,   TimeBaseId::T2ms,    TimeBaseId::T1ms,   TimeBaseId::T05ms,
-     TimeBaseId::T02ms,  TimeBaseId::T01ms,   TimeBaseId::T50us,  TimeBaseId::T20us,
-     TimeBaseId::T10us,  TimeBaseId::T5us,    TimeBaseId::T2us,   TimeBaseId::Et02us,
-     TimeBaseId::Et01us, TimeBaseId::Et005us, TimeBaseId::Et002us};
-inline constexpr int32_t kScopeLinkFirstGigasampleIndex = 15;
-
-// The row that a time-base index 0..18 of the block selects.
-inline TimeBaseId scopeLinkTimeBase(int32_t index) {
-    return kScopeLinkTimeBases.at(static_cast<std::size_t>(index));
-}
+// The block speaks in the model's remote-control indexes (its profile): the range index is
+// the order of the volts/div table, the time-base index the profile's remoteTimeBases.
 
 // Reported in word 12 for a time base that has no index ("200ms", "500ms", "1s", recorder mode)
 // and in words 10 and 11 for a range code outside the table: no command selects these.
@@ -96,11 +81,13 @@ std::optional<ScopePanelPress> decodeScopeCommand(int32_t code, int32_t argument
 
 // Words 10..20 for a panel state.
 std::array<int32_t, TScopeLinkBlock::kLastStatus - TScopeLinkBlock::kFirstStatus + 1>
-scopeLinkStatus(const ScopeLinkPanelState& state);
+scopeLinkStatus(const ScopeLinkPanelState& state, const ModelProfile& model);
 
 class ScopeLinkServer {
   public:
-    ScopeLinkServer(SharedBlock& block, ScopeLinkPanelPort& panel) : block_(block), panel_(panel) {}
+    // `model` gives the indexes the block speaks in.
+    ScopeLinkServer(SharedBlock& block, ScopeLinkPanelPort& panel, const ModelProfile& model)
+        : block_(block), panel_(panel), model_(model) {}
 
     // One tick of the interpreter's timer. A press that lets pending events run may start
     // another tick meanwhile; that inner tick does nothing.
@@ -114,6 +101,7 @@ class ScopeLinkServer {
     static inline bool pressing_ = false;  // GUI thread only
     SharedBlock& block_;
     ScopeLinkPanelPort& panel_;
+    const ModelProfile& model_;
     bool busy_ = false;
 };
 

@@ -187,10 +187,10 @@ class ScopeCore::SpectrumCaptures final : public AcquisitionPort {
     SpectrumAnalyser& analyser_;
 };
 
-ScopeCore::ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profile)
+ScopeCore::ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const ModelProfile& profile)
     : profile_(profile),
-      link_(link),
       pump_(pump),
+      backEnd_(backEnd(state_, pump)),
       screenGuard_(std::make_unique<ScreenPortGuard>(*this)),
       spectrum_(std::make_unique<SpectrumAnalyser>(state_, frontPanel_, captureBuffers_.frame(),
                                                    captureBuffers_.spectrumFrame())),
@@ -211,9 +211,11 @@ ScopeCore::ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profil
     math_.setRedrawAtPosition([this] { frontPanel_.ScrollBar2Change(); });
     if (!controls().contains(kPersistButton)) controls().define(kPersistButton, PanelControl{});
     procedureWindows_ = std::make_unique<ProcedureWindowGuard>();
+    calibrationDevice_ = backEnd_->makeCalibrationDevice(
+        CalibrationContext{state_, acquisition_, captureBuffers_, frontPanel_});
     autoset_ = std::make_unique<Autoset>(state_, frontPanel_, autosetCapture_, *procedureWindows_);
     calibration_ =
-        std::make_unique<Calibration>(state_, frontPanel_, calibrationDevice_, *procedureWindows_);
+        std::make_unique<Calibration>(state_, frontPanel_, *calibrationDevice_, *procedureWindows_);
 }
 
 ScopeCore::~ScopeCore() {

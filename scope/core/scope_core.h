@@ -27,16 +27,14 @@
 #include "engine/core/autoset.h"
 #include "engine/core/calibration.h"
 #include "engine/core/capture_buffers.h"
-#include "engine/core/command_stream.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/front_panel_scope_link.h"
 #include "engine/core/model_profile.h"
+#include "engine/core/scope_back_end.h"
 #include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/shared_blocks.h"
 #include "engine/core/shared_capture_publisher.h"
-#include "engine/core/usb_link.h"
-#include "engine/core/usb_scope_device.h"
 #include "engine/core/work_buffers.h"
 #include "platform/core/ini_file.h"
 #include "scope/core/lifecycle_ports.h"
@@ -45,7 +43,6 @@
 namespace vaskoria {
 
 class EventPump;
-class FtdiLink;
 
 // The RMS read-out's values of the last capture.
 struct RmsReading {
@@ -56,8 +53,8 @@ struct RmsReading {
 
 class ScopeCore : public LifecyclePanelPort {
   public:
-    // The model the program is built for: the DQU7700 unless the build names another.
-    ScopeCore(FtdiLink& link, EventPump& pump, const ModelProfile& profile = dqu7700Profile());
+    // The program chooses its device family (`backEnd` is called once, here) and its model.
+    ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const ModelProfile& profile);
     ScopeCore(const ScopeCore&) = delete;
     ScopeCore& operator=(const ScopeCore&) = delete;
     ~ScopeCore() override;
@@ -79,18 +76,15 @@ class ScopeCore : public LifecyclePanelPort {
     ScopeState& state() { return state_; }
     const ScopeState& state() const { return state_; }
     WorkBuffers& workBuffers() { return buffers_; }
-    FtdiLink& link() { return link_; }
     EventPump& pump() { return pump_; }
-    // The USB device link over `link` and the command stream that sends through it. The main
-    // window becomes the link's host (error box, event loop) when it is created.
-    UsbLink& usbLink() { return usbLink_; }
-    CommandStream& commands() { return usbDevice_.commands(); }
-    // The device the front panel and acquisition use: the USB instrument, or the demo
-    // back-end while the program runs in demo mode.
+    // The device family the program chose: its close and the detection window's binding.
+    ScopeBackEnd& backEnd() { return *backEnd_; }
+    // The device the front panel and acquisition use: the instrument, or the demo device
+    // while the program runs in demo mode.
     ScopeDevice& device() { return device_; }
-    // The instrument's own back-end, whatever the demo mode: what the detection finds and
+    // The instrument's own device, whatever the demo mode: what the detection finds and
     // configures.
-    ScopeDevice& instrument() { return usbDevice_; }
+    ScopeDevice& instrument() { return backEnd_->instrument(); }
     // The front panel's handlers and its control model (shared with every twin of the panel).
     FrontPanel& frontPanel() { return frontPanel_; }
     PanelControls& controls() { return frontPanel_.controls(); }
@@ -210,7 +204,6 @@ class ScopeCore : public LifecyclePanelPort {
     const ScopeWindowPort& window(const char* operation) const;
 
     const ModelProfile& profile_;
-    FtdiLink& link_;
     EventPump& pump_;
     ScopeState state_;
     WorkBuffers buffers_;
@@ -218,10 +211,8 @@ class ScopeCore : public LifecyclePanelPort {
     std::optional<SharedBlocks> sharedBlocks_;
     ScopeScreenPort* screen_ = nullptr;
     ScopeWindowPort* window_ = nullptr;
-    UsbLink usbLink_{link_};
-    UsbScopeDevice usbDevice_{state_, usbLink_, pump_};
-    DemoScopeDevice demoDevice_{state_};
-    SelectedScopeDevice device_{state_, usbDevice_, demoDevice_};
+    std::unique_ptr<ScopeBackEnd> backEnd_;
+    SelectedScopeDevice device_{state_, backEnd_->instrument(), backEnd_->demo()};
     FrontPanel frontPanel_{profile_, state_, device_, pump_};
     CaptureBuffers captureBuffers_;
     Acquisition acquisition_{state_, captureBuffers_, device_, frontPanel_, pump_};
@@ -237,8 +228,7 @@ class ScopeCore : public LifecyclePanelPort {
     std::unique_ptr<SpectrumCaptures> spectrumCaptures_;
     FrontPanelScopeLink remotePanel_;
     AcquisitionAutosetCapture autosetCapture_{state_, acquisition_, captureBuffers_, frontPanel_};
-    EngineCalibrationDevice calibrationDevice_{state_, usbDevice_.commands(), acquisition_,
-                                               captureBuffers_, frontPanel_};
+    std::unique_ptr<CalibrationDevicePort> calibrationDevice_;
     std::unique_ptr<ProcedureWindowGuard> procedureWindows_;
     std::unique_ptr<Autoset> autoset_;
     std::unique_ptr<Calibration> calibration_;

@@ -51,7 +51,7 @@ class ScopeCore;
 class ScreenHost;
 class ScreenImagesHost;
 class SpectrumHost;
-class UsbDeviceUi;
+class ScopeDeviceUi;
 struct PhaseResult;
 struct ScopeWindows;
 
@@ -201,7 +201,7 @@ class TForm1 : public QMainWindow,
 
     // The USB device link's windows side: error box, loading panel, hardware setup
     // (main_window_device.cpp).
-    UsbDeviceUi* usbDevice = nullptr;
+    ScopeDeviceUi* deviceUi = nullptr;
     QAction* Hardware1 = nullptr;  // "Hardware &Setup..."
     QAction* About2 = nullptr;     // "&About..."
 

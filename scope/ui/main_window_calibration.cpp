@@ -27,9 +27,9 @@
 #include "scope/ui/fine_tune_dialog.h"
 #include "scope/ui/front_panel_widget.h"
 #include "scope/ui/main_window.h"
+#include "scope/ui/scope_device_ui.h"
 #include "scope/ui/scope_windows.h"
 #include "scope/ui/spectrum_host.h"
-#include "scope/ui/usb_device_ui.h"
 
 namespace vaskoria {
 
@@ -304,7 +304,7 @@ void TForm1::Calibrate1Click() {
     if (state.flags.DemoMode) return;
     engine_.averagingOff();
     state.flags.HWdialog = 1;
-    usbDevice->detection().test1();
+    deviceUi->detection().test1();
     if (state.lifecycle.DeviceMissing == 1) showNoHardwareResponse();
 }
 

@@ -25,6 +25,8 @@
 #include "display/ui/threshold_options_dialog.h"
 #include "display/ui/waveform_parameters_window.h"
 #include "engine/core/capture_buffers.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/main_window.h"
@@ -98,7 +100,7 @@ class MeasureWindowTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     ScopeWindows windows;
     TForm_99 parameters;
     TOKBottomDlg thresholds;

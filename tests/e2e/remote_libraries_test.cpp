@@ -201,7 +201,7 @@ TEST_F(RemoteLibraries, ACommandToAKilledProgramReturnsWithinTheLimitAndReportsT
     if (server == 0) {
         auto block = SharedBlock::openOrCreate(TScopeLinkBlock::kName, TScopeLinkBlock::kBytes);
         KeptPanel panel;
-        ScopeLinkServer interpreter(*block, panel);
+        ScopeLinkServer interpreter(*block, panel, dqu7700Profile());
         WindowRendezvous window;
         if (!window.registerTitle(kScopeTitle, [](auto) {})) ::_exit(3);
         for (;;) {

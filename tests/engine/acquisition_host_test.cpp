@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/acquisition_host.h"
@@ -24,7 +26,7 @@ class AcquisitionHostTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
     AcquisitionHostTest()
-        : engine(scope, pump),
+        : engine(usbScopeBackEnd(scope), pump, dqu7700Profile()),
           host(engine.acquisition(), engine.state(), engine.frontPanel().controls(), nullptr) {
         engine.connectScreen(screenPort);
         engine.connectWindow(windowPort);

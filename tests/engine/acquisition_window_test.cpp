@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/core/instrument_identity.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/acquisition_host.h"
 #include "scope/ui/hardware_setup_dialog.h"
@@ -92,7 +94,7 @@ class AcquisitionWindowTest : public ::testing::Test {
     TempDir dir;
     testing::SimulatedScope scope;
     testing::FakeEventPump pump;
-    ScopeCore engine{scope, pump};
+    ScopeCore engine{usbScopeBackEnd(scope), pump, dqu7700Profile()};
     TForm12 warnings;
     TBtnBottomDlg setupDialog;
     ScopeWindows windows;
@@ -133,7 +135,7 @@ TEST_F(AcquisitionWindowTest, HardwareSetupAndItsRadioButtonsPressBothHandlers) 
 TEST_F(AcquisitionWindowTest, ThePowerOffOfTheCloseEndsRunAndSingle) {
     waitingRun();
     state().lifecycle.ShutdownStage = 1;
-    engine.commands().Power_on_off();
+    engine.backEnd().powerOff();
     expectStopped("the power-off");
 }
 

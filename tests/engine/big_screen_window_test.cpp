@@ -32,6 +32,8 @@
 #include "engine/core/autoset.h"
 #include "engine/core/calibration.h"
 #include "engine/core/instrument_identity.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/big_screen_host.h"
 #include "scope/ui/calibration_results_dialog.h"
@@ -117,7 +119,7 @@ class BigScreenWindowTest : public ::testing::Test {
     TempDir dir;
     testing::SimulatedScope scope;
     testing::FakeEventPump pump;
-    ScopeCore engine{scope, pump};
+    ScopeCore engine{usbScopeBackEnd(scope), pump, dqu7700Profile()};
     TForm12 warnings;
     TBtnBottomDlg_33 results;
     TForm10 big;

@@ -21,6 +21,8 @@
 #include "engine/core/autoset.h"
 #include "engine/core/calibration.h"
 #include "engine/core/instrument_identity.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "generator/core/generator_panel.h"
 #include "generator/ui/generator_panel_window.h"
 #include "scope/core/scope_core.h"
@@ -84,7 +86,7 @@ class CalibrationWindowTest : public ::testing::Test {
     TempDir dir;
     testing::SimulatedScope scope;
     testing::FakeEventPump pump;
-    ScopeCore engine{scope, pump};
+    ScopeCore engine{usbScopeBackEnd(scope), pump, dqu7700Profile()};
     TForm12 warnings;
     TBtnBottomDlg setupDialog;
     TBtnBottomDlg_33 results;

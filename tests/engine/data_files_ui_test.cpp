@@ -19,7 +19,9 @@
 #include "display/ui/add_text_dialog.h"
 #include "display/ui/screen_widget.h"
 #include "engine/core/history_file.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/model_tables.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/data_files_host.h"
@@ -73,7 +75,7 @@ class DataFilesUiTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;

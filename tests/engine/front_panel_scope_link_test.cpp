@@ -25,7 +25,7 @@ class FrontPanelScopeLinkTest : public testing::FrontPanelFixture {
     FrontPanelScopeLink link{panel,
                              {[this] { ++runClicks; }, [this] { ++singleClicks; },
                               [this](bool show) { shows.push_back(show); }}};
-    ScopeLinkServer server{*block, link};
+    ScopeLinkServer server{*block, link, dqu7700Profile()};
 
     ~FrontPanelScopeLinkTest() override { SharedBlock::unlink(name); }
 

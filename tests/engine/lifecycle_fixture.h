@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/lifecycle_ports.h"
 #include "scope/core/scope_core.h"
@@ -182,7 +184,7 @@ class LifecycleTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     RecordingHooks hooks;
     std::vector<std::string> args;
 

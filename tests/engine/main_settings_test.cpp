@@ -1,5 +1,7 @@
 // The main settings file: creation reads, checked values, and the write pass of the close.
 #include "engine/core/main_settings.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +281,7 @@ TEST_F(LifecycleTest, AnUnreadableOrReadOnlySettingsFileKeepsTheUsersLines) {
         TempDir d;
         NoDeviceLink noDevice;
         FakeEventPump events;
-        ScopeCore scope{noDevice, events};
+        ScopeCore scope{usbScopeBackEnd(noDevice), events, dqu7700Profile()};
         RecordingHooks recorded;
         auto env = environment();
         env.settingsDir = d.path();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "display/render/scope_screen.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
@@ -62,7 +64,7 @@ class MainWindowHooks : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     QtEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "generator/core/generator_panel.h"
 #include "generator/ui/generator_panel_window.h"
 #include "platform/core/no_device_link.h"
@@ -31,7 +33,7 @@ TEST(ProgramWindows, FineTuneAndTheExtendedWaitAreConnectedAfterTheMainWindow) {
     testing::writeDemoSettings(env);
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     ScopeProgram program(engine, env);
     ScopeWindows& windows = program.windows();
     ASSERT_NE(windows.Form8, nullptr);

@@ -41,7 +41,7 @@ class TFormx1Test : public ::testing::Test {
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_Formx1";
     std::unique_ptr<SharedBlock> block = SharedBlock::openOrCreate(name, Block::kBytes);
     CountingPanel panel;
-    ScopeLinkServer server{*block, panel};
+    ScopeLinkServer server{*block, panel, dqu7700Profile()};
 
     void send(int32_t code, int32_t argument) {
         block->setWord(Block::kArgument, argument);

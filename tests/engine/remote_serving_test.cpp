@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/link_blocks.h"
 #include "platform/core/no_device_link.h"
@@ -66,7 +68,7 @@ class RemoteServingTest : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link_;
     testing::FakeEventPump pump;
-    ScopeCore engine{link_, pump};
+    ScopeCore engine{usbScopeBackEnd(link_), pump, dqu7700Profile()};
     TForm12 warnings;
     TFormx1 formx1;
     ScopeWindows windows;

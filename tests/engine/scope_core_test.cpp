@@ -19,7 +19,9 @@
 #include "display/core/colour_sets.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/instrument_identity.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_detection.h"
+#include "engine/core/usb_back_end.h"
 #include "scope/core/scope_core.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/fake_usb_host.h"
@@ -93,7 +95,7 @@ class HeadlessScope {
     SimulatedScope scope;
     FakeEventPump pump;
     FakeDetectionPort detectionHost;
-    ScopeCore core{scope, pump};
+    ScopeCore core{usbScopeBackEnd(scope), pump, dqu7700Profile()};
     ScopeScreen screen{core.state(), core.captureBuffers(), core.profile()};
     RecordingWindowPort window;
     RecordingProcedureWindows procedures;
@@ -788,7 +790,7 @@ TEST(ScopeCorePortsDeathTest, AnUnconnectedPortStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     SimulatedScope scope;
     FakeEventPump pump;
-    ScopeCore core(scope, pump);
+    ScopeCore core(usbScopeBackEnd(scope), pump, dqu7700Profile());
     EXPECT_DEATH(core.BrightGrid1Click(), "putsataanko needs the screen port");
     EXPECT_DEATH(core.frontPanel().x101Click(), "needs the window port");
     core.state().flags.DemoMode = 1;

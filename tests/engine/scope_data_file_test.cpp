@@ -11,6 +11,7 @@
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_data_file.h"
 #include "engine/core/scope_data_loader.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/scope_core.h"
 #include "tests/support/fake_event_pump.h"
@@ -202,7 +203,8 @@ class ScopeDataLoaderFixture {
         void removeAnnotation() override { calls.push_back("remove note"); }
     };
 
-    explicit ScopeDataLoaderFixture(const ModelProfile& model) : engine{link, pump, model} {
+    explicit ScopeDataLoaderFixture(const ModelProfile& model)
+        : engine{usbScopeBackEnd(link), pump, model} {
         engine.connectScreen(screenPort);
         engine.connectWindow(windowPort);
         engine.state().flags.DemoMode = 1;

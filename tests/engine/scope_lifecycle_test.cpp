@@ -1,5 +1,6 @@
 // Start-up, close, the File items that end the program and the instrument buttons.
 #include "scope/core/scope_lifecycle.h"
+#include "engine/core/model_profile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/main_settings.h"
+#include "engine/core/usb_back_end.h"
 #include "tests/engine/lifecycle_fixture.h"
 
 namespace vaskoria::testing {
@@ -328,7 +330,7 @@ TEST_F(LifecycleTest, TheCircuitAnalyserSelectsTheAmplitudeOfTheCh1Range) {
     };
     for (const Case c : {Case{27, true}, Case{6, true}, Case{1, false}}) {
         RecordingHooks h;
-        ScopeCore e(link, pump);
+        ScopeCore e(usbScopeBackEnd(link), pump, dqu7700Profile());
         ScopeLifecycle l(e, h.ports(), environment());
         e.state().panel.Ch1VoltsDivCode = c.code;
         l.circuitAnalyzerButton();

@@ -42,7 +42,7 @@ class ScopeLinkServerTest : public ::testing::Test {
     const std::string name = "VaskoriaTest_" + std::to_string(::getpid()) + "_ScopeLink";
     std::unique_ptr<SharedBlock> block = SharedBlock::openOrCreate(name, Block::kBytes);
     RecordingPanel panel;
-    ScopeLinkServer server{*block, panel};
+    ScopeLinkServer server{*block, panel, dqu7700Profile()};
 
     void TearDown() override { SharedBlock::unlink(name); }
 
@@ -241,10 +241,11 @@ TEST(ScopeLinkTimeBaseTable, IndicesSelectTheRangesOfTheirCodes) {
     const uint8_t codes[] = {93, 64, 65, 66, 80, 81, 82, 88, 89, 90, 92, 85, 94, 32, 0};
     const ModelProfile& profile = dqu7700Profile();
     for (int32_t i = 0; i < 15; ++i)
-        EXPECT_EQ(profile.timeBase(scopeLinkTimeBase(i))->timeBaseCode, codes[i]) << i;
+        EXPECT_EQ(profile.timeBase(*profile.remoteTimeBase(i))->timeBaseCode, codes[i]) << i;
     for (int32_t i = 15; i < 19; ++i)
-        EXPECT_EQ(profile.timeBase(scopeLinkTimeBase(i))->kind, TimeBaseKind::EquivalentTime) << i;
-    EXPECT_EQ(profile.timeBase(scopeLinkTimeBase(16))->control, "SpeedButton33");
+        EXPECT_EQ(profile.timeBase(*profile.remoteTimeBase(i))->kind, TimeBaseKind::EquivalentTime)
+            << i;
+    EXPECT_EQ(profile.timeBase(*profile.remoteTimeBase(16))->control, "SpeedButton33");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/ini_text.h"
 #include "engine/core/settings_snapshot.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/scope_core.h"
 #include "tests/support/fake_event_pump.h"
@@ -57,7 +58,8 @@ struct Scope {
     testing::RecordingScreenPort screenPort;
     testing::RecordingWindowPort windowPort;
     RecordingHooks hooks;
-    explicit Scope(const ModelProfile& model = dqu7700Profile()) : engine{link, pump, model} {
+    explicit Scope(const ModelProfile& model = dqu7700Profile())
+        : engine{usbScopeBackEnd(link), pump, model} {
         engine.connectScreen(screenPort);
         engine.connectWindow(windowPort);
         engine.state().flags.DemoMode = 1;

@@ -24,7 +24,9 @@
 #include "display/ui/add_text_dialog.h"
 #include "display/ui/screen_widget.h"
 #include "engine/core/ini_text.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/settings_snapshot.h"
+#include "engine/core/usb_back_end.h"
 #include "generator/core/generator_panel.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_window.h"
@@ -113,7 +115,7 @@ class SnapshotWindowsTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     TForm12 warnings;
     TBtnBottomDlg1_fgen moreFunctions;
     std::unique_ptr<TBode_plot> bode = std::make_unique<TBode_plot>();

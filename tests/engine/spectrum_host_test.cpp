@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/acquisition_host.h"
@@ -44,7 +46,7 @@ struct HostWindow : testing::RecordingWindowPort {
 class SpectrumHostTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
-    SpectrumHostTest() : engine(scope, pump) {
+    SpectrumHostTest() : engine(usbScopeBackEnd(scope), pump, dqu7700Profile()) {
         engine.connectWindow(windowPort);
         engine.connectScreen(screenPort);
         state().flags.DemoMode = 1;

@@ -12,6 +12,7 @@
 
 #include "display/render/scope_screen.h"
 #include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/acquisition_host.h"
@@ -76,7 +77,7 @@ class StartupPanelTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<StartupForm> form;

@@ -25,6 +25,8 @@
 #include <set>
 
 #include "engine/core/instrument_identity.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "generator/core/bode_format.h"
 #include "generator/ui/bode_add_text_dialog.h"
 #include "generator/ui/bode_colour_dialog.h"
@@ -238,7 +240,7 @@ class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
     testing::SimFirstOrderCircuit circuit = GetParam().circuit;
     testing::FakeEventPump pump;
     FakeClockTimers timers;
-    ScopeCore engine{scope, pump};
+    ScopeCore engine{usbScopeBackEnd(scope), pump, dqu7700Profile()};
     ScopeWindows windows;
     TBtnBottomDlg_2 colours;
     TBtnBottomDlg_21 traceColours;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "generator/ui/bode_add_text_dialog.h"
 #include "generator/ui/bode_colour_dialog.h"
 #include "generator/ui/bode_frequency_step_dialog.h"
@@ -56,7 +58,7 @@ class BodeInProgram : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     ScopeWindows windows;
     TBtnBottomDlg_2 colours;
     TBtnBottomDlg_21 traceColours;

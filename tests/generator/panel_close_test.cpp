@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <memory>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_window.h"
 #include "generator/ui/more_functions_dialog.h"
@@ -58,7 +60,7 @@ class GeneratorPanelClose : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     TForm12 warnings;
     TWave_editor1 editor;
     TBtnBottomDlg1_fgen moreFunctions;

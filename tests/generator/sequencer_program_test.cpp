@@ -16,6 +16,8 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "generator/ui/communication_settings_dialog.h"
 #include "generator/ui/generator_about_box.h"
 #include "generator/ui/generator_panel_window.h"
@@ -41,7 +43,7 @@ TEST(SequencerInProgram, ToolsMenuShowsTheConnectedSequencerAndAStepHoldsTheScop
     std::ofstream(dir / "config" / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     ScopeWindows windows;
     TBtnBottomDlg1_fgen moreFunctions;
     TAboutBox_fgen about;

@@ -3,6 +3,8 @@
 // inside the oscilloscope program. The dialogs answer from a script.
 
 #include "generator/ui/wave_editor_window.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +325,7 @@ TEST(WaveEditorInProgram, GeneratorPanelToolsMenuShowsTheEditorOnTheGeneratorSta
     std::ofstream(dir / "config" / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     ScopeWindows windows;
     TBtnBottomDlg1_fgen moreFunctions;
     TWave_editor1 editor;

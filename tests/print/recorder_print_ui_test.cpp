@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "platform/print/printer.h"
 #include "platform/ui/qt_event_pump.h"
@@ -61,7 +63,7 @@ class RecorderPrintUi : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     QtEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     TForm12 warnings;
     TForm1_rec rec;
     Tform_9rec addText;

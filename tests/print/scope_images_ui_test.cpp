@@ -22,6 +22,8 @@
 #include "display/render/scope_screen.h"
 #include "display/ui/big_screen_window.h"
 #include "display/ui/waveform_parameters_window.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "platform/print/printer.h"
 #include "platform/ui/screen_images.h"
@@ -94,7 +96,7 @@ class ScopeImagesUiTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     ScopeWindows windows;
     std::unique_ptr<TPreviewForm> preview = std::make_unique<TPreviewForm>();
     std::unique_ptr<testing::QuietMainWindow> form;

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "engine/core/ini_text.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "platform/ui/qt_event_pump.h"
 #include "recorder/core/recorder_tables.h"
@@ -72,7 +74,7 @@ class RecorderSnapshot : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     QtEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     TForm12 warnings;
     TForm1_rec recorderWindow;
     Tform_9rec addText;

@@ -25,6 +25,8 @@
 #include "display/ui/big_screen_control_strip.h"
 #include "display/ui/big_screen_window.h"
 #include "engine/core/control_ids.h"
+#include "engine/core/model_profile.h"
+#include "engine/core/usb_back_end.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/generator_panel_window.h"
 #include "platform/core/no_device_link.h"
@@ -122,7 +124,7 @@ class RecorderWindow : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     QtEventPump pump;
-    ScopeCore engine{link, pump};
+    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
     TForm12 warnings;
     TForm1_rec recorderWindow;
     Tform_9rec addText;

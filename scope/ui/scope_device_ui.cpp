@@ -1,4 +1,4 @@
-#include "scope/ui/usb_device_ui.h"
+#include "scope/ui/scope_device_ui.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,47 +57,47 @@ bool isUserInput(QEvent::Type type) {
 
 }  // namespace
 
-UsbDeviceUi::UsbDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& engine,
-                         ScopeWindows& windows)
+ScopeDeviceUi::ScopeDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& engine,
+                             ScopeWindows& windows)
     : QObject(&mainWindow),
       main_(mainWindow),
       ports_(ports),
       engine_(engine),
       windows_(windows),
       detection_(engine.state(), engine.instrument(), *this) {
-    engine_.usbLink().setHost(this);
-    engine_.usbLink().onRecovery = [this] {
-        releaseRunAndSingle();
-        detection_.recoverLink();
-    };
-    engine_.commands().releaseRunAndSingle = [this] { releaseRunAndSingle(); };
+    engine_.backEnd().connectWindow(this);
 }
 
-UsbDeviceUi::~UsbDeviceUi() {
+ScopeDeviceUi::~ScopeDeviceUi() {
     // The engine outlives the windows: it must not call back into them.
-    engine_.usbLink().setHost(nullptr);
-    engine_.usbLink().onRecovery = nullptr;
-    engine_.commands().releaseRunAndSingle = nullptr;
+    engine_.backEnd().connectWindow(nullptr);
     qApp->removeEventFilter(this);
 }
 
-void UsbDeviceUi::releaseRunAndSingle() {
+void ScopeDeviceUi::redetect() {
+    detection_.recoverLink();
+}
+
+// Releases the Run and Single buttons and presses both handlers, so that both machines end:
+// the hardware choice, the setup's first step, the shut-down power-off and the link's
+// recovery, which must not poll or read while the instrument is configured again.
+void ScopeDeviceUi::releaseRunAndSingle() {
     FrontPanel& panel = engine_.frontPanel();
     panel.pressDown(control::kRun, false);
     panel.pressDown(control::kSingle, false);
 }
 
-void UsbDeviceUi::showLinkError(const std::string& message) {
+void ScopeDeviceUi::showLinkError(const std::string& message) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
                     QString::fromStdString(message), QMessageBox::Ok, &main_);
     box.exec();
 }
 
-void UsbDeviceUi::postToEventLoop(std::function<void()> task) {
+void ScopeDeviceUi::postToEventLoop(std::function<void()> task) {
     QTimer::singleShot(0, this, std::move(task));
 }
 
-void UsbDeviceUi::showLoadingPanel(bool shown) {
+void ScopeDeviceUi::showLoadingPanel(bool shown) {
     if (shown) {
         loadingPanels_.clear();
         loadingPanels_.emplace_back(makeLoadingPanel(&main_));
@@ -118,7 +118,7 @@ void UsbDeviceUi::showLoadingPanel(bool shown) {
     loadingPanels_.clear();
 }
 
-bool UsbDeviceUi::eventFilter(QObject* watched, QEvent* event) {
+bool ScopeDeviceUi::eventFilter(QObject* watched, QEvent* event) {
     if (!detection_.loading() || !isUserInput(event->type())) return false;
     const auto* widget = qobject_cast<QWidget*>(watched);
     // A dialog (the error box of a failing call) still takes its input.
@@ -127,7 +127,7 @@ bool UsbDeviceUi::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void UsbDeviceUi::calibrateInstrument() {
+void ScopeDeviceUi::calibrateInstrument() {
     ports_.dialogs.showMessage(MessageKind::Information, kCalibrationNotice,
                                kCalibrationNoticePlace);
     ports_.device.calibrate();
@@ -135,29 +135,29 @@ void UsbDeviceUi::calibrateInstrument() {
     ports_.panel.positionSliderChanged(2);
 }
 
-void UsbDeviceUi::applyDefaults() {
+void ScopeDeviceUi::applyDefaults() {
     ports_.panel.pressOneVoltPerDiv(1);
     ports_.panel.pressOneVoltPerDiv(2);
     ports_.panel.pressOneMillisecondPerDiv();
 }
 
-void UsbDeviceUi::closeMainWindow() {
+void ScopeDeviceUi::closeMainWindow() {
     ports_.window.closeMainWindow();
 }
 
-void UsbDeviceUi::Hardware1Click() {
+void ScopeDeviceUi::Hardware1Click() {
     vaskoria::Hardware1Click(engine_.state(), *this);
 }
 
-void UsbDeviceUi::About2Click() {
+void ScopeDeviceUi::About2Click() {
     if (windows_.AboutBox) windows_.AboutBox->exec();
 }
 
-void UsbDeviceUi::stopAcquisition() {
+void ScopeDeviceUi::stopAcquisition() {
     releaseRunAndSingle();
 }
 
-void UsbDeviceUi::showSetupDialog() {
+void ScopeDeviceUi::showSetupDialog() {
     TBtnBottomDlg* dialog = windows_.BtnBottomDlg;
     if (!dialog) return;
     dialog->attach(&engine_.state(), [this] { releaseRunAndSingle(); });
@@ -165,31 +165,31 @@ void UsbDeviceUi::showSetupDialog() {
     dialog->exec();
 }
 
-void UsbDeviceUi::disableGeneratorButtons() {
+void ScopeDeviceUi::disableGeneratorButtons() {
     ports_.instruments.enableGeneratorButtons(false);
 }
 
-void UsbDeviceUi::makeDemoSignals() {
+void ScopeDeviceUi::makeDemoSignals() {
     ports_.device.makeDemoSignals();
 }
 
-void UsbDeviceUi::showInformation(std::string_view text, int dx, int dy) {
+void ScopeDeviceUi::showInformation(std::string_view text, int dx, int dy) {
     ports_.dialogs.showMessage(MessageKind::Information, text, MessagePlace{dx, dy});
 }
 
-void UsbDeviceUi::showWarning(std::string_view text, int dx, int dy) {
+void ScopeDeviceUi::showWarning(std::string_view text, int dx, int dy) {
     ports_.dialogs.showMessage(MessageKind::Warning, text, MessagePlace{dx, dy});
 }
 
-void UsbDeviceUi::showNoHardwareResponse() {
+void ScopeDeviceUi::showNoHardwareResponse() {
     ports_.dialogs.showNoHardwareResponse();
 }
 
-void UsbDeviceUi::detectInstrument() {
+void ScopeDeviceUi::detectInstrument() {
     detection_.test2();
 }
 
-void UsbDeviceUi::redrawScreen() {
+void ScopeDeviceUi::redrawScreen() {
     ports_.screen.redrawScreen();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The windows' side of the USB device link, the detection and the hardware setup: the error
+// The windows' side of the device family's link, the detection and the hardware setup: the error
 // box of a failing call, the event loop the recovery runs from, the "Loading, please wait..."
 // panel, and the main window's handlers of "Hardware &Setup..." and "&About...". What the
 // other features do (panel presses, calibration, demo signals, redraw) is reached through the
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/core/hardware_setup.h"
+#include "engine/core/scope_back_end.h"
 #include "engine/core/scope_detection.h"
-#include "engine/core/usb_link.h"
 #include "scope/core/lifecycle_ports.h"
 
 class QLabel;
@@ -24,16 +24,16 @@ namespace vaskoria {
 class ScopeCore;
 struct ScopeWindows;
 
-class UsbDeviceUi final : public QObject,
-                          public UsbLinkPort,
-                          public DetectionPort,
-                          public HardwareSetupPort {
+class ScopeDeviceUi final : public QObject,
+                            public ScopeDeviceWindowPort,
+                            public DetectionPort,
+                            public HardwareSetupPort {
     Q_OBJECT
   public:
     // `mainWindow` is the main window, which also serves most of `ports`.
-    UsbDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& engine,
-                ScopeWindows& windows);
-    ~UsbDeviceUi() override;
+    ScopeDeviceUi(QWidget& mainWindow, LifecyclePorts ports, ScopeCore& engine,
+                  ScopeWindows& windows);
+    ~ScopeDeviceUi() override;
 
     ScopeDetection& detection() { return detection_; }
 
@@ -41,9 +41,11 @@ class UsbDeviceUi final : public QObject,
     void Hardware1Click();
     void About2Click();
 
-    // UsbLinkPort
+    // ScopeDeviceWindowPort
     void showLinkError(const std::string& message) override;
     void postToEventLoop(std::function<void()> task) override;
+    void releaseRunAndSingle() override;
+    void redetect() override;
 
     // DetectionPort
     void showLoadingPanel(bool shown) override;
@@ -66,11 +68,6 @@ class UsbDeviceUi final : public QObject,
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Releases the Run and Single buttons and presses both handlers, so that both machines
-    // end: the hardware choice, the setup's first step, the shut-down power-off and the
-    // link's recovery, which must not poll or read while the FPGA is reloaded.
-    void releaseRunAndSingle();
-
     QWidget& main_;
     LifecyclePorts ports_;
     ScopeCore& engine_;
