@@ -35,7 +35,9 @@ FrontPanelScopeLink::FrontPanelScopeLink(FrontPanel& panel, WindowHandlers handl
 
 bool FrontPanelScopeLink::holdCommands() const {
     auto& state = panel_.state();
-    return state.panel.AutosetRunning || state.acquisition.CalibrationRunning;
+    // Until the start-up has set the panel, a command carried out would be undone by it.
+    return !state.lifecycle.StartupFinished || state.panel.AutosetRunning ||
+           state.acquisition.CalibrationRunning;
 }
 
 ScopeLinkPanelState FrontPanelScopeLink::state() const {
