@@ -56,10 +56,12 @@ endfunction()
 
 # vaskoria_tests(DIR <folder> PREFIX <prefix> DEPS ...)
 #   One test executable, <prefix>_tests, from every <name>_test.cpp in <folder> (recursive),
-#   registered with CTest test by test. One executable per folder keeps the link work small
-#   under the sanitizers; each test file keeps its helpers in an anonymous namespace so that
-#   files of one folder can share the executable. It links gtest_main and the test support
-#   library.
+#   registered with CTest suite by suite (cmake/VaskoriaSuites.cmake): one process per test
+#   suite rather than per test, since a sanitized test executable takes seconds to start. One
+#   executable per folder keeps the link work small under the sanitizers; each test file keeps
+#   its helpers in an anonymous namespace so that files of one folder can share the executable.
+#   It links gtest_main and the test support library, without PIE: a position-independent
+#   sanitized executable has millions of relocations to resolve at each start.
 function(vaskoria_tests)
     cmake_parse_arguments(ARG "" "DIR;PREFIX" "DEPS" ${ARGN})
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
@@ -70,21 +72,32 @@ function(vaskoria_tests)
     add_executable(${target} ${tests})
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_options(${target} PRIVATE -no-pie)
     vaskoria_warnings(${target})
     # Tests run in the build folder, the folder that the compiler cache makes __FILE__
-    # relative to.
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    # The discovered tests' environment is set after discovery: a list value passed through
-    # gtest_discover_tests keeps only its first entry.
-    # End-to-end tests give each program a runtime folder of its own (XDG_RUNTIME_DIR), where
-    # its shared blocks and window title live, so they run side by side.
-    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
-    file(WRITE "${environment_file}"
-        "if(DEFINED ${target}_TESTS)\n"
-        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==["
-        "QT_QPA_PLATFORM=offscreen;"
-        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;"
-        "VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin]==])\n"
+    # relative to. End-to-end tests give each program a runtime folder of its own
+    # (XDG_RUNTIME_DIR), where its shared blocks and window title live, so they run side by
+    # side.
+    set(environment
+        "QT_QPA_PLATFORM=offscreen|LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp|VASKORIA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND}
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "TARGET=${target}"
+            -D "OUTPUT=${suites_file}"
+            -D "WORKING_DIR=${CMAKE_BINARY_DIR}"
+            -D "ENVIRONMENT=${environment}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/VaskoriaSuites.cmake
+        BYPRODUCTS ${suites_file}
+        VERBATIM)
+    # Until the executable is built its suites are unknown: one entry says so.
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+    file(WRITE "${include_file}"
+        "if(EXISTS [==[${suites_file}]==])\n"
+        "  include([==[${suites_file}]==])\n"
+        "else()\n"
+        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
         "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
