@@ -35,9 +35,7 @@ FrontPanelScopeLink::FrontPanelScopeLink(FrontPanel& panel, WindowHandlers handl
 
 bool FrontPanelScopeLink::holdCommands() const {
     auto& state = panel_.state();
-    // Until the start-up has set the panel, a command carried out would be undone by it.
-    return !state.lifecycle.StartupFinished || state.panel.AutosetRunning ||
-           state.acquisition.CalibrationRunning;
+    return state.panel.AutosetRunning || state.acquisition.CalibrationRunning;
 }
 
 ScopeLinkPanelState FrontPanelScopeLink::state() const {

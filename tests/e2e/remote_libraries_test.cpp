@@ -199,10 +199,14 @@ class RemoteLibraries : public ::testing::Test {
         if (waitFor([this] { return programsRunning().empty(); }, 60s)) return;
         for (pid_t pid : programsRunning()) ::kill(pid, SIGKILL);
     }
+    // The client's own lines (a program it started may write to the same output).
     std::vector<std::string> outputLines(const Child& run) const {
         std::vector<std::string> lines;
         std::istringstream in(run.output());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("start ", 0) == 0 || line.rfind("ok ", 0) == 0 ||
+                line.rfind("fail ", 0) == 0 || line == "no child")
+                lines.push_back(line);
         return lines;
     }
 };
@@ -236,9 +240,9 @@ TEST_F(RemoteLibraries, TwoStartsCloseTogetherLeaveOneProgram) {
     if (!built(client) || !built(binDir() / "DQU7700DG")) GTEST_SKIP() << "not built";
     testing::writeFile(dir / "config" / "Oskira.ini", "[Hardware]\r\nDemoMode=1\r\n");
     struct Cleanup {
-        const RemoteLibraries& test;
-        ~Cleanup() { test.endPrograms(); }
-    } cleanup{*this};
+        std::function<void()> end;
+        ~Cleanup() { end(); }
+    } cleanup{[this] { endPrograms(); }};
 
     {
         Child twice(client, dir / "twice.log", {"start", "2"});
