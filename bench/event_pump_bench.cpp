@@ -4,21 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <ctime>
 
+#include "bench/bench_support.h"
 #include "platform/ui/qt_event_pump.h"
 
 namespace vaskoria {
 namespace {
-
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "benchmarks";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
 
 double processSeconds() {
     timespec t{};
@@ -35,7 +27,7 @@ double wallSeconds() {
 // One iteration is a 250 ms wait whose condition (a cheap look, like a queue poll) never
 // becomes true. Reported: processor milliseconds per second of waiting.
 void BM_BlockedWaitCpu(benchmark::State& bench) {
-    ensureApplication();
+    benchmarks::ensureApplication();
     QtEventPump pump;
     int looks = 0;
     double cpu = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "recorder/core/recorder_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,11 +16,13 @@ namespace {
 
 constexpr int64_t kDayRows = 24LL * 3600 * 100;
 
-// The file is generated once for all benchmarks and removed at exit.
+// The file (136 MB) is generated once for all benchmarks and removed at exit, or when the
+// run stops on a signal.
 const std::filesystem::path& dayFile() {
     static const auto dir = std::make_unique<testing::TempDir>();
     static const std::filesystem::path file = [] {
         const auto path = *dir / "day.txt";
+        benchmarks::ScratchFileGuard::watch(path);
         const RecorderFileProfile& profile = masterRecorderProfile();
         const RecorderFileWriter writer(profile,
                                         {"17.12.2026\t00:00:00", "", "1s", {"1V", "0.2V", "", ""}});

@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "display/render/big_screen.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
@@ -18,18 +18,9 @@
 namespace vaskoria {
 namespace {
 
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "benchmarks";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
 struct Bench {
     Bench() {
-        ensureApplication();
+        benchmarks::ensureApplication();
         derivePens(state->colors, false);
         for (int i = 0; i < kChannelSamples; ++i) {
             buffers->frame()[static_cast<size_t>(kCh1Offset + i)] =

@@ -75,6 +75,7 @@ bool Calibration::start() {
     if (running()) return false;
     abandoned_ = false;
     previous_ = state_.calibration;
+    failedItems_.clear();
     steps_.clear();
     at_ = 0;
     prepare();
@@ -284,16 +285,18 @@ void Calibration::addLevelSearch(int channel, int level) {
                                 {&c.Ch2_pos1, &c.Ch2_pos0, &c.Ch2_pos2}};
     int32_t* dacKeys[2][3] = {{&c.Ch1_ad1, &c.Ch1_ad0, &c.Ch1_ad2},
                               {&c.Ch2_ad1, &c.Ch2_ad0, &c.Ch2_ad2}};
-    int32_t* thresholdKeys[2][3] = {{&c.trg_ch1_min, &c.trg_ch1_mid, &c.trg_ch1_max},
-                                    {&c.trg_ch2_min, &c.trg_ch2_mid, &c.trg_ch2_max}};
+    using S = CalibrationState;
+    static constexpr int32_t S::*kThresholdItems[2][3] = {
+        {&S::trg_ch1_min, &S::trg_ch1_mid, &S::trg_ch1_max},
+        {&S::trg_ch2_min, &S::trg_ch2_mid, &S::trg_ch2_max}};
     static constexpr std::string_view kTriggerLabels[2][3] = {
         {label::kCh1TriggerLow, label::kCh1TriggerMid, label::kCh1TriggerHigh},
         {label::kCh2TriggerLow, label::kCh2TriggerMid, label::kCh2TriggerHigh}};
     const int ci = ch1 ? 0 : 1;
     int32_t* levelKey = levelKeys[ci][level];
     int32_t* dacKey = dacKeys[ci][level];
-    int32_t* thresholdKey = thresholdKeys[ci][level];
-    int32_t* belowKey = level == 0 ? nullptr : thresholdKeys[ci][level - 1];
+    int32_t S::*thresholdItem = kThresholdItems[ci][level];
+    int32_t S::*belowItem = level == 0 ? nullptr : kThresholdItems[ci][level - 1];
     const std::string_view triggerLabel = kTriggerLabels[ci][level];
     const std::string_view positionLabel = kPositionLabels[ci][level];
     const std::string_view edgeLabel = ch1 ? label::kCh1TriggerEdge : label::kCh2TriggerEdge;
@@ -319,18 +322,18 @@ void Calibration::addLevelSearch(int channel, int level) {
         return device_.rearm() ? Step::Next : Step::Abort;
     });
     addEdgeSearch(/*rising=*/false, edgeLabel);
-    once([this, marks, thresholdKey, belowKey, level, triggerLabel] {
+    once([this, marks, thresholdItem, belowItem, level, triggerLabel, &c = state_.calibration] {
         if (marks[2]) progress(marks[2]);
         const int threshold = triggerThreshold(rising_, falling_);
-        *thresholdKey = threshold;
-        const bool ok = level == 0 ? triggerLowOk(threshold) : triggerAboveOk(threshold, *belowKey);
-        report_.result(triggerLabel, threshold, ok);
+        c.*thresholdItem = threshold;
+        const bool ok =
+            level == 0 ? triggerLowOk(threshold) : triggerAboveOk(threshold, c.*belowItem);
+        result(triggerLabel, threshold, ok, thresholdItem);
     });
 }
 
 void Calibration::buildSteps() {
     namespace label = calibration_label;
-    auto& c = state_.calibration;
     auto& fp = state_.frontPanel;
 
     // Offset bases at 2 V/div.
@@ -339,30 +342,32 @@ void Calibration::buildSteps() {
     addBaseServo(2);
     once([this, &c = state_.calibration] {
         progress(10);
-        report_.result(label::kCh1Offset2V, c.offs_1, offsetBaseOk(c.offs_1));
-        report_.result(label::kCh2Offset2V, c.offs_2, offsetBaseOk(c.offs_2));
+        result(label::kCh1Offset2V, c.offs_1, offsetBaseOk(c.offs_1), &CalibrationState::offs_1);
+        result(label::kCh2Offset2V, c.offs_2, offsetBaseOk(c.offs_2), &CalibrationState::offs_2);
     });
 
     // Range groups 1 V and 0.5 V.
+    using S = CalibrationState;
     const auto rangeGroup = [this](uint8_t range, int percent, std::string_view label1,
-                                   std::string_view label2, int32_t& key1, int32_t& key2) {
+                                   std::string_view label2, int32_t S::*key1, int32_t S::*key2) {
         once([this, range, &fp = state_.frontPanel] {
             pressRange(range);
             fp.Ch1RangeOffset = fp.Ch2RangeOffset = 0;
         });
         addLevelServo(state_.frontPanel.Ch1RangeOffset, state_.frontPanel.Ch2RangeOffset,
                       kRangePasses, kRangeUnchanged);
-        once([this, percent, label1, label2, k1 = &key1, k2 = &key2, &fp = state_.frontPanel] {
+        once([this, percent, label1, label2, key1, key2, &c = state_.calibration,
+              &fp = state_.frontPanel] {
             progress(percent);
-            report_.result(label1, fp.Ch1RangeOffset, correctionOk(fp.Ch1RangeOffset));
-            report_.result(label2, fp.Ch2RangeOffset, correctionOk(fp.Ch2RangeOffset));
-            *k1 = fp.Ch1RangeOffset;
-            *k2 = fp.Ch2RangeOffset;
+            c.*key1 = fp.Ch1RangeOffset;
+            c.*key2 = fp.Ch2RangeOffset;
+            result(label1, fp.Ch1RangeOffset, correctionOk(fp.Ch1RangeOffset), key1);
+            result(label2, fp.Ch2RangeOffset, correctionOk(fp.Ch2RangeOffset), key2);
         });
     };
-    rangeGroup(kRange1V, 15, label::kCh1Offset1V, label::kCh2Offset1V, c.v5_offs1, c.v5_offs2);
-    rangeGroup(kRangeHalfV, 20, label::kCh1OffsetHalfV, label::kCh2OffsetHalfV, c.v15mv_offs1,
-               c.v15mv_offs2);
+    rangeGroup(kRange1V, 15, label::kCh1Offset1V, label::kCh2Offset1V, &S::v5_offs1, &S::v5_offs2);
+    rangeGroup(kRangeHalfV, 20, label::kCh1OffsetHalfV, label::kCh2OffsetHalfV, &S::v15mv_offs1,
+               &S::v15mv_offs2);
 
     // The fastest time bases.
     once([this, &fp = state_.frontPanel] {
@@ -374,12 +379,12 @@ void Calibration::buildSteps() {
     addLevelServo(fp.Ch1TimeBaseOffset, fp.Ch2TimeBaseOffset, kFastPasses, kFastUnchanged);
     once([this, &c = state_.calibration, &fp = state_.frontPanel] {
         progress(22);
-        report_.result(label::kCh1OffsetFast, fp.Ch1TimeBaseOffset,
-                       correctionOk(fp.Ch1TimeBaseOffset));
-        report_.result(label::kCh2OffsetFast, fp.Ch2TimeBaseOffset,
-                       correctionOk(fp.Ch2TimeBaseOffset));
         c.f5us_offs1 = fp.Ch1TimeBaseOffset;
         c.f5us_offs2 = fp.Ch2TimeBaseOffset;
+        result(label::kCh1OffsetFast, fp.Ch1TimeBaseOffset, correctionOk(fp.Ch1TimeBaseOffset),
+               &S::f5us_offs1);
+        result(label::kCh2OffsetFast, fp.Ch2TimeBaseOffset, correctionOk(fp.Ch2TimeBaseOffset),
+               &S::f5us_offs2);
         pressTimeRow(TimeBaseId::T5us);
     });
 
@@ -430,13 +435,20 @@ void Calibration::buildSteps() {
     once([this, &c = state_.calibration] {
         progress(100);
         c.trg_ext_mid = triggerThreshold(rising_, falling_);
-        report_.result(label::kExtTriggerMid, c.trg_ext_mid, extTriggerOk(c.trg_ext_mid));
+        result(label::kExtTriggerMid, c.trg_ext_mid, extTriggerOk(c.trg_ext_mid),
+               &CalibrationState::trg_ext_mid);
     });
 
     once([this] {
         restore();
         finish();
     });
+}
+
+void Calibration::result(std::string_view label, int value, bool ok,
+                         int32_t CalibrationState::*item) {
+    report_.result(label, value, ok);
+    if (!ok) failedItems_.emplace_back(label, item);
 }
 
 void Calibration::restore() {
@@ -452,9 +464,16 @@ void Calibration::restore() {
     panel_.controls().setDown("SpeedButton5");
     c.offs_1 = savedOffs1_;
     c.offs_2 = savedOffs2_;
-    // Results outside their limits, or a calibration the device did not finish, leave the
-    // previous calibration in force.
-    if (report_.failed() || abandoned_) c = previous_;
+    // A calibration the device did not finish leaves the previous one in force; of a finished
+    // one, each result outside its limits keeps its item's previous value, and the log says so.
+    if (abandoned_) {
+        c = previous_;
+    } else {
+        for (const auto& [label, item] : failedItems_) {
+            c.*item = previous_.*item;
+            report_.kept(label, previous_.*item);
+        }
+    }
     window_.release();
     panel_.TrackBar3Change();
     panel.Ch1AcCoupling = panel.Ch2AcCoupling = 0;

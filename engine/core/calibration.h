@@ -8,8 +8,9 @@
 // A state machine over the device and the front panel: start() prepares, each tick() makes
 // one step (one pass of a servo, one DAC step of a search). Every measurement has a time
 // limit; a device that stops answering ends the calibration with a message, keeps the
-// previous calibration and gives the window back. Results that fail their limits are
-// reported but do not replace the previous calibration.
+// previous calibration and gives the window back. Each result that passes its limits is
+// applied; a result that fails them is reported and the item keeps its previous value, which
+// the message and the log say.
 
 #include <cstdint>
 #include <functional>
@@ -67,7 +68,8 @@ class CalibrationWindowPort {
 };
 
 inline constexpr std::string_view kCalibrationFailedMessage =
-    "CALIBRATION FAILED.\rPlease check 'Calibration.log' file for more details";
+    "CALIBRATION FAILED.\rThe results out of their limits were not applied: those items keep "
+    "their previous values.\rPlease check 'Calibration.log' file for more details";
 inline constexpr std::string_view kCalibrationSucceededMessage =
     "Calibration completed successfully.";
 inline constexpr std::string_view kCalibrationNoAnswerMessage =
@@ -128,6 +130,8 @@ class Calibration {
     void addLevelServo(int32_t& ch1, int32_t& ch2, int passes, int unchanged);
     void addLevelSearch(int channel, int level);
     void addEdgeSearch(bool rising, std::string_view edgeLabel);
+    // A result line and the stored item it gives; a failed one keeps the item's previous value.
+    void result(std::string_view label, int value, bool ok, int32_t CalibrationState::*item);
     void restore();
     void finish();
     void abort();
@@ -143,6 +147,7 @@ class Calibration {
     CalibrationWindowPort& window_;
     CalibrationReport report_;
     CalibrationState previous_;
+    std::vector<std::pair<std::string_view, int32_t CalibrationState::*>> failedItems_;
     std::vector<StepFn> steps_;
     std::size_t at_ = 0;
     bool inTick_ = false;

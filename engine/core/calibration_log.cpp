@@ -12,6 +12,7 @@ int triggerThreshold(int rising, int falling) {
 void CalibrationReport::clear() {
     lines_ = {std::string(kCalibrationTitle), ""};
     failed_ = false;
+    kept_ = false;
 }
 
 void CalibrationReport::result(std::string_view label, int value, bool ok) {
@@ -25,6 +26,15 @@ void CalibrationReport::position(std::string_view label, int level) {
 
 void CalibrationReport::edge(std::string_view label, int value) {
     lines_.push_back(std::string(label) + std::to_string(value) + "\t");
+}
+
+void CalibrationReport::kept(std::string_view label, int previous) {
+    if (!kept_) {
+        lines_.emplace_back();
+        lines_.emplace_back(kCalibrationKeptTitle);
+        kept_ = true;
+    }
+    lines_.push_back(std::string(label) + std::to_string(previous));
 }
 
 std::string CalibrationReport::text() const {

@@ -11,6 +11,8 @@ namespace vaskoria {
 
 inline constexpr std::string_view kCalibrationLogName = "Calibration.log";
 inline constexpr std::string_view kCalibrationTitle = "Calibration results:";
+inline constexpr std::string_view kCalibrationKeptTitle =
+    "Not applied (out of limits), the previous values are kept:";
 
 // Labels of the result lines, each followed by the value.
 namespace calibration_label {
@@ -61,6 +63,9 @@ class CalibrationReport {
     void result(std::string_view label, int value, bool ok);  // label, value, tab, OK/FAIL
     void position(std::string_view label, int level);         // "CH1 Y-position low\t" level
     void edge(std::string_view label, int value);             // label, value, tab
+    // A failed result that was not applied: after the results, under one heading, the line's
+    // label and the previous value kept in its place.
+    void kept(std::string_view label, int previous);
     const std::vector<std::string>& lines() const { return lines_; }
     bool failed() const { return failed_; }
     // The lines with CR LF ends, as the file holds them.
@@ -69,6 +74,7 @@ class CalibrationReport {
   private:
     std::vector<std::string> lines_;
     bool failed_ = false;
+    bool kept_ = false;
 };
 
 // Replaces "Calibration.log" in `folder` with the report (a planted link is replaced, not

@@ -12,10 +12,12 @@ namespace {
 constexpr size_t kDataLineChars = 30;  // data lines are read up to this many characters
 
 // Line-3 texts in search order with their time/div rows. "1s" is recognised as well, so a
-// file saved at 1 s/div opens again on a model that has the row.
+// file saved at 1 s/div opens again on a model that has the row; so is the screen text
+// "1000ms", which earlier builds wrote for that row.
 using T = TimeBaseId;
-constexpr std::array<std::pair<std::string_view, TimeBaseId>, 18> kTimeTexts{{
+constexpr std::array<std::pair<std::string_view, TimeBaseId>, 19> kTimeTexts{{
     {"1s", T::T1s},
+    {"1000ms", T::T1s},
     {"500ms", T::T500ms},
     {"200ms", T::T200ms},
     {"100ms", T::T100ms},
@@ -54,6 +56,14 @@ int scopeDataStepCount(std::string_view text) {
     if (text == "5us" || text == "10us") return 250;
     if (text == "0.5us") return 500;
     return 125;
+}
+
+std::string_view scopeDataTimeText(std::string_view frameText, const ModelProfile& model) {
+    for (const auto& row : model.timeBaseRows)
+        if (row.caption == frameText) return frameText;
+    for (const auto& row : model.timeBaseRows)
+        if (!row.caption.empty() && row.screenText == frameText) return row.caption;
+    return frameText;
 }
 
 std::optional<TimeBaseId> scopeDataTimeBase(std::string_view line, const ModelProfile& model) {

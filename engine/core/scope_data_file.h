@@ -62,7 +62,9 @@ struct ScopeDataParse {
 // Rows and ranges are those of `model`: a file naming a row the model lacks is not valid.
 ScopeDataParse parseScopeDataFile(std::string_view text, const ModelProfile& model);
 
-// The time/div text of line 3 and the step count written before it.
+// The time/div text of line 3 and the step count written before it. The text is the caption
+// of the capture's time/div button: the screen shows some rows otherwise ("1000ms" for "1s").
+std::string_view scopeDataTimeText(std::string_view frameText, const ModelProfile& model);
 int scopeDataStepCount(std::string_view timeDivText);
 // The row of a line-3 text, and the range code and probe of a line-6/7 text (substring
 // search; a later table entry replaces an earlier match).

@@ -29,7 +29,7 @@ ScopeDataResult ScopeDataLoader::save(const std::filesystem::path& file) {
     const bool withNote = hooks_->annotationToSave(note) && !note.lines.empty();
     const auto& acq = state_.acquisition;
     ScopeDataContent content{
-        acq.FrameTimeDivText,
+        scopeDataTimeText(acq.FrameTimeDivText, panel_.profile()),
         acq.FrameCh1VoltsDivText,
         acq.FrameCh2VoltsDivText,
         state_.channels.Ch1GroundLevel,

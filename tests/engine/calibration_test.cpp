@@ -267,17 +267,70 @@ TEST_F(CalibrationTest, RecoversAKnownOffsetErrorWithinOneDacStep) {
     EXPECT_EQ(window.calls, (std::vector<std::string>{"begin", "release", "end"}));
 }
 
-TEST_F(CalibrationTest, FailedResultsLeaveThePreviousCalibrationInForce) {
+// One line out of its limits: every item whose line passed takes the new result, the failed
+// item keeps its previous value, and the log and the message say so.
+TEST_F(CalibrationTest, AFailedLineKeepsItsPreviousValueAndThePassedOnesApply) {
     analog().ch1.dacZero = 190;  // beyond what the offset servo reaches from 123 in 51 passes
-    const CalibrationState before = state().calibration;
+    analog().ch2.dacZero = 118;
+    analog().ch2.rangeGroupError = {0, -3, 12};
+    auto& c = state().calibration;
+    c.offs_1 = 131;
+    c.offs_2 = 140;
+    c.v5_offs2 = 17;
+    c.trg_ch2_min = 44;
+    const CalibrationState before = c;
     ASSERT_TRUE(calibration.start());
     calibration.runToEnd();
-    EXPECT_EQ(state().calibration, before);
+
+    using S = CalibrationState;
+    struct Line {
+        std::string_view label;
+        int32_t S::*item;
+    };
+    const Line lines[] = {
+        {label::kCh1Offset2V, &S::offs_1},         {label::kCh2Offset2V, &S::offs_2},
+        {label::kCh1Offset1V, &S::v5_offs1},       {label::kCh2Offset1V, &S::v5_offs2},
+        {label::kCh1OffsetHalfV, &S::v15mv_offs1}, {label::kCh2OffsetHalfV, &S::v15mv_offs2},
+        {label::kCh1OffsetFast, &S::f5us_offs1},   {label::kCh2OffsetFast, &S::f5us_offs2},
+        {label::kCh1TriggerLow, &S::trg_ch1_min},  {label::kCh1TriggerMid, &S::trg_ch1_mid},
+        {label::kCh1TriggerHigh, &S::trg_ch1_max}, {label::kCh2TriggerLow, &S::trg_ch2_min},
+        {label::kCh2TriggerMid, &S::trg_ch2_mid},  {label::kCh2TriggerHigh, &S::trg_ch2_max},
+        {label::kExtTriggerMid, &S::trg_ext_mid},
+    };
+    const std::string text = log();
+    const auto keptAt = text.find(kCalibrationKeptTitle);
+    int failed = 0, passed = 0;
+    for (const Line& line : lines) {
+        SCOPED_TRACE(std::string(line.label));
+        const auto it =
+            std::find_if(window.shownReport.begin(), window.shownReport.end(),
+                         [&](const std::string& l) { return l.starts_with(line.label); });
+        ASSERT_NE(it, window.shownReport.end());
+        const std::string rest = it->substr(line.label.size());
+        const int value = std::stoi(rest);
+        if (rest.ends_with("\tFAIL")) {
+            ++failed;
+            EXPECT_EQ(c.*line.item, before.*line.item);
+            EXPECT_NE(
+                text.find(std::string(line.label) + std::to_string(before.*line.item) + "\r\n",
+                          keptAt),
+                std::string::npos);
+        } else {
+            ++passed;
+            EXPECT_EQ(c.*line.item, value);
+        }
+    }
     EXPECT_TRUE(hasLine(std::string(label::kCh1Offset2V) + "174\tFAIL"));
-    EXPECT_NE(log().find("174\tFAIL"), std::string::npos);
+    EXPECT_EQ(c.offs_1, 131);
+    EXPECT_NEAR(c.offs_2, 118, 1);  // CH2 passed: its new base is in force
+    EXPECT_NE(c.trg_ch2_min, 44);
+    EXPECT_GT(passed, 5);
+    EXPECT_GE(failed, 1);
+    ASSERT_NE(keptAt, std::string::npos) << text;
     ASSERT_FALSE(window.messages.empty());
     EXPECT_EQ(window.messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(window.messages[0].text, std::string(kCalibrationFailedMessage));
+    EXPECT_NE(window.messages[0].text.find("previous values"), std::string::npos);
 }
 
 TEST_F(CalibrationTest, SilentDeviceEndsWithAMessageAndKeepsThePreviousCalibration) {

@@ -71,9 +71,9 @@ TEST(ScopeDataFile, ReaderRecognisesTimeAndRangeTextsOfTheModel) {
          {TimeCase{"125 = 5ms", T::T5ms, T::T5ms}, TimeCase{"125 = 0.5ms", T::T05ms, T::T05ms},
           TimeCase{"250 = 5us", T::T5us, T::T5us},
           TimeCase{"500 = 0.5us", kScopeDataEquivalentTimeBase, kScopeDataEquivalentTimeBase},
-          TimeCase{"125 = 1s", T::T1s, none}, TimeCase{"125 = 100ms", T::T100ms, T::T100ms},
-          TimeCase{"125 = 50ms", T::T50ms, T::T50ms}, TimeCase{"250 = 10us", T::T10us, T::T10us},
-          TimeCase{"125 = 3h", none, none}}) {
+          TimeCase{"125 = 1s", T::T1s, none}, TimeCase{"125 = 1000ms", T::T1s, none},
+          TimeCase{"125 = 100ms", T::T100ms, T::T100ms}, TimeCase{"125 = 50ms", T::T50ms, T::T50ms},
+          TimeCase{"250 = 10us", T::T10us, T::T10us}, TimeCase{"125 = 3h", none, none}}) {
         EXPECT_EQ(scopeDataTimeBase(c.text, dqu7700Profile()), c.dqu7700) << c.text;
         EXPECT_EQ(scopeDataTimeBase(c.text, testing::secondModelProfile()), c.second) << c.text;
     }
@@ -280,13 +280,51 @@ TEST_F(ScopeDataLoaderTest, ABadFileChangesNothing) {
     EXPECT_TRUE(hooks.calls.empty());
 }
 
-TEST_F(ScopeDataLoaderTest, SavedCaptureOpensAgainAtOneSecondPerDivision) {
+// Every time/div button of the model: pressed, Single, saved, another button pressed, opened.
+// The file brings back the row it was saved at; the real-time rows below 5 us/div sample
+// alike and come back as 5 us/div. The 1 GS/s rows are not saved in demo mode.
+TEST_P(ScopeDataLoaderModels, EveryTimeDivisionSavedFromASingleOpensAgain) {
+    const ModelProfile& model = *GetParam();
+    auto& panel = engine.frontPanel();
+    const TimeBaseRow* fiveMicro = model.timeBase(TimeBaseId::T5us);
+    ASSERT_NE(fiveMicro, nullptr);
+    int saved = 0;
+    for (const TimeBaseRow& row : model.timeBaseRows) {
+        if (row.control.empty()) continue;
+        SCOPED_TRACE(std::string(row.caption));
+        panel.press(row.control);
+        const auto file = dir / "capture.txt";
+        if (row.kind == TimeBaseKind::EquivalentTime) {
+            EXPECT_EQ(loader.save(file), ScopeDataResult::NotSupported);
+            panel.press(fiveMicro->control);  // leaves the 1 GS/s mode
+            continue;
+        }
+        ASSERT_TRUE(engine.singleCapture());
+        ASSERT_EQ(loader.save(file), ScopeDataResult::Done);
+        ++saved;
+        const TimeBaseRow* other =
+            model.timeBase(row.id == TimeBaseId::T1ms ? TimeBaseId::T2ms : TimeBaseId::T1ms);
+        panel.press(other->control);
+        std::string message;
+        ASSERT_EQ(loader.open(file, message), ScopeDataResult::Done) << message;
+        const TimeBaseRow& expected =
+            row.secondsPerDiv < fiveMicro->secondsPerDiv ? *fiveMicro : row;
+        EXPECT_TRUE(panel.controls().down(expected.control))
+            << testing::readFile(file).substr(0, 40);
+    }
+    EXPECT_GT(saved, 15);
+}
+
+// Ranges, probes, samples and the annotation of a saved capture come back with it.
+TEST_F(ScopeDataLoaderTest, ASavedCaptureOpensWithItsRangesSamplesAndText) {
     auto& s = engine.state();
+    auto& panel = engine.frontPanel();
+    panel.press("SpeedButton015v1");  // CH1 50 mV/div
+    panel.press("x102");              // CH2 x10 probe at 0.1 V/div: "1V "
+    panel.press("SpeedButton05v2");
+    ASSERT_TRUE(engine.singleCapture());
     auto& frame = engine.captureBuffers().frame();
     for (int i = 0; i < kSampleWords; ++i) frame[static_cast<size_t>(i)] = (i * 7) % 256;
-    s.acquisition.FrameTimeDivText = "1s";
-    s.acquisition.FrameCh1VoltsDivText = "50mV";
-    s.acquisition.FrameCh2VoltsDivText = "10V ";
     struct SaveHooks : Hooks {
         bool annotationToSave(Annotation& note) const override {
             note = {{"line one", "two"}, 200, 90, true};
@@ -297,14 +335,16 @@ TEST_F(ScopeDataLoaderTest, SavedCaptureOpensAgainAtOneSecondPerDivision) {
     ASSERT_EQ(loader.save(dir / "one.txt"), ScopeDataResult::Done);
     const auto saved = frame;
     frame.fill(0);
+    panel.press("SpeedButton28");
+    panel.press("x12");
+    panel.press("SpeedButton29");
 
     loader.setHooks(&hooks);
     std::string message;
     ASSERT_EQ(loader.open(dir / "one.txt", message), ScopeDataResult::Done) << message;
-    EXPECT_TRUE(engine.frontPanel().controls().down("SpeedButton1s"));
     EXPECT_EQ(s.panel.Ch1VoltsDivCode, 30);  // 50 mV/div
-    EXPECT_EQ(s.panel.Ch2VoltsDivCode, 27);  // "10V " with x10 is 1 V/div
-    EXPECT_TRUE(engine.frontPanel().controls().down("x102"));
+    EXPECT_EQ(s.panel.Ch2VoltsDivCode, 13);  // "1V " with x10 is 0.1 V/div
+    EXPECT_TRUE(panel.controls().down("x102"));
     for (int i = 0; i < kSampleWords; ++i)
         ASSERT_EQ(frame[static_cast<size_t>(i)], saved[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(hooks.shown.lines, (std::vector<std::string>{"line one", "two"}));

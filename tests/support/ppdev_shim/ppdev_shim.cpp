@@ -1,0 +1,239 @@
+// A simulated parallel port for a real program, loaded with LD_PRELOAD. It answers the kernel's
+// list of ports (/proc/sys/dev/parport/parport0/base-addr, with the address given in
+// VASKORIA_PPDEV_SHIM_BASE, default 0x378) and the device /dev/parport0, whose register ioctls
+// go to a simulated DG71/M4419 generator. Every other file and ioctl passes to the system.
+//
+// What the generator received is written to the file named by VASKORIA_PPDEV_SHIM_REPORT each
+// time the port is closed and when the program ends, one "key=value" a line (see
+// tests/support/ppdev_shim.h).
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/ioctl.h>
+#include <linux/ppdev.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "tests/support/simulated_parallel_generator.h"
+
+namespace {
+
+using vaskoria::testing::SimulatedParallelGenerator;
+
+constexpr const char* kBaseAddrFile = "/proc/sys/dev/parport/parport0/base-addr";
+constexpr const char* kProcPrefix = "/proc/sys/dev/parport/";
+constexpr const char* kDevice = "/dev/parport0";
+
+struct Shim {
+    std::mutex mutex;
+    SimulatedParallelGenerator generator;
+    int fd = -1;
+    int opens = 0;
+    int claims = 0;
+    int accesses = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    Shim() {
+        generator.setClock([this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+        });
+    }
+
+    void report() {
+        const char* path = getenv("VASKORIA_PPDEV_SHIM_REPORT");
+        if (!path) return;
+        std::string text;
+        auto line = [&](const std::string& key, const std::string& value) {
+            text += key + "=" + value + "\n";
+        };
+        line("opens", std::to_string(opens));
+        line("claims", std::to_string(claims));
+        line("accesses", std::to_string(accesses));
+        line("loads", std::to_string(generator.loads()));
+        line("word_updates", std::to_string(generator.wordUpdates()));
+        line("stops", std::to_string(generator.stops()));
+        line("keep_alives", std::to_string(generator.keepAlives().size()));
+        line("playing", generator.playing() ? "1" : "0");
+        line("word0", std::to_string(generator.words().word0));
+        line("word1", std::to_string(generator.words().word1));
+        for (const auto& fault : generator.faults()) line("fault", fault);
+        std::string samples;
+        for (uint8_t s : generator.signal()) samples += std::to_string(s) + ",";
+        line("signal", samples);
+        // Written whole under a new name and renamed, so a reader never sees half a report.
+        const std::string partial = std::string(path) + ".partial";
+        FILE* file = fopen(partial.c_str(), "w");
+        if (!file) return;
+        fwrite(text.data(), 1, text.size(), file);
+        fclose(file);
+        rename(partial.c_str(), path);
+    }
+};
+
+// Never destroyed: the program may close files after its static objects are gone. The report
+// is written at exit.
+Shim& shim() {
+    static Shim* instance = [] {
+        auto* made = new Shim;
+        atexit([] { shim().report(); });
+        return made;
+    }();
+    return *instance;
+}
+
+template <typename F>
+F next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// The base-address file's text, in a memory file.
+int baseAddrFile() {
+    const char* base = getenv("VASKORIA_PPDEV_SHIM_BASE");
+    const long address = base ? strtol(base, nullptr, 0) : 0x378;
+    const std::string text =
+        std::to_string(address) + "\t" + std::to_string(address + 0x400) + "\n";
+    int fd = memfd_create("base-addr", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (write(fd, text.data(), text.size()) != ssize_t(text.size())) {
+        close(fd);
+        return -1;
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+// -2 when the path is not the shim's.
+int openShimPath(const char* path) {
+    if (!path) return -2;
+    if (strcmp(path, kBaseAddrFile) == 0) return baseAddrFile();
+    if (strncmp(path, kProcPrefix, strlen(kProcPrefix)) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (strncmp(path, "/dev/parport", 12) != 0) return -2;
+    if (strcmp(path, kDevice) != 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    Shim& s = shim();
+    std::lock_guard lock(s.mutex);
+    if (s.fd >= 0) {
+        errno = EBUSY;
+        return -1;
+    }
+    using OpenFn = int (*)(const char*, int, ...);
+    s.fd = next<OpenFn>("open")("/dev/null", O_RDWR | O_CLOEXEC);
+    ++s.opens;
+    return s.fd;
+}
+
+int mode(int flags, va_list args) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, int) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int m = mode(flags, args);
+    va_end(args);
+    const int fd = openShimPath(path);
+    if (fd != -2) return fd;
+    return next<int (*)(const char*, int, ...)>("open")(path, flags, m);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int m = mode(flags, args);
+    va_end(args);
+    const int fd = openShimPath(path);
+    if (fd != -2) return fd;
+    return next<int (*)(const char*, int, ...)>("open64")(path, flags, m);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int m = mode(flags, args);
+    va_end(args);
+    const int fd = path[0] == '/' ? openShimPath(path) : -2;
+    if (fd != -2) return fd;
+    return next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, m);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int m = mode(flags, args);
+    va_end(args);
+    const int fd = path[0] == '/' ? openShimPath(path) : -2;
+    if (fd != -2) return fd;
+    return next<int (*)(int, const char*, int, ...)>("openat64")(dir, path, flags, m);
+}
+
+int ioctl(int fd, unsigned long request, ...) {
+    va_list args;
+    va_start(args, request);
+    void* argument = va_arg(args, void*);
+    va_end(args);
+    Shim& s = shim();
+    {
+        std::lock_guard lock(s.mutex);
+        if (fd >= 0 && fd == s.fd) {
+            auto* byte = static_cast<unsigned char*>(argument);
+            ++s.accesses;
+            switch (request) {
+                case PPEXCL:
+                case PPRELEASE:
+                    return 0;
+                case PPCLAIM:
+                    ++s.claims;
+                    return 0;
+                case PPWDATA:
+                    s.generator.writeData(*byte);
+                    return 0;
+                case PPWCONTROL:
+                    s.generator.writeControl(*byte);
+                    return 0;
+                case PPRCONTROL:
+                    *byte = s.generator.readControl();
+                    return 0;
+                case PPRSTATUS:
+                    *byte = s.generator.readStatus();
+                    return 0;
+                default:
+                    errno = EINVAL;
+                    return -1;
+            }
+        }
+    }
+    return next<int (*)(int, unsigned long, ...)>("ioctl")(fd, request, argument);
+}
+
+int close(int fd) {
+    Shim& s = shim();
+    {
+        std::lock_guard lock(s.mutex);
+        if (fd >= 0 && fd == s.fd) {
+            s.fd = -1;
+            s.report();
+        }
+    }
+    return next<int (*)(int)>("close")(fd);
+}
+
+}  // extern "C"
