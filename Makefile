@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
+# The program `make run` starts: any name of apps/CMakeLists.txt.
+PROGRAM ?= DQU7700DG
 
 .PHONY: run test deps
 
@@ -11,8 +13,8 @@ deps:
 
 run: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVASKORIA_TESTS=OFF
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
-	$(RELEASE_DIR)/bin/DQU7700DG
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target $(PROGRAM)
+	$(RELEASE_DIR)/bin/$(PROGRAM)
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVASKORIA_SANITIZE=ON -DVASKORIA_TESTS=ON

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/core/model_profile.h"
-#include "engine/core/scope_core.h"
-#include "engine/core/scope_lifecycle.h"
-#include "engine/ui/scope_program.h"
 #include "platform/ftdi/libftdi_link.h"
 #include "platform/ui/qt_event_pump.h"
+#include "scope/core/scope_core.h"
+#include "scope/core/scope_lifecycle.h"
+#include "scope/ui/scope_program.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

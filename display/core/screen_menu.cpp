@@ -3,7 +3,7 @@
 #include "display/core/marker_readouts.h"
 #include "engine/core/control_ids.h"
 #include "engine/core/panel_controls.h"
-#include "engine/core/scope_ports.h"
+#include "engine/core/scope_screen_port.h"
 #include "engine/core/scope_state.h"
 
 namespace vaskoria {

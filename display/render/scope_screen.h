@@ -21,7 +21,7 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/panel_controls.h"
-#include "engine/core/scope_ports.h"
+#include "engine/core/scope_screen_port.h"
 #include "engine/core/scope_state.h"
 
 namespace vaskoria {

@@ -2,7 +2,7 @@
 // "Oscilloscope DQU7700": the big-screen control strip. It holds no state of its own: its
 // front panel is a second view of the one front-panel control model, its buttons show the
 // same controls as the main window's and press the same operations, and its menus carry the
-// main window's items. The owner fills the strip (engine/ui) and keeps the hooks below.
+// main window's items. The owner fills the strip (scope/ui) and keeps the hooks below.
 
 #include <QMainWindow>
 #include <functional>

@@ -20,7 +20,7 @@
 
 #include "engine/core/calibration_log.h"
 #include "engine/core/calibration_state.h"
-#include "engine/core/lifecycle_ports.h"
+#include "engine/core/message_place.h"
 #include "engine/core/model_tables.h"
 
 namespace vaskoria {

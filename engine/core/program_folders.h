@@ -14,4 +14,7 @@ struct ProgramFolders {
     std::filesystem::path UserDataFolder;
 };
 
+// The launcher, started from the program folder by the "Exit to Menu" items.
+inline constexpr const char* kLauncherProgram = "Vaskoria";
+
 }  // namespace vaskoria

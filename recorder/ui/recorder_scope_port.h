@@ -1,6 +1,6 @@
 #pragma once
 // What the recorder window asks of the oscilloscope window it stands in for. The oscilloscope
-// window implements it (engine/ui/main_window_recorder.cpp) and connects it when it connects the
+// window implements it (scope/ui/main_window_recorder.cpp) and connects it when it connects the
 // recorder; the recorder never reaches the oscilloscope's widgets itself.
 
 #include <QRect>

@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/scope_lifecycle.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/program_start.h"
 #include "recorder/core/recorder_file.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "engine/core/instrument_identity.h"
-#include "engine/core/scope_core.h"
-#include "engine/ui/acquisition_host.h"
-#include "engine/ui/hardware_setup_dialog.h"
-#include "engine/ui/main_window.h"
-#include "engine/ui/probe_warning_dialog.h"
-#include "engine/ui/scope_windows.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/acquisition_host.h"
+#include "scope/ui/hardware_setup_dialog.h"
+#include "scope/ui/main_window.h"
+#include "scope/ui/probe_warning_dialog.h"
+#include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/simulated_scope.h"

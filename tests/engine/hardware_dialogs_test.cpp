@@ -8,9 +8,9 @@
 #include <QRadioButton>
 
 #include "engine/core/scope_state.h"
-#include "engine/ui/about_box.h"
-#include "engine/ui/hardware_setup_dialog.h"
-#include "engine/ui/no_hardware_dialog.h"
+#include "scope/ui/about_box.h"
+#include "scope/ui/hardware_setup_dialog.h"
+#include "scope/ui/no_hardware_dialog.h"
 #include "tests/support/gui_app.h"
 
 namespace vaskoria {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/lifecycle_ports.h"
-#include "engine/core/scope_core.h"
-#include "engine/core/scope_lifecycle.h"
 #include "platform/core/no_device_link.h"
+#include "scope/core/lifecycle_ports.h"
+#include "scope/core/scope_core.h"
+#include "scope/core/scope_lifecycle.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/temp_dir.h"
 

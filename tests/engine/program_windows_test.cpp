@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "engine/core/scope_core.h"
-#include "engine/ui/calibration_time_window.h"
-#include "engine/ui/fine_tune_dialog.h"
-#include "engine/ui/main_window.h"
-#include "engine/ui/scope_program.h"
-#include "engine/ui/scope_windows.h"
 #include "generator/core/generator_panel.h"
 #include "generator/ui/generator_panel_window.h"
 #include "platform/core/no_device_link.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/calibration_time_window.h"
+#include "scope/ui/fine_tune_dialog.h"
+#include "scope/ui/main_window.h"
+#include "scope/ui/scope_program.h"
+#include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"

@@ -1,6 +1,6 @@
 // The "DQ-I/O" window serves the remote-control block on its 10 ms timer from its creation
 // until it is asked to close.
-#include "engine/ui/remote_control_window.h"
+#include "scope/ui/remote_control_window.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

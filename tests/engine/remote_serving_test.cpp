@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scope_core.h"
-#include "engine/core/scope_lifecycle.h"
-#include "engine/ui/main_window.h"
-#include "engine/ui/probe_warning_dialog.h"
-#include "engine/ui/remote_control_window.h"
-#include "engine/ui/sampling_notice_dialog.h"
-#include "engine/ui/scope_windows.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/link_blocks.h"
 #include "platform/core/no_device_link.h"
+#include "scope/core/scope_core.h"
+#include "scope/core/scope_lifecycle.h"
+#include "scope/ui/main_window.h"
+#include "scope/ui/probe_warning_dialog.h"
+#include "scope/ui/remote_control_window.h"
+#include "scope/ui/sampling_notice_dialog.h"
+#include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/runtime_dir.h"

@@ -9,10 +9,10 @@
 
 #include "engine/core/annotation_block.h"
 #include "engine/core/model_profile.h"
-#include "engine/core/scope_core.h"
 #include "engine/core/scope_data_file.h"
 #include "engine/core/scope_data_loader.h"
 #include "platform/core/no_device_link.h"
+#include "scope/core/scope_core.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_ports.h"
 #include "tests/support/second_model_profile.h"

@@ -1,5 +1,5 @@
 // Start-up, close, the File items that end the program and the instrument buttons.
-#include "engine/core/scope_lifecycle.h"
+#include "scope/core/scope_lifecycle.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/ini_text.h"
-#include "engine/core/scope_core.h"
 #include "engine/core/settings_snapshot.h"
 #include "platform/core/no_device_link.h"
+#include "scope/core/scope_core.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_ports.h"
 #include "tests/support/second_model_profile.h"

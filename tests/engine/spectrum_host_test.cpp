@@ -14,10 +14,10 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-#include "engine/core/scope_core.h"
-#include "engine/ui/acquisition_host.h"
-#include "engine/ui/spectrum_host.h"
 #include "platform/ui/qt_event_pump.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/acquisition_host.h"
+#include "scope/ui/spectrum_host.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/headless_ports.h"
 #include "tests/support/simulated_scope.h"

@@ -25,9 +25,6 @@
 #include <set>
 
 #include "engine/core/instrument_identity.h"
-#include "engine/core/scope_core.h"
-#include "engine/ui/main_window.h"
-#include "engine/ui/scope_windows.h"
 #include "generator/core/bode_format.h"
 #include "generator/ui/bode_add_text_dialog.h"
 #include "generator/ui/bode_colour_dialog.h"
@@ -38,6 +35,9 @@
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_window.h"
 #include "generator/ui/more_functions_dialog.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/main_window.h"
+#include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"

@@ -16,10 +16,6 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/core/scope_core.h"
-#include "engine/ui/acquisition_host.h"
-#include "engine/ui/main_window.h"
-#include "engine/ui/scope_windows.h"
 #include "generator/ui/communication_settings_dialog.h"
 #include "generator/ui/generator_about_box.h"
 #include "generator/ui/generator_panel_window.h"
@@ -27,6 +23,10 @@
 #include "generator/ui/more_functions_dialog.h"
 #include "generator/ui/sequencer_window.h"
 #include "platform/core/no_device_link.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/acquisition_host.h"
+#include "scope/ui/main_window.h"
+#include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"

@@ -19,13 +19,13 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/core/scope_core.h"
-#include "engine/ui/main_window.h"
-#include "engine/ui/scope_windows.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/generator_panel_window.h"
 #include "generator/ui/more_functions_dialog.h"
 #include "platform/core/no_device_link.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/main_window.h"
+#include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"

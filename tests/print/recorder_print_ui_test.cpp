@@ -12,10 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/scope_core.h"
-#include "engine/ui/probe_warning_dialog.h"
-#include "engine/ui/scope_windows.h"
-#include "engine/ui/screen_images_host.h"
 #include "platform/core/no_device_link.h"
 #include "platform/print/printer.h"
 #include "platform/ui/qt_event_pump.h"
@@ -26,6 +22,10 @@
 #include "recorder/ui/recorder_print_preview.h"
 #include "recorder/ui/recorder_screen_view.h"
 #include "recorder/ui/recorder_window.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/probe_warning_dialog.h"
+#include "scope/ui/scope_windows.h"
+#include "scope/ui/screen_images_host.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,10 +11,6 @@
 #include <memory>
 
 #include "engine/core/ini_text.h"
-#include "engine/core/scope_core.h"
-#include "engine/ui/data_files_host.h"
-#include "engine/ui/probe_warning_dialog.h"
-#include "engine/ui/scope_windows.h"
 #include "platform/core/no_device_link.h"
 #include "platform/ui/qt_event_pump.h"
 #include "recorder/core/recorder_tables.h"
@@ -22,6 +18,10 @@
 #include "recorder/ui/recorder_add_text_dialog.h"
 #include "recorder/ui/recorder_file_error_dialog.h"
 #include "recorder/ui/recorder_window.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/data_files_host.h"
+#include "scope/ui/probe_warning_dialog.h"
+#include "scope/ui/scope_windows.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
 

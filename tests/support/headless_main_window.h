@@ -12,7 +12,7 @@
 
 #include "engine/core/instrument_identity.h"
 #include "engine/core/scope_state.h"
-#include "engine/ui/main_window.h"
+#include "scope/ui/main_window.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/simulated_scope.h"
 #include "tests/support/temp_dir.h"

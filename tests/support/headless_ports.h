@@ -9,7 +9,7 @@
 
 #include "engine/core/autoset.h"
 #include "engine/core/calibration.h"
-#include "engine/core/scope_ports.h"
+#include "scope/core/scope_ports.h"
 
 namespace vaskoria::testing {
 

@@ -1,9 +1,0 @@
-#include "engine/ui/print_preview_window.h"
-
-namespace vaskoria {
-
-TPreviewForm::TPreviewForm(QWidget* parent) : PrintPreview(kScopePrintLayout, parent) {
-    Label3 = captionLabel();
-}
-
-}  // namespace vaskoria
