@@ -8,9 +8,6 @@
 namespace vaskoria {
 
 namespace {
-// The address box takes at most this many characters of its text.
-constexpr std::size_t kAddressTextLimit = 10;
-
 bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -25,28 +22,6 @@ std::optional<int> HexToInt(std::string_view text) {
         value = value * 16 + digit;
     }
     return value;
-}
-
-std::string portAddressText(int32_t address) {
-    const unsigned port = static_cast<unsigned>(address) & 0xFFFFu;  // an I/O port address
-    char text[16];
-    std::snprintf(text, sizeof text, port >= 4096 ? "%04X" : "%03X", port);
-    return text;
-}
-
-PortAddressLabel ComboBox1Change(std::string_view text, SettingsFlags& flags) {
-    flags.LptPortIndex = kCustomLptPortIndex;
-    text = text.substr(0, kAddressTextLimit);
-    if (text.size() < 3) return PortAddressLabel::Unchanged;
-    const bool allHex = std::all_of(text.begin(), text.end(), isHexDigit);
-    if (text.size() > 4 || !allHex) {
-        flags.LptCustomAddress = kDefaultLptAddress;
-        return PortAddressLabel::Error;
-    }
-    const std::size_t highDigits = text.size() - 2;
-    flags.LptCustomAddress =
-        *HexToInt(text.substr(0, highDigits)) * 256 + *HexToInt(text.substr(highDigits));
-    return PortAddressLabel::Cleared;
 }
 
 void chooseHardware(ScopeState& state, bool demo) {

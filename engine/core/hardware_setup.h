@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/port_address.h"
+
 namespace vaskoria {
 
 struct ScopeState;
@@ -25,22 +27,8 @@ inline constexpr int kDemoModeFallbackDx = 238;
 inline constexpr int kNotCalibratedDx = 125;
 inline constexpr int kMessageDy = 200;
 
-inline constexpr int32_t kDefaultLptAddress = 888;  // 0x378
-inline constexpr int32_t kCustomLptPortIndex = 4;
-
 // The text of a hexadecimal number (digits 0-9, a-f, A-F); nothing for other text.
 std::optional<int> HexToInt(std::string_view text);
-// The address box's text: upper-case hexadecimal of the address's low 16 bits (an I/O port
-// address), four digits from 4096 on, else three.
-std::string portAddressText(int32_t address);
-
-enum class PortAddressLabel {
-    Unchanged,  // one or two characters: nothing else changes
-    Cleared,    // a valid address: the label empty, drawn in blue
-    Error,      // "Error!" in red; the address is back at 888
-};
-// The address box changed: the custom port is selected and the text, when complete, taken.
-PortAddressLabel ComboBox1Change(std::string_view text, SettingsFlags& flags);
 
 // What the hardware setup needs of the windows and the other features.
 class HardwareSetupPort {

@@ -124,7 +124,8 @@ void TBtnBottomDlg::RadioButton4Click() {
 
 void TBtnBottomDlg::ComboBox1Change() {
     if (!state_) return;
-    switch (vaskoria::ComboBox1Change(ComboBox1->currentText().toStdString(), state_->flags)) {
+    switch (portAddressChange(ComboBox1->currentText().toStdString(), state_->flags.LptPortIndex,
+                              state_->flags.LptCustomAddress)) {
         case PortAddressLabel::Unchanged:
             break;
         case PortAddressLabel::Cleared:

@@ -2,6 +2,7 @@
 // routines against the simulated instrument: ready handshake, capture and short reads, the
 // phase ramp, the bounded ReadBytes, an absent device.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,6 +162,34 @@ TEST(Dq730Transport, PhaseRampEndsTwoBelowTheComparatorPoint) {
     Rig stuck;
     stuck.sim.comparatorStuckLow = true;
     EXPECT_EQ(stuck.link.phaseRamp(), 0);  // coarse stops at once, fine runs down to 0
+}
+
+TEST(Dq730Transport, AMalformedFrameFailsTheTest) {
+    // A control word whose first bit is written once instead of twice, and a DAC word cut
+    // short before its load.
+    SimulatedDq730 sim;
+    auto broken = [&sim](std::initializer_list<uint8_t> data) {
+        sim.writeControl(0x02);
+        for (uint8_t b : data) sim.writeData(b);
+        sim.writeControl(0x00);
+    };
+    LptFrame good;
+    appendControlWords(good, Dq730Words{0x4B4B, 0x8979});
+    std::vector<uint8_t> writes;
+    for (const LptStep& st : good)
+        if (st.op == LptStep::Op::Data) writes.insert(writes.end(), st.count, st.value);
+    writes.erase(writes.begin() + 1);  // the idle byte stays, the first bit loses a write
+    EXPECT_NONFATAL_FAILURE(
+        {
+            sim.writeControl(0x02);
+            for (std::size_t i = 1; i < writes.size(); ++i) sim.writeData(writes[i]);
+            sim.writeControl(0x00);
+        },
+        "DQ730");
+    EXPECT_NONFATAL_FAILURE(broken({0xFD, 0xFD, 0xFC, 0xFC}), "DAC word without a load");
+    EXPECT_EQ(sim.latches(), 0);
+    EXPECT_EQ(sim.dacLoads(), 0);
+    EXPECT_EQ(sim.faults().size(), 2u);
 }
 
 TEST(Dq730Transport, NoDeviceReadsAllOnes) {

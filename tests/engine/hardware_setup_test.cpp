@@ -11,28 +11,6 @@
 namespace vaskoria {
 namespace {
 
-TEST(HardwareSetup, PortAddressBox) {
-    struct Case {
-        std::string text;
-        PortAddressLabel label;
-        int32_t address;
-    };
-    const std::vector<Case> cases{
-        {"2F8", PortAddressLabel::Cleared, 0x2F8},  {"2f8", PortAddressLabel::Cleared, 0x2F8},
-        {"03BC", PortAddressLabel::Cleared, 0x3BC}, {"E010", PortAddressLabel::Cleared, 0xE010},
-        {"2F80A", PortAddressLabel::Error, 888},    {"2G8", PortAddressLabel::Error, 888},
-        {"2F 8", PortAddressLabel::Error, 888},     {"2F", PortAddressLabel::Unchanged, 0x123},
-        {"", PortAddressLabel::Unchanged, 0x123},
-    };
-    for (const auto& c : cases) {
-        SettingsFlags flags;
-        flags.LptCustomAddress = 0x123;
-        EXPECT_EQ(ComboBox1Change(c.text, flags), c.label) << c.text;
-        EXPECT_EQ(flags.LptCustomAddress, c.address) << c.text;
-        EXPECT_EQ(flags.LptPortIndex, 4) << c.text;
-    }
-}
-
 TEST(HardwareSetup, AddressTextAndHexadecimalNumbers) {
     EXPECT_EQ(portAddressText(888), "378");
     EXPECT_EQ(portAddressText(0x2F8), "2F8");

@@ -1,6 +1,8 @@
 #include "tests/support/simulated_dq730.h"
 
+#ifndef VASKORIA_SIMULATOR_STANDALONE
 #include <gtest/gtest.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,14 @@ double voltsPerDiv(uint8_t code) {
 
 }  // namespace
 
+void SimulatedDq730::fault(const std::string& what) const {
+    // A protocol fault fails the running test; in the ppdev shim it goes to its report.
+    faults_.push_back("DQ730: " + what);
+#ifndef VASKORIA_SIMULATOR_STANDALONE
+    ADD_FAILURE() << faults_.back();
+#endif
+}
+
 SimulatedDq730::SimulatedDq730() {
     for (auto& m : memory_) m.assign(kMemoryPairs, 0x80);
 }
@@ -91,7 +101,7 @@ double SimulatedDq730::sampleRateHz(uint8_t rate) const {
         case 0x40:
             return 12500000;
         default:
-            ADD_FAILURE() << "DQ730: unknown rate byte " << int(rate);
+            fault(std::string("unknown rate byte ") + std::to_string(int(rate)));
             return 1000000;
     }
 }
@@ -137,21 +147,27 @@ void SimulatedDq730::startFrame() {
     frame_.clear();
     frameBlockWrites_ = 0;
     frameOnlyAdvance_ = true;
+    frameAdvances_ = 0;
 }
 
 void SimulatedDq730::endFrame() {
     switch (mode_) {
         case Mode::Pending:
-            ADD_FAILURE() << "DQ730: a frame of idle writes only";
+            fault(std::string("a frame of idle writes only"));
             break;
         case Mode::Control:
-            if (!frame_.empty()) ADD_FAILURE() << "DQ730: control words without a latch";
+            if (!frame_.empty()) fault(std::string("control words without a latch"));
             break;
         case Mode::Dac:
-            if (!frame_.empty()) ADD_FAILURE() << "DQ730: DAC word without a load";
+            if (!frame_.empty()) fault(std::string("DAC word without a load"));
             break;
         case Mode::Read:
-            if (frameOnlyAdvance_ && frameBlockWrites_ >= kPowerPulseWrites) ++powerPulses_;
+            if (frameOnlyAdvance_ && frameBlockWrites_ >= kPowerPulseWrites) {
+                ++powerPulses_;
+                events.push_back("power");
+            } else if (frameAdvances_ > 0) {
+                events.push_back("read " + std::to_string(frameAdvances_));
+            }
             break;
         case Mode::None:
             break;
@@ -180,10 +196,11 @@ void SimulatedDq730::writeData(uint8_t value) {
         case Mode::Read:
             if ((previous & 0x04) && !(value & 0x04)) {
                 pointer_ = std::min(pointer_ + 1, kMemoryPairs - 1);
+                ++frameAdvances_;
                 ++pairsRead_;
             }
             if ((value | 0x07) != 0xFF)
-                ADD_FAILURE() << "DQ730: write " << int(value) << " inside a read";
+                fault(std::string("write ") + std::to_string(int(value)) + " inside a read");
             break;
         default:
             break;
@@ -202,7 +219,7 @@ void SimulatedDq730::decide(uint8_t value) {
             mode_ = Mode::Pending;
             frame_.push_back(value);
         } else {
-            ADD_FAILURE() << "DQ730: frame opened with " << int(value);
+            fault(std::string("frame opened with ") + std::to_string(int(value)));
             mode_ = Mode::Read;
         }
         return;
@@ -232,7 +249,7 @@ void SimulatedDq730::controlWrite(uint8_t value) {
     ok = ok && frame_[128] == kLatch && frame_[129] == kLatch && frame_[130] == kIdle &&
          frame_[131] == kIdle;
     if (!ok) {
-        ADD_FAILURE() << "DQ730: malformed control words";
+        fault(std::string("malformed control words"));
         return;
     }
     frame_.clear();
@@ -246,7 +263,7 @@ void SimulatedDq730::dacWrite(uint8_t value) {
         if (value == kDacStart)
             frame_.push_back(value);
         else if (value != kAdvance && value != kIdle)
-            ADD_FAILURE() << "DQ730: write " << int(value) << " between DAC words";
+            fault(std::string("write ") + std::to_string(int(value)) + " between DAC words");
         return;
     }
     if (!(value & 0x04)) {
@@ -262,7 +279,7 @@ void SimulatedDq730::loadDac(const std::vector<uint8_t>& w) {
     const bool normal = w.size() == 2 + 11 * 4;
     const bool fast = w.size() == 1 + 11 * 2;
     if (!normal && !fast) {
-        ADD_FAILURE() << "DQ730: DAC word of " << w.size() << " writes";
+        fault(std::string("DAC word of ") + std::to_string(w.size()) + " writes");
         return;
     }
     const std::size_t per = normal ? 4 : 2;
@@ -275,7 +292,7 @@ void SimulatedDq730::loadDac(const std::vector<uint8_t>& w) {
             normal ? p[0] == (0xFC | b) && p[1] == p[0] && p[2] == (0xFE | b) && p[3] == p[2]
                    : p[0] == (0xFC | b) && p[1] == (0xFE | b);
         if (!ok) {
-            ADD_FAILURE() << "DQ730: malformed DAC word";
+            fault(std::string("malformed DAC word"));
             return;
         }
         word = word << 1 | b;
@@ -291,12 +308,15 @@ void SimulatedDq730::latch(uint32_t bits) {
     ++latches_;
     const bool reset = (word1_ >> 13 & 1) != 0;
     const bool start = (word1_ >> 14 & 1) != 0;
+    events.push_back(std::string(reset ? "R1" : "R0") + (start ? "S1" : "S0") +
+                     (rateByte() == 0x40 ? "*" : ""));
     if (!reset) {
         resetHeld_ = true;
         armed_ = false;
     } else if (start && resetHeld_) {
         resetHeld_ = false;
         armed_ = true;
+        triggered_ = false;
         armRate_ = rateByte();
         armTime_ = now();
         ++captures_;
@@ -327,8 +347,13 @@ void SimulatedDq730::arm() {
     const bool rising = source == 4 ? edgeBit : !edgeBit;
     const double threshold = source == 1 || source == 2 ? dac(0) : dac(1);
     double found = -1;
+    // A channel on GND or without a signal is steady: it never crosses.
+    const uint16_t half = source == 1 ? word0_ & 0xFF : word0_ >> 8;
+    const bool steady = source == 4 ? !ext : ((half & 0x40) == 0 || !(source == 1 ? ch1 : ch2));
     if (off) {
         found = earliest;
+    } else if (steady) {
+        if (std::abs(triggerLevel(earliest) - threshold) < kTriggerWindow) found = earliest;
     } else {
         // Sample by sample from `earliest`, the crossing placed between two samples.
         const double step = 1.0 / rate;

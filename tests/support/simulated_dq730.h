@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/parallel_port.h"
@@ -69,6 +70,10 @@ class SimulatedDq730 final : public ParallelPort {
     bool readyNever = false;
     bool comparatorStuckLow = false;
 
+    // What the device was told, in order: each latch as its reset and start bits ("R1S0",
+    // a "*" for the start rate 0x40), each read frame as "read N" with its advances, "power".
+    std::vector<std::string> events;
+
     // What the device holds.
     uint16_t word0() const { return word0_; }
     uint16_t word1() const { return word1_; }
@@ -85,10 +90,13 @@ class SimulatedDq730 final : public ParallelPort {
     int level(int channel, double volts) const;
     double levelExact(int channel, double volts) const;  // before rounding and clipping
     double now() const;                                  // seconds
+    // Every protocol fault seen (each also fails the running test).
+    const std::vector<std::string>& faults() const { return faults_; }
 
   private:
     enum class Mode : uint8_t { None, Pending, Control, Dac, Read };
 
+    void fault(const std::string& what) const;
     void startFrame();
     void endFrame();
     void decide(uint8_t value);
@@ -103,6 +111,7 @@ class SimulatedDq730 final : public ParallelPort {
     double input(int channel, double t) const;
     uint8_t pollStatus();
 
+    mutable std::vector<std::string> faults_;
     uint8_t control_ = 0;
     uint8_t data_ = 0xFF;
     bool selected_ = false;
@@ -111,6 +120,7 @@ class SimulatedDq730 final : public ParallelPort {
     uint64_t accesses_ = 0;
     uint64_t frameBlockWrites_ = 0;  // consecutive 0xFB writes of this frame
     bool frameOnlyAdvance_ = true;
+    int frameAdvances_ = 0;
 
     uint16_t word0_ = 0;
     uint16_t word1_ = 0;

@@ -15,6 +15,11 @@ constexpr std::size_t kReadyBytes = kRecordBytes;
 Dq730ScopeDevice::Dq730ScopeDevice(ScopeState& state, ParallelPort& port, EventPump& pump)
     : state_(state), link_(port), pump_(pump) {}
 
+bool Dq730ScopeDevice::slow() const {
+    // LPT_Speed_Slow: only the two capture reads change.
+    return state_.flags.LptSpeedSlow != 0;
+}
+
 ControlInputs Dq730ScopeDevice::inputs() const {
     return controlInputs(state_);
 }
@@ -80,7 +85,7 @@ std::optional<std::span<const uint8_t>> Dq730ScopeDevice::read(std::size_t count
     link_.play(set730Frames(inputs(), bits_));
     if (count == static_cast<std::size_t>(kSweepCaptureBytes)) {
         std::array<uint8_t, kDq730EtPairs> ch1{}, ch2{};
-        link_.readEquivalentTime(ch1, ch2, slow);
+        link_.readEquivalentTime(ch1, ch2, slow());
         // The sweep layout: from byte 4 on, CH2 then CH1 of each pair, as the ADC gave them.
         record_.fill(0xFF);
         for (int p = 0; p < kDq730EtPairs; ++p) {
@@ -91,7 +96,7 @@ std::optional<std::span<const uint8_t>> Dq730ScopeDevice::read(std::size_t count
     }
     if (count != static_cast<std::size_t>(kRecordBytes)) return std::nullopt;
     std::array<uint8_t, kDq730CapturePairs> ch1{}, ch2{};
-    link_.readCapture(ch1, ch2, slow);
+    link_.readCapture(ch1, ch2, slow());
     // The record layout: byte 0 unused, bytes 1 and 2 the last CH2/CH1 pair, then from byte
     // 3 CH2 and CH1 of each pair from the first, as the ADC gave them.
     record_[0] = 0;

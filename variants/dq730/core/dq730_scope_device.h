@@ -58,10 +58,10 @@ class Dq730ScopeDevice final : public ScopeDevice {
     uint8_t readTrigg();  // 0 or 16
 
     Dq730Bits& bits() { return bits_; }
-    bool slow = false;  // LPT_Speed_Slow: only the capture reads change
 
   private:
     ControlInputs inputs() const;
+    bool slow() const;
 
     ScopeState& state_;
     Dq730Transport link_;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/model_tables.h"
@@ -93,8 +94,25 @@ inline constexpr std::array<Dq730TimeBase, 23> kDq730TimeBases{{
 inline constexpr Dq730TimeBase kDq730Span6M{
     TimeBaseId::Span6M, "", 94, 12500000, "12.5MS/s", 1000, 10, Dq730TimeBaseOffset::None, false};
 
-// The remote-control time index: "100ms" = 0 .. "2us" = 14.
-inline constexpr int kDq730RemoteTimeIndexes = 15;
+// The remote-control time index of "ShareDQ730Data": "100ms" = 0 .. "2us" = 14; the faster
+// and the "1GS/s" ranges cannot be chosen remotely.
+inline constexpr std::array<TimeBaseId, 15> kDq730RemoteTimeBases{
+    TimeBaseId::T100ms, TimeBaseId::T50ms, TimeBaseId::T20ms, TimeBaseId::T10ms, TimeBaseId::T5ms,
+    TimeBaseId::T2ms,   TimeBaseId::T1ms,  TimeBaseId::T05ms, TimeBaseId::T02ms, TimeBaseId::T01ms,
+    TimeBaseId::T50us,  TimeBaseId::T20us, TimeBaseId::T10us, TimeBaseId::T5us,  TimeBaseId::T2us};
+
+// The row of a remote time index; nothing outside 0..14.
+constexpr std::optional<TimeBaseId> dq730RemoteTimeBase(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(kDq730RemoteTimeBases.size()))
+        return std::nullopt;
+    return kDq730RemoteTimeBases[static_cast<std::size_t>(index)];
+}
+
+// The range code of a remote range index (the volts/div table's order); nothing outside 0..7.
+constexpr std::optional<uint8_t> dq730RemoteRange(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(kDq730Ranges.size())) return std::nullopt;
+    return kDq730Ranges[static_cast<std::size_t>(index)].code;
+}
 
 constexpr const Dq730Range* dq730Range(uint8_t code) {
     for (const auto& r : kDq730Ranges)

@@ -1,0 +1,61 @@
+#pragma once
+// The DQ730 builds' names, files and colours: what their profile holds beside the tables
+// (dq730_tables.h).
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace vaskoria {
+
+inline constexpr std::string_view kDq730Model = "DQ730";
+// The application title and the main window's caption carry no model name.
+inline constexpr std::string_view kDq730MainCaption = "Oscilloscope";
+inline constexpr std::string_view kDq730SectionSuffix = "_730";
+inline constexpr std::string_view kDq730RemoteBlock = "ShareDQ730Data";
+inline constexpr std::string_view kDq730SnapshotFile = "settings730.ini";
+inline constexpr std::string_view kDq730CalibrationResultsCaption = "DQ730 Calibration Results";
+// The builds, in the order a client looks for one to start: with the parallel-port generator
+// panel, then with the USB generator.
+inline constexpr std::array<std::string_view, 2> kDq730Programs{"DQ730", "DQ730DG"};
+
+// Help files in the program's "Info" folder.
+inline constexpr std::string_view kDq730Help = "DSO730.chm";
+inline constexpr std::string_view kDq730RecorderHelp = "REC730.chm";
+inline constexpr std::string_view kDq730DriverHelp = "loaddrv.chm";
+inline constexpr int kDq730ParametersHelpTopic = 170;
+
+// The default colour set, 24-bit values stored blue-green-red as in the settings file.
+struct Dq730Colors {
+    uint32_t Background = 0x000000;
+    uint32_t Ch1 = 0x00FFFF;
+    uint32_t Ch2 = 0x00FF00;
+    uint32_t Math1 = 0xFFFFFF;
+    uint32_t Math2 = 0xFF00FF;
+    uint32_t Dark_Grid = 0x800000;
+    uint32_t Bright_Grid = 0xFF0000;
+    uint32_t Time_Marker = 0xFFFF00;
+};
+inline constexpr Dq730Colors kDq730DefaultColors{};
+
+// The windows made at start, in order (the generator panel is made on first use).
+inline constexpr std::array<std::string_view, 33> kDq730Windows{
+    "TForm1",           "TAboutBox",
+    "TBtnBottomDlg",    "TBtnBottomDlg1",
+    "TBtnBottomDlg3",   "TBtnBottomDlg2",
+    "TPreviewForm",     "TForm5",
+    "TForm8",           "TBtnBottomDlg1_fgen",
+    "TAboutBox_fgen",   "TWave_editor1",
+    "TBode_plot",       "TPreview_1Form",
+    "TBtnBottomDlg_2",  "TBtnBottomDlg_21",
+    "TOKBottomDlg_1",   "TOKRightDlg_1",
+    "TOKRightDlg_2",    "TForm5_rec",
+    "TPreviewForm_rec", "TAboutBox_rec",
+    "TBtnBottomDlg_33", "TForm1_rec",
+    "Tform_9rec",       "TForm_9",
+    "Tform_9bode",      "TBtnBottomDlg_fgen",
+    "TForm900",         "TCommFrm",
+    "TForm9",           "TForm_99",
+    "TFormx1"};
+
+}  // namespace vaskoria
