@@ -17,6 +17,7 @@ namespace {
 constexpr int kHistogramSize = 4097;
 constexpr int kInterpolatedSize = 40960;
 constexpr int kMaxLag = 20000;
+constexpr int kLagsPerPass = 1000;  // lags between two phase-search notices
 constexpr int kPhaseProducts = 2000;
 
 // Fixed-point text without a minus sign on a value that shows as zero.
@@ -327,6 +328,8 @@ PhaseResult WaveformMeasurer::calculatePhase(const CaptureFrame& frame) {
         return s;
     };
     for (int L = 0; L <= kMaxLag; ++L) {
+        if (L > 0 && L % kLagsPerPass == 0)
+            for (PhaseSearchPort* listener : phaseListeners_) listener->phaseSearchPass();
         // |window| < 2^18 and points < 2^12: each product and the sum of 2000 shifted
         // products fit in 32 bits.
         const int32_t* b =

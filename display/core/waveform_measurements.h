@@ -139,9 +139,23 @@ struct ChannelNumbers {
     PulseStats pos, neg;
 };
 
+// Told every 1000 lags of the phase search, which blocks the message queue for its length: a
+// parallel-port generator sends its keep-alive pulse meanwhile. An observer port; no listener
+// is valid.
+class PhaseSearchPort {
+  public:
+    virtual ~PhaseSearchPort() = default;
+    virtual void phaseSearchPass() = 0;
+};
+
 class WaveformMeasurer {
   public:
     WaveformMeasurer();
+
+    void addPhaseSearchListener(PhaseSearchPort& listener) { phaseListeners_.push_back(&listener); }
+    void removePhaseSearchListener(PhaseSearchPort& listener) {
+        std::erase(phaseListeners_, &listener);
+    }
 
     // `measure` and `measure2`: column 1 (CH1) and column 2 (CH2) of the grid, rows 0..22.
     std::array<WaveColumn, 2> measure(const MeasureInputs& in);
@@ -155,6 +169,7 @@ class WaveformMeasurer {
     std::vector<int32_t> histogram_;     // DurationHistogram
     std::vector<int32_t> interpolated_;  // PhaseInterpBuffer
     std::vector<int64_t> correlation_;   // the phase correlation by lag
+    std::vector<PhaseSearchPort*> phaseListeners_;
 };
 
 // `rms_out`: the RMS read-out and the values the circuit analyser reads.

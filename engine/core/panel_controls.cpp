@@ -238,7 +238,7 @@ void defineWindowControls(PanelControls& controls) {
     for (const control::Id name :
          {c::kAutoset1, c::kAutoset2, c::kSpectrumAnalyzer, c::kOscilloscope, c::kLinearAxis,
           c::kLogAxis, c::kSumItem, c::kDiffItem, c::kXyItem, c::kInvertCh1Item, c::kInvertCh2Item,
-          c::kMarkersItem, c::kMaximumItem, c::kRmsAverageItem, c::kVectorAverageItem, c::kPersist})
+          c::kMarkersItem, c::kPersist})
         if (!controls.contains(name)) controls.define(name, button(""));
     for (const control::Id name : c::kZoom)
         if (!controls.contains(name)) controls.define(name, button(""));

@@ -597,6 +597,43 @@ void Recall::run(RecallEntry entry) {
 
 }  // namespace
 
+std::vector<std::string> snapshotWindowHandlers(const ModelProfile& model) {
+    std::vector<std::string> names{"Rec.SpeedButton5Click",
+                                   "SpeedButton22Click",
+                                   "Form11.SpeedButton22Click",
+                                   "OKRightDlg.OKBtnClick",
+                                   "SpeedButton27Click",
+                                   "Rec.SpeedButton7Click",
+                                   "fft1Click",
+                                   "SpeedButton25Click",
+                                   "Gen.TrackBar4Change",
+                                   "Gen.TrackBar2Change"};
+    const auto add = [&names](const auto& keys) {
+        for (const Key& k : keys) names.emplace_back(k.handler);
+    };
+    add(kMath);
+    add(kViewMenu);
+    add(std::array{kDsoMarkers, kDotJoin, kMaximum, kAverageFft, kVectorAverage});
+    add(kRecMarkers);
+    add(kLinLog);
+    add(kZoom);
+    add(kWindows);
+    add(kFftMarkers);
+    add(kFreq);
+    add(kWave);
+    for (std::string_view prefix : {"Rec.CH1.", "Rec.CH2."}) {
+        for (std::string_view key : {"On", "AC", "DC", "GND"})
+            names.push_back(std::string(prefix) + std::string(key) + "Click");
+    }
+    for (const auto& r : model.voltsDivRanges)
+        for (std::string_view control : {r.recorderCh1Control, r.recorderCh2Control})
+            names.push_back("Rec." + std::string(control) + "Click");
+    names.emplace_back("Rec.TrackBar1Change");
+    names.emplace_back("Rec.TrackBar2Change");
+    for (auto key : kRecTimes) names.push_back("Rec.Time." + std::string(key) + "Click");
+    return names;
+}
+
 void writeSnapshot(IniText& ini, FrontPanel& panel, const SnapshotHooks& hooks) {
     Writer(ini, panel, hooks).run();
 }

@@ -12,12 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vaskoria {
 
 class Acquisition;
 class FrontPanel;
 class IniText;
+struct ModelProfile;
 
 inline constexpr const char* kLastSettingsFile = "settings7700.ini";
 
@@ -48,6 +50,11 @@ class SnapshotHooks {
     // The closing steps (math button, grid pen, big screen).
     virtual void recallFinished() {}
 };
+
+// Every handler name the recall presses through SnapshotHooks::click (the windows beside the
+// front panel, the recorder's "Rec." and the generator panel's "Gen." handlers) for `model`.
+// The windows must know each of them.
+std::vector<std::string> snapshotWindowHandlers(const ModelProfile& model);
 
 // Reals: written with a point, up to 15 significant digits; read with a point or a comma.
 std::string formatSnapshotReal(double value);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDebug>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -495,6 +496,7 @@ bool DataFilesHost::checked(std::string_view name) const {
     if (name == "PersistencewithIntensityGrading1") return m.PersistenceWithIntensityGrading;
     if (name == "VariablePersistence1") return m.VariablePersistence;
     if (name == "DotJoin1") return engine_.state().display.DotJoin != 0;
+    if (const auto option = spectrum_.optionChecked(name)) return *option;
     const QAction* item = action(name);
     return item && item->isChecked();
 }
@@ -513,38 +515,86 @@ void DataFilesHost::setChecked(std::string_view name, bool on) {
     if (name == "VariablePersistence1") m.VariablePersistence = on;
 }
 
+namespace {
+
+// The menu items a recall presses, by handler name and item name; their own handler runs, as
+// a click's would.
+struct MenuHandler {
+    std::string_view handler, item;
+};
+constexpr MenuHandler kMenuHandlers[] = {
+    {"CH1CH21Click", "CH1CH21"},
+    {"CH1CH22Click", "CH1CH22"},
+    {"xyplot1Click", "XYplot1"},
+    {"InvertCH21Click", "InvertCH21"},
+    {"InvertCH11Click", "InvertCH11"},
+    {"RMSCalculation1Click", "RMSCalculation1"},
+    {"dBmValue1Click", "dBmValue1"},
+    {"Markers1Click", "Markers1"},
+    {"MarkersFFT1Click", "MarkersFFT1"},
+    {"MarkersFFTdBf1Click", "MarkersFFTdBf1"},
+    {"DotJoin1Click", "DotJoin1"},
+    {"Rectangle1Click", "Rectangle1"},
+    {"Bartlett1Click", "Bartlett1"},
+    {"Hamming1Click", "Hamming1"},
+    {"Hanning1Click", "Hanning1"},
+    {"Blackman1Click", "Blackman1"},
+    {"Maximum1Click", "Maximum1"},
+    {"Average1Click", "Average1"},
+    {"VectorAverage1Click", "VectorAverage1"},
+};
+
+}  // namespace
+
 void DataFilesHost::click(std::string_view handler) {
-    if (handler.starts_with("Gen.")) {
-        generatorClick(handler);
-        return;
-    }
+    pressOrReport(handler);
+}
+
+void DataFilesHost::pressOrReport(std::string_view handler) {
+    if (pressHandler(handler)) return;
+    // A name no window knows is a fault of this program: said once, never passed over quietly.
+    if (unknownHandlers_.insert(std::string(handler)).second)
+        qWarning("Recall Settings: no handler named \"%s\"", std::string(handler).c_str());
+}
+
+bool DataFilesHost::pressHandler(std::string_view handler) {
+    if (handler.starts_with("Gen.")) return generatorClick(handler);
     if (handler.starts_with("Rec.")) return recorderClick(handler);
-    if (handler == "SpeedButton25Click") return window_.SpeedButton25Click();
-    if (handler == "SpeedButton27Click") return window_.SpeedButton27Click();
-    if (handler == "SampleRate1Click") return window_.SampleRate1Click();
     SpectrumAnalyser& analyser = spectrum_.analyser();
-    if (handler == "SpeedButton22Click") return analyser.SpeedButton22Click();
-    if (handler == "fft1Click") return analyser.fft1Click();
-    if (handler == "OKRightDlg.OKBtnClick") return screen_.applyPersistenceEdits();
-    if (handler == "SpeedButtonLinClick") return analyser.SpeedButtonLinClick();
-    if (handler == "SpeedButtonLogClick") return analyser.SpeedButtonLogClick();
-    if (handler == "SpeedButtonZoom1Click") return analyser.SpeedButtonZoom1Click();
-    if (handler == "SpeedButtonZoom2Click") return analyser.SpeedButtonZoom2Click();
-    if (handler == "SpeedButtonZoom4Click") return analyser.SpeedButtonZoom4Click();
-    if (handler == "SpeedButtonZoom8Click") return analyser.SpeedButtonZoom8Click();
-    if (handler == "SpeedButton200nsClick") return engine_.frontPanel().SpeedButton200nsClick();
-    if (handler == "SpeedButton100nsClick") return engine_.frontPanel().SpeedButton100nsClick();
-    if (handler == "SpeedButton50nsClick") return engine_.frontPanel().SpeedButton50nsClick();
-    if (handler == "SpeedButton20nsClick") return engine_.frontPanel().SpeedButton20nsClick();
-    if (handler == "DotJoin1Click") {
-        if (screen_.DotJoin1) return screen_.DotJoin1->trigger();
-        return;
-    }
-    // Menu items: the item's own handler, as a click.
-    constexpr std::string_view suffix = "Click";
-    if (handler.size() > suffix.size() && handler.substr(handler.size() - suffix.size()) == suffix)
-        if (QAction* item = action(handler.substr(0, handler.size() - suffix.size())))
-            item->trigger();
+    FrontPanel& panel = engine_.frontPanel();
+    using Press = std::pair<std::string_view, std::function<void()>>;
+    const Press presses[] = {
+        {"SpeedButton25Click", [this] { window_.SpeedButton25Click(); }},
+        {"SpeedButton27Click", [this] { window_.SpeedButton27Click(); }},
+        {"SampleRate1Click", [this] { window_.SampleRate1Click(); }},
+        // The big-screen panel's "Oscilloscope" is a second view of the same button.
+        {"SpeedButton22Click", [&analyser] { analyser.SpeedButton22Click(); }},
+        {"Form11.SpeedButton22Click", [&analyser] { analyser.SpeedButton22Click(); }},
+        {"fft1Click", [&analyser] { analyser.fft1Click(); }},
+        {"OKRightDlg.OKBtnClick", [this] { screen_.applyPersistenceEdits(); }},
+        {"SpeedButtonLinClick", [&analyser] { analyser.SpeedButtonLinClick(); }},
+        {"SpeedButtonLogClick", [&analyser] { analyser.SpeedButtonLogClick(); }},
+        {"SpeedButtonZoom1Click", [&analyser] { analyser.SpeedButtonZoom1Click(); }},
+        {"SpeedButtonZoom2Click", [&analyser] { analyser.SpeedButtonZoom2Click(); }},
+        {"SpeedButtonZoom4Click", [&analyser] { analyser.SpeedButtonZoom4Click(); }},
+        {"SpeedButtonZoom8Click", [&analyser] { analyser.SpeedButtonZoom8Click(); }},
+        {"SpeedButton200nsClick", [&panel] { panel.SpeedButton200nsClick(); }},
+        {"SpeedButton100nsClick", [&panel] { panel.SpeedButton100nsClick(); }},
+        {"SpeedButton50nsClick", [&panel] { panel.SpeedButton50nsClick(); }},
+        {"SpeedButton20nsClick", [&panel] { panel.SpeedButton20nsClick(); }},
+    };
+    for (const auto& [name, press] : presses)
+        if (name == handler) {
+            press();
+            return true;
+        }
+    for (const MenuHandler& m : kMenuHandlers)
+        if (m.handler == handler) {
+            QAction* item = action(m.item);
+            if (item) item->trigger();
+            return item != nullptr;
+        }
+    return false;
 }
 
 std::string DataFilesHost::text(std::string_view name) const {
@@ -696,18 +746,32 @@ void DataFilesHost::setRecorderChecked(std::string_view name, bool on) {
 
 // The recorder's handlers run as its clicks would; without the recorder its instrument
 // buttons still leave it: "Spectrum Analyzer" takes the main window into spectrum mode.
-void DataFilesHost::recorderClick(std::string_view handler) {
+bool DataFilesHost::recorderClick(std::string_view handler) {
     TForm1_rec* rec = recorderWindow();
     if (handler == "Rec.SpeedButton7Click") {
-        if (rec && rec->isVisible()) return rec->SpeedButton7Click();
-        return showSpectrum();
+        if (rec && rec->isVisible())
+            rec->SpeedButton7Click();
+        else
+            showSpectrum();
+        return true;
     }
-    if (!rec) return;
-    if (handler == "Rec.SpeedButton5Click") return rec->SpeedButton5Click();
+    if (!rec) return false;
+    if (handler == "Rec.SpeedButton5Click") {
+        rec->SpeedButton5Click();
+        return true;
+    }
     // The menu items' handlers flip their check marks first, as a click does.
-    if (handler == "Rec.Markers1Click") return rec->Markers1->trigger();
-    if (handler == "Rec.MarkersVdt1Click") return rec->MarkersVdt1->trigger();
-    if (recorder::RecorderNamedControls(rec->engine()).click(handler)) rec->stateChanged();
+    if (handler == "Rec.Markers1Click") {
+        rec->Markers1->trigger();
+        return true;
+    }
+    if (handler == "Rec.MarkersVdt1Click") {
+        rec->MarkersVdt1->trigger();
+        return true;
+    }
+    if (!recorder::RecorderNamedControls(rec->engine()).click(handler)) return false;
+    rec->stateChanged();
+    return true;
 }
 
 void DataFilesHost::recallFinished() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/annotation_block.h"
@@ -86,6 +87,12 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     // A right click on the screen image at (x, y).
     void screenRightClick(int x, int y);
 
+    // Presses a handler of the windows beside the front panel by the name a settings recall
+    // uses (snapshotWindowHandlers); false when no window has it.
+    bool pressHandler(std::string_view handler);
+    // The same, and a name no window has is reported (once per name).
+    void pressOrReport(std::string_view handler);
+
     // The dialogs; tests answer them.
     std::function<QString(const FileDialogRequest&)> chooseFile;
     std::function<void(const QString&)> fileError;
@@ -131,7 +138,7 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     TForm1_rec* recorderWindow() const;
     bool recorderChecked(std::string_view name) const;
     void setRecorderChecked(std::string_view name, bool on);
-    void recorderClick(std::string_view handler);
+    bool recorderClick(std::string_view handler);
 
     TForm_9* addTextWindow();
     void redrawFully();
@@ -156,6 +163,8 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     std::optional<int> pendingSymmetry_;
     int listener_ = 0;
     bool syncing_ = false;
+    // Handler names a recall asked for and no window has: each is reported once.
+    std::set<std::string, std::less<>> unknownHandlers_;
 };
 
 }  // namespace vaskoria

@@ -113,6 +113,7 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
         core_.DotJoin1Click();
         syncMenus();
     });
+    DotJoin1->setObjectName(QStringLiteral("DotJoin1"));
     view->addSeparator();
     const auto persistenceItem = [this, &item, view](const char* caption, PersistenceKind kind) {
         return item(view, caption, [this, kind] {

@@ -178,6 +178,12 @@ void SpectrumHost::syncMenus() {
             optionItems_[i]->setChecked(analyser().optionChecked(kOptionItems[i].option));
 }
 
+std::optional<bool> SpectrumHost::optionChecked(std::string_view itemName) {
+    for (size_t i = 0; i < kOptionNames.size(); ++i)
+        if (kOptionNames[i] == itemName) return analyser().optionChecked(kOptionItems[i].option);
+    return std::nullopt;
+}
+
 void SpectrumHost::SaveDataAs1Click() {
     const auto lines = analyser().BitBtn1Click();
     if (lines.empty()) return;

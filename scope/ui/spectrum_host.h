@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "display/core/spectrum_analyser.h"
 
@@ -54,6 +56,9 @@ class SpectrumHost : public QObject {
     void SaveDataAs1Click();
     // The check marks of both menus follow the state.
     void syncMenus();
+    // The tick of an "FFT &Options" item by name ("Maximum1", "Average1", "VectorAverage1"):
+    // the analyser's own state; nothing for another name.
+    std::optional<bool> optionChecked(std::string_view itemName);
 
     // The window items the analyser's switches change.
     void setAverageMenuEnabled(bool enabled);

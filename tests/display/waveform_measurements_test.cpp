@@ -290,6 +290,28 @@ TEST_F(WaveformMeasurementsTest, PhaseWithOnePeakInReachEndsAndUsesTheValleys) {
     EXPECT_NEAR(phase.degrees, 0, 2.0);
 }
 
+// The search blocks the message queue; its listeners hear of it every 1000 lags: 20 times over
+// the whole reach of a flat capture, fewer when the correlation ends it early.
+TEST_F(WaveformMeasurementsTest, PhaseSearchTellsItsListenersEveryThousandLags) {
+    struct Counter final : PhaseSearchPort {
+        int passes = 0;
+        void phaseSearchPass() override { ++passes; }
+    } counter;
+    measurer.addPhaseSearchListener(counter);
+    measurer.calculatePhase(frame);
+    EXPECT_EQ(counter.passes, 20);
+    counter.passes = 0;
+    fill(frame, 1, [](int i) { return sine(i, 128, 90, 200); });
+    fill(frame, 2, [](int i) { return sine(i, 128, 90, 200); });
+    measurer.calculatePhase(frame);
+    EXPECT_GE(counter.passes, 1);
+    EXPECT_LT(counter.passes, 20);
+    measurer.removePhaseSearchListener(counter);
+    counter.passes = 0;
+    measurer.calculatePhase(frame);
+    EXPECT_EQ(counter.passes, 0);
+}
+
 TEST(PulseWidth, NoCrossingLeavesSpanSumAndCountAtZero) {
     CaptureFrame frame{};
     frame.fill(100);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -231,8 +232,36 @@ TEST(SettingsSnapshot, RecallPassesThroughTheViewsInItsOrder) {
                                                "SpeedButton22Click", "fft1Click"}));
 }
 
+// Whatever a snapshot holds, the recall presses no handler of the windows beside the panel that
+// is missing from the list the windows are checked against.
+TEST(SettingsSnapshot, EveryWindowHandlerTheRecallPressesIsListed) {
+    Scope scope;
+    scope.hooks.generator = true;
+    IniText written;
+    writeSnapshot(written, scope.panel(), scope.hooks);
+    std::string ones = written.text(), zeros = written.text();
+    for (size_t at = 0; (at = ones.find("=0\r", at)) != std::string::npos;) ones[at + 1] = '1';
+    for (size_t at = 0; (at = zeros.find("=1\r", at)) != std::string::npos;) zeros[at + 1] = '0';
+    const auto listed = snapshotWindowHandlers(dqu7700Profile());
+    size_t pressed = 0;
+    for (const std::string& text : {ones, zeros}) {
+        Scope recalled;
+        recallSnapshot(IniText(text), recalled.panel(), recalled.engine.acquisition(),
+                       recalled.hooks);
+        pressed += recalled.hooks.clicks.size();
+        for (const auto& click : recalled.hooks.clicks)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), click), listed.end()) << click;
+    }
+    EXPECT_GT(pressed, 40u);
+}
+
+// Values that are no numbers, or out of their range, leave each control and setting as it was.
 TEST(SettingsSnapshot, AnEmptyOrBadSnapshotKeepsThePanel) {
     Scope scope;
+    auto& display = scope.engine.state().display;
+    display.PersistenceDuration = 63;
+    display.PersistenceDepthMask = 15;
+    scope.panel().move("TrackBar1", -20);
     const auto code = scope.engine.state().panel.TimeBaseCode;
     recallSnapshot(IniText("[Time]\r\n1ms=x\r\n5ms=\r\n[CH1]\r\nPosition=abc\r\nOn=0.5\r\n"
                            "[Persistence]\r\nDuration=-3\r\nDuration2=99999\r\n"),
@@ -240,9 +269,9 @@ TEST(SettingsSnapshot, AnEmptyOrBadSnapshotKeepsThePanel) {
     EXPECT_EQ(scope.engine.state().panel.TimeBaseCode, code);
     EXPECT_TRUE(scope.controls().down("SpeedButton2ms"));
     EXPECT_TRUE(scope.controls().down("CH1on"));
-    EXPECT_EQ(scope.controls().position("TrackBar1"), 0);
-    EXPECT_LE(scope.engine.state().display.PersistenceDuration, 255);
-    EXPECT_GE(scope.engine.state().display.PersistenceDepthMask, 0);
+    EXPECT_EQ(scope.controls().position("TrackBar1"), -20);
+    EXPECT_EQ(display.PersistenceDuration, 63);
+    EXPECT_EQ(display.PersistenceDepthMask, 15);
     EXPECT_TRUE(scope.hooks.generatorSet.empty());  // [Device] Generator reads as 0
 }
 

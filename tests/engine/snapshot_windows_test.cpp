@@ -7,30 +7,40 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "display/render/scope_screen.h"
 #include "display/ui/add_text_dialog.h"
 #include "display/ui/screen_widget.h"
 #include "engine/core/ini_text.h"
+#include "engine/core/settings_snapshot.h"
 #include "generator/core/generator_panel.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_window.h"
 #include "generator/ui/more_functions_dialog.h"
 #include "platform/core/no_device_link.h"
+#include "recorder/ui/recorder_about_box.h"
+#include "recorder/ui/recorder_add_text_dialog.h"
+#include "recorder/ui/recorder_file_error_dialog.h"
+#include "recorder/ui/recorder_window.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/data_files_host.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/probe_warning_dialog.h"
 #include "scope/ui/scope_windows.h"
 #include "scope/ui/screen_host.h"
+#include "scope/ui/spectrum_host.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/temp_dir.h"
@@ -40,6 +50,22 @@ namespace {
 
 using testing::TempDir;
 
+// Every "section/key" of a snapshot file with its value.
+std::map<std::string, std::string> keysOf(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::string section;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with('[')) {
+            section = line.substr(1, line.find(']') - 1);
+        } else if (const auto eq = line.find('='); eq != std::string::npos) {
+            keys[section + "/" + line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+    return keys;
+}
+
 class SnapshotWindowsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
@@ -48,10 +74,15 @@ class SnapshotWindowsTest : public ::testing::Test {
         windows.Form12 = &warnings;
         windows.Bode_plot = bode.get();
         windows.BtnBottomDlg1_fgen = &moreFunctions;
+        windows.Form1_rec = &recorderWindow;
+        windows.form_9rec = &recorderAddText;
+        windows.Form5_rec = &recorderFileError;
+        windows.AboutBox_rec = &recorderAbout;
         std::filesystem::create_directories(dir.path() / "config");
         testing::writeFile(dir.path() / "config" / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
         auto env = testing::headlessEnvironment(dir.path());
         form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
+        form->connectRecorder();
         host().chooseFile = [this](const FileDialogRequest&) {
             return QString::fromStdString(file.string());
         };
@@ -59,7 +90,10 @@ class SnapshotWindowsTest : public ::testing::Test {
         form->Timer3Timer();
         form->Timer3Timer();
     }
-    ~SnapshotWindowsTest() override { form.reset(); }
+    ~SnapshotWindowsTest() override {
+        recorderWindow.FastTimer1->stop();
+        form.reset();
+    }
 
     DataFilesHost& host() { return *form->dataFilesHost; }
     TForm1_fgen& panel() { return *windows.Form1_fgen; }
@@ -83,6 +117,10 @@ class SnapshotWindowsTest : public ::testing::Test {
     TForm12 warnings;
     TBtnBottomDlg1_fgen moreFunctions;
     std::unique_ptr<TBode_plot> bode = std::make_unique<TBode_plot>();
+    TForm1_rec recorderWindow;
+    Tform_9rec recorderAddText;
+    TForm5_rec recorderFileError;
+    TAboutBox_rec recorderAbout;
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;
     std::filesystem::path file = dir.path() / "all.set";
@@ -148,6 +186,100 @@ TEST_F(SnapshotWindowsTest, GeneratorMarkersReadoutsAndCircuitAnalyserComeBack) 
     EXPECT_TRUE(form->SampleRate1->isChecked());
     EXPECT_TRUE(bode->vRangeButtons[5]->isChecked());  // the analyser follows CH1's range
     EXPECT_FALSE(bode->vRangeButtons[1]->isChecked());
+}
+
+// Every key of the format: saved from the window as it starts, saved again after a user changed
+// the panel, the menus and the spectrum options; each file recalled into the window set the
+// other way and saved again gives the same file.
+TEST_F(SnapshotWindowsTest, EveryKeyRoundTripsThroughTheWindow) {
+    form->SpeedButton25->click();  // the generator panel exists in both files
+    setGenerator(6, panel().SpeedButton10, 500, 127, 8.0, 5.0);
+    const auto first = dir.path() / "first.set";
+    const auto second = dir.path() / "second.set";
+    const auto save = [this](const std::filesystem::path& to) {
+        file = to;
+        host().SaveSettings1->trigger();
+        return keysOf(testing::readFile(to));
+    };
+    const auto recall = [this](const std::filesystem::path& from) {
+        file = from;
+        host().RecallSettings1->trigger();
+    };
+    const auto item = [this](const char* name) {
+        QAction* a = form->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    };
+    const auto button = [this](const char* name) {
+        auto* b = form->findChild<QToolButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    };
+    const auto before = save(first);
+
+    auto& front = engine.frontPanel();
+    for (const char* name :
+         {"SpeedButton05ms", "x101", "SpeedButton50mv1", "SpeedButton29", "SpeedButton__ac2",
+          "SpeedButton7", "SpeedButton4", "SpeedButton6", "CH2on", "SpeedButton005us"})
+        front.press(name);
+    front.move("TrackBar3", 200);
+    front.move("TrackBar1", -40);
+    engine.acquisition().N161Click();
+    form->spectrumHost->fft1->click();  // the spectrum's items and buttons
+    for (const char* name : {"Hamming1", "Average1", "MarkersFFTdBf1"}) item(name)->trigger();
+    button("SpeedButtonLog")->click();
+    button("SpeedButtonZoom4")->click();
+    form->spectrumHost->SpeedButton22->click();
+    for (const char* name :
+         {"Markers1", "InvertCH11", "XYplot1", "RMSCalculation1", "dBmValue1", "DotJoin1"})
+        item(name)->trigger();
+    setGenerator(4, panel().SpeedButton11, 250, 100, 55.0, 3.0);
+    const auto after = save(second);
+
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_GT(before.size(), 190u);
+    int differing = 0;
+    for (const auto& [key, value] : before) differing += after.at(key) != value;
+    EXPECT_GT(differing, 30);
+    EXPECT_EQ(after.at("Math/XY_Plot"), "1");
+    EXPECT_EQ(after.at("FFT_Options/Average"), "1");
+
+    for (const auto& [from, expected] :
+         {std::pair{first, before}, std::pair{second, after}, std::pair{first, before}}) {
+        recall(from);
+        const auto again = save(dir.path() / "again.set");
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(again.at(key), value) << key << " recalled from " << from.filename();
+    }
+    EXPECT_FALSE(item("XYplot1")->isChecked());
+}
+
+// Each handler a recall can press is one the real windows have (the recorder and the generator
+// panel open); a name no window has is reported once.
+TEST_F(SnapshotWindowsTest, EveryHandlerOfTheRecallIsPressedThroughTheWindows) {
+    form->SpeedButton25->click();
+    ASSERT_NE(form->recorderWindow(), nullptr);
+    // A note a handler shows (the one of "Vector Average") is answered at once.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    answer.start(0);
+    for (const std::string& handler : snapshotWindowHandlers(engine.profile()))
+        EXPECT_TRUE(host().pressHandler(handler)) << handler;
+    answer.stop();
+
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg) warnings << text;
+        });
+    host().pressOrReport("NoSuchItem1Click");
+    host().pressOrReport("NoSuchItem1Click");
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("NoSuchItem1Click")));
 }
 
 TEST_F(SnapshotWindowsTest, BadGeneratorValuesTakeTheirDefaultsAndTheRecallCarriesOn) {

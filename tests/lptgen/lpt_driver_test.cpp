@@ -61,14 +61,16 @@ TEST(LptGeneratorDriver, EachSequenceMakesItsNumberOfWrites) {
 }
 
 TEST(LptGeneratorDriver, AClosedGateTouchesNoRegisterAndClearsBusy) {
-    for (int closed = 0; closed < 2; ++closed) {
+    for (const char* why : {"HW_Gen 0", "PortDriverError", "demo mode"}) {
         for (const Routine& routine : kRoutines) {
-            SCOPED_TRACE(std::string(routine.name) + (closed ? " HW_Gen 0" : " PortDriverError"));
+            SCOPED_TRACE(std::string(routine.name) + " " + why);
             LptRig rig;
-            if (closed)
+            if (why[0] == 'H')
                 rig.state.link.HW_Gen = 0;
-            else
+            else if (why[0] == 'P')
                 rig.portDriverError = 1;
+            else
+                rig.generator.setDemoMode(true);
             rig.state.GenOutputOff = 0;
             if (std::string(routine.name) != "keep-alive") rig.state.GenBusy = 1;
             routine.run(rig);

@@ -29,7 +29,7 @@ LptGeneratorDriver::LptGeneratorDriver(GeneratorState& state, LptGeneratorState&
     : state_(state), lpt_(lpt), port_(port), portDriverError_(portDriverError) {}
 
 bool LptGeneratorDriver::gateOpen() const {
-    return state_.link.HW_Gen > 0 && portDriverError_ == 0;
+    return state_.link.HW_Gen > 0 && portDriverError_ == 0 && !demo_;
 }
 
 void LptGeneratorDriver::readControl() {

@@ -8,9 +8,10 @@
 // The port may be shared with a parallel-port oscilloscope: every control write keeps the
 // other bits as read, so the scope's bit 1 stays as the scope left it.
 //
-// Nothing is written unless the gate is open: a generator is configured (HW_Gen > 0) and the
-// port could be opened (no PortDriverError). Every routine that ends by clearing GenBusy clears
-// it also when the gate is closed, so callers waiting on it never hang.
+// Nothing is written unless the gate is open: a generator is configured (HW_Gen > 0), the port
+// could be opened (no PortDriverError) and the program is not in demo mode, which opens no port.
+// Every routine that ends by clearing GenBusy clears it also when the gate is closed, so callers
+// waiting on it never hang.
 
 #include <cstdint>
 
@@ -39,6 +40,7 @@ class LptGeneratorDriver {
                        const uint8_t& portDriverError);
 
     bool gateOpen() const;
+    void setDemoMode(bool demo) { demo_ = demo; }
 
     // Stop sequence; clears GenBusy.
     void timer99();
@@ -65,6 +67,7 @@ class LptGeneratorDriver {
     LptGeneratorState& lpt_;
     ParallelPort& port_;
     const uint8_t& portDriverError_;
+    bool demo_ = false;
     uint8_t c0_ = 0;
     uint8_t c1_ = 0;
 };

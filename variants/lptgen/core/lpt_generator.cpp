@@ -20,7 +20,7 @@ void LptGenerator::laske() {
     view_.showComputing(false);
 }
 
-void LptGenerator::applyLoad() {
+void LptGenerator::prepareApply() {
     switch (static_cast<GenWaveformCode>(state_.GenWaveform)) {
         case GenWaveformCode::Noise:
             lpt_.GenSampleCount = kLptFullMemory;
@@ -38,6 +38,10 @@ void LptGenerator::applyLoad() {
             break;
     }
     lpt_.GenRunBit = 1;
+}
+
+void LptGenerator::applyLoad() {
+    prepareApply();
     if (state_.GenSettingsOnly) {
         state_.GenSettingsOnly = 0;
         state_.GenBusy = 1;

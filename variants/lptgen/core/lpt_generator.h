@@ -35,6 +35,9 @@ class LptGenerator {
     // Computes the table and loads it (or stops the output when it is off). GenBusy is 0 on
     // return.
     void laske();
+    // The apply step's part before the read-outs: noise and sweep take their N, a sweep sends
+    // its words with the run bit off; the run bit ends set.
+    void prepareApply();
     // The load of the apply step for the selected waveform: noise and sweep set their N first
     // (a sweep sends its words with the run bit off before the load); an offset change alone
     // sends the words only. GenBusy is 0 on return.
@@ -42,6 +45,8 @@ class LptGenerator {
     // Output off with one more pulse, then the preview is redrawn.
     void Disable();
     void asetus() { driver_.asetus(); }
+    // In demo mode nothing is written, whatever HW_Gen says.
+    void setDemoMode(bool demo) { driver_.setDemoMode(demo); }
     void Timer6Timer() { driver_.Timer6Timer(); }
     void sweep_count() { lpt_sweep_count(state_, lpt_); }
     void laske_1();
