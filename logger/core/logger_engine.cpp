@@ -91,6 +91,9 @@ void LoggerEngine::start(milliseconds now) {
             return;
         }
     }
+    // A row below 1 s comes only from an opened file and shows the 100 samples/s record
+    // magnified: a new recording runs at 1 s, whose time step it shares.
+    if (!state_.timeDiv->shown) state_.timeDiv = timeDivRow(kStartTimeDiv);
     const TimeDivRow& row = *state_.timeDiv;
     state_.recordedTimeDiv = std::string(row.caption);
     for (int c = 0; c < kChannels; ++c) state_.recordedRanges[c] = state_.rangeCaption(c);

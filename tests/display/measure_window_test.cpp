@@ -224,24 +224,39 @@ TEST_F(MeasureWindowTest, PhaseAndRmsServicesReadTheCaptureFrame) {
 }
 
 TEST_F(MeasureWindowTest, ThresholdOptionsChangeTheNextMeasurement) {
-    fillFrame();
+    // CH1: trapezoids rising and falling over 20 samples, so the width depends on the level
+    // where it is cut.
+    for (int i = 0; i < kChannelSamples; ++i) {
+        const int k = i % 100;
+        const int level = k < 20   ? 64 + 128 * k / 20
+                          : k < 40 ? 192
+                          : k < 60 ? 192 - 128 * (k - 40) / 20
+                                   : 64;
+        frame()[static_cast<size_t>(kCh1Offset + i)] = level;
+        frame()[static_cast<size_t>(kCh2Offset + i)] = 128;
+    }
     form->MoreData1Click();
     parameters.rowBox(r::kPositiveWidth)->click();
-    EXPECT_EQ(parameters.cell(r::kPositiveWidth, 1), "0.240 ms");  // 30 samples
+    const QString atHalf = parameters.cell(r::kPositiveWidth, 1);
+    ASSERT_TRUE(atHalf.endsWith(QStringLiteral(" ms"))) << atHalf.toStdString();
     parameters.GrSpeedButton3->click();
     EXPECT_TRUE(thresholds.isVisible());
     EXPECT_EQ(thresholds.ComboBox3->currentIndex(), 5);
     thresholds.ComboBox3->setCurrentIndex(1);
     EXPECT_EQ(state().display.Ch1WidthThreshold, 1);
     thresholds.hide();
-    // Instant edges: 10 % cuts the same pulses; the grid follows at the next measurement.
+    // Cut lower on the slopes, the pulses are wider; the grid follows at the next measurement.
+    EXPECT_EQ(parameters.cell(r::kPositiveWidth, 1), atHalf);
     form->measure();
-    EXPECT_EQ(parameters.cell(r::kPositiveWidth, 1), "0.240 ms");
+    const QString atTenth = parameters.cell(r::kPositiveWidth, 1);
+    EXPECT_GT(atTenth.section(QLatin1Char(' '), 0, 0).toDouble(),
+              atHalf.section(QLatin1Char(' '), 0, 0).toDouble() + 0.05)
+        << atHalf.toStdString() << " " << atTenth.toStdString();
     // A hidden window is not measured.
     parameters.hide();
     frame().fill(128);
     form->measure();
-    EXPECT_EQ(parameters.cell(r::kPositiveWidth, 1), "0.240 ms");
+    EXPECT_EQ(parameters.cell(r::kPositiveWidth, 1), atTenth);
 }
 
 // "Help" opens the oscilloscope's help file from the program's "Info" folder, by absolute

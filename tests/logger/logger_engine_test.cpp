@@ -168,6 +168,15 @@ TEST(LoggerEngine, CounterRulesTakeEveryIntervalAcrossWrapAndJumps) {
     EXPECT_TRUE(rig.state.recording);
 }
 
+TEST(LoggerEngine, RunAfterAHiddenRowRecordsAtOneSecond) {
+    Rig rig;
+    rig.state.timeDiv = timeDivRow("0.5s");  // as an opened file leaves it
+    rig.engine.runClick(true, rig.now);
+    EXPECT_EQ(rig.state.recordedTimeDiv, "1s");
+    rig.run(milliseconds(1000));
+    EXPECT_EQ(rig.state.samplesTaken, 99);
+}
+
 TEST(LoggerEngine, AStalledWindowLosesNoSample) {
     Rig rig;
     rig.engine.runClick(true, rig.now);
