@@ -1,13 +1,14 @@
 #pragma once
 // What the benchmarks of one program share. They run in one process, in an order Google
 // Benchmark chooses: the one application object must serve each of them, so it is always a
-// QGuiApplication (the redraw benchmarks draw text), made by whichever runs first.
+// QApplication (the redraw benchmarks draw text, the circuit analyser's is a window), made by
+// whichever runs first.
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstring>
 #include <filesystem>
 
@@ -19,7 +20,7 @@ inline void ensureApplication() {
     static int argc = 1;
     static char name[] = "benchmarks";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    static QApplication app(argc, argv);
 }
 
 // A large generated file and its folder are removed even when the run stops on a signal

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GeneratorLinkState link;
     GeneratorState state(link);
     const GeneratorFileValues values = readGeneratorSettings(ini, state);
+    readUsbGeneratorSettings(ini, state);
     check(state.GenOffsetTrim >= -3 && state.GenOffsetTrim <= 3);
     check(state.GenGainTrim >= 0 && state.GenGainTrim <= 7);
     check(state.GenComPort.size() <= kComPortMaxLength);

@@ -79,14 +79,21 @@ std::string sweepEditText(double value) {
     return std::string(text.data(), result.ptr);
 }
 
-GenLinkServer::GenLinkServer(SharedBlock& block, GeneratorPanelPort& panel, EventPump& pump,
+GenLinkServer::GenLinkServer(SharedBlock& block, PanelFinder panel, EventPump& pump,
                              std::function<void()> pressFunctionGenerator,
                              std::filesystem::path libraryFolder)
     : block_(block),
-      panel_(panel),
+      findPanel_(std::move(panel)),
       pump_(pump),
       pressFunctionGenerator_(std::move(pressFunctionGenerator)),
       libraryFolder_(std::move(libraryFolder)) {}
+
+GenLinkServer::GenLinkServer(SharedBlock& block, GeneratorPanelPort& panel, EventPump& pump,
+                             std::function<void()> pressFunctionGenerator,
+                             std::filesystem::path libraryFolder)
+    : GenLinkServer(
+          block, [&panel] { return &panel; }, pump, std::move(pressFunctionGenerator),
+          std::move(libraryFolder)) {}
 
 void GenLinkServer::poll() {
     const ReentryGuard guard(busy_);
@@ -99,10 +106,11 @@ void GenLinkServer::poll() {
                          block_.word(Block::kAmplitude), block_.word(Block::kOffset),
                          block_.word(Block::kSweepStop), block_.word(Block::kSweepTime)};
 
+    current_ = findPanel_();
     std::string libraryFile;
     if (words.function == Block::kLibraryFile) {
         libraryFile = libraryFileFromBlock(block_, libraryFolder_);
-        panel_.setSequenceLibFile(libraryFile);
+        if (current_ != nullptr) panel().setSequenceLibFile(libraryFile);
     }
 
     const bool newStart =
@@ -111,7 +119,7 @@ void GenLinkServer::poll() {
         // Opening the panel is all this poll does.
         pressFunctionGenerator_();
     } else {
-        if (panel_.GeneratorCreated() && control == Block::kControlStop &&
+        if (panelCreated() && control == Block::kControlStop &&
             state_.GenLinkLastControl != Block::kControlStop)
             stop();
 
@@ -122,8 +130,7 @@ void GenLinkServer::poll() {
             words.offset != state_.GenLinkLastOffset ||
             // A new library file with the same values is a new waveform too.
             (words.function == Block::kLibraryFile && libraryFile != lastLibraryFile_);
-        if (words.function != 0 && control != Block::kControlStop && panel_.GeneratorCreated() &&
-            changed) {
+        if (words.function != 0 && control != Block::kControlStop && panelCreated() && changed) {
             apply(words);
             lastLibraryFile_ = libraryFile;
         }
@@ -136,9 +143,9 @@ void GenLinkServer::poll() {
 
 void GenLinkServer::stop() {
     for (Button b : {Button::Sine, Button::Square, Button::Triangle, Button::MoreFunctions})
-        panel_.setButtonDown(b, false);
-    panel_.setGenOutputOff(true);
-    panel_.Disable();
+        panel().setButtonDown(b, false);
+    panel().setGenOutputOff(true);
+    panel().Disable();
     // A later start then re-applies the present settings.
     state_.GenLinkLastFunction = 0;
 }
@@ -170,13 +177,13 @@ void GenLinkServer::releaseLastFunction() {
         case Block::kSquare:
         case Block::kTriangle: {
             const Button b = waveformButton(state_.GenLinkLastFunction);
-            panel_.setButtonDown(b, false);
-            panel_.clickButton(b);
+            panel().setButtonDown(b, false);
+            panel().clickButton(b);
             break;
         }
         case Block::kSweep:
-            panel_.setButtonDown(Button::Sweep, false);
-            panel_.clickButton(Button::Sweep);
+            panel().setButtonDown(Button::Sweep, false);
+            panel().clickButton(Button::Sweep);
             break;
         default:
             break;
@@ -185,58 +192,58 @@ void GenLinkServer::releaseLastFunction() {
 
 void GenLinkServer::applySweep(double frequency, double sweepStop, double sweepTime, double offset,
                                double amplitude) {
-    panel_.setButtonDown(Button::Sweep, true);
+    panel().setButtonDown(Button::Sweep, true);
     for (Button b : {Button::Sine, Button::Square, Button::Triangle})
-        panel_.setButtonDown(b, false);
-    panel_.setVisible(Control::FilterOnButton, false);
-    panel_.setVisible(Control::FrequencySlider, false);
-    panel_.setVisible(Control::DutySlider, false);
-    panel_.setVisible(Control::SweepPanel, true);
-    panel_.writePreview(10, 5, kSweepPreviewText);
-    panel_.setGenOutputOff(false);
-    panel_.setSweepEdits(sweepEditText(frequency), sweepEditText(sweepStop),
-                         sweepEditText(sweepTime));
-    panel_.setGenWaveform(kWaveformSweep);
-    panel_.setGenNoiseOrSweep(true);
+        panel().setButtonDown(b, false);
+    panel().setVisible(Control::FilterOnButton, false);
+    panel().setVisible(Control::FrequencySlider, false);
+    panel().setVisible(Control::DutySlider, false);
+    panel().setVisible(Control::SweepPanel, true);
+    panel().writePreview(10, 5, kSweepPreviewText);
+    panel().setGenOutputOff(false);
+    panel().setSweepEdits(sweepEditText(frequency), sweepEditText(sweepStop),
+                          sweepEditText(sweepTime));
+    panel().setGenWaveform(kWaveformSweep);
+    panel().setGenNoiseOrSweep(true);
 
     // The panel's range follows the start frequency; the millihertz unit follows the stop.
     if (frequency >= kKiloHertzFrom) frequency /= 1000;
     if (sweepStop < kMilliHertzBelow) frequency *= 1000;
     clampOutput(offset, amplitude);
-    panel_.set_fg({frequency, offset, amplitude});
-    panel_.StartSweepClick();
+    panel().set_fg({frequency, offset, amplitude});
+    panel().StartSweepClick();
 }
 
 void GenLinkServer::applyWaveform(int32_t function, double frequency, double offset,
                                   double amplitude) {
-    panel_.pressRange(generatorRangeFor(frequency));
+    panel().pressRange(generatorRangeFor(frequency));
     if (frequency >= kKiloHertzFrom)
         frequency /= 1000;
     else if (frequency < kMilliHertzBelow)
         frequency *= 1000;
     clampOutput(offset, amplitude);
-    panel_.set_fg({frequency, offset, amplitude});
-    panel_.setGenOutputOff(false);
+    panel().set_fg({frequency, offset, amplitude});
+    panel().setGenOutputOff(false);
 
     if (function != Block::kLibraryFile) {
         const Button b = waveformButton(function);
-        panel_.setButtonDown(b, true);
-        panel_.clickButton(b);
+        panel().setButtonDown(b, true);
+        panel().clickButton(b);
         return;
     }
-    if (panel_.file3_count()) {
+    if (panel().file3_count()) {
         for (Button b : {Button::Sine, Button::Square, Button::Triangle})
-            panel_.setButtonDown(b, false);
-        panel_.setVisible(Control::FrequencySlider, true);
-        panel_.setVisible(Control::DutySlider, false);
-        panel_.setGenOutputOff(false);
-        panel_.setGenWaveform(kWaveformLibraryFile);
-        panel_.setGenFilterOn(false);
-        panel_.setGenNoiseOrSweep(false);
+            panel().setButtonDown(b, false);
+        panel().setVisible(Control::FrequencySlider, true);
+        panel().setVisible(Control::DutySlider, false);
+        panel().setGenOutputOff(false);
+        panel().setGenWaveform(kWaveformLibraryFile);
+        panel().setGenFilterOn(false);
+        panel().setGenNoiseOrSweep(false);
         pump_.processPending();
     }
     // A file that cannot be opened leaves the waveform alone; the settings apply all the same.
-    panel_.Timer8Timer();
+    panel().Timer8Timer();
 }
 
 }  // namespace vaskoria

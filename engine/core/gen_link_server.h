@@ -44,6 +44,12 @@ class GenLinkServer {
   public:
     // `pressFunctionGenerator` is the main window's "Function Generator" button: it creates the
     // panel on first use and shows it. `libraryFolder` holds the library waveform files.
+    // `panel` finds the generator panel: null while it has not been made.
+    using PanelFinder = std::function<GeneratorPanelPort*()>;
+    GenLinkServer(SharedBlock& block, PanelFinder panel, EventPump& pump,
+                  std::function<void()> pressFunctionGenerator,
+                  std::filesystem::path libraryFolder);
+    // A panel that is always there.
     GenLinkServer(SharedBlock& block, GeneratorPanelPort& panel, EventPump& pump,
                   std::function<void()> pressFunctionGenerator,
                   std::filesystem::path libraryFolder);
@@ -65,8 +71,12 @@ class GenLinkServer {
                     double amplitude);
     void applyWaveform(int32_t function, double frequency, double offset, double amplitude);
 
+    GeneratorPanelPort& panel() { return *current_; }
+    bool panelCreated() const { return current_ != nullptr && current_->GeneratorCreated(); }
+
     SharedBlock& block_;
-    GeneratorPanelPort& panel_;
+    PanelFinder findPanel_;
+    GeneratorPanelPort* current_ = nullptr;  // the panel during a poll
     EventPump& pump_;
     std::function<void()> pressFunctionGenerator_;
     std::filesystem::path libraryFolder_;

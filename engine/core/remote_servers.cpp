@@ -6,7 +6,7 @@ namespace vaskoria {
 
 RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring)
     : scopeLink_(*blocks.ScopeLinkView, wiring.panel),
-      genLink_(*blocks.GenLinkView, wiring.generator, wiring.pump,
+      genLink_(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
                std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)) {}
 
 }  // namespace vaskoria

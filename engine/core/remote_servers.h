@@ -22,7 +22,7 @@ class RemoteServers {
     struct Wiring {
         ScopeLinkPanelPort& panel;  // the core's remote-control panel
         EventPump& pump;
-        GeneratorPanelPort& generator;
+        GenLinkServer::PanelFinder generator;  // the generator panel, null before it is made
         std::function<void()> pressFunctionGenerator;  // the main window's SpeedButton25Click
         std::filesystem::path libraryFolder;           // the library waveform files
     };

@@ -30,7 +30,7 @@ std::optional<BodeDataFile> parseDataFile(std::string_view bytes, std::string& e
         if (end == std::string_view::npos) end = bytes.size();
         std::string_view line = bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
+        lines.emplace_back(line.substr(0, kMaxDataFileLine));
         start = end + 1;
     }
     BodeDataFile file;
@@ -68,7 +68,10 @@ std::optional<BodeDataFile> readDataFile(const std::filesystem::path& path, std:
         error = "Cannot open " + path.string() + ".";
         return {};
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // One byte more than the size: a file that grew meanwhile is still read only so far.
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (in.bad()) {
         error = "Cannot read " + path.string() + ".";
         return {};

@@ -19,13 +19,15 @@ struct BodeDataFile {
 };
 
 inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
+// A result line is a few dozen characters; a longer line read from a file is cut to this.
+inline constexpr std::size_t kMaxDataFileLine = 1024;
 
 // The file's bytes. An annotation with no lines is not written.
 std::string encodeDataFile(const std::vector<std::string>& table,
                            const std::optional<Annotation>& note);
 
-// Parses a file's bytes; nothing, with `error` set, when the annotation block is short or
-// not numeric.
+// Parses a file's bytes, each line cut to kMaxDataFileLine; nothing, with `error` set, when the
+// annotation block is short or not numeric.
 std::optional<BodeDataFile> parseDataFile(std::string_view bytes, std::string& error);
 
 // Reads and parses a file (at most kMaxDataFileBytes).

@@ -87,7 +87,8 @@ bool GeneratorLink::startup() {
     if (demoMode_ || state_.GenAlive) return false;
     USBPortOpen();
     if (!listening_) return false;
-    timer6_ = now_ + kAliveWindow;
+    startupPhase_ = StartupPhase::Sending;
+    sendingDeadline_ = now_ + kDrainLimit;
     return true;
 }
 
@@ -132,8 +133,10 @@ bool GeneratorLink::ComPort1_Open() {
     if (port_.open(state_.GenComPort, generatorPortSettings(), error)) return true;
     state_.GenAlive = 0;
     listening_ = false;
+    startupPhase_ = StartupPhase::Idle;
+    timer6_.reset();
     events_.linkMessage(gen_link_text::kUsbCable);
-    events_.linkEndProgram();
+    events_.linkUnreachable();
     return false;
 }
 
@@ -180,11 +183,18 @@ void GeneratorLink::tick(Clock now) {
         timer7_.reset();
         state_.GenBodeWaitDone = 1;
     }
-    // Timer5 runs out first when both are due: the port opened for the configuration closes 4 s
-    // after it, whatever the alive check then does.
-    if (timer5_ && now_ >= *timer5_) closeWhenDrained();
+    // The alive window starts once the configuration has left the queue: a check while it is
+    // still going out would report a generator that has not had the chance to answer.
+    if (startupPhase_ == StartupPhase::Sending &&
+        (!port_.isOpen() || port_.bytesToWrite() == 0 || now_ >= *sendingDeadline_)) {
+        startupPhase_ = StartupPhase::Waiting;
+        timer6_ = now_ + kAliveWindow;
+    }
+    // The port stays open for the reply while the start-up runs.
+    if (timer5_ && now_ >= *timer5_ && !starting()) closeWhenDrained();
     if (timer6_ && now_ >= *timer6_) {
         timer6_.reset();
+        startupPhase_ = StartupPhase::Idle;
         events_.linkStartupEnded();
         if (!state_.GenAlive) events_.linkMessage(gen_link_text::kPowerAdapter);
         if (port_.isOpen() && !timer5_) restartTimer5();
@@ -205,6 +215,8 @@ void GeneratorLink::closeWhenDrained() {
 void GeneratorLink::shutdown() {
     timer5_.reset();
     timer6_.reset();
+    startupPhase_ = StartupPhase::Idle;
+    listening_ = false;
     if (!port_.isOpen()) return;
     if (!pump_.waitUntil([this] { return port_.bytesToWrite() == 0; }, kDrainLimit))
         events_.linkMessage(gen_link_text::kStalled);

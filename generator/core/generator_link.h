@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "generator/core/generator_device.h"
 #include "generator/core/generator_state.h"
 #include "platform/core/event_pump.h"
 #include "platform/serial/serial_port.h"
@@ -21,19 +22,11 @@ namespace vaskoria {
 inline constexpr const char* kGenConfigurationFile = "dgu7701.bit";
 inline constexpr const char* kGenDeviceName = "DGU7700";
 
-// What the link reports to its panel.
-class GeneratorLinkPort {
-  public:
-    virtual ~GeneratorLinkPort() = default;
-    virtual void linkMessage(const std::string& text) = 0;  // information, OK
-    virtual void linkEndProgram() = 0;                      // the port could not be opened
-    virtual void linkStartupEnded() = 0;                    // enable the panel, redraw read-out
-};
-
 namespace gen_link_text {
 inline constexpr const char* kUsbCable =
     "No Function Generator response.\rPlease make sure that the USB cable is connected.\r"
-    "If connected: Disconnect and reconnect the USB cable.\r\rProgram will be closed.";
+    "If connected: Disconnect and reconnect the USB cable.\r\rThe generator panel tries again "
+    "when it is opened next.";
 inline constexpr const char* kPowerAdapter =
     "No Function Generator response.\rCheck the power adapter connection.\r"
     "Disconnect and reconnect the power adapter and restart Vaskoria.\r";
@@ -63,8 +56,11 @@ class GeneratorLink {
     bool demoMode() const { return demoMode_; }
 
     // First connection: discovery, open, configuration. True when the load started (the panel
-    // then shows "LOADING..." until linkStartupEnded).
+    // then shows "LOADING..." until linkStartupEnded). The alive check comes kAliveWindow after
+    // the configuration has left the port's queue (at most kDrainLimit after it was written).
     bool startup();
+    // A start-up is running: the configuration is being sent or the alive check is due.
+    bool starting() const { return startupPhase_ != StartupPhase::Idle; }
 
     // Timers: advance the clock.
     void tick(Clock now);
@@ -84,7 +80,8 @@ class GeneratorLink {
     void disableOutput();  // the link's part of `Disable`
 
     // Closes the port after its queue has drained (waiting at most kDrainLimit); for the
-    // panel's close and the program's end.
+    // panel's close and the program's end. A start-up still running ends without its check;
+    // the next startup() connects again.
     void shutdown();
 
     bool portOpen() const { return port_.isOpen(); }
@@ -115,6 +112,9 @@ class GeneratorLink {
     // Bytes of "123" matched so far since the configuration was sent.
     std::size_t aliveMatched_ = 0;
     bool listening_ = false;
+    enum class StartupPhase : uint8_t { Idle, Sending, Waiting };
+    StartupPhase startupPhase_ = StartupPhase::Idle;
+    std::optional<Clock> sendingDeadline_;
 };
 
 }  // namespace vaskoria

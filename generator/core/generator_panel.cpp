@@ -13,20 +13,11 @@ namespace vaskoria {
 
 namespace {
 
-constexpr GenRangeRow kRanges[8] = {
-    {"0.1", 1, 3, 5, 10, 100, " mHz    ", 10, 1e-6},
-    {"1", 2, 5, 4, 0.1, 1, " Hz       ", 10, 1e-6},
-    {"10", 3, 4, 3, 1, 10, " Hz       ", 10, 1e-6},
-    {"100", 4, 3, 2, 10, 100, " Hz       ", 10, 1e-6},
-    {"1k", 5, 2, 1, 100, 1000, " Hz       ", 10, 1e-6},
-    {"10k", 6, 1, 6, 1000, 10000, " Hz       ", 10, 1e-6},
-    {"100k", 7, 3, 7, 10, 100, " kHz       ", 10, 1e-6},
-    {"2M", 8, 2, 0, 100, 2000, " kHz       ", 5, 2e-6},
-};
 constexpr int kFrequencySliderMax = 90;
 constexpr double kSweepLimitHz = 25000000.0;
 constexpr const char* kCaption = "Function Generator ";
 constexpr const char* kLoading = "LOADING...        ";
+constexpr const char* kNotReachable = "NOT REACHABLE     ";
 constexpr const char* kSingle25MHz =
     "Single frequency of 25MHz not possible.\r24.99999999MHz will be used instead.";
 
@@ -49,10 +40,6 @@ std::string shortestText(double value) {
 
 }  // namespace
 
-const GenRangeRow& genRangeRow(int32_t code) {
-    return kRanges[std::clamp(code, 1, 8) - 1];
-}
-
 double offsetVolts(uint8_t offsetCode) {
     return (offsetCode * 5.0 - 635.0) / 127.0;
 }
@@ -67,25 +54,29 @@ std::string frequencyReadout(const GeneratorState& state) {
 }
 
 GeneratorPanel::GeneratorPanel(GeneratorState& state, GeneratorScopePort& scope,
-                               GeneratorPanelWindowPort& view, SerialPort& port,
-                               SerialPortLister& lister, EventPump& pump)
+                               GeneratorPanelWindowPort& view, GeneratorDevice& device,
+                               EventPump& pump)
     : state_(state),
       scope_(scope),
       view_(view),
+      device_(device),
       pump_(pump),
       random_(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
-    link_ = std::make_unique<GeneratorLink>(
-        state_, port, lister, pump_, static_cast<GeneratorLinkPort&>(*this),
-        GeneratorLinkSetup{scope_.programDir(), scope_.settingsFolder()});
+    device_.connectPanel(*this);
 }
 
 GeneratorPanel::~GeneratorPanel() = default;
 
+const GenRangeRow& GeneratorPanel::rangeRow(int32_t code) const {
+    return device_.ranges()[static_cast<std::size_t>(std::clamp(code, 1, 8) - 1)];
+}
+
 void GeneratorPanel::FormCreate() {
     stopTimer8();
-    link_->setDemoMode(scope_.demoMode());
-    ini_ = std::make_unique<IniFile>(scope_.settingsDir() / kGeneratorSettingsFile);
+    device_.setDemoMode(scope_.demoMode());
+    ini_ = std::make_unique<IniFile>(scope_.settingsDir() / device_.settingsFile());
     fileValues_ = readGeneratorSettings(*ini_, state_);
+    device_.readSettings(*ini_);
     scope_.circuitAnalyserSettingsRead(fileValues_);
     scope_.setFineTunePositions(7 - state_.GenGainTrim, state_.GenOffsetTrim + 3);
     view_.showOffsetText("0.00", false);
@@ -98,24 +89,35 @@ void GeneratorPanel::FormCreate() {
 }
 
 void GeneratorPanel::startup() {
-    link_->setDemoMode(scope_.demoMode());
+    reconnect_ = false;
+    device_.setDemoMode(scope_.demoMode());
     if (scope_.demoMode()) {
+        view_.setPanelEnabled(true);
         drawFrequency();
         return;
     }
     if (state_.GenAlive) return;
-    if (link_->startup()) {
+    if (device_.startup()) {
         view_.setPanelEnabled(false);
         view_.showFrequencyText(kLoading);
     }
 }
 
+void GeneratorPanel::shown() {
+    if (reconnect_) startup();
+}
+
 bool GeneratorPanel::FormClose(bool writePlaces) {
     state_.link.GenOutputMode = 0;
     Disable();
-    link_->shutdown();
+    // A start-up cut short here never ends its check: the next showing starts it again.
+    if (device_.starting()) reconnect_ = true;
+    device_.shutdown();
     scope_.circuitAnalyserSettingsToWrite(fileValues_, writePlaces);
-    if (ini_) writeGeneratorSettings(*ini_, state_, fileValues_, writePlaces);
+    if (ini_) {
+        writeGeneratorSettings(*ini_, state_, fileValues_, writePlaces);
+        device_.writeSettings(*ini_);
+    }
     stopTimer8();
     view_.setRepetitionTimer(std::nullopt);
     scope_.closeWaveEditorAndCircuitAnalyser();
@@ -127,8 +129,11 @@ void GeneratorPanel::linkMessage(const std::string& text) {
     view_.message(text);
 }
 
-void GeneratorPanel::linkEndProgram() {
-    scope_.closeScopeWindow();
+// The oscilloscope and its captures stay; the panel waits, disabled, for its next showing.
+void GeneratorPanel::linkUnreachable() {
+    reconnect_ = true;
+    view_.setPanelEnabled(false);
+    view_.showFrequencyText(kNotReachable);
 }
 
 void GeneratorPanel::linkStartupEnded() {
@@ -138,8 +143,8 @@ void GeneratorPanel::linkStartupEnded() {
 
 void GeneratorPanel::tick(Clock now) {
     now_ = now;
-    link_->tick(now);
-    if (timer8Due_ && now_ >= *timer8Due_) Timer8Timer();
+    device_.tick(now);
+    if (timer8Due_ && now_ >= *timer8Due_) apply();
 }
 
 // --- read-outs -------------------------------------------------------------------------
@@ -175,14 +180,14 @@ void GeneratorPanel::drawFrequency() {
 // --- ranges and sliders -----------------------------------------------------------------
 
 void GeneratorPanel::moveFrequencySliderKeeping(double frequency) {
-    const GenRangeRow& row = genRangeRow(state_.GenRangeCode);
+    const GenRangeRow& row = rangeRow(state_.GenRangeCode);
     view_.setFrequencySlider(std::clamp(nearest((frequency - row.minimum) * 100.0 / row.maximum), 0,
                                         kFrequencySliderMax));
     state_.GenFrequency[0] = frequency;
 }
 
 void GeneratorPanel::pressRange(int32_t code) {
-    const GenRangeRow& row = genRangeRow(code);
+    const GenRangeRow& row = rangeRow(code);
     view_.setRangeButtonDown(row.code);
     state_.GenFreqDecimals = row.decimals;
     state_.GenRangeCode = row.code;
@@ -213,21 +218,21 @@ void GeneratorPanel::pressRange(int32_t code) {
 
 void GeneratorPanel::TrackBar1Change(int position) {
     stopTimer8();
-    const GenRangeRow& row = genRangeRow(state_.GenRangeCode);
+    const GenRangeRow& row = rangeRow(state_.GenRangeCode);
     position = std::clamp(position, 0, kFrequencySliderMax);
     double f = row.minimum + position * (row.minimum / row.stepDivisor);
     f = std::clamp(f, row.minimum, row.maximum);
     if (position == kFrequencySliderMax) f = row.maximum;
     state_.GenFrequency[0] = f;
     drawFrequency();
-    startTimer8();
+    startTimer8ForChange();
 }
 
 void GeneratorPanel::TrackBar2Change(int position) {
     stopTimer8();
     state_.GenOffsetCode = static_cast<uint8_t>(255 - std::clamp(position, 0, 255));
     drawOffset();
-    state_.GenSettingsOnly = 1;
+    markOffsetChange();
     pump_.processPending();
     startTimer8();
 }
@@ -237,7 +242,7 @@ void GeneratorPanel::TrackBar3Change(int position) {
     state_.GenAmplitudeVpp = (100 - std::clamp(position, 0, 99)) / 10.0;
     drawAmplitude();
     if (is(state_.GenWaveform, GenWaveformCode::Sine)) drawVrms();
-    startTimer8();
+    startTimer8ForChange();
 }
 
 void GeneratorPanel::TrackBar4Change(int position) {
@@ -246,14 +251,14 @@ void GeneratorPanel::TrackBar4Change(int position) {
     state_.GenDutyPercent = std::clamp(position / 10, 1, 99);
     state_.GenDutyPerMille = std::clamp(position, 1, 999);
     view_.showDutyText(shortestText(state_.GenDutyPerMille / 10.0));
-    startTimer8();
+    startTimer8ForChange();
 }
 
 // --- typed entries ----------------------------------------------------------------------
 
 bool GeneratorPanel::enterFrequency(const std::string& text) {
     const auto value = parseNumber(text);
-    const GenRangeRow& row = genRangeRow(state_.GenRangeCode);
+    const GenRangeRow& row = rangeRow(state_.GenRangeCode);
     if (!value || *value < row.minimum - 1e-9 || *value > row.maximum) return false;
     moveFrequencySliderKeeping(std::max(*value, row.minimum));
     drawFrequency();
@@ -269,7 +274,7 @@ void GeneratorPanel::enterOffset(const std::string& text) {
             static_cast<uint8_t>(std::clamp(nearest(v * 127.0 / 5.0) + 127, 0, 255));
         view_.setOffsetSlider(255 - state_.GenOffsetCode);
     }
-    state_.GenSettingsOnly = 1;
+    markOffsetChange();
     startTimer8();
 }
 
@@ -295,7 +300,7 @@ bool GeneratorPanel::enterAmplitude(const std::string& text) {
     const bool sine = is(state_.GenWaveform, GenWaveformCode::Sine);
     view_.setAreaVisible(GeneratorPanelWindowPort::Area::Vrms, sine);
     if (sine) drawVrms();
-    startTimer8();
+    startTimer8ForChange();
     return true;
 }
 
@@ -309,7 +314,7 @@ bool GeneratorPanel::enterVrms(const std::string& text) {
     view_.setAmplitudeSlider(std::clamp(nearest((10.0 - state_.GenAmplitudeVpp) * 10.0), 0, 99));
     drawAmplitude();
     drawVrms();
-    startTimer8();
+    startTimer8ForChange();
     return true;
 }
 
@@ -558,25 +563,26 @@ bool GeneratorPanel::file1_count() {
     const auto& start = makeFolders(folders.user) ? folders.user : folders.program;
     const auto file = view_.chooseLibraryFile(start);
     if (!file) return false;
-    return loadLibrary(*file, true);
+    return loadLibrary(*file, LibraryFileSource::UserChoice);
 }
 
 bool GeneratorPanel::file3_count(const std::string& name) {
     if (isPlainFileName(name)) {
         const auto file = resolveLibraryFile(name, libraryFolders());
-        return !file.empty() && loadLibrary(file, false);
+        return !file.empty() && loadLibrary(file, LibraryFileSource::FoundByName);
     }
     // Paths come from this program's own callers, which resolved them; nothing else is taken.
     const std::filesystem::path file(name);
     if (!file.is_absolute()) return false;
-    return loadLibrary(file, false);
+    return loadLibrary(file, LibraryFileSource::FoundByName);
 }
 
-bool GeneratorPanel::loadLibrary(const std::filesystem::path& file, bool reportUnopened) {
+bool GeneratorPanel::loadLibrary(const std::filesystem::path& file, LibraryFileSource source) {
     const std::string name = file.filename().string();
-    const LibraryFileLoad load = loadWaveLibraryFile(file, state_.buffers.GenShape);
+    const LibraryFileLoad load = loadWaveLibraryFile(file, state_.buffers.GenShape, source);
     if (!load.opened) {
-        if (reportUnopened) view_.message("The library file " + name + " cannot be opened.");
+        if (source == LibraryFileSource::UserChoice)
+            view_.message("The library file " + name + " cannot be opened.");
         return false;
     }
     if (load.reading.refusal != LibraryRefusal::None) {
@@ -601,7 +607,7 @@ void GeneratorPanel::CheckBox1Click(bool ticked) {
     state_.GenAttenuated = ticked;
     state_.GenAttenuatorCode = ticked ? 2 : 1;
     view_.redrawPreview();
-    if (asetus(state_)) link_->timer66();
+    device_.asetus();
 }
 
 void GeneratorPanel::SpeedButton34Click(bool down) {
@@ -643,7 +649,7 @@ void GeneratorPanel::GroundFixedNegativePeak1Click() {
 
 void GeneratorPanel::SyncModeMSB1Click() {
     state_.GenSyncMsb = state_.GenSyncMsb ? 0 : 1;
-    if (asetus(state_)) link_->timer66();
+    device_.asetus();
 }
 
 void GeneratorPanel::setRepetition(bool on, const std::string& text) {
@@ -669,7 +675,7 @@ void GeneratorPanel::setRepetition(bool on, const std::string& text) {
 }
 
 void GeneratorPanel::Timer9Timer() {
-    link_->Button7Click();
+    device_.burstTrigger();
 }
 
 // --- operations ---------------------------------------------------------------------------
@@ -693,27 +699,32 @@ void GeneratorPanel::waitWhileBusy() {
     view_.message(gen_link_text::kStalled);
 }
 
-void GeneratorPanel::runLaske() {
+SynthesisHooks GeneratorPanel::synthesisHooks() {
+    SynthesisHooks hooks;
+    hooks.drawPreview = [this] { view_.redrawPreview(); };
+    hooks.letEventsRun = [this] { pump_.processPending(); };
+    hooks.random = &random_;
+    return hooks;
+}
+
+void GeneratorPanel::showComputation() {
     const bool library = is(state_.GenWaveform, GenWaveformCode::Library);
     std::string caption = kCaption;
     if (library && !state_.GenLibraryFile.empty())
         caption += std::filesystem::path(state_.GenLibraryFile).filename().string();
     view_.setCaption(caption);
     view_.setFilterLabel(library, state_.GenFilterOn != 0);
-    SynthesisHooks hooks;
-    hooks.drawPreview = [this] { view_.redrawPreview(); };
-    hooks.letEventsRun = [this] { pump_.processPending(); };
-    hooks.random = &random_;
-    vaskoria::laske(state_, hooks);
-    if (state_.GenOutputOff)
-        link_->timer99();
-    else
-        link_->timer77();
+}
+
+void GeneratorPanel::runLaske() {
+    showComputation();
+    device_.laske(synthesisHooks());
 }
 
 void GeneratorPanel::laske() {
     // An apply or computation entered while another one waits runs after it, so the blocks of
     // the two never mix.
+    state_.GenSettingsOnly = 0;
     if (applying_) {
         applyPending_ = true;
         return;
@@ -735,6 +746,11 @@ void GeneratorPanel::applyTrims(int gainTrim, int offsetTrim) {
 }
 
 void GeneratorPanel::Timer8Timer() {
+    state_.GenSettingsOnly = 0;
+    apply();
+}
+
+void GeneratorPanel::apply() {
     if (applying_) {
         applyPending_ = true;
         stopTimer8();
@@ -751,17 +767,10 @@ void GeneratorPanel::Timer8Timer() {
 void GeneratorPanel::applyOnce() {
     using Area = GeneratorPanelWindowPort::Area;
     stopTimer8();
+    fullApplyPending_ = false;
     state_.GenAttenuatorCode = state_.GenAttenuated ? 2 : 1;
     view_.setAreaVisible(Area::Vrms, false);
     const int32_t w = state_.GenWaveform;
-    auto buildBlockOnly = [this] {
-        const uint8_t held = state_.GenOutputOff;
-        state_.GenOutputOff = 1;
-        state_.GenBusy = 1;
-        asetus(state_);
-        state_.GenOutputOff = held;
-        waitWhileBusy();
-    };
     if (is(w, GenWaveformCode::Noise)) {
         view_.setAreaVisible(Area::SweepPanel, false);
         view_.setAreaVisible(Area::DcCover, false);
@@ -774,7 +783,6 @@ void GeneratorPanel::applyOnce() {
         view_.setAreaVisible(Area::SweepPanel, false);
         view_.setAreaVisible(Area::NoiseNote, false);
         view_.setAreaVisible(Area::DcCover, true);
-        buildBlockOnly();
     } else {
         if (is(w, GenWaveformCode::Sine)) {
             view_.setAreaVisible(Area::Vrms, true);
@@ -783,24 +791,18 @@ void GeneratorPanel::applyOnce() {
         view_.setAreaVisible(Area::SweepPanel, false);
         view_.setAreaVisible(Area::NoiseNote, false);
         view_.setAreaVisible(Area::DcCover, false);
-        buildBlockOnly();
-        if (w == 0) state_.GenOutputOff = 1;
     }
+    device_.prepareApply();
+    waitWhileBusy();
+    if (w == 0) state_.GenOutputOff = 1;
     drawOffset();
     drawAmplitude();
     if (!is(w, GenWaveformCode::Noise) && !is(w, GenWaveformCode::Sweep) &&
         !is(w, GenWaveformCode::Dc))
         drawFrequency();
     if (state_.GenSettingsOnly) {
-        state_.GenBusy = 1;
-        if (asetus(state_)) link_->timer66();
-        const bool computes = is(w, GenWaveformCode::Sine) || is(w, GenWaveformCode::SinXOverX) ||
-                              is(w, GenWaveformCode::Noise) || is(w, GenWaveformCode::Sweep) ||
-                              is(w, GenWaveformCode::Library) || is(w, GenWaveformCode::Dc);
-        if (computes)
-            runLaske();
-        else
-            view_.redrawPreview();
+        showComputation();
+        device_.applySettingsOnly(synthesisHooks());
         waitWhileBusy();
         state_.GenSettingsOnly = 0;
     } else {
@@ -815,7 +817,7 @@ void GeneratorPanel::applyOnce() {
 }
 
 void GeneratorPanel::Disable() {
-    link_->disableOutput();
+    device_.disableOutput();
     state_.GenBusy = 0;
     view_.redrawPreview();
 }

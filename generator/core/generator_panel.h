@@ -10,27 +10,15 @@
 #include <random>
 #include <string>
 
+#include "generator/core/generator_device.h"
 #include "generator/core/generator_link.h"
 #include "generator/core/generator_settings.h"
 #include "generator/core/generator_state.h"
 #include "generator/core/library_names.h"
 #include "generator/core/scope_side.h"
+#include "generator/core/wave_library.h"
 
 namespace vaskoria {
-
-// One row of the frequency-range table.
-struct GenRangeRow {
-    const char* caption;
-    int32_t code;
-    int32_t decimals;
-    uint8_t filterCode;
-    double minimum, maximum;
-    const char* unit;
-    double stepDivisor;
-    double tolerance;
-};
-// Rows by range code 1..8 (index code - 1).
-const GenRangeRow& genRangeRow(int32_t code);
 
 // Read-out texts.
 std::string offsetReadout(uint8_t offsetCode);  // "0.00  "
@@ -90,18 +78,25 @@ class GeneratorPanel final : private GeneratorLinkPort {
     static constexpr Clock kApplyDelay{1000};  // Timer8
     static constexpr Clock kBusyLimit{5000};   // longest wait for an apply to finish
 
+    // The panel drives `device`, the generator the program chose, and connects itself to it.
     GeneratorPanel(GeneratorState& state, GeneratorScopePort& scope, GeneratorPanelWindowPort& view,
-                   SerialPort& port, SerialPortLister& lister, EventPump& pump);
+                   GeneratorDevice& device, EventPump& pump);
     ~GeneratorPanel() override;
 
     GeneratorState& state() { return state_; }
-    GeneratorLink& link() { return *link_; }
+    GeneratorDevice& device() { return device_; }
+    // The device's frequency-range row of `code` (held to 1..8).
+    const GenRangeRow& rangeRow(int32_t code) const;
     const GeneratorFileValues& fileValues() const { return fileValues_; }
     GeneratorFileValues& fileValues() { return fileValues_; }
 
     // Creation (settings file, first apply) and the scope's first call after it.
     void FormCreate();
     void startup();
+    // The panel's window is shown again: a link that a close cut short during its start-up, or
+    // a generator that could not be reached, is connected again.
+    void shown();
+    bool unreachable() const { return reconnect_ && !state_.GenAlive; }
     // The close pass: output off with mode 0, settings written. `writePlaces` when the window
     // is in its normal state. Returns whether the panel may go (the wave editor agreed).
     bool FormClose(bool writePlaces);
@@ -169,6 +164,8 @@ class GeneratorPanel final : private GeneratorLinkPort {
         double amplitude;  // volts peak to peak
     };
     void set_fg(const SetFg& values);
+    // The apply step. A call is a full apply (synthesis and upload); only the apply timer's own
+    // expiry after an offset change, with nothing else changed since, sends the settings alone.
     void Timer8Timer();
     void Disable();
     // Synthesis and upload (`laske`), waiting while GenBusy is set.
@@ -184,12 +181,25 @@ class GeneratorPanel final : private GeneratorLinkPort {
 
   private:
     void linkMessage(const std::string& text) override;
-    void linkEndProgram() override;
+    void linkUnreachable() override;
     void linkStartupEnded() override;
 
     void startTimer8() { timer8Due_ = now_ + kApplyDelay; }
+    // Timer8 for a change the settings alone do not carry (table, range, frequency, amplitude):
+    // the pending apply is a full one whatever the offset controls do meanwhile.
+    void startTimer8ForChange() {
+        state_.GenSettingsOnly = 0;
+        fullApplyPending_ = true;
+        startTimer8();
+    }
+    void markOffsetChange() {
+        if (!fullApplyPending_) state_.GenSettingsOnly = 1;
+    }
     void stopTimer8() { timer8Due_.reset(); }
+    void apply();
     void applyOnce();
+    SynthesisHooks synthesisHooks();
+    void showComputation();
     void runLaske();
     void waitWhileBusy();
     void drawOffset();
@@ -199,15 +209,15 @@ class GeneratorPanel final : private GeneratorLinkPort {
     double vrms() const;
     void selectBasicWaveform(int32_t code, bool down);
     void moveFrequencySliderKeeping(double frequency);
-    // `reportUnopened`: a file that cannot be opened is reported (a user's choice); the
-    // sequencer and the remote-control service only learn of it from the result.
-    bool loadLibrary(const std::filesystem::path& file, bool reportUnopened);
+    // A file the user chose is read through a link, and reported when it cannot be opened; the
+    // sequencer and the remote-control service only learn of that from the result.
+    bool loadLibrary(const std::filesystem::path& file, LibraryFileSource source);
 
     GeneratorState& state_;
     GeneratorScopePort& scope_;
     GeneratorPanelWindowPort& view_;
+    GeneratorDevice& device_;
     EventPump& pump_;
-    std::unique_ptr<GeneratorLink> link_;
     std::unique_ptr<IniFile> ini_;
     GeneratorFileValues fileValues_;
     std::mt19937 random_;
@@ -219,6 +229,10 @@ class GeneratorPanel final : private GeneratorLinkPort {
     bool applyPending_ = false;
     bool attenuated_ = false;
     bool dialogWaveformDown_ = false;
+    // A change other than the offset waits for Timer8: its apply must upload.
+    bool fullApplyPending_ = false;
+    // The next showing of the panel connects the device again.
+    bool reconnect_ = false;
     std::string sweepStart_ = "1000", sweepStop_ = "10000", sweepTime_ = "1";
 };
 

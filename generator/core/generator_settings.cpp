@@ -48,17 +48,26 @@ GeneratorFileValues readGeneratorSettings(const IniFile& ini, GeneratorState& st
             values.places[i] = readPlace(ini, kPlaceSections[i]);
     }
     state.link.HW_Gen = ini.readInteger("Hardware", "HW_Gen", 4419);
-    std::string port = ini.readString("Hardware", "COM_Port", state.GenComPort);
-    if (port.size() > kComPortMaxLength) port.resize(kComPortMaxLength);
-    state.GenComPort = port;
     state.GenLptSpeedSlow = ini.readBool("Menu", "LPT_Speed_Slow", false) ? 1 : 0;
     values.PhasePlot = ini.readBool("Menu", "Phase_Plot", false);
-    state.GenSyncMsb = ini.readBool("Menu", "Sync Mode", false) ? 1 : 0;
     for (std::size_t i = 0; i < kColorKeys.size(); ++i)
         values.colors[i] = ini.readColor("Colors", kColorKeys[i], values.colors[i]);
     state.GenOffsetTrim = std::clamp(ini.readInteger("Calibration", "Offset", 0), -3, 3);
-    state.GenGainTrim = std::clamp(ini.readInteger("Calibration", "Gain", 3), 0, 7);
     return values;
+}
+
+void readUsbGeneratorSettings(const IniFile& ini, GeneratorState& state) {
+    std::string port = ini.readString("Hardware", "COM_Port", state.GenComPort);
+    if (port.size() > kComPortMaxLength) port.resize(kComPortMaxLength);
+    state.GenComPort = port;
+    state.GenSyncMsb = ini.readBool("Menu", "Sync Mode", false) ? 1 : 0;
+    state.GenGainTrim = std::clamp(ini.readInteger("Calibration", "Gain", 3), 0, 7);
+}
+
+bool writeUsbGeneratorSettings(IniFile& ini, const GeneratorState& state) {
+    bool ok = ini.writeBool("Menu", "Sync Mode", state.GenSyncMsb != 0);
+    ok &= ini.writeInteger("Calibration", "Gain", state.GenGainTrim);
+    return ok;
 }
 
 bool writeGeneratorSettings(IniFile& ini, const GeneratorState& state,
@@ -80,10 +89,8 @@ bool writeGeneratorSettings(IniFile& ini, const GeneratorState& state,
     ok &= ini.writeInteger("MainForm", "Status", 1);
     ok &= ini.writeBool("Menu", "LPT_Speed_Slow", state.GenLptSpeedSlow != 0);
     ok &= ini.writeBool("Menu", "Phase_Plot", values.PhasePlot);
-    ok &= ini.writeBool("Menu", "Sync Mode", state.GenSyncMsb != 0);
     for (std::size_t i = 0; i < kColorKeys.size(); ++i)
         ok &= ini.writeColor("Colors", kColorKeys[i], values.colors[i]);
-    ok &= ini.writeInteger("Calibration", "Gain", state.GenGainTrim);
     ok &= ini.writeInteger("Calibration", "Offset", state.GenOffsetTrim);
     return ok;
 }

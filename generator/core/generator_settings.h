@@ -34,14 +34,18 @@ struct GeneratorFileValues {
                                     0xFF0000, 0,        0xFF0000, 0x0000FF, 0x00FF00, 0xFF00FF};
 };
 
-// Reads the file into the state (HW_Gen, COM_Port, Sync Mode, LPT speed, trims) and returns
-// the rest. The trims are held to their ranges (offset -3..3, gain 0..7), the port name to its
-// first 35 characters.
+// Reads the keys every generator panel has into the state (HW_Gen, LPT speed, offset trim,
+// held to -3..3) and returns the rest.
 GeneratorFileValues readGeneratorSettings(const IniFile& ini, GeneratorState& state);
 
 // The close pass: places of the windows when `writePlaces` (the panel's window is in its normal
-// state), then Status = 1, the options, colours and trims. False when a write failed.
+// state), then Status = 1, the options, colours and the offset trim. False when a write failed.
 bool writeGeneratorSettings(IniFile& ini, const GeneratorState& state,
                             const GeneratorFileValues& values, bool writePlaces);
+
+// The USB generator's own keys: [Hardware] COM_Port (its first 35 characters), [Menu]
+// "Sync Mode" and [Calibration] Gain (the gain trim, held to 0..7).
+void readUsbGeneratorSettings(const IniFile& ini, GeneratorState& state);
+bool writeUsbGeneratorSettings(IniFile& ini, const GeneratorState& state);
 
 }  // namespace vaskoria

@@ -331,9 +331,11 @@ std::string_view libraryRefusalMessage(LibraryRefusal refusal) {
     return {};
 }
 
-LibraryFileLoad loadWaveLibraryFile(const std::filesystem::path& file, std::span<int16_t> shape) {
+LibraryFileLoad loadWaveLibraryFile(const std::filesystem::path& file, std::span<int16_t> shape,
+                                    LibraryFileSource source) {
     LibraryFileLoad load;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int links = source == LibraryFileSource::UserChoice ? 0 : O_NOFOLLOW;
+    const int fd = ::open(file.c_str(), O_RDONLY | links | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return load;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -72,8 +72,13 @@ struct LibraryFileLoad {
     LibraryReading reading;
 };
 
-// Reads the library file `file` into `shape` as the generator panel does. A symbolic link is not
-// followed; a file larger than kLibraryMaxBytes is refused without being read.
-LibraryFileLoad loadWaveLibraryFile(const std::filesystem::path& file, std::span<int16_t> shape);
+// Whose file it is: one the user chose in a dialog is read through a symbolic link; one found
+// by a name from elsewhere (a sequence file, a serial peer, another process) is not.
+enum class LibraryFileSource : uint8_t { UserChoice, FoundByName };
+
+// Reads the library file `file` into `shape` as the generator panel does. A file larger than
+// kLibraryMaxBytes is refused without being read.
+LibraryFileLoad loadWaveLibraryFile(const std::filesystem::path& file, std::span<int16_t> shape,
+                                    LibraryFileSource source = LibraryFileSource::FoundByName);
 
 }  // namespace vaskoria

@@ -138,6 +138,8 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     Memo1 = new QPlainTextEdit;
     Memo1->setReadOnly(true);
     Memo1->setFixedSize(205, 65);
+    // One line a row: the values stay under their headings and a long line costs no layout.
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     tableBox->addWidget(Memo1);
     grid->addLayout(tableBox, 1, 2);
 

@@ -109,10 +109,13 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
       state_(wiring.state),
       scope_(wiring.scope),
       pump_(wiring.pump),
+      device_(wiring.device),
       moreFunctions_(wiring.moreFunctions),
       about_(wiring.about),
       speed_(wiring.speed),
-      showWaveSequence_(wiring.showWaveSequence) {
+      showWaveSequence_(wiring.showWaveSequence),
+      waveSequencer_(wiring.waveSequencer),
+      waveEditor_(wiring.waveEditor) {
     setWindowTitle(QStringLiteral("Function Generator"));
     if (!moreFunctions_) moreFunctions_ = new TBtnBottomDlg1_fgen(this);
     if (!about_) about_ = new TAboutBox_fgen(this);
@@ -124,8 +127,7 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
     buildControls();
     buildMenu();
     connectMoreFunctions();
-    panel_ =
-        std::make_unique<GeneratorPanel>(state_, scope_, *this, wiring.port, wiring.lister, pump_);
+    panel_ = std::make_unique<GeneratorPanel>(state_, scope_, *this, device_, pump_);
     clock_ = wiring.clock ? wiring.clock : [&pump = pump_] { return pump.time(); };
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kTickMs);
@@ -133,9 +135,14 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
     panel_->tick(clock_());
     tickTimer_->start();
     panel_->FormCreate();
-    const auto& place = panel_->fileValues().places[static_cast<int>(GenWindow::Panel)];
-    if (place && place->width > 0 && place->height > 0)
-        setGeometry(place->left, place->top, place->width, place->height);
+    const auto placeWindow = [this](QWidget* window, GenWindow which) {
+        const auto& place = panel_->fileValues().places[static_cast<int>(which)];
+        if (window && place && place->width > 0 && place->height > 0)
+            window->setGeometry(place->left, place->top, place->width, place->height);
+    };
+    placeWindow(this, GenWindow::Panel);
+    placeWindow(waveSequencer_.data(), GenWindow::WaveSequence);
+    placeWindow(waveEditor_.data(), GenWindow::WaveEditor);
     if (const auto& dialog =
             panel_->fileValues().places[static_cast<int>(GenWindow::MoreFunctions)])
         moreFunctions_->move(dialog->left, dialog->top);
@@ -176,7 +183,7 @@ void TForm1_fgen::buildControls() {
         {5, "SpeedButton9"}, {6, "SpeedButton4"}, {7, "SpeedButton3"}, {8, "SpeedButton2"}};
     for (const RangeButton& r : kRangeButtons) {
         auto* button =
-            toolButton(central, r.name, QString::fromLatin1(genRangeRow(r.code).caption));
+            toolButton(central, r.name, QString::fromLatin1(device_.ranges()[r.code - 1].caption));
         rangeGroup->addButton(button);
         rangeButtons[r.code] = button;
         ranges->addWidget(button);
@@ -858,6 +865,11 @@ void TForm1_fgen::selectLibraryWaveform() {
     panel_->selectLibraryWaveform();
 }
 
+void TForm1_fgen::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (panel_) panel_->shown();
+}
+
 void TForm1_fgen::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->ignore();
@@ -872,6 +884,14 @@ void TForm1_fgen::closeEvent(QCloseEvent* event) {
         const QPoint at = moreFunctions_->pos();
         panel_->fileValues().places[static_cast<int>(GenWindow::MoreFunctions)] =
             GenWindowPlace{at.y(), at.x(), 0, 0};
+        for (const auto& [window, which] :
+             {std::pair{waveSequencer_.data(), GenWindow::WaveSequence},
+              std::pair{waveEditor_.data(), GenWindow::WaveEditor}}) {
+            if (!window) continue;
+            const QRect w = window->geometry();
+            panel_->fileValues().places[static_cast<int>(which)] =
+                GenWindowPlace{w.top(), w.left(), w.width(), w.height()};
+        }
     }
     const bool editorClosed = panel_->FormClose(normal);
     moreFunctions_->hide();

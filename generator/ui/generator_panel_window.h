@@ -4,6 +4,7 @@
 // through GeneratorPanelPort. Made on first use and kept until the program ends.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -44,8 +45,7 @@ class TForm1_fgen : public QMainWindow,
         GeneratorState& state;
         GeneratorScopePort& scope;
         EventPump& pump;
-        SerialPort& port;
-        SerialPortLister& lister;
+        GeneratorDevice& device;                       // the generator the panel drives
         TBtnBottomDlg1_fgen* moreFunctions = nullptr;  // the program's dialog; made here if null
         // The clock of the link's timers; null: the pump's time.
         std::function<std::chrono::milliseconds()> clock = nullptr;
@@ -54,6 +54,10 @@ class TForm1_fgen : public QMainWindow,
         TBtnBottomDlg_fgen* speed = nullptr;
         // Tools "Wave &Sequence": shows the program's wave sequencer.
         std::function<void()> showWaveSequence = nullptr;
+        // The wave sequencer's and the wave editor's windows, whose places the panel's settings
+        // file keeps (either may be null).
+        QWidget* waveSequencer = nullptr;
+        QWidget* waveEditor = nullptr;
     };
     explicit TForm1_fgen(const Wiring& wiring, QWidget* parent = nullptr);
     ~TForm1_fgen() override;
@@ -199,6 +203,7 @@ class TForm1_fgen : public QMainWindow,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -214,11 +219,14 @@ class TForm1_fgen : public QMainWindow,
     GeneratorState& state_;
     GeneratorScopePort& scope_;
     EventPump& pump_;
+    GeneratorDevice& device_;
     std::unique_ptr<GeneratorPanel> panel_;
     TBtnBottomDlg1_fgen* moreFunctions_ = nullptr;
     TAboutBox_fgen* about_ = nullptr;
     TBtnBottomDlg_fgen* speed_ = nullptr;
     std::function<void()> showWaveSequence_;
+    QPointer<QWidget> waveSequencer_;
+    QPointer<QWidget> waveEditor_;
     QTimer* tickTimer_ = nullptr;
     std::function<std::chrono::milliseconds()> clock_;
     std::string sequenceLibFile_;

@@ -350,7 +350,7 @@ class TForm1 : public QMainWindow,
     QWidget* panelArea_ = nullptr;
     QWidget* runButtonsArea_ = nullptr;
     QWidget* instrumentButtonsArea_ = nullptr;
-    std::unique_ptr<GeneratorPanelPort> generatorPanel_;
+    std::unique_ptr<GeneratorPanelHost> generatorPanel_;
     std::unique_ptr<RemoteServers> remoteServers_;
     std::unique_ptr<AcquisitionPort> measureView_;
     bool parametersWired_ = false;

@@ -7,6 +7,7 @@
 #include "generator/core/bode_ports.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_host.h"
+#include "generator/ui/generator_panel_window.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/acquisition_host.h"
 #include "scope/ui/front_panel_widget.h"
@@ -82,7 +83,7 @@ class GeneratorPort final : public bode::BodeGeneratorPort {
         ops().clickButton(GeneratorPanelPort::Button::Sine);
     }
     void apply() override { ops().Timer8Timer(); }
-    double amplitudeVpp() const override { return form_.generatorHost().GenAmplitudeVpp(); }
+    double amplitudeVpp() const override { return form_.generatorHost().state().GenAmplitudeVpp; }
     void showLargeReadout(bool shown) override {
         ops().showReadout(GeneratorPanelPort::Readout::Large, shown);
     }
@@ -97,7 +98,7 @@ class GeneratorPort final : public bode::BodeGeneratorPort {
   private:
     GeneratorPanelPort& ops() {
         form_.createGeneratorPanel();
-        return form_.generatorHost();
+        return *form_.generatorHost().window();
     }
     TForm1& form_;
 };
@@ -122,7 +123,7 @@ void TForm1::connectBodePlot() {
     bode->runScope = [this] { engine_.SpeedButtonRunClick(true); };
     bode->pressScopeCh1Range = [this](int index) { engine_.frontPanel().rangeClick(1, index); };
     bode->spectrumMarkerLineOn = [this] { engine_.state().display.FftMarkerLineOn = 1; };
-    bode->dataFolder = [this] { return lifecycle_.environment().documents; };
+    bode->dataFolder = [this] { return engine_.state().folders.UserDataFolder; };
     bode->programDir = [this] { return lifecycle_.environment().programDir; };
     bode->stopRequested = [this] {
         return engine_.state().generator.BodeStop != 0 && engine_.state().generator.BodeRunning;

@@ -91,14 +91,14 @@ GeneratorPanelHost& TForm1::generatorHost() {
         generatorPanel_ = std::make_unique<GeneratorPanelHost>(
             engine_.state().generator, std::make_unique<GeneratorScopeOfTForm1>(*this),
             engine_.pump());
-    return static_cast<GeneratorPanelHost&>(*generatorPanel_);
+    return *generatorPanel_;
 }
 
 void TForm1::createGeneratorPanel() {
     if (windows_.Form1_fgen != nullptr) return;
     windows_.Form1_fgen = generatorHost().create(GeneratorPanelWindows{
         windows_.BtnBottomDlg1_fgen, windows_.AboutBox_fgen, windows_.BtnBottomDlg_fgen,
-        windows_.Form900, engine_.state().folders.UserDataFolder});
+        windows_.Form900, engine_.state().folders.UserDataFolder, windows_.Wave_editor1});
     // The handle deletes the panel when the main window goes first.
     connect(windows_.Form1_fgen, &QObject::destroyed, this,
             [&windows = windows_] { windows.Form1_fgen = nullptr; });

@@ -26,7 +26,8 @@ void TForm1::buildServers() {
     if (blocks == nullptr) return;
 
     remoteServers_ = std::make_unique<RemoteServers>(
-        *blocks, RemoteServers::Wiring{engine_.remotePanel(), engine_.pump(), generatorHost(),
+        *blocks, RemoteServers::Wiring{engine_.remotePanel(), engine_.pump(),
+                                       [this] { return generatorHost().panel(); },
                                        // No folder: the panel looks the plain name up in the user's
                                        // library folder, then in the program's.
                                        [this] { SpeedButton25Click(); }, std::filesystem::path()});

@@ -44,6 +44,8 @@ struct Circuit {
 // The generator as the sweep leaves it: frequency in Hz (kHz ranges converted) or a DC level.
 struct Bench : Rig {
     Circuit dut;
+    // The circuit's input loads the generator: CH2 and the circuit see its output times this.
+    double loading = 1.0;
     uint8_t ch2Code = 11;  // 0.5 V/div
     double generatorHz() const {
         const bool khz = lastRange == GenRange::R100k || lastRange == GenRange::R2M;
@@ -61,7 +63,7 @@ struct Bench : Rig {
 
     void capture() {
         const double rate = std::min(125.0 / secondsPerDiv(scope.current), 100e6);
-        const double peak = generator.amplitude / 2;
+        const double peak = generator.amplitude / 2 * loading;
         const bool dc = generator.waveform == 9;
         const double level = dcLevel;
         const double f = generatorHz();
@@ -178,8 +180,11 @@ TEST(BodeSweepAgainstACircuit, LogStepsWithPhase) {
                 worst.phase);
 }
 
+// The circuit loads the generator to 80 % of its nominal output: the magnitudes are the
+// circuit's own only because each is divided by what CH2 reads.
 TEST(BodeSweepAgainstACircuit, LinearStepsNormalised) {
     Bench b;
+    b.loading = 0.8;
     b.dut = {5000, true, 0.5};  // high-pass with half gain
     b.scope.code = 29;          // 0.2V
     b.ch2Code = 27;
@@ -227,6 +232,25 @@ TEST(BodeSweepAgainstACircuit, LinearSweepFromDc) {
     EXPECT_EQ(b.table[1].substr(0, 4), "  0\t");
     const auto worst = checkTable(b, 1.0, false, false);
     std::printf("from DC: worst magnitude %.2f %%\n", worst.magnitude * 100);
+}
+
+// DC points normalised too: the DC levels on CH1 are divided by those on CH2.
+TEST(BodeSweepAgainstACircuit, LinearSweepFromDcNormalised) {
+    Bench b;
+    b.loading = 0.8;
+    b.dut = {2000, false, 0.6};
+    b.scope.code = 11;
+    b.ch2Code = 27;
+    b.settings.BodeLogScale = false;
+    b.settings.BodeLogSteps = false;
+    b.settings.BodeStartFromDC = true;
+    b.settings.BodeNormalize = true;
+    b.settings.BodeEndFreq = 10000;
+    b.settings.BodeRatio = 10;
+    b.sweepAll();
+    ASSERT_EQ(b.table.size(), 12u);
+    EXPECT_EQ(b.table[1].substr(0, 4), "  0\t");
+    checkTable(b, 1.0, true, false);
 }
 
 }  // namespace

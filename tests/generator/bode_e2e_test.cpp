@@ -129,6 +129,7 @@ struct SweepCase {
     bool autoScale = false;  // "Automatic Voltage Scale"
     bool fromDc = false;     // "Start from DC" (linear scale only)
     bool phase = false;      // "Phase Plot"
+    double loading = 1.0;    // the circuit's input loads the generator's output to this share
 };
 
 void PrintTo(const SweepCase& c, std::ostream* os) {
@@ -196,6 +197,7 @@ class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
                                     generator.outputOffsetVolts() + generator.outputLevelVolts()};
         };
         model.circuit = circuit;
+        model.loading = GetParam().loading;
         scope.useAnalogModel(model);
 
         // While a wait lets the events run: what the program writes to the port reaches the
@@ -355,12 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Low-pass with its corner at 3 kHz.
         SweepCase{"LogStepsWithPhase", {3000.0, false, 1.0}, false, false, false, false, true},
-        // High-pass at 5 kHz with half gain: CH1 leads, CH2 is the reference of the ratio.
-        SweepCase{"LinearStepsNormalised", {5000.0, true, 0.5}, true, true, false, false, true},
+        // High-pass at 5 kHz with half gain, loading the generator to 80 %: CH1 leads, CH2 is
+        // the reference of the ratio.
+        SweepCase{
+            "LinearStepsNormalised", {5000.0, true, 0.5}, true, true, false, false, true, 0.8},
         // Low-pass at 300 Hz: 0.5 Vrms at 1 kHz down to 53 mVrms at 10 kHz.
         SweepCase{"AutoScaleAcrossRanges", {300.0, false, 1.0}, false, false, true, false, false},
-        // Low-pass at 2 kHz with gain 0.8, DC gain included.
-        SweepCase{"LinearFromDc", {2000.0, false, 0.8}, true, false, false, true, true}),
+        // Low-pass at 2 kHz with gain 0.8, DC gain included, normalised, loading the generator
+        // to 80 %.
+        SweepCase{"LinearFromDc", {2000.0, false, 0.8}, true, true, false, true, true, 0.8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -49,6 +49,23 @@ TEST(BodeDataFile, SavedAndReopenedWithAndWithoutAnnotation) {
     EXPECT_TRUE(back->note->transparent);
 }
 
+TEST(BodeDataFile, LinesAreCutToTheirBound) {
+    std::string error;
+    const std::string longNote(5000, 'n');
+    const auto file = parseDataFile(std::string(100000, '1') +
+                                        "\r\n2\t3\r\n\r\nCOMMENT\r\n1\r\n"
+                                        "10\r\n20\r\n0\r\n" +
+                                        longNote + "\r\n\r\n",
+                                    error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_EQ(file->table.size(), 2u);
+    EXPECT_EQ(file->table[0], std::string(kMaxDataFileLine, '1'));
+    EXPECT_EQ(file->table[1], "2\t3");
+    ASSERT_TRUE(file->note);
+    ASSERT_FALSE(file->note->lines.empty());
+    EXPECT_EQ(file->note->lines[0].size(), kMaxDataFileLine);
+}
+
 TEST(BodeDataFile, BadBlocksAreRefusedWithAMessage) {
     struct Case {
         const char* name;

@@ -18,6 +18,8 @@
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_window.h"
 #include "generator/ui/more_functions_dialog.h"
+#include "generator/ui/sequencer_window.h"
+#include "generator/ui/wave_editor_window.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/scope_core.h"
@@ -104,6 +106,13 @@ TEST_F(BodeInProgram, StartErasesAndRedrawsAFrozenShift) {
     bode->tickSweep();
 }
 
+// The analyser's file dialogs start in the user's data folder.
+TEST_F(BodeInProgram, FileDialogsStartInTheUserDataFolder) {
+    ASSERT_TRUE(bode->dataFolder);
+    EXPECT_FALSE(engine.state().folders.UserDataFolder.empty());
+    EXPECT_EQ(bode->dataFolder(), engine.state().folders.UserDataFolder);
+}
+
 TEST_F(BodeInProgram, SweepWithoutAScopeDrivesTheGeneratorPanelAndTheRecorderStopsIt) {
     engine.state().flags.NoScope = 1;
     bode->SpeedButton1->click();
@@ -162,6 +171,41 @@ TEST_F(BodeInProgram, ColoursPlaceAndPhasePlotLiveInTheGeneratorSettingsFile) {
     EXPECT_EQ(ini.readInteger("Bode_Plotter", "Top", -1), 34);
     EXPECT_EQ(ini.readInteger("Bode_Plotter", "Width", -1), 700);
     EXPECT_EQ(ini.readInteger("Bode_Plotter", "Height", -1), 460);
+}
+
+// The wave editor's and the wave sequencer's places live in the generator's settings file too:
+// applied when the panel is made, written back by its close.
+TEST_F(BodeInProgram, EditorAndSequencerPlacesLiveInTheGeneratorSettingsFile) {
+    const auto file = dir.path() / "config" / "FGen7700.ini";
+    std::ofstream(file) << "[MainForm]\nStatus=1\n"
+                           "[Wave_Editor]\nTop=60\nLeft=70\nWidth=500\nHeight=300\n"
+                           "[Wave_Sequence]\nTop=80\nLeft=90\nWidth=450\nHeight=280\n";
+    ::setenv("VASKORIA_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
+    TWave_editor1 editor;
+    TForm900 sequencer;
+    windows.Wave_editor1 = &editor;
+    windows.Form900 = &sequencer;
+    form->createGeneratorPanel();
+    ASSERT_NE(windows.Form1_fgen, nullptr);
+    EXPECT_EQ(editor.geometry(), QRect(70, 60, 500, 300));
+    EXPECT_EQ(sequencer.geometry(), QRect(90, 80, 450, 280));
+
+    editor.setGeometry(11, 22, 510, 310);
+    sequencer.setGeometry(33, 44, 460, 290);
+    windows.Form1_fgen->close();
+    ::unsetenv("VASKORIA_CONFIG_DIR");
+    windows.Wave_editor1 = nullptr;
+    windows.Form900 = nullptr;
+
+    IniFile ini(file);
+    EXPECT_EQ(ini.readInteger("Wave_Editor", "Left", -1), 11);
+    EXPECT_EQ(ini.readInteger("Wave_Editor", "Top", -1), 22);
+    EXPECT_EQ(ini.readInteger("Wave_Editor", "Width", -1), 510);
+    EXPECT_EQ(ini.readInteger("Wave_Editor", "Height", -1), 310);
+    EXPECT_EQ(ini.readInteger("Wave_Sequence", "Left", -1), 33);
+    EXPECT_EQ(ini.readInteger("Wave_Sequence", "Top", -1), 44);
+    EXPECT_EQ(ini.readInteger("Wave_Sequence", "Width", -1), 460);
+    EXPECT_EQ(ini.readInteger("Wave_Sequence", "Height", -1), 290);
 }
 
 // A settings file that may not be read gives the analyser its defaults and is never replaced.

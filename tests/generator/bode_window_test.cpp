@@ -10,6 +10,7 @@
 #include <QColor>
 #include <fstream>
 
+#include "generator/core/bode_file.h"
 #include "generator/ui/bode_add_text_dialog.h"
 #include "generator/ui/bode_colour_dialog.h"
 #include "generator/ui/bode_frequency_step_dialog.h"
@@ -122,6 +123,21 @@ TEST_F(BodeWindow, DialogsReachTheSettings) {
     colours.pickColour = [](uint32_t) { return 0x00FF00u; };
     colours.pick(&bode::BodeSettings::BodeColVMarker);
     EXPECT_EQ(window.settings.BodeColVMarker, 0x00FF00u);
+}
+
+// A file with one line far longer than any result line: it opens with the line cut, and the
+// table shows one row a line, unwrapped, so each value stays under its heading.
+TEST_F(BodeWindow, ALongLineIsCutAndTheTableDoesNotWrap) {
+    testing::TempDir dir;
+    testing::writeFile(dir / "long.txt", "Freq Hz\tU Vrms\tdB\r\n" + std::string(300000, '7') +
+                                             "\r\n1000.0\t0.707\t-3.01\r\n");
+    ASSERT_TRUE(window.openData(dir / "long.txt"));
+    ASSERT_EQ(window.table.size(), 3u);
+    EXPECT_EQ(window.table[1].size(), bode::kMaxDataFileLine);
+    EXPECT_EQ(window.table[2], "1000.0\t0.707\t-3.01");
+    EXPECT_EQ(window.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(window.Memo1->document()->blockCount(), 3);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(BodeWindow, DataFileWithAnnotationSavedAndReopened) {

@@ -74,7 +74,7 @@ struct Events final : GeneratorLinkPort {
     int endProgram = 0;
     int startupEnded = 0;
     void linkMessage(const std::string& text) override { messages.push_back(text); }
-    void linkEndProgram() override { ++endProgram; }
+    void linkUnreachable() override { ++endProgram; }
     void linkStartupEnded() override { ++startupEnded; }
 };
 
@@ -362,10 +362,27 @@ TEST_F(LinkFixture, ThePortClosesOnlyOnceItsQueueHasDrained) {
     EXPECT_GT(port.bytesToWrite(), 0u);
     EXPECT_TRUE(link->portOpen());
     serviceDevice = true;
-    pump.waitUntil([this] { return !link->portOpen(); }, 2000ms);
+    // The alive check runs its window after the configuration has gone; the port closes after
+    // it.
+    pump.waitUntil([this] { return !link->portOpen(); }, 6000ms);
     EXPECT_FALSE(link->portOpen());
     sim.service(pump.now);  // the last bytes are still on their way through the pty
     EXPECT_EQ(sim.received(), 1u + 54907u);
+}
+
+// A configuration still going out at the 4 s mark is no silent generator: the check comes
+// after it has been sent, and the "123" that follows it counts.
+TEST_F(LinkFixture, TheAliveCheckWaitsForTheConfigurationToBeSent) {
+    serviceDevice = false;
+    ASSERT_TRUE(link->startup());
+    run(4500ms);
+    ASSERT_GT(port.bytesToWrite(), 0u);
+    EXPECT_EQ(events.startupEnded, 0);
+    serviceDevice = true;
+    pump.waitUntil([this] { return events.startupEnded != 0; }, 10000ms);
+    EXPECT_EQ(events.startupEnded, 1);
+    EXPECT_EQ(state.GenAlive, 1);
+    EXPECT_TRUE(events.messages.empty());
 }
 
 TEST_F(LinkFixture, ClosingSendsModeZeroAndDrainsBeforeClosing) {

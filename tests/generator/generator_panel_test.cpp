@@ -1,10 +1,13 @@
 #include "generator/core/generator_panel.h"
 
+#include "generator/core/usb_generator_device.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <map>
 
+#include "platform/core/numeric.h"
 #include "platform/serial/qt/qt_serial_port.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/simulated_generator.h"
@@ -130,6 +133,7 @@ struct PanelFixture : ::testing::Test {
     QtSerialPort port;
     NoPorts lister;
     testing::FakeEventPump pump;
+    std::unique_ptr<UsbGeneratorDevice> device;
     std::unique_ptr<GeneratorPanel> panel;
 
     PanelFixture() {
@@ -140,7 +144,10 @@ struct PanelFixture : ::testing::Test {
             QCoreApplication::processEvents();
             if (panel) panel->tick(pump.now);
         };
-        panel = std::make_unique<GeneratorPanel>(state, scope, view, port, lister, pump);
+        device = std::make_unique<UsbGeneratorDevice>(
+            state, port, lister, pump,
+            GeneratorLinkSetup{scope.programDir(), scope.settingsFolder()});
+        panel = std::make_unique<GeneratorPanel>(state, scope, view, *device, pump);
         panel->FormCreate();
         link.GenOutputMode = 2;
     }
@@ -350,6 +357,19 @@ TEST_F(PanelFixture, LibraryButtonLoadsOnlyAFileThatGivesAWaveform) {
     panel->moreFunctionsButton(D::Library, true);
     EXPECT_EQ(view.messages, std::vector<std::string>{"Error found in data file"});
     EXPECT_EQ(state.GenLibraryFile, (dir / "lib" / "bad.lib").string());
+
+    // The user's choice is read through its link.
+    std::filesystem::create_directories(dir / "elsewhere");
+    testing::writeFile(dir / "elsewhere" / "ramp.lib", "0\r\n255\r\n");
+    std::filesystem::create_symlink(dir / "elsewhere" / "ramp.lib", dir / "lib" / "mine.lib");
+    view.messages.clear();
+    view.libraryChoice = dir / "lib" / "mine.lib";
+    panel->moreFunctionsButton(D::Library, true);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(state.GenLibraryFile, (dir / "lib" / "mine.lib").string());
+    EXPECT_EQ(state.buffers.GenShape[0], -32766);
+    EXPECT_EQ(state.buffers.GenShape[31999], 32764);
+    EXPECT_EQ(view.caption, "Function Generator mine.lib");
 }
 
 // file3_count (the sequencer, the remote-control service): a plain name is looked up in the
@@ -481,6 +501,108 @@ TEST_F(LivePanelFixture, CloseSendsModeZeroAndWritesTheSettingsFile) {
     EXPECT_FALSE(port.isOpen());
     IniFile ini(dir / "FGen7700.ini");
     EXPECT_EQ(ini.readInteger("MainForm", "Status", 0), 1);
+}
+
+}  // namespace
+}  // namespace vaskoria
+
+namespace vaskoria {
+namespace {
+
+// A second generator back-end, as a parallel-port generator would be: its own ranges (a "1M"
+// top range), its own settings key, a keep-alive on the ticks, no start-up wait. It records
+// what the panel asks of it.
+struct RecordingDevice final : GeneratorDevice {
+    static constexpr GenRangeRow kRows[8] = {
+        {"0.1", 1, 3, 5, 10, 100, " mHz    ", 10, 1e-6},
+        {"1", 2, 5, 4, 0.1, 1, " Hz       ", 10, 1e-6},
+        {"10", 3, 4, 3, 1, 10, " Hz       ", 10, 1e-6},
+        {"100", 4, 3, 2, 10, 100, " Hz       ", 10, 1e-6},
+        {"1k", 5, 2, 1, 100, 1000, " Hz       ", 10, 1e-6},
+        {"10k", 6, 1, 6, 1000, 10000, " Hz       ", 10, 1e-6},
+        {"100k", 7, 3, 7, 10, 100, " kHz       ", 10, 1e-6},
+        {"1M", 8, 2, 0, 100, 1000, " kHz       ", 10, 1e-6},
+    };
+    GeneratorState& state;
+    GeneratorLinkPort* panel = nullptr;
+    std::vector<std::string> calls;
+    int keepAlives = 0;
+    double gain = 0;
+    explicit RecordingDevice(GeneratorState& s) : state(s) {}
+
+    std::span<const GenRangeRow, 8> ranges() const override {
+        return std::span<const GenRangeRow, 8>(kRows);
+    }
+    const char* settingsFile() const override { return "FGen.ini"; }
+    void readSettings(const IniFile& ini) override {
+        gain = parseNumber(ini.readString("Calibration", "Gain", "0.95")).value_or(0.95);
+    }
+    bool writeSettings(IniFile& ini) const override {
+        return ini.writeString("Calibration", "Gain", formatFixed(gain, 4));
+    }
+    void connectPanel(GeneratorLinkPort& p) override { panel = &p; }
+    void setDemoMode(bool) override {}
+    bool startup() override { return false; }
+    bool starting() const override { return false; }
+    void tick(Clock) override {
+        if (!state.GenBusy) ++keepAlives;
+    }
+    void shutdown() override { calls.push_back("shutdown"); }
+    void prepareApply() override { calls.push_back("prepare"); }
+    void laske(const SynthesisHooks&) override {
+        calls.push_back(state.GenOutputOff ? "laske off" : "laske load");
+        state.GenBusy = 0;
+    }
+    void applySettingsOnly(const SynthesisHooks&) override {
+        calls.push_back("settings only");
+        state.GenBusy = 0;
+    }
+    void asetus() override {
+        calls.push_back("asetus");
+        state.GenBusy = 0;
+    }
+    void disableOutput() override { calls.push_back("disable"); }
+    void burstTrigger() override { calls.push_back("burst"); }
+};
+
+TEST(GeneratorPanelOverADevice, TheDeviceGivesRangesSettingsAndTheTransfers) {
+    testing::TempDir dir;
+    testing::writeFile(dir / "FGen.ini", "[Calibration]\nGain=0.97\n[MainForm]\nStatus=1\n");
+    GeneratorLinkState link;
+    GeneratorState state{link};
+    FakeView view;
+    FakeScope scope;
+    scope.folder = dir.path();
+    testing::FakeEventPump pump;
+    RecordingDevice device(state);
+    GeneratorPanel panel(state, scope, view, device, pump);
+    ASSERT_NE(device.panel, nullptr);  // the panel connects itself
+    view.clock = &pump.now;
+    pump.onStep = [&] { panel.tick(pump.now); };
+
+    panel.FormCreate();
+    EXPECT_DOUBLE_EQ(device.gain, 0.97);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"prepare", "laske off"}));
+
+    panel.SpeedButton10Click(true);
+    device.calls.clear();
+    panel.pressRange(8);  // "1M": 100..1000 kHz, slider at 90 gives the top
+    EXPECT_DOUBLE_EQ(state.GenFrequency[0], 1000.0);
+    EXPECT_EQ(view.frequency, "1000.00 kHz       ");
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"prepare", "laske load"}));
+
+    device.calls.clear();
+    panel.TrackBar2Change(100);
+    pump.waitUntil([] { return false; }, 1100ms);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"prepare", "settings only"}));
+    EXPECT_GT(device.keepAlives, 0);
+
+    device.gain = 0.9;
+    device.calls.clear();
+    panel.FormClose(true);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"disable", "shutdown"}));
+    EXPECT_EQ(IniFile(dir / "FGen.ini").readString("Calibration", "Gain", ""), "0.9000");
+    EXPECT_FALSE(IniFile(dir / "FGen.ini").hasKey("Hardware", "COM_Port"));
 }
 
 }  // namespace

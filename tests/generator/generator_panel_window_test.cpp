@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "engine/core/gen_link_server.h"
+#include "generator/core/usb_generator_device.h"
 #include "generator/ui/generator_about_box.h"
 #include "generator/ui/generator_speed_dialog.h"
 #include "generator/ui/more_functions_dialog.h"
@@ -44,7 +45,8 @@ struct Scope final : GeneratorScopePort {
     void setHideScope(bool) override {}
     bool noScope() const override { return false; }
     void showScopeWindow(bool) override {}
-    void closeScopeWindow() override {}
+    int scopeClosed = 0;
+    void closeScopeWindow() override { ++scopeClosed; }
     bool recorderVisible() const override { return false; }
     void clearLogicAnalyzer() override {}
     void showFineTune() override { ++fineTune; }
@@ -97,6 +99,7 @@ struct WindowFixture : ::testing::Test {
     std::unique_ptr<testing::SimulatedGenerator> sim;
     TAboutBox_fgen about;
     TBtnBottomDlg_fgen speed;
+    std::unique_ptr<UsbGeneratorDevice> usbDevice;
     std::unique_ptr<TForm1_fgen> window;
     std::vector<std::string> messages;
 
@@ -111,15 +114,29 @@ struct WindowFixture : ::testing::Test {
         };
     }
     void open() {
-        window = std::make_unique<TForm1_fgen>(
-            TForm1_fgen::Wiring{state, scope, pump, port, lister, nullptr,
-                                [this] { return pump.now; }, &about, &speed});
+        usbDevice = std::make_unique<UsbGeneratorDevice>(
+            state, port, lister, pump,
+            GeneratorLinkSetup{scope.programDir(), scope.settingsFolder()});
+        window = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{
+            state, scope, pump, *usbDevice, nullptr, [this] { return pump.now; }, &about, &speed});
         window->messageSink = [this](const std::string& m) { messages.push_back(m); };
         link.GenOutputMode = 2;
         window->startup();
     }
     void run(std::chrono::milliseconds time) {
         pump.waitUntil([] { return false; }, time);
+    }
+    // The generator's configuration file in the program folder and the simulated generator on
+    // its port; `listed`: the port lister names it.
+    void attachGenerator(bool listed = true) {
+        const auto body = testing::syntheticFpgaBody();
+        std::filesystem::create_directories(dir / "program");
+        const auto file = testing::buildConfigurationFile(body);
+        testing::writeFile(dir / "program" / "dgu7701.bit", std::string(file.begin(), file.end()));
+        sim = std::make_unique<testing::SimulatedGenerator>(streamFor(body));
+        if (listed) lister.ports = {{sim->portPath(), sim->portPath(), "DGU7700", ""}};
+        scope.demo = false;
+        link.HW_Gen = 71;
     }
     QImage previewImage() const { return window->preview->pixmap().toImage(); }
 };
@@ -253,14 +270,7 @@ TEST_F(WindowFixture, SpeedDialogAndAboutBoxAreModal) {
 }
 
 TEST_F(WindowFixture, ServerSettingsReachTheDeviceThroughTheRealPanel) {
-    const auto body = testing::syntheticFpgaBody();
-    std::filesystem::create_directories(dir / "program");
-    const auto file = testing::buildConfigurationFile(body);
-    testing::writeFile(dir / "program" / "dgu7701.bit", std::string(file.begin(), file.end()));
-    sim = std::make_unique<testing::SimulatedGenerator>(streamFor(body));
-    lister.ports = {{sim->portPath(), sim->portPath(), "DGU7700", ""}};
-    scope.demo = false;
-    link.HW_Gen = 71;
+    attachGenerator();
     open();
     pump.waitUntil([this] { return state.GenAlive != 0; }, 1000ms);
     ASSERT_EQ(state.GenAlive, 1);
@@ -289,6 +299,86 @@ TEST_F(WindowFixture, ServerSettingsReachTheDeviceThroughTheRealPanel) {
               (std::vector<uint8_t>{0x4D, 0x10, 0x75, 0x1F, 0x00, 0x00}));
     EXPECT_GE(sim->device().runs, 1);  // the range button applies too
     EXPECT_TRUE(messages.empty());
+}
+
+// Amplitude and frequency moved, then the offset within the apply delay: the one apply that
+// follows carries all three to the generator, not the offset alone.
+TEST_F(WindowFixture, AnOffsetMovedWithinTheApplyDelayKeepsThePendingChanges) {
+    attachGenerator();
+    open();
+    pump.waitUntil([this] { return window->centralWidget()->isEnabled(); }, 6000ms);
+    ASSERT_EQ(state.GenAlive, 1);
+    window->SpeedButton10->click();
+    run(300ms);
+    ASSERT_NEAR(sim->outputHertz(), 1000.0, 0.01);
+    ASSERT_NEAR(sim->outputPeakVolts(), 2.5, 0.05);
+
+    window->TrackBar3->setValue(20);   // 8 Vpp
+    window->TrackBar1->setValue(10);   // 200 Hz
+    window->TrackBar2->setValue(100);  // offset code 155
+    EXPECT_EQ(window->Image8->text(), QStringLiteral("8.00  "));
+    run(1500ms);
+    EXPECT_NEAR(sim->outputHertz(), 200.0, 0.01);
+    EXPECT_EQ(sim->device().amplitudeRange, 7);
+    EXPECT_NEAR(sim->outputPeakVolts(), 4.0, 0.05);
+    EXPECT_NEAR(sim->outputOffsetVolts(), 140.0 / 127.0, 1e-9);
+
+    // The offset alone still sends the settings alone.
+    const int tables = sim->device().waveforms;
+    window->TrackBar2->setValue(128);  // code 127: 0 V
+    run(1500ms);
+    EXPECT_EQ(sim->device().waveforms, tables);
+    EXPECT_NEAR(sim->outputOffsetVolts(), 0.0, 1e-9);
+    EXPECT_TRUE(messages.empty());
+}
+
+// File > Exit while "LOADING..." shows: the next opening starts the link again and the panel
+// comes back to life.
+TEST_F(WindowFixture, AClosedStartUpStartsAgainAtTheNextOpening) {
+    attachGenerator();
+    sim->setReply(testing::AliveReply::Never);
+    open();
+    run(1000ms);
+    ASSERT_FALSE(window->centralWidget()->isEnabled());
+    ASSERT_EQ(window->Image5->text().toStdString(), "LOADING...        ");
+    window->show();
+    window->Exit1->trigger();
+    ASSERT_FALSE(window->isVisible());
+    run(6000ms);
+    EXPECT_TRUE(messages.empty());  // no check of a start-up that was closed
+
+    sim->setReply(testing::AliveReply::AtOnce);
+    window->show();
+    EXPECT_EQ(window->Image5->text().toStdString(), "LOADING...        ");
+    pump.waitUntil([this] { return window->centralWidget()->isEnabled(); }, 6000ms);
+    EXPECT_TRUE(window->centralWidget()->isEnabled());
+    EXPECT_EQ(state.GenAlive, 1);
+    EXPECT_EQ(sim->device().answeredAlive, 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A generator whose port will not open leaves the oscilloscope running: the panel says so,
+// stays disabled, and the next opening tries again.
+TEST_F(WindowFixture, AnUnreachableGeneratorLeavesTheOscilloscopeRunning) {
+    attachGenerator(false);
+    state.GenComPort = (dir / "no-such-port").string();
+    open();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], gen_link_text::kUsbCable);
+    EXPECT_EQ(scope.scopeClosed, 0);
+    EXPECT_FALSE(window->centralWidget()->isEnabled());
+    EXPECT_EQ(window->Image5->text().toStdString(), "NOT REACHABLE     ");
+
+    window->show();  // tries again, and says so again
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], gen_link_text::kUsbCable);
+    window->close();
+    lister.ports = {{sim->portPath(), sim->portPath(), "DGU7700", ""}};
+    window->show();
+    pump.waitUntil([this] { return window->centralWidget()->isEnabled(); }, 6000ms);
+    EXPECT_EQ(state.GenAlive, 1);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(scope.scopeClosed, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct SettingsFixture : ::testing::Test {
 
 TEST_F(SettingsFixture, FirstRunKeepsDefaultsAndCloseWritesStatus) {
     const GeneratorFileValues values = readGeneratorSettings(ini, state);
+    readUsbGeneratorSettings(ini, state);
     EXPECT_EQ(values.Status, 0);
     EXPECT_EQ(link.HW_Gen, 4419);
     EXPECT_EQ(state.GenComPort, "ttyUSB0");
@@ -33,6 +34,7 @@ TEST_F(SettingsFixture, FirstRunKeepsDefaultsAndCloseWritesStatus) {
     for (const auto& place : values.places) EXPECT_FALSE(place.has_value());
 
     ASSERT_TRUE(writeGeneratorSettings(ini, state, values, true));
+    ASSERT_TRUE(writeUsbGeneratorSettings(ini, state));
     EXPECT_EQ(ini.readInteger("MainForm", "Status", 0), 1);
     EXPECT_EQ(ini.readInteger("Calibration", "Gain", 0), 3);
     EXPECT_TRUE(ini.hasKey("Colors", "Trace_5"));
@@ -67,6 +69,7 @@ TEST_F(SettingsFixture, StoredValuesAreBounded) {
                   "[Colors]\nBackground=99999999\n[More_Functions]\nTop=9999999\nLeft=5\n"
                   "[MainForm]\nStatus=1\n");
     const GeneratorFileValues values = readGeneratorSettings(ini, state);
+    readUsbGeneratorSettings(ini, state);
     EXPECT_EQ(link.HW_Gen, 7700);
     EXPECT_EQ(state.GenComPort, std::string(35, 'x'));
     EXPECT_EQ(state.GenSyncMsb, 1);

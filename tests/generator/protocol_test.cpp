@@ -74,6 +74,18 @@ TEST_F(ProtocolFixture, LogarithmicSweepDownwards) {
               block({0x58, 0x17, 0xB7, 0xD1, 0, 0, 0x01, 0, 0, 0, 0, 1, 0xE2, 0x04, 0, 0}));
 }
 
+TEST_F(ProtocolFixture, LogarithmicSweepUpwards) {
+    state.GenWaveform = 6;
+    state.GenSweepLog = true;
+    state.GenSweepStart = 100;
+    state.GenSweepStop = 10000;
+    state.GenSweepTime = 2;
+    // I = K x 9900 x 2^15 / 20000 = 5706961447
+    EXPECT_EQ(sweepBlock(state),
+              block({0x27, 0x52, 0x29, 0x54, 0x01, 0, 0, 0, 0, 0, 0, 1, 0xF1, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(timeWordFor(state), 2500);  // 20000 / 8
+}
+
 TEST_F(ProtocolFixture, LinearSweepUpwards) {
     state.GenWaveform = 6;
     state.GenSweepStart = 1000;

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "generator/core/usb_generator_device.h"
 #include "generator/ui/communication_settings_dialog.h"
 #include "generator/ui/generator_panel_window.h"
 #include "generator/ui/sequencer_window.h"
@@ -116,6 +117,7 @@ struct SequencerFixture : ::testing::Test {
     Lister sequencePorts;
     testing::FakeEventPump pump;
     std::unique_ptr<testing::SimulatedGenerator> sim;
+    std::unique_ptr<UsbGeneratorDevice> usbDevice;
     std::unique_ptr<TForm1_fgen> panel;
     std::unique_ptr<TForm900> sequencer;
     std::vector<std::string> messages;
@@ -150,9 +152,11 @@ struct SequencerFixture : ::testing::Test {
             scope.demo = false;
             link.HW_Gen = 71;
         }
-        panel = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{state, scope, pump, generatorPort,
-                                                                  generatorPorts, nullptr,
-                                                                  [this] { return pump.now; }});
+        usbDevice = std::make_unique<UsbGeneratorDevice>(
+            state, generatorPort, generatorPorts, pump,
+            GeneratorLinkSetup{scope.programDir(), scope.settingsFolder()});
+        panel = std::make_unique<TForm1_fgen>(TForm1_fgen::Wiring{
+            state, scope, pump, *usbDevice, nullptr, [this] { return pump.now; }});
         panel->messageSink = [this](const std::string& m) { messages.push_back(m); };
         link.GenOutputMode = 2;
         panel->startup();

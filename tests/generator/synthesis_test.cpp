@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vaskoria {
 namespace {
@@ -25,6 +26,100 @@ struct SynthesisFixture : ::testing::Test {
             std::count_if(s.begin(), s.end(), [](int32_t v) { return v > 127; }));
     }
 };
+
+// The whole table of `laske`, computed here step by step from the synthesis rules: the
+// amplitude scale r, the dither cycle 0.5, -0.5, 0.0 from entry 0, the index step 32000 / 8192,
+// the waveform's entry, the sine's inversion, Peak Offset, the final inversion and the rotation
+// of square and triangle by 10239 entries.
+std::vector<int32_t> referenceTable(const std::vector<int16_t>& shape, int32_t waveform, double r,
+                                    bool peakOffset) {
+    auto nearest = [](double x) { return static_cast<int32_t>(std::nearbyint(x)); };
+    constexpr double kDither[3] = {0.5, -0.5, 0.0};
+    const double c = 512.0 / 8192.0;
+    double t = 128.0 - 127.0 * r;
+    double index = 0.0;
+    std::vector<int32_t> x(32768);
+    for (int n = 0; n < 32768; ++n) {
+        const double d = kDither[n % 3];
+        const double a = shape[static_cast<std::size_t>(nearest(index))] / 258.0;
+        if (waveform == 1) {
+            x[n] = nearest(a * r + 127.0 + d + 0.5);
+        } else if (waveform == 2) {
+            x[n] = a > 0 ? nearest(127.0 * r + 127.0) : 127 - nearest(127.0 * r);
+        } else {
+            const double e = std::clamp(a, -c, c);
+            t += r * e;
+            x[n] = nearest(t + d);
+            if (x[n] > 255) {
+                x[n] = 255;
+                t -= r * e;
+            } else if (x[n] < 0) {
+                x[n] = 0;
+            }
+        }
+        index += 32000.0 / 8192.0;
+        if (nearest(index) >= 32000) index -= 32000.0;
+    }
+    if (waveform == 1)
+        for (auto& v : x) v = 255 - v;
+    if (peakOffset)
+        for (auto& v : x)
+            v = std::clamp(((v + 255) / 2) - (127 - nearest((1.0 - r) * 63.0)), 0, 255);
+    for (auto& v : x) v = 255 - v;
+    if (waveform == 1) return x;
+    std::vector<int32_t> rotated(32768);
+    for (int n = 0; n < 32768; ++n) rotated[(n + 10239) % 32768] = x[n];
+    return rotated;
+}
+
+TEST_F(SynthesisFixture, TablesAreExactlyTheRulesEntries) {
+    struct Case {
+        const char* name;
+        int32_t waveform;
+        double vpp;
+        bool peakOffset;
+    };
+    const Case cases[] = {
+        {"sine 5 Vpp", 1, 5.0, false},
+        {"sine 3 Vpp", 1, 3.0, false},
+        {"sine 3 Vpp, Peak Offset", 1, 3.0, true},
+        {"square 50 %", 2, 4.0, false},
+        {"square, Peak Offset", 2, 2.2, true},
+        {"triangle 2 Vpp", 3, 2.0, false},
+        {"triangle 10 Vpp", 3, 10.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.GenWaveform = c.waveform;
+        state.GenAmplitudeVpp = c.vpp;
+        state.GenPeakOffset = c.peakOffset ? 1 : 0;
+        state.GenRangeCode = 5;
+        if (c.waveform == 2) {
+            state.GenDutyPerMille = 500.0;
+            skew_count(state);
+        } else {
+            sine_count(state);
+        }
+        const std::vector<int16_t> shape = state.buffers.GenShape;
+        laske(state);
+        const double r = amplitudeRangeFor(c.vpp).r;
+        const auto expected = referenceTable(shape, c.waveform, r, c.peakOffset);
+        int differing = 0;
+        for (int n = 0; n < 32768; ++n)
+            if (state.buffers.GenOutputTable[n] != expected[n] && ++differing <= 3)
+                ADD_FAILURE() << "entry " << n << ": " << state.buffers.GenOutputTable[n]
+                              << ", the rules give " << expected[n];
+        EXPECT_EQ(differing, 0);
+    }
+    // Entries that show the rules at a glance: the 5 Vpp sine's first entries with the dither
+    // (shape 0, 4, 8 of 32000: 127 + 0.5 + d + 0.5, inverted twice).
+    state.GenWaveform = 1;
+    state.GenAmplitudeVpp = 5.0;
+    state.GenPeakOffset = 0;
+    sine_count(state);
+    laske(state);
+    EXPECT_EQ(state.buffers.GenOutputTable[0], 128);  // nearest(128.0) = 128
+}
 
 TEST(AmplitudeRange, TableOfRangesAndScales) {
     struct Case {

@@ -35,6 +35,7 @@ using testing::TempDir;
 using testing::writeFile;
 
 constexpr const char* kScopeTitle = "Oscilloscope DQU7700";
+constexpr const char* kLoggerTitle = " Recorder / Logger";
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -109,6 +110,7 @@ TEST(LauncherPrograms, DemoModeStartsTheChosenProgramsFromTheProgramFolder) {
     testing::ensureGuiApp();
     Installation suite;
     suite.install("DQU7700DG");
+    suite.install("DQ71_4476");
     // Same-named programs in the current folder and on the search path never run.
     const auto planted = suite.dir / "planted";
     const auto plantedMark = suite.dir / "planted-ran";
@@ -133,8 +135,7 @@ TEST(LauncherPrograms, DemoModeStartsTheChosenProgramsFromTheProgramFolder) {
     window.GrSpeedButton1->click();  // "Demo Mode"
     std::filesystem::current_path(cwd);
     EXPECT_FALSE(window.isVisible());
-    // The recorder/logger program is not built yet.
-    EXPECT_EQ(messages, std::vector<QString>{"Error: DQ71_4476 not found!"});
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
 
     ASSERT_TRUE(waitFor([] { return findWindow(kScopeTitle); }, 90s))
         << "the oscilloscope never showed its window";
@@ -144,6 +145,16 @@ TEST(LauncherPrograms, DemoModeStartsTheChosenProgramsFromTheProgramFolder) {
     ASSERT_TRUE(waitFor([&] { return !findWindow(kScopeTitle); }, 60s));
     ASSERT_TRUE(
         waitFor([&] { return IniFile(scopeFile).readInteger("Status", "Running", 1) == 0; }, 30s));
+    // The recorder/logger program started beside it, in demo mode; its close dismisses the demo
+    // message and writes its close pass.
+    ASSERT_TRUE(waitFor([] { return findWindow(kLoggerTitle); }, 90s))
+        << "the recorder/logger never showed its window";
+    const auto loggerFile = suite.settings / "USB_rec.ini";
+    EXPECT_EQ(IniFile(loggerFile).readInteger("Status", "Running", 0), 1);
+    ASSERT_TRUE(askToClose(kLoggerTitle));
+    ASSERT_TRUE(waitFor([&] { return !findWindow(kLoggerTitle); }, 60s));
+    ASSERT_TRUE(
+        waitFor([&] { return IniFile(loggerFile).readInteger("Status", "Running", 1) == 0; }, 30s));
     EXPECT_FALSE(std::filesystem::exists(plantedMark));
 
     // The launcher's writes stay beside the oscilloscope's close pass.
@@ -156,7 +167,9 @@ TEST(LauncherPrograms, DemoModeStartsTheChosenProgramsFromTheProgramFolder) {
     EXPECT_EQ(scope.readInteger("Menu_7700", "No_Scope", 1), 0);
     EXPECT_TRUE(scope.hasKey("ScopeMainForm_7700", "Left")) << readFile(scopeFile);
     EXPECT_EQ(IniFile(suite.settings / "FGen7700.ini").readInteger("Hardware", "HW_Gen", 0), 7700);
-    EXPECT_EQ(IniFile(suite.settings / "USB_rec.ini").readInteger("Hardware", "DemoMode", 0), 1);
+    IniFile logger(loggerFile);
+    EXPECT_EQ(logger.readInteger("Hardware", "DemoMode", 0), 1);
+    EXPECT_TRUE(logger.hasKey("ScopeMainForm_usb", "Status")) << readFile(loggerFile);
 }
 
 TEST(LauncherPrograms, TheLauncherProgramRecordsItsFolderAndClosesFromOutside) {

@@ -137,6 +137,8 @@ struct SimAnalogModel {
     // frequency and amplitude it was last set to.
     std::function<SimSine()> generator;
     SimFirstOrderCircuit circuit;
+    // The circuit's input loads the generator: CH2 and the circuit see its output times this.
+    double loading = 1.0;
     double countsPerDacStep = 1.5;
     double triggerBase = 40;
     double triggerPerCount = 0.4;

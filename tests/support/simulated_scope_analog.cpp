@@ -88,7 +88,9 @@ SimSignal SimulatedScope::analogSignal() const {
     const double start = capturesSent_ * 0.000137;
     std::function<double(double)> wired[2];
     if (analog_->generator) {
-        const SimSine sine = analog_->generator();
+        SimSine sine = analog_->generator();
+        sine.peakVolts *= analog_->loading;
+        sine.offsetVolts *= analog_->loading;
         const std::complex<double> h = analog_->circuit.response(sine.hertz);
         const double dcGain = std::real(analog_->circuit.response(0.0));
         const double w = 2 * std::numbers::pi * sine.hertz;
