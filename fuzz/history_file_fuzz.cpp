@@ -1,5 +1,8 @@
-// The history file reader: a file of any size other than 1001 records of 8193 bytes is
-// refused and the ring keeps what it held.
+// The history file reader. Any input reaches the record decoder: it is repeated into a file of
+// exactly 1001 records of 8193 bytes, which must load, show each record where the file holds it,
+// and save again as the same bytes from whichever record the ring counts as the oldest. Inputs
+// are also offered as they stand: a file of any other size is refused and the ring keeps what
+// it held.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,35 +11,36 @@
 
 #include "engine/core/history_file.h"
 
-namespace {
-
-// A few words of each record (a whole record is 8193 strided reads across the ring).
-bool sameRecords(const vaskoria::HistoryRing& ring, const uint8_t* file, size_t records) {
-    for (size_t r = 0; r < records; ++r)
-        for (int k : {0, 1, 4095, 4096, 8191, 8192})
-            if (ring.at(k, static_cast<int>(r)) != file[r * vaskoria::kFrameWords + k])
-                return false;
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static vaskoria::HistoryRing ring;
-    static std::vector<uint8_t> file(vaskoria::kHistoryFileBytes, 0x5A);
-    static const bool loaded = vaskoria::decodeHistoryFile(file, ring);
-    if (!loaded) std::abort();
+    using namespace vaskoria;
+    static HistoryRing ring;
+    static std::vector<uint8_t> file(kHistoryFileBytes);
+    if (size == 0) return 0;
 
-    // Refused: the ring still holds the full file loaded above.
-    if (vaskoria::decodeHistoryFile({data, size}, ring) != (size == vaskoria::kHistoryFileBytes))
-        std::abort();
-    if (size != vaskoria::kHistoryFileBytes && !sameRecords(ring, file.data(), 1)) std::abort();
-
-    // Accepted (the exact size only; each load walks the whole 8 MB ring, so it is kept to
-    // inputs of that size): the ring holds the file's records.
-    if (size == vaskoria::kHistoryFileBytes) {
-        if (!sameRecords(ring, data, 2)) std::abort();
-        if (!vaskoria::decodeHistoryFile(file, ring)) std::abort();
+    // As it stands: refused unless it has the size of a history file.
+    if (size != kHistoryFileBytes) {
+        const uint8_t before = ring.at(0, 0);
+        if (decodeHistoryFile({data, size}, ring)) std::abort();
+        if (ring.at(0, 0) != before) std::abort();
     }
+
+    // Repeated into a whole file: loaded, and saved back unchanged.
+    for (size_t i = 0; i < file.size(); ++i) file[i] = data[i % size];
+    if (!decodeHistoryFile(file, ring)) std::abort();
+    const size_t record = data[0] % HistoryRing::kSlots;
+    for (int k : {0, 1, 4095, 4096, 8191, 8192})
+        if (ring.at(k, static_cast<int>(record)) != file[record * kFrameWords + k]) std::abort();
+    // Saving from slot `first` as the oldest writes the ring's records from there on, wrapping.
+    const int first = size > 1 ? data[1] % HistoryRing::kSlots : 0;
+    const auto saved = encodeHistoryFile(ring, first);
+    if (saved.size() != kHistoryFileBytes) std::abort();
+    for (size_t r = 0; r < HistoryRing::kSlots; r += 97) {
+        const size_t slot = (first + r) % HistoryRing::kSlots;
+        for (size_t k = 0; k < kFrameWords; k += 1021)
+            if (saved[r * kFrameWords + k] != file[slot * kFrameWords + k]) std::abort();
+    }
+    const int position = size > 2 ? data[2] : 0;
+    const int shown = historySlotForPosition(first, position * 4);
+    if (shown < 0 || shown >= HistoryRing::kSlots) std::abort();
     return 0;
 }

@@ -19,7 +19,8 @@
 #include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/event_pump.h"
-#include "recorder/core/recorder_engine.h"
+#include "recorder/scope/recorder_engine.h"
+#include "recorder/scope/usb_packet_source.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FrontPanel panel(dqu7700Profile(), scope, device, pump);
     RecorderState state;
     RecorderClock::time_point now{};
-    RecorderEngine engine(state, scope, device, panel, pump,
+    UsbPacketSource samples(device, pump);
+    RecorderEngine engine(state, scope, device, panel, samples, pump,
                           RecorderClocks{[&] { return now; }, [] { return std::string("-"); }});
     NullScreen screen;
     NullWindow window;
@@ -144,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 engine.tick(now);
                 check(device.polls - before <=
                       static_cast<long>(RecorderEngine::kMaxSamplesPerTick) *
-                          RecorderEngine::kPacketPolls);
+                          UsbPacketSource::kPacketPolls);
             }
         }
         check(state.SampleIndex <= kSweepFull);

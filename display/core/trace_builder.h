@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "display/core/trace_point.h"
 #include "engine/core/capture_frame.h"
 
 namespace vaskoria {
@@ -32,12 +33,6 @@ inline constexpr int kMaxTracePoints = 1000;
 inline constexpr int kTraceColumns = 651;  // one point per pixel across the graticule
 // The big screen's graticule is 950 pixels wide at the same horizontal scale.
 inline constexpr int kBigTraceColumns = 951;
-
-struct TracePoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const TracePoint&, const TracePoint&) = default;
-};
 
 // The point list of the trace being drawn and the number of valid points.
 struct TracePoints {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-#include "display/core/trace_builder.h"
+#include "display/core/trace_point.h"
 
 namespace vaskoria {
 

@@ -16,7 +16,6 @@ namespace vaskoria {
 namespace {
 
 constexpr std::string_view kBlockingCaption = "Oscilloscope";
-constexpr int32_t kCaptureShownBit = 4;  // DisplayStateBits: a capture is on screen
 constexpr uint8_t kCaptureReadyFlag = 0x10;
 // Read-outs follow every 6th capture, and every capture slower than 10 ms/div.
 constexpr int kReadoutEvery = 5;

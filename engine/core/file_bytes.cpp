@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/core/file_replace.h"
+
 namespace vaskoria {
 
 std::optional<std::string> readFileBytes(const std::filesystem::path& path, size_t maxBytes) {
@@ -38,29 +40,13 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path, size
 }
 
 bool writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+    // A link is written through to its file, which keeps its permissions.
     std::error_code ec;
     auto target = std::filesystem::weakly_canonical(path, ec);
     if (ec) target = path;
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    const auto temp = target.string() + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          existed ? (old.st_mode & 07777) : 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return replaceFile(target, bytes, existed ? (old.st_mode & 07777) : 0644);
 }
 
 }  // namespace vaskoria

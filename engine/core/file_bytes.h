@@ -1,8 +1,8 @@
 #pragma once
 // Whole-file reads and writes for the data files the user picks (history, scope data,
 // settings snapshots). A read refuses a file larger than the reader's limit, so a wrong pick
-// never fills the memory; a write goes to a fresh file beside the target and is renamed over
-// it, so a failed write leaves the old file as it was.
+// never fills the memory; a write is replaceFile's (platform/core/file_replace.h), so a failed
+// write leaves the old file as it was and a power loss never leaves an empty one.
 
 #include <cstddef>
 #include <filesystem>

@@ -24,7 +24,6 @@ constexpr int kCh1TextX = 10;  // from ScreenX0
 constexpr int kCh2TextX = 70;
 constexpr int kSampleRateTextX = 492;
 constexpr int kTimeDivTextX = 592;
-constexpr int kCaptureOnScreenBit = 4;  // DisplayStateBits: a scope capture is on screen
 constexpr int kKeyEnter = 13;
 
 constexpr double kMaxDelayMicroseconds = 42000000.0;
@@ -754,7 +753,7 @@ void FrontPanel::positionChange(int channel) {
         // A stopped trace moves with the slider.
         if (fp.FrozenShiftArmed && !controls_.down(control::kPersist) &&
             !controls_.visible(control::kMath) && panel.AcquisitionIdle &&
-            (state_.lifecycle.DisplayStateBits & kCaptureOnScreenBit)) {
+            (state_.lifecycle.DisplayStateBits & kCaptureShownBit)) {
             each(&FrontPanelScreenPort::poisto);
             (ch1 ? panel.Ch1FrozenShift : panel.Ch2FrozenShift) += slider - position;
             each(&FrontPanelScreenPort::piirrot);

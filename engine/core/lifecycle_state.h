@@ -6,6 +6,10 @@
 
 namespace vaskoria {
 
+// The display bit set's bits (DisplayStateBits after start-up).
+inline constexpr int32_t kCaptureShownBit = 4;  // a live capture of the scope is on screen
+inline constexpr int32_t kRecordShownBit = 8;   // a stopped recorder record is on screen
+
 struct LifecycleState {
     // During start-up the tick counter of the two-tick start-up timer (0 after creation and
     // again after the second stage); afterwards the display bit set of the screen.

@@ -12,9 +12,7 @@
 
 namespace vaskoria {
 
-namespace {
-constexpr int32_t kCaptureShownBit = 4;  // DisplayStateBits: a live capture is on screen
-}
+namespace {}
 
 ScopeDataLoader::ScopeDataLoader(ScopeState& state, CaptureBuffers& buffers, FrontPanel& panel,
                                  Acquisition& acquisition)

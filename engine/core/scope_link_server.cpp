@@ -99,14 +99,17 @@ void ScopeLinkServer::tick() {
     // written meanwhile is never wiped unseen; it is taken instead, with its own argument.
     int32_t code = block_.word(Block::kCommand);
     int32_t argument = block_.word(Block::kArgument);
+    int32_t sequence = block_.word(Block::kSequence);
 
     const auto status = scopeLinkStatus(panel_.state(), model_);
     for (std::size_t i = 0; i < status.size(); ++i)
         block_.setWord(Block::kFirstStatus + i, status[i]);
 
     if (panel_.holdCommands()) return;
-    while (code != Block::Cmd::kNone && !block_.compareExchangeWord(Block::kCommand, code, 0))
+    while (code != Block::Cmd::kNone && !block_.compareExchangeWord(Block::kCommand, code, 0)) {
         argument = block_.word(Block::kArgument);
+        sequence = block_.word(Block::kSequence);
+    }
 
     if (code != Block::Cmd::kNone) {
         if (const auto press = decodeScopeCommand(code, argument)) {
@@ -119,6 +122,8 @@ void ScopeLinkServer::tick() {
             }
             pressing_ = outer;
         }
+        // Carried out (a command outside its set does nothing): its client may go on.
+        if (block_.holdsSize()) block_.setWord(Block::kDone, sequence);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -20,21 +21,15 @@ std::filesystem::path fromEnv(const char* name) {
     return path.is_absolute() ? path : std::filesystem::path{};
 }
 
-// XDG_DOCUMENTS_DIR="$HOME/Documents" from user-dirs.dirs.
+// The part of user-dirs.dirs that is read: the file is a few lines long.
+constexpr std::size_t kUserDirsReadLimit = 64 * 1024;
+
 std::filesystem::path documentsFromUserDirs(const std::filesystem::path& configHome) {
-    std::ifstream in(configHome / "user-dirs.dirs");
-    std::string line;
-    const std::string key = "XDG_DOCUMENTS_DIR=";
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) != 0) continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            return homeDir() / value.substr(std::min<size_t>(6, value.size()));
-        if (!value.empty() && value.front() == '/') return value;
-    }
-    return {};
+    std::ifstream in(configHome / "user-dirs.dirs", std::ios::binary);
+    std::string text(kUserDirsReadLimit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return documentsFromUserDirsText(text, homeDir());
 }
 
 std::filesystem::path configHome() {
@@ -43,6 +38,26 @@ std::filesystem::path configHome() {
 }
 
 }  // namespace
+
+std::filesystem::path documentsFromUserDirsText(std::string_view text,
+                                                const std::filesystem::path& home) {
+    constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.starts_with(key)) continue;
+        std::string_view value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        // A name with a NUL in it names no folder.
+        if (value.find('\0') != std::string_view::npos) continue;
+        if (value == "$HOME") return home;
+        if (value.starts_with("$HOME/")) return home / value.substr(6);
+        if (!value.empty() && value.front() == '/') return std::filesystem::path(value);
+    }
+    return {};
+}
 
 std::filesystem::path homeDir() {
     if (auto home = fromEnv("HOME"); !home.empty()) return home;

@@ -11,6 +11,7 @@
 // Nothing here creates a folder.
 
 #include <filesystem>
+#include <string_view>
 
 namespace vaskoria {
 
@@ -19,6 +20,12 @@ std::filesystem::path settingsDir();
 std::filesystem::path localAppDataDir();
 std::filesystem::path documentsDir();
 std::filesystem::path programDir();
+
+// The documents folder that the text of a user-dirs.dirs names (XDG_DOCUMENTS_DIR="$HOME/..."
+// or an absolute path; the first such line counts), `home` standing for $HOME. Empty when it
+// names none.
+std::filesystem::path documentsFromUserDirsText(std::string_view text,
+                                                const std::filesystem::path& home);
 
 // Creates `folder` with every missing parent; true when it exists afterwards.
 bool makeFolders(const std::filesystem::path& folder);

@@ -1,7 +1,6 @@
 #include "platform/core/ini_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
-#include <random>
 #include <unordered_map>
 
 #include "platform/core/numeric.h"
@@ -103,42 +101,7 @@ unsigned permitted(const struct stat& st) {
     return member ? (st.st_mode >> 3) & 7u : st.st_mode & 7u;
 }
 
-std::string randomSuffix() {
-    uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
-        bits = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-    return text;
-}
-
 }  // namespace
-
-bool replaceFile(const std::filesystem::path& file, std::string_view contents, mode_t mode) {
-    int fd = -1;
-    std::string temp;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = file.string() + ".tmp-" + randomSuffix();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    mode & 07777);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
 
 struct IniFile::Contents {
     enum class Access { Missing, Readable, Refused };

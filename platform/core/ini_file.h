@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_replace.h"
+
 namespace vaskoria {
 
 class IniFile {
@@ -86,11 +88,5 @@ class IniFile {
     std::filesystem::path path_;
     std::unique_ptr<PassState> pass_;
 };
-
-// Replaces `file` by a new file holding `contents`, made beside it under a random name and
-// renamed over it, so that a reader never sees half a file. A symbolic link at `file` is
-// itself replaced, never followed. `mode`: the new file's permission bits (under the
-// process's umask). False when it could not be written (nothing changed).
-bool replaceFile(const std::filesystem::path& file, std::string_view contents, mode_t mode);
 
 }  // namespace vaskoria

@@ -11,9 +11,10 @@
 namespace vaskoria {
 
 // "ShareDQUData": the command mailbox of the oscilloscope's front panel. A client writes the
-// argument and word 2 first and the command code last; the server takes the code (word 0 back
-// to 0), writes the status words from the panel as it was before the command, and presses the
-// matching control.
+// argument, word 2 and its sequence number (word 3) first and the command code last; the server
+// takes the code (word 0 back to 0), writes the status words from the panel as it was before
+// the command, presses the matching control and then echoes the command's sequence number in
+// word 4. A client that writes no sequence number (word 3 left alone) sees only word 0.
 struct TScopeLinkBlock {
     static constexpr const char* kName = "ShareDQUData";
     static constexpr std::size_t kBytes = 400;
@@ -23,6 +24,8 @@ struct TScopeLinkBlock {
     static constexpr std::size_t kCommand = 0;    // command code 1..14, 0 when taken
     static constexpr std::size_t kArgument = 1;   // argument of the command
     static constexpr std::size_t kReserved = 2;   // always written 0 by the client, ignored
+    static constexpr std::size_t kSequence = 3;   // the client's number for this command
+    static constexpr std::size_t kDone = 4;       // the number of the last command carried out
     static constexpr std::size_t kCh1Range = 10;  // range index 0..8 ("2V" .. "5mV")
     static constexpr std::size_t kCh2Range = 11;
     static constexpr std::size_t kTimeBase = 12;       // time-base index 0..18

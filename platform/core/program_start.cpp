@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 extern char** environ;
@@ -38,12 +39,25 @@ StartResult startProgram(const std::filesystem::path& program,
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+    // Started from a short-lived intermediate process, so the program is never our child: it
+    // is adopted at once and never lingers as a zombie here when it ends. The intermediate
+    // only spawns and reports the spawn's result as its exit code.
+    int rc = 0;
+    const pid_t intermediate = ::fork();
+    if (intermediate == 0) {
+        pid_t pid = 0;
+        ::_exit(::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ));
+    }
+    if (intermediate < 0) {
+        rc = errno;
+    } else {
+        int status = 0;
+        while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+        }
+        rc = WIFEXITED(status) ? WEXITSTATUS(status) : ECHILD;
+    }
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return {false, program.string() + ": " + std::strerror(rc)};
-    // Reap it if it ends before we do; otherwise init adopts it.
-    ::waitpid(pid, nullptr, WNOHANG);
     return {true, {}};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Starting another program of the suite: always by absolute path with an argument vector,
-// never through a shell or a PATH search. The started program runs on its own (new session)
-// and outlives this one.
+// never through a shell or a PATH search. The started program runs on its own (new session),
+// outlives this one and is not its child (nothing of it is left to reap here).
 
 #include <filesystem>
 #include <string>

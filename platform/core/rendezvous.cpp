@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/epoll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,14 +20,18 @@ namespace {
 constexpr std::string_view kCloseRequest = "close\n";
 
 // A title may hold any character; the socket name carries it in hexadecimal.
-std::filesystem::path socketPath(std::string_view title) {
+std::filesystem::path pathFor(std::string_view prefix, std::string_view title) {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string name = "w-";
+    std::string name(prefix);
     for (unsigned char c : title) {
         name += digits[c >> 4];
         name += digits[c & 15];
     }
     return rendezvousDir() / name;
+}
+
+std::filesystem::path socketPath(std::string_view title) {
+    return pathFor("w-", title);
 }
 
 bool fillAddress(const std::filesystem::path& path, sockaddr_un& addr) {
@@ -79,6 +84,33 @@ std::filesystem::path rendezvousDir() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') return std::filesystem::path(runtime) / "vaskoria";
     return std::filesystem::path("/tmp") / ("vaskoria-" + std::to_string(::getuid()));
+}
+
+StartLock::StartLock(std::string_view title) : title_(title) {}
+
+StartLock::~StartLock() {
+    unlock();
+}
+
+bool StartLock::tryLock() {
+    if (fd_ < 0) {
+        if (!privateFolderReady(rendezvousDir())) return true;
+        const auto path = pathFor("s-", title_);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) return true;
+    }
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return false;
+        return true;  // the lock cannot be taken at all: starts go unordered
+    }
+    return true;
+}
+
+void StartLock::unlock() {
+    if (fd_ < 0) return;
+    ::close(fd_);  // releases the lock
+    fd_ = -1;
 }
 
 WindowRendezvous::~WindowRendezvous() {

@@ -17,6 +17,26 @@ namespace vaskoria {
 // The private folder of the rendezvous sockets (created on demand by the server).
 std::filesystem::path rendezvousDir();
 
+// Starts of the program carrying a title take turns among processes: a starter holds this lock
+// from its look for the running program until the program it started is found by its title.
+// It is an exclusive flock of "s-<title>" in the private folder, so it ends with its holder.
+// Threads of one process share nothing here: each object locks through its own descriptor.
+class StartLock {
+  public:
+    explicit StartLock(std::string_view title);
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+    ~StartLock();
+    // Does not wait: false while another holder has it. Without a private folder to lock in,
+    // starts cannot be ordered and this answers true.
+    bool tryLock();
+    void unlock();
+
+  private:
+    std::string title_;
+    int fd_ = -1;
+};
+
 // The server side, owned by the program whose window carries the title. It never blocks: the
 // GUI watches fd() and calls handlePending() when it is readable. fd() becomes readable for a
 // new client and for bytes from any client already accepted, so a client that connects and

@@ -1,6 +1,7 @@
 #include "platform/core/shared_block.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +126,16 @@ SharedBlock::SharedBlock(std::string name, std::size_t bytes, void* view, int fd
       words_(static_cast<int32_t*>(view)),
       fd_(fd),
       created_(created) {}
+
+bool SharedBlock::tryLockClients() {
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+void SharedBlock::unlockClients() {
+    ::flock(fd_, LOCK_UN);
+}
 
 SharedBlock::~SharedBlock() {
     ::munmap(words_, bytes_);

@@ -95,6 +95,14 @@ class SharedBlock {
         return done;
     }
 
+    // An exclusive lock that the block's clients take around one exchange with its server, so
+    // that two clients never mix their words. It is a lock of this process's descriptor of
+    // the block (flock): other processes are excluded, threads of this process are not (they
+    // share the descriptor and exclude each other themselves), and it ends with the process.
+    // tryLockClients() does not wait: false while another process holds the lock.
+    bool tryLockClients();
+    void unlockClients();
+
   private:
     SharedBlock(std::string name, std::size_t bytes, void* view, int fd, bool created);
 

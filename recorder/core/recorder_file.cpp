@@ -134,13 +134,6 @@ void RecorderFileWriter::appendRow(std::string& out, int64_t row, const RowEntri
     out.append(kLineEnd);
 }
 
-void RecorderFileWriter::appendPadding(std::string& out, int64_t row) const {
-    appendInteger(out, row);
-    for (int c = 0; c < profile_.channels; ++c) out += "\t0";
-    for (int d = 0; d < profile_.paddingDerived; ++d) out += "\t-";
-    out.append(kLineEnd);
-}
-
 std::string RecorderFileWriter::autosaveTrailer(std::string_view stopStamp,
                                                 const Annotation& annotation) const {
     std::string out(kLineEnd);
@@ -156,11 +149,8 @@ std::string RecorderFileWriter::savedFile(std::span<const std::span<const uint8_
                                           int sampleIndex, const Annotation& annotation) const {
     std::string out = savedHeader();
     out.reserve(out.size() + static_cast<size_t>(profile_.pageRows) * 80);
-    for (int i = 0; i < profile_.pageRows; ++i) {
-        if (i >= sampleIndex - 1) {
-            appendPadding(out, i + 1);
-            continue;
-        }
+    // Only what was recorded: a row for a sample never taken would read as a sample.
+    for (int i = 0; i < std::min(profile_.pageRows, sampleIndex - 1); ++i) {
         RowEntries entries;
         entries.fill(255);
         for (size_t c = 0; c < channels.size() && c < entries.size(); ++c)
@@ -529,11 +519,14 @@ std::variant<RecorderPage, RecorderFileError> RecorderDataFile::page(int fd, Ste
             rest.remove_prefix(tab + 1);
         }
         if (taken <= static_cast<size_t>(profile_.channels)) return rejected(skip + i + 1);
+        bool sample = false;
         for (int c = 0; c < profile_.channels; ++c) {
             const auto value = parseInteger(fields[c + 1]);
             if (!value || *value < 0 || *value > 255) return rejected(skip + i + 1);
             page.entries[c][i] = static_cast<uint8_t>(255 - *value);
+            sample = sample || *value != 0;
         }
+        if (sample) page.recorded = i + 1;
     }
 
     std::optional<int64_t> following;

@@ -49,14 +49,14 @@ class RecorderFileWriter {
     void appendRow(std::string& out, int64_t row, const RowEntries& entries) const;
     // The autosave trailer: an empty line, "STOP:  ", the stop stamp, then the annotation.
     std::string autosaveTrailer(std::string_view stopStamp, const Annotation& annotation) const;
-    // A whole "Save Data" file: one page of rows, entries [0, sampleIndex - 1) recorded, the
-    // rest padded. `channels` holds each channel's entries; missing entries count as 255.
+    // A whole "Save Data" file: a row for each recorded entry [0, sampleIndex - 1) of one page
+    // and nothing for the rest. `channels` holds each channel's entries; missing entries count
+    // as 255.
     std::string savedFile(std::span<const std::span<const uint8_t>> channels, int sampleIndex,
                           const Annotation& annotation) const;
 
   private:
     std::string headerFrom(int line) const;
-    void appendPadding(std::string& out, int64_t row) const;
 
     const RecorderFileProfile& profile_;
     RecordedSettings settings_;
@@ -71,10 +71,13 @@ struct RecorderFileHeader {
     std::array<bool, kMaxFileChannels> probeX10{};
 };
 
-// One page as read: each channel's entries (255 for gaps and past the data) and the pager's
-// state after it.
+// One page as read: each channel's entries (255 for gaps and past the data), how many of them
+// were recorded, and the pager's state after it.
 struct RecorderPage {
     std::array<std::vector<uint8_t>, kMaxFileChannels> entries;
+    // Entries up to the last row that holds a sample. Rows of "0" on every channel at the end
+    // are what older files wrote for samples never taken (entry 255, nothing recorded).
+    int recorded = 0;
     int64_t position = 0;  // the row after the page, by the profile's convention
     bool nextEnabled = false;
     bool previousEnabled = false;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/file_replace.h"
+
 namespace vaskoria::recorder {
 namespace {
 
@@ -38,20 +40,11 @@ void syncFolder(const std::filesystem::path& file) {
     ::close(fd);
 }
 
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
 
 AutosaveFile::~AutosaveFile() {
+    if (fd_ >= 0 && !begun_) ::unlink(part_.c_str());  // made by create(), holds nothing
     closeFile();
-}
-
-std::filesystem::path AutosaveFile::partPath() const {
-    return std::filesystem::path(chosen_.string() + ".part");
 }
 
 void AutosaveFile::closeFile() {
@@ -60,21 +53,37 @@ void AutosaveFile::closeFile() {
 }
 
 bool AutosaveFile::create(const std::filesystem::path& chosen) {
+    if (fd_ >= 0 && !begun_) ::unlink(part_.c_str());
     closeFile();
     writer_.reset();
     message_.clear();
+    unfinished_.clear();
+    begun_ = false;
     chosen_ = chosen;
-    const std::filesystem::path part = partPath();
-    // A link left at the name is removed rather than followed; O_EXCL then refuses any that
-    // is planted in between.
-    ::unlink(part.c_str());
-    fd_ = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        message_ =
-            "Cannot create the autosave file " + quoted(part) + ": " + std::strerror(errno) + ".";
-        return false;
+    constexpr int kMaxParts = 100;
+    int error = EEXIST;
+    for (int n = 1; n <= kMaxParts; ++n) {
+        part_ = std::filesystem::path(chosen_.string() +
+                                      (n == 1 ? std::string() : "." + std::to_string(n)) + ".part");
+        struct stat st {};
+        if (::lstat(part_.c_str(), &st) == 0) {
+            // A link is removed rather than followed, and an empty file holds nothing; O_EXCL
+            // then refuses anything planted in between.
+            if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0)) {
+                ::unlink(part_.c_str());
+            } else {
+                unfinished_.push_back(part_);
+                continue;
+            }
+        }
+        fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0) return true;
+        error = errno;
+        if (error != EEXIST) break;
     }
-    return true;
+    message_ =
+        "Cannot create the autosave file " + quoted(part_) + ": " + std::strerror(error) + ".";
+    return false;
 }
 
 bool AutosaveFile::put(std::string_view text) {
@@ -89,6 +98,7 @@ bool AutosaveFile::put(std::string_view text) {
 
 bool AutosaveFile::begin(const RecordedSettings& settings) {
     writer_.emplace(profile_, settings);
+    begun_ = true;
     return put(writer_->autosaveHeader());
 }
 
@@ -103,7 +113,7 @@ bool AutosaveFile::finish(std::string_view stopStamp, const Annotation& annotati
     if (fd_ < 0) return false;
     if (!writer_) writer_.emplace(profile_, RecordedSettings{});
     if (!put(writer_->autosaveTrailer(stopStamp, annotation))) return false;
-    const std::filesystem::path part = partPath();
+    const std::filesystem::path& part = part_;
     if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
         fd_ = -1;
         message_ = "Autosave could not be completed (" + std::string(std::strerror(errno)) +
@@ -122,19 +132,8 @@ bool AutosaveFile::finish(std::string_view stopStamp, const Annotation& annotati
 
 std::optional<std::string> saveRecorderFile(const std::filesystem::path& file,
                                             std::string_view contents) {
-    std::string temp = file.string() + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return "Cannot write " + quoted(file) + " (" + std::strerror(errno) + ").";
-    bool ok = ::fchmod(fd, newFileMode()) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
-    const int error = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), file.c_str()) == 0) {
-        syncFolder(file);
-        return std::nullopt;
-    }
-    const int reason = ok ? errno : error;
-    ::unlink(temp.c_str());
-    return "Cannot write " + quoted(file) + " (" + std::strerror(reason) +
+    if (replaceFile(file, contents, 0666)) return std::nullopt;
+    return "Cannot write " + quoted(file) + " (" + std::strerror(errno) +
            "); the file was left as it was.";
 }
 

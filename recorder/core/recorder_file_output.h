@@ -1,14 +1,17 @@
 #pragma once
 // Writing recorder data files so that a crash or a full disk never costs what was recorded.
 // An autosave goes row by row into "<name>.part"; its stop writes the trailer, syncs the
-// file and renames it over the chosen name. "Save Data" writes a temporary file beside the
-// chosen one and renames it over it the same way.
+// file and renames it over the chosen name. A "<name>.part" that holds rows is an unfinished
+// recording (its program ended before the stop): it is never replaced; the next recording
+// under that name writes to "<name>.2.part" (or the next free number) instead. "Save Data"
+// writes a temporary file beside the chosen one and renames it over it the same way.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recorder/core/recorder_file.h"
 
@@ -17,13 +20,18 @@ namespace vaskoria::recorder {
 class AutosaveFile {
   public:
     explicit AutosaveFile(const RecorderFileProfile& profile) : profile_(profile) {}
-    ~AutosaveFile();  // an unfinished file is closed and keeps its rows under ".part"
+    // An unfinished file is closed and keeps its rows under its ".part" name; one that never
+    // got a header (nothing was recorded) is removed.
+    ~AutosaveFile();
     AutosaveFile(const AutosaveFile&) = delete;
     AutosaveFile& operator=(const AutosaveFile&) = delete;
 
-    // "AutoSave Data...": creates "<chosen>.part" for the next recording (an old one is
-    // replaced; a symbolic link there is replaced, never followed).
+    // "AutoSave Data...": creates the ".part" file for the next recording. An empty
+    // "<chosen>.part" or a symbolic link there is replaced (never followed); an unfinished
+    // recording is kept and listed in unfinished().
     bool create(const std::filesystem::path& chosen);
+    // The unfinished recordings found under the chosen name by the last create().
+    const std::vector<std::filesystem::path>& unfinished() const { return unfinished_; }
     // The recording's start: the header.
     bool begin(const RecordedSettings& settings);
     // One row per sample, written through at once.
@@ -35,7 +43,8 @@ class AutosaveFile {
     bool active() const { return fd_ >= 0; }
     const std::string& message() const { return message_; }
     const std::filesystem::path& chosenPath() const { return chosen_; }
-    std::filesystem::path partPath() const;
+    // Where the rows go until the stop.
+    const std::filesystem::path& partPath() const { return part_; }
 
   private:
     bool put(std::string_view text);
@@ -43,6 +52,9 @@ class AutosaveFile {
 
     const RecorderFileProfile& profile_;
     std::filesystem::path chosen_;
+    std::filesystem::path part_;
+    std::vector<std::filesystem::path> unfinished_;
+    bool begun_ = false;
     std::optional<RecorderFileWriter> writer_;
     std::string row_;
     std::string message_;

@@ -65,10 +65,8 @@ struct RecorderFileProfile {
     std::string_view columnLine;
     bool hasProbe;  // the volts/div line carries the x10 probe
 
-    // Rows of "Save Data": data rows are numbered entry + savedRowBase; rows past the data
-    // entry + 1, with "0" per channel and `paddingDerived` "-" for the derived columns.
+    // Rows of "Save Data": numbered entry + savedRowBase.
     int savedRowBase;
-    int paddingDerived;
     bool derivedColumns;  // time and volts columns after the samples
 
     std::string_view rejection;  // after the file name: "  is not a valid ... data file."

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "recorder/core/recorder_engine.h"
 #include "recorder/render/recorder_screen.h"
+#include "recorder/scope/recorder_engine.h"
 
 namespace vaskoria {
 struct ScopeState;

@@ -43,10 +43,12 @@ using recorder::RecText;
 
 namespace {
 
-constexpr int32_t kRecordOnScreenBit = 8;  // DisplayStateBits: a recorder record is shown
 constexpr const char* kHelpFile = "REC7700.chm";
 constexpr const char* kHelpViewer = "/usr/bin/xdg-open";
 constexpr const char* kDataFilter = "Text file (*.txt);;All files (*)";
+// "Open Data..." also lists the unfinished recordings an ended program left.
+constexpr const char* kOpenDataFilter =
+    "Text file (*.txt);;Unfinished recording (*.part);;All files (*)";
 constexpr const char* kImageFilter = "PNG (*.png);;Bitmap file (*.bmp)";
 
 QString q(const std::string& s) {
@@ -290,14 +292,14 @@ void TForm1_rec::buildMenus() {
 // --- Connection -------------------------------------------------------------------------
 
 void TForm1_rec::attach(Connection c) {
-    if (!c.scope || !c.device || !c.panel || !c.pump || !c.scopePort) {
+    if (!c.scope || !c.device || !c.panel || !c.samples || !c.pump || !c.scopePort) {
         std::fprintf(stderr, "The transient recorder was connected without the oscilloscope.\n");
         std::abort();
     }
     connection_ = std::move(c);
-    engine_ = std::make_unique<recorder::RecorderEngine>(*state_, *connection_.scope,
-                                                         *connection_.device, *connection_.panel,
-                                                         *connection_.pump, connection_.clocks);
+    engine_ = std::make_unique<recorder::RecorderEngine>(
+        *state_, *connection_.scope, *connection_.device, *connection_.panel, *connection_.samples,
+        *connection_.pump, connection_.clocks);
     view_ = std::make_unique<recorder::RecorderScreenView>(*state_, *connection_.scope);
     autosave_ = std::make_unique<recorder::AutosaveFile>(recorder::masterRecorderProfile());
     view_->changed = [this] { Image1->imageChanged(); };
@@ -728,7 +730,7 @@ std::filesystem::path TForm1_rec::pick(FileChoice choice) {
         }
         case FileChoice::OpenData:
             name = QFileDialog::getOpenFileName(this, QStringLiteral("Open Data"), folder,
-                                                QString::fromLatin1(kDataFilter));
+                                                QString::fromLatin1(kOpenDataFilter));
             break;
         case FileChoice::SaveImage: {
             QFileDialog dialog(this, QStringLiteral("Save Image"), folder,
@@ -772,6 +774,18 @@ void TForm1_rec::N2Click() {
     if (!autosave_->create(file)) {
         message(QStringLiteral("The data file could not be made:\n") + q(autosave_->message()));
         return;
+    }
+    if (!autosave_->unfinished().empty()) {
+        QString text;
+        for (const auto& part : autosave_->unfinished())
+            text += QStringLiteral(
+                        "%1 holds an unfinished recording (its program ended before "
+                        "the recording was stopped). It is kept; open it with "
+                        "\"Open Data...\".\n")
+                        .arg(q(part.string()));
+        text += QStringLiteral("The next recording is written to %1 and, when it stops, to %2.")
+                    .arg(q(autosave_->partPath().string()), q(file.string()));
+        message(text);
     }
     state_->DataFileName = file.string();
     engine().setAutosave(autosave_.get());
@@ -826,7 +840,7 @@ void TForm1_rec::OpenData1Click() {
 
     s.RecCh1Shift = 0;
     s.RecCh2Shift = 0;
-    scopeState.lifecycle.DisplayStateBits &= ~kRecordOnScreenBit;
+    scopeState.lifecycle.DisplayStateBits &= ~kRecordShownBit;
     showPage(read.page, false);
     view().kursoriaika();
 }
@@ -844,7 +858,8 @@ void TForm1_rec::showPage(const recorder::RecorderPage& page, bool paging) {
     };
     fill(s.RecCh1Samples, page.entries[0]);
     fill(s.RecCh2Samples, page.entries[1]);
-    s.TraceEnd = recorder::kScreenSamples;
+    // The trace ends where the recording did.
+    s.TraceEnd = std::min(page.recorded, recorder::kScreenSamples);
     engine().lopetus();
     s.LoadingFile = 0;
     s.Paging = 0;

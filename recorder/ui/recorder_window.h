@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "recorder/core/recorder_engine.h"
 #include "recorder/core/recorder_state.h"
+#include "recorder/scope/recorder_engine.h"
 
 class QAction;
 class QButtonGroup;
@@ -53,12 +53,13 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
     explicit TForm1_rec(QWidget* parent = nullptr);
     ~TForm1_rec() override;
 
-    // The oscilloscope connects the recorder to its state, device, front panel and wait
-    // helper, and to itself; the dialogs are the program's.
+    // The oscilloscope connects the recorder to its state, device, front panel, the
+    // instrument's sample source and wait helper, and to itself; the dialogs are the program's.
     struct Connection {
         ScopeState* scope = nullptr;
         ScopeDevice* device = nullptr;
         FrontPanel* panel = nullptr;
+        recorder::RecorderSampleSource* samples = nullptr;
         EventPump* pump = nullptr;
         recorder::RecorderScopePort* scopePort = nullptr;
         TForm5_rec* fileError = nullptr;

@@ -19,6 +19,10 @@ class LinkWords {
     // Stores `desired` only while the word holds `expected`; on failure `expected` receives the
     // word's present value.
     virtual bool compareExchangeWord(std::size_t index, int32_t& expected, int32_t desired) = 0;
+    // The block's lock among the clients of other processes (SharedBlock::tryLockClients);
+    // words without a block to lock have no other clients.
+    virtual bool tryLockClients() { return true; }
+    virtual void unlockClients() {}
 };
 
 class SharedBlockWords final : public LinkWords {
@@ -30,6 +34,8 @@ class SharedBlockWords final : public LinkWords {
     bool compareExchangeWord(std::size_t index, int32_t& expected, int32_t desired) override {
         return block_.compareExchangeWord(index, expected, desired);
     }
+    bool tryLockClients() override { return block_.tryLockClients(); }
+    void unlockClients() override { block_.unlockClients(); }
 
   private:
     SharedBlock& block_;

@@ -55,6 +55,15 @@ bool RendezvousPresence::askToClose(std::string_view title) {
     return vaskoria::askToClose(title);
 }
 
+bool RendezvousPresence::lockStarts(std::string_view title) {
+    if (!startLock_) startLock_ = std::make_unique<StartLock>(title);
+    return startLock_->tryLock();
+}
+
+void RendezvousPresence::unlockStarts() {
+    if (startLock_) startLock_->unlock();
+}
+
 StartResult RendezvousPresence::start(std::span<const std::string_view> names) {
     const auto folder = installFolder(libraryFolder_);
     const auto program = findProgram(folder, names);

@@ -6,12 +6,14 @@
 // search path or the current folder.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/core/program_start.h"
+#include "platform/core/rendezvous.h"
 
 namespace vaskoria {
 
@@ -43,6 +45,10 @@ class ProgramPresence {
     virtual bool askToClose(std::string_view title) = 0;
     // Starts the first of `names` found in the install folder; does not wait for it.
     virtual StartResult start(std::span<const std::string_view> names) = 0;
+    // The turn of a starter of the program with `title` among processes (see StartLock): false
+    // while another process holds it.
+    virtual bool lockStarts(std::string_view title) = 0;
+    virtual void unlockStarts() = 0;
 };
 
 class RendezvousPresence final : public ProgramPresence {
@@ -53,9 +59,12 @@ class RendezvousPresence final : public ProgramPresence {
     bool running(std::string_view title) override;
     bool askToClose(std::string_view title) override;
     StartResult start(std::span<const std::string_view> names) override;
+    bool lockStarts(std::string_view title) override;
+    void unlockStarts() override;
 
   private:
     std::filesystem::path libraryFolder_;
+    std::unique_ptr<StartLock> startLock_;
 };
 
 }  // namespace vaskoria

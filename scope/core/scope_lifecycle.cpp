@@ -296,7 +296,9 @@ bool ScopeLifecycle::deviceOrDemo() {
             return false;
         }
     }
-    // This copy is the one that runs: only now does it serve the shared blocks.
+    // This copy is the one that runs: only now does it serve the shared blocks. A copy that
+    // found the title taken when it started registers it now, once the other has gone.
+    ports_.window.registerWindowTitle();
     ports_.window.startServing();
     if (demo) {
         ports_.device.makeDemoSignals();

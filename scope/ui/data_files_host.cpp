@@ -21,7 +21,7 @@
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/generator_panel_window.h"
 #include "platform/ui/qt_text.h"
-#include "recorder/core/recorder_named_controls.h"
+#include "recorder/scope/recorder_named_controls.h"
 #include "recorder/ui/recorder_window.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/file_error_dialog.h"

@@ -24,6 +24,7 @@ class QToolButton;
 namespace vaskoria {
 namespace recorder {
 class RecorderScopePort;
+class RecorderSampleSource;
 }  // namespace recorder
 class TForm1_rec;
 namespace bode {
@@ -341,6 +342,7 @@ class TForm1 : public QMainWindow,
     std::unique_ptr<bode::BodeScopePort> bodeScopePort_;
     std::unique_ptr<bode::BodeGeneratorPort> bodeGeneratorPort_;
     std::unique_ptr<recorder::RecorderScopePort> recorderScope_;
+    std::unique_ptr<recorder::RecorderSampleSource> recorderSamples_;
     bool bodeConnected_ = false;
     WindowRendezvous rendezvous_;
     QSocketNotifier* rendezvousNotifier_ = nullptr;

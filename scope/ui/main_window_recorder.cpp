@@ -10,6 +10,7 @@
 #include "display/ui/waveform_parameters_window.h"
 #include "engine/core/control_ids.h"
 #include "engine/core/model_profile.h"
+#include "recorder/scope/usb_packet_source.h"
 #include "recorder/ui/recorder_about_box.h"
 #include "recorder/ui/recorder_add_text_dialog.h"
 #include "recorder/ui/recorder_file_error_dialog.h"
@@ -124,10 +125,14 @@ void TForm1::connectRecorder() {
     TForm1_rec* recorder = windows_.Form1_rec;
     if (recorder == nullptr || recorder->attached()) return;
     recorderScope_ = std::make_unique<RecorderScope>(*this);
+    // The DQU7700 records from its USB packets.
+    recorderSamples_ =
+        std::make_unique<recorder::UsbPacketSource>(engine_.device(), engine_.pump());
     TForm1_rec::Connection c;
     c.scope = &engine_.state();
     c.device = &engine_.device();
     c.panel = &engine_.frontPanel();
+    c.samples = recorderSamples_.get();
     c.pump = &engine_.pump();
     c.scopePort = recorderScope_.get();
     c.fileError = windows_.Form5_rec;

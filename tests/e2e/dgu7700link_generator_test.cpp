@@ -89,8 +89,7 @@ std::optional<int> runToEnd(testing::GeneratorOnlyProgram& program,
 class LoadedLink {
   public:
     LoadedLink()
-        : handle_(::dlopen((binDir().parent_path() / "lib" / "libDGU7700Link.so").c_str(),
-                           RTLD_NOW | RTLD_LOCAL)) {}
+        : handle_(::dlopen((binDir() / "libDGU7700Link.so").c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~LoadedLink() {
         if (handle_) ::dlclose(handle_);
     }

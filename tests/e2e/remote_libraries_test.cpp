@@ -12,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -61,8 +63,9 @@ std::filesystem::path binDir() {
     return dir ? std::filesystem::path(dir) : std::filesystem::path();
 }
 
+// The libraries sit beside the programs they start.
 std::filesystem::path libDir() {
-    return binDir().parent_path() / "lib";
+    return binDir();
 }
 
 // A loaded library, kept to itself (RTLD_LOCAL), as a client that needs two of them loads them.
@@ -86,15 +89,20 @@ class LoadedLibrary {
 // A program started by the test with the environment the test set, its output in a file.
 class Child {
   public:
-    Child(const std::filesystem::path& program, const std::filesystem::path& log) : log_(log) {
+    Child(const std::filesystem::path& program, const std::filesystem::path& log,
+          std::vector<std::string> args = {})
+        : log_(log) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::string path = program.string();
-        char* argv[] = {path.data(), nullptr};
-        if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        std::vector<char*> argv{path.data()};
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child() {
@@ -156,27 +164,108 @@ class RemoteLibraries : public ::testing::Test {
                            "[Install]\r\nValue1=" + folder.string() + "\r\n");
     }
     static bool built(const std::filesystem::path& file) { return std::filesystem::exists(file); }
+
+    // The oscilloscope programs running with this test's runtime folder (other tests run
+    // theirs beside it with folders of their own).
+    std::vector<pid_t> programsRunning() const {
+        const std::string program = (binDir() / "DQU7700DG").string();
+        const std::string runtime = "XDG_RUNTIME_DIR=" + (dir / "run").string();
+        std::vector<pid_t> found;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code ec;
+            const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
+            if (ec || exe.string() != program) continue;
+            const std::string environment = testing::readFile(entry.path() / "environ");
+            std::string_view rest = environment;
+            bool ours = false;
+            while (!rest.empty() && !ours) {
+                const auto end = rest.find('\0');
+                ours = rest.substr(0, end) == runtime;
+                rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            }
+            // A program that has ended but is not reaped yet is no running program.
+            const std::string status = testing::readFile(entry.path() / "stat");
+            const auto state = status.find(") ");
+            if (ours && state != std::string::npos && status[state + 2] != 'Z')
+                found.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+        return found;
+    }
+    // Ends the programs of this test that a failed assertion left running.
+    void endPrograms() const {
+        if (findWindow(kScopeTitle)) askToClose(kScopeTitle);
+        if (waitFor([this] { return programsRunning().empty(); }, 60s)) return;
+        for (pid_t pid : programsRunning()) ::kill(pid, SIGKILL);
+    }
+    // The client's own lines (a program it started may write to the same output).
+    std::vector<std::string> outputLines(const Child& run) const {
+        std::vector<std::string> lines;
+        std::istringstream in(run.output());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("start ", 0) == 0 || line.rfind("ok ", 0) == 0 ||
+                line.rfind("fail ", 0) == 0 || line == "no child")
+                lines.push_back(line);
+        return lines;
+    }
 };
 
 TEST_F(RemoteLibraries, TheScopeClientStartsSetsReadsBackAndClosesTheRealProgram) {
     const auto client = binDir() / "dqu7700d_client";
     if (!built(client) || !built(binDir() / "DQU7700DG")) GTEST_SKIP() << "not built";
-    recordInstallFolder(binDir());
+    // No install folder recorded: the library finds the program beside itself.
     testing::writeFile(dir / "config" / "Oskira.ini", "[Hardware]\r\nDemoMode=1\r\n");
 
     Child run(client, dir / "client.log");
     const int code = run.waitForExit(300s);
     const std::string output = run.output();
     ASSERT_EQ(code, 0) << output;
-    EXPECT_NE(output.find("CH1 range 3\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("program exit 0\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("carried out\nCH1 range 3\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("no child\n"), std::string::npos) << output;
 
     // It closed as after a user's close: its settings are on disk and it no longer runs.
+    ASSERT_TRUE(waitFor([this] { return programsRunning().empty(); }, 120s));
     IniFile ini(dir / "config" / "Oskira.ini");
     EXPECT_EQ(ini.readInteger("Status", "Running", 1), 0);
     EXPECT_TRUE(ini.hasKey("ScopeMainForm_7700", "Probe_CH1"));
     EXPECT_EQ(ini.readInteger("Menu_7700", "FolderCreated", 0), 1);
     EXPECT_FALSE(findWindow(kScopeTitle));
+}
+
+// Two starts 300 ms apart, from one client or from two, leave one program; neither client
+// is left with a child to reap.
+TEST_F(RemoteLibraries, TwoStartsCloseTogetherLeaveOneProgram) {
+    const auto client = binDir() / "dqu7700d_load_client";
+    if (!built(client) || !built(binDir() / "DQU7700DG")) GTEST_SKIP() << "not built";
+    testing::writeFile(dir / "config" / "Oskira.ini", "[Hardware]\r\nDemoMode=1\r\n");
+    struct Cleanup {
+        std::function<void()> end;
+        ~Cleanup() { end(); }
+    } cleanup{[this] { endPrograms(); }};
+
+    {
+        Child twice(client, dir / "twice.log", {"start", "2"});
+        ASSERT_EQ(twice.waitForExit(120s), 0) << twice.output();
+        EXPECT_EQ(outputLines(twice), (std::vector<std::string>{"start 1", "start 1", "no child"}));
+    }
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(programsRunning().size(), 1u) << "one client";
+    endPrograms();
+    ASSERT_TRUE(programsRunning().empty());
+
+    {
+        Child first(client, dir / "first.log", {"start", "1"});
+        std::this_thread::sleep_for(300ms);
+        Child second(client, dir / "second.log", {"start", "1"});
+        ASSERT_EQ(first.waitForExit(120s), 0) << first.output();
+        ASSERT_EQ(second.waitForExit(120s), 0) << second.output();
+        EXPECT_EQ(outputLines(first), (std::vector<std::string>{"start 1", "no child"}));
+        EXPECT_EQ(outputLines(second), (std::vector<std::string>{"start 1", "no child"}));
+    }
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(programsRunning().size(), 1u) << "two clients";
+    EXPECT_TRUE(findWindow(kScopeTitle));
 }
 
 // A stand-in for the program's front panel: it keeps what it was pressed to.
@@ -247,6 +336,98 @@ TEST_F(RemoteLibraries, ACommandToAKilledProgramReturnsWithinTheLimitAndReportsT
     recordInstallFolder(dir / "install");
     EXPECT_FALSE(start());
     EXPECT_FALSE(getSettings(settings));
+}
+
+// The program's interpreter on its 10 ms tick with the window title registered, on a thread of
+// the test; its panel logs every position it was pressed to.
+class ServedBlock {
+  public:
+    ServedBlock()
+        : block_(SharedBlock::openOrCreate(TScopeLinkBlock::kName, TScopeLinkBlock::kBytes)),
+          server_(*block_, panel_) {
+        registered_ = window_.registerTitle(kScopeTitle, [](auto) {});
+        thread_ = std::thread([this] {
+            auto next = Clock::now();
+            while (!stop_) {
+                server_.tick();
+                window_.handlePending();
+                next += 10ms;
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    ~ServedBlock() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool registered() const { return registered_; }
+    std::vector<int32_t> positions() const { return panel_.positions(); }
+
+  private:
+    class LoggedPanel : public ScopeLinkPanelPort {
+      public:
+        ScopeLinkPanelState state() const override { return {}; }
+        void press(const ScopePanelPress& p) override {
+            std::lock_guard lock(mutex_);
+            if (p.control == ScopePanelPress::Control::Ch1Position) log_.push_back(p.value);
+        }
+        std::vector<int32_t> positions() const {
+            std::lock_guard lock(mutex_);
+            return log_;
+        }
+
+      private:
+        mutable std::mutex mutex_;
+        std::vector<int32_t> log_;
+    };
+    std::unique_ptr<SharedBlock> block_;
+    LoggedPanel panel_;
+    ScopeLinkServer server_;
+    WindowRendezvous window_;
+    bool registered_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Clients at once, each with its own values, against the interpreter's tick: every command
+// reported done was carried out, and none twice.
+TEST_F(RemoteLibraries, ClientsAtOnceHaveEveryCommandReportedDoneCarriedOutOnce) {
+    const auto client = binDir() / "dqu7700d_load_client";
+    if (!built(client)) GTEST_SKIP() << "not built";
+    constexpr int kPerClient = 25;
+    for (int clients : {2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(clients) + " clients");
+        unlinkBlocks();
+        ServedBlock served;
+        ASSERT_TRUE(served.registered());
+        std::vector<std::unique_ptr<Child>> runs;
+        for (int c = 0; c < clients; ++c) {
+            const int first = -100 + c * kPerClient;
+            runs.push_back(
+                std::make_unique<Child>(client, dir / ("load" + std::to_string(c) + ".log"),
+                                        std::vector<std::string>{"position", std::to_string(first),
+                                                                 std::to_string(kPerClient)}));
+        }
+        std::vector<int32_t> done;
+        int failed = 0;
+        for (auto& run : runs) {
+            ASSERT_EQ(run->waitForExit(120s), 0) << run->output();
+            for (const auto& line : outputLines(*run)) {
+                if (line.rfind("ok ", 0) == 0) done.push_back(std::stoi(line.substr(3)));
+                if (line.rfind("fail ", 0) == 0 || line == "start 0") ++failed;
+            }
+        }
+        const auto pressed = served.positions();
+        for (int32_t value : done)
+            EXPECT_EQ(std::count(pressed.begin(), pressed.end(), value), 1) << value;
+        std::vector<int32_t> sorted = pressed;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << "a command carried out twice";
+        // Taking turns, none is lost either.
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(done.size(), static_cast<size_t>(clients * kPerClient));
+    }
 }
 
 // The generator panel as the block's server drives it, logged; safe to read from the test.

@@ -141,6 +141,29 @@ TEST_F(ScopeLinkServerTest, ACommandWaitsWhileTheProcedureRunsAndIsCarriedOutAft
     EXPECT_EQ(block->word(Block::kCommand), 0);
 }
 
+// The command's sequence number comes back only once its press is over, also for a command
+// that does nothing; a held command is not answered.
+TEST_F(ScopeLinkServerTest, TheSequenceNumberIsEchoedAfterThePress) {
+    block->setWord(Block::kDone, 6);
+    block->setWord(Block::kSequence, 7);
+    send(8, 1);
+    panel.hold = true;
+    server.tick();
+    EXPECT_EQ(block->word(Block::kDone), 6);
+    panel.hold = false;
+    int32_t seenWhilePressing = 0;
+    panel.whilePressing = [&] { seenWhilePressing = block->word(Block::kDone); };
+    server.tick();
+    EXPECT_EQ(seenWhilePressing, 6);
+    EXPECT_EQ(block->word(Block::kDone), 7);
+
+    block->setWord(Block::kSequence, 8);
+    send(99, 0);  // no such command
+    server.tick();
+    EXPECT_EQ(panel.presses.size(), 1u);
+    EXPECT_EQ(block->word(Block::kDone), 8);
+}
+
 // Another process cuts the block short: the tick grows it back instead of ending the program
 // with a bus error, and serves on.
 TEST_F(ScopeLinkServerTest, ABlockCutShortByAnotherProcessIsGrownBackAndServed) {

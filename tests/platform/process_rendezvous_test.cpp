@@ -84,6 +84,37 @@ TEST(ProgramStart, StartsByAbsolutePathWithArgumentsAndNoShell) {
     EXPECT_FALSE(std::filesystem::exists(dir / "x"));
 }
 
+TEST(Folders, UserDirsNamesTheDocumentsFolderByItsFirstUsableLine) {
+    const std::filesystem::path home = "/home/u";
+    const struct {
+        const char* text;
+        const char* folder;
+    } cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+         "/home/u/Dokumente"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME\"", "/home/u"},
+        {"XDG_DOCUMENTS_DIR=\"$HOMEdocs\"\n", ""},  // no "$HOME/": no folder
+        {"XDG_DOCUMENTS_DIR=docs\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/srv/docs"},
+        {"# XDG_DOCUMENTS_DIR=\"/x\"\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(documentsFromUserDirsText(c.text, home), std::filesystem::path(c.folder))
+            << c.text;
+}
+
+// The started program is nobody's child here: when it ends, nothing is left to reap.
+TEST(ProgramStart, TheStartedProgramIsNoChildOfTheStarter) {
+    TempDir dir;
+    const auto out = dir / "pid.txt";
+    const auto result = startProgram("/bin/sh", {"-c", "echo $$ > \"$0\"", out.string()});
+    ASSERT_TRUE(result.started) << result.error;
+    ASSERT_TRUE(waitFor([&] { return readFile(out).find('\n') != std::string::npos; }));
+    const pid_t pid = static_cast<pid_t>(std::stol(readFile(out)));
+    errno = 0;
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
 TEST(ProgramStart, RefusesRelativeAndMissingPrograms) {
     TempDir dir;
     EXPECT_FALSE(startProgram("sh", {}).started);

@@ -8,9 +8,9 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/ini_text.h"
 #include "engine/core/settings_snapshot.h"
-#include "recorder/core/recorder_engine.h"
 #include "recorder/core/recorder_file_output.h"
-#include "recorder/core/recorder_named_controls.h"
+#include "recorder/scope/recorder_engine.h"
+#include "recorder/scope/recorder_named_controls.h"
 #include "tests/recorder/recorder_rig.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "recorder/core/recorder_engine.h"
+#include "recorder/scope/recorder_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ TEST_F(RecorderTest, RunStartsEachScreenWithTheSampleTakenWhenTheLastWasFull) {
     EXPECT_EQ(r.rec.TraceEnd, 2000);
     EXPECT_EQ(r.rec.RecCh1Samples, ch1);
     EXPECT_EQ(r.rec.RecCh2Samples, ch2);
-    EXPECT_TRUE(r.rig.state.lifecycle.DisplayStateBits & (1 << 8));
+    EXPECT_TRUE(r.rig.state.lifecycle.DisplayStateBits & kRecordShownBit);
 }
 
 TEST_F(RecorderTest, StoppingARunAt500EndsTheTraceThereAndEmptiesTheRest) {
@@ -209,7 +209,7 @@ TEST_F(RecorderTest, NoDataWarnsAfterTheBoundedWaitAndKeepsOnlyWhatWasTaken) {
     r.samples(1);
 
     // The bounded wait, then the re-arm's look at the queue.
-    EXPECT_EQ(r.rig.scope.calls(SimCall::QueueStatus) - polls, RecorderEngine::kPacketPolls + 1);
+    EXPECT_EQ(r.rig.scope.calls(SimCall::QueueStatus) - polls, UsbPacketSource::kPacketPolls + 1);
     ASSERT_EQ(r.window.warnings, std::vector<std::string>{kNoDataWarning});
     EXPECT_TRUE(r.rec.RecStopped);
     EXPECT_FALSE(r.rec.timer.Enabled);
@@ -371,6 +371,54 @@ TEST_F(DemoRecorderTest, DemoTracesFollowRangePositionAndTimeBase) {
         ASSERT_EQ(entry(i), entry((i + 150) % 300)) << i;
     }
     EXPECT_EQ(r.screen.text(RecText::Demo), "DEMO");
+}
+
+// The engine records whatever instrument stands behind its sample source: a one-channel
+// source that answers a few samples and then falls silent.
+class ScriptedSource final : public RecorderSampleSource {
+  public:
+    void start() override { ++starts; }
+    Outcome take(RowEntries& entries, const std::function<bool()>& stopped) override {
+        ++takes;
+        if (stopped()) return Outcome::Abandoned;
+        if (takes > answers) return Outcome::Missing;
+        entries[0] = static_cast<uint8_t>(100 + takes);  // CH2 left as it was
+        return Outcome::Taken;
+    }
+    int answers = 5;
+    int starts = 0;
+    int takes = 0;
+};
+
+TEST(RecorderSampleSourceTest, SamplesComeFromTheSourceUntilItFallsSilent) {
+    ScriptedSource source;
+    RecorderRig r(true, &source);
+    TempDir dir;
+    AutosaveFile file(masterRecorderProfile());
+    ASSERT_TRUE(file.create(dir / "auto.txt"));
+    r.engine.setAutosave(&file);
+    const int queuePolls = r.rig.scope.calls(SimCall::QueueStatus);
+
+    r.engine.SpeedButtonRunClick(true);
+    EXPECT_EQ(source.starts, 1);
+    // While recording the screen names the file the rows go to.
+    EXPECT_EQ(r.screen.text(RecText::SavingTo),
+              "SAVING DATA TO FILE: " + (dir / "auto.txt.part").string());
+    r.samples(8);
+    EXPECT_EQ(r.screen.text(RecText::SavingTo), "");
+
+    EXPECT_EQ(source.takes, 6);  // five answers, then the silence that ends the recording
+    EXPECT_EQ(r.rig.scope.calls(SimCall::QueueStatus), queuePolls);  // no USB packet wanted
+    EXPECT_EQ(r.window.warnings, std::vector<std::string>{kNoDataWarning});
+    EXPECT_TRUE(r.rec.RecStopped);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.rec.RecCh1Samples[i], 101 + i) << i;
+        EXPECT_EQ(r.rec.RecCh2Samples[i], kNoSample) << i;
+    }
+    EXPECT_EQ(r.rec.RecCh1Samples[5], kNoSample);
+    const auto rows = autosaveRows(dir / "auto.txt");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[4], (std::array<int, 3>{4, 255 - 105, 0}));
 }
 
 }  // namespace

@@ -124,5 +124,41 @@ TEST(AutosaveFile, FailedRenameKeepsThePartFileAndSaysWhere) {
     EXPECT_FALSE(nowhere.writeRow(0, entriesFor(0)));
 }
 
+// A recording whose program ended before the stop leaves its rows in "<name>.part". Choosing
+// the same name again keeps them: the next recording writes beside it, and the file is named
+// as unfinished. A name chosen and never recorded to leaves nothing behind.
+TEST(AutosaveFile, AnUnfinishedRecordingSurvivesTheNextChoiceOfItsName) {
+    TempDir dir;
+    {
+        AutosaveFile killed(masterRecorderProfile());
+        ASSERT_TRUE(killed.create(dir / "run.txt"));
+        ASSERT_TRUE(killed.begin(kSettings));
+        for (int row = 0; row < 30; ++row) ASSERT_TRUE(killed.writeRow(row, entriesFor(row)));
+    }
+    const std::string rows = readFile(dir / "run.txt.part");
+    ASSERT_NE(rows.find("29\t"), std::string::npos);
+
+    for (int choice = 0; choice < 2; ++choice) {
+        AutosaveFile next(masterRecorderProfile());
+        ASSERT_TRUE(next.create(dir / "run.txt"));
+        EXPECT_EQ(next.unfinished(), std::vector<std::filesystem::path>{dir / "run.txt.part"});
+        EXPECT_EQ(next.partPath(), dir / "run.txt.2.part");
+    }  // chosen but never recorded to: its empty ".2.part" goes
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.txt.2.part"));
+
+    AutosaveFile next(masterRecorderProfile());
+    ASSERT_TRUE(next.create(dir / "run.txt"));
+    ASSERT_TRUE(next.begin(kSettings));
+    ASSERT_TRUE(next.writeRow(0, entriesFor(0)));
+    ASSERT_TRUE(next.finish("1.1.2027\t10:05:00", {}));
+    EXPECT_EQ(readFile(dir / "run.txt.part"), rows);
+    EXPECT_NE(readFile(dir / "run.txt").find("STOP:  "), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.txt.2.part"));
+    // The unfinished recording opens as data.
+    const auto read = RecorderDataFile::read(masterRecorderProfile(), dir / "run.txt.part");
+    ASSERT_TRUE(std::holds_alternative<RecorderFileRead>(read));
+    EXPECT_EQ(std::get<RecorderFileRead>(read).page.recorded, 30);
+}
+
 }  // namespace
 }  // namespace vaskoria::recorder

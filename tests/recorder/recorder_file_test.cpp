@@ -156,7 +156,7 @@ TEST(RecorderFile, HeaderRecognisersSelectRangesAndProbe) {
     }
 }
 
-TEST(RecorderFile, SavedFilesHaveTheirHeaderRowsAndPadding) {
+TEST(RecorderFile, SavedFilesHaveTheirHeaderAndOnlyTheRecordedRows) {
     struct Case {
         const RecorderFileProfile* profile;
         int sampleIndex;
@@ -177,22 +177,16 @@ TEST(RecorderFile, SavedFilesHaveTheirHeaderRowsAndPadding) {
           {13, "1\t0\t31"},
           {2012, "2000\t169\t200"}},
          2012},
-        // Stopped at 500: 499 rows of data, rows 500..2000 "0".
-        {&masterRecorderProfile(),
-         500,
-         {{511, "499\t158\t189"}, {512, "500\t0\t0"}, {2012, "2000\t0\t0"}},
-         2012},
-        // One channel, 10 samples: rows 1..9 with values, 10..1700 with 0.
-        {&dq710RecorderProfile(),
-         10,
-         {{8, "32 = 3V"}, {9, ""}, {11, "N\tCH1"}, {21, "9\t56"}, {22, "10\t0"}, {1712, "1700\t0"}},
-         1712},
+        // Stopped at 500: 499 rows of data and no row for a sample never taken.
+        {&masterRecorderProfile(), 500, {{511, "499\t158\t189"}}, 511},
+        // One channel, 10 samples: rows 1..9.
+        {&dq710RecorderProfile(), 10, {{8, "32 = 3V"}, {9, ""}, {11, "N\tCH1"}, {21, "9\t56"}}, 21},
         // Four channels after a Single recording of 1701 samples: rows 0..1699 carry data.
         {&loggerRecorderProfile(),
          1701,
          {{1712, "1699\t117\t148\t179\t210\t16.99\t13.765\t17.412\t21.059\t24.706"}},
          1712},
-        // Four channels: rows 0..498 with time and volts, then 500..1700 with "0" and "-".
+        // Four channels: rows 0..498 with time and volts.
         {&loggerRecorderProfile(),
          500,
          {{7, "VOLTAGE RANGE:"},
@@ -200,10 +194,8 @@ TEST(RecorderFile, SavedFilesHaveTheirHeaderRowsAndPadding) {
           {9, "CH2:  255 = 30V\tCH4:  255 = 30V"},
           {11, "N\tCH1\tCH2\tCH3\tCH4\tTime/s\tCH1/V\tCH2/V\tCH3/V\tCH4/V"},
           {13, "0\t0\t31\t62\t93\t0.00\t0.000\t3.647\t7.294\t10.941"},
-          {511, "498\t158\t189\t220\t251\t4.98\t18.588\t22.235\t25.882\t29.529"},
-          {512, "500\t0\t0\t0\t0\t-\t-\t-\t-\t-"},
-          {1712, "1700\t0\t0\t0\t0\t-\t-\t-\t-\t-"}},
-         1712},
+          {511, "498\t158\t189\t220\t251\t4.98\t18.588\t22.235\t25.882\t29.529"}},
+         511},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile->name);
@@ -245,7 +237,8 @@ TEST(RecorderFile, SavedAndAutosaveFilesRoundTripWithTheirAnnotation) {
         EXPECT_EQ(saved.annotation->x, 40);
         EXPECT_EQ(saved.annotation->y, 52);
         EXPECT_EQ(saved.annotation->transparent, true);
-        // The padding rows read "0": entry 255 - 0.
+        // Past the recorded rows: nothing recorded.
+        EXPECT_EQ(saved.page.recorded, sampleIndex - 1);
         for (int c = 0; c < profile->channels; ++c)
             for (int i = 0; i < profile->pageRows; ++i)
                 ASSERT_EQ(saved.page.entries[c][i], i < sampleIndex - 1 ? record[c][i] : 255) << i;

@@ -12,7 +12,8 @@
 #include "engine/core/front_panel.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_device.h"
-#include "recorder/core/recorder_engine.h"
+#include "recorder/scope/recorder_engine.h"
+#include "recorder/scope/usb_packet_source.h"
 #include "tests/support/scope_rig.h"
 
 namespace vaskoria::recorder::testing {
@@ -91,7 +92,9 @@ class RecordingWindow final : public RecorderWindowPort {
 class RecorderRig {
   public:
     // `connected`: the simulated instrument is configured and the program is not in demo mode.
-    explicit RecorderRig(bool connected = true) {
+    // `source`: the instrument's samples come from there instead of the USB packets.
+    explicit RecorderRig(bool connected = true, RecorderSampleSource* source = nullptr)
+        : source_(source) {
         if (connected) {
             rig.connect();
         } else {
@@ -120,6 +123,8 @@ class RecorderRig {
     DemoScopeDevice demo{rig.state};
     SelectedScopeDevice device{rig.state, rig.device, demo};
     FrontPanel panel{dqu7700Profile(), rig.state, device, rig.pump};
+    UsbPacketSource packets{device, rig.pump};
+    RecorderSampleSource* source_ = nullptr;
     RecorderState rec;
     RecorderClock::time_point start = RecorderClock::time_point{} + 1000h;
     RecorderClock::time_point now = start;
@@ -128,6 +133,7 @@ class RecorderRig {
         rig.state,
         device,
         panel,
+        source_ ? *source_ : packets,
         rig.pump,
         RecorderClocks{[this] { return now; }, [] { return std::string("17.12.2026\t10:00:00"); }}};
     RecordingScreen screen{rig.state};

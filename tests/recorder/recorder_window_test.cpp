@@ -32,6 +32,7 @@
 #include "platform/core/no_device_link.h"
 #include "platform/ui/qt_event_pump.h"
 #include "recorder/core/recorder_file.h"
+#include "recorder/core/recorder_file_output.h"
 #include "recorder/core/recorder_file_profile.h"
 #include "recorder/render/recorder_screen.h"
 #include "recorder/ui/recorder_about_box.h"
@@ -285,18 +286,20 @@ TEST_F(RecorderWindow, SavesOpensAgainWithTheAnnotationAndRejectsOtherFiles) {
     rec->N1->trigger();
     ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
     const auto text = lines(chosen);
-    ASSERT_GE(text.size(), 2012u + 7u);
+    // The rows of the samples taken, then the annotation: no row for a sample never taken.
+    const size_t comment = 12 + taken - 1;
+    ASSERT_GE(text.size(), comment + 7u);
     EXPECT_EQ(text[4], "100 = 1s");
     EXPECT_EQ(text[7], "CH1:  32 = 1V");
     EXPECT_EQ(text[12], "1\t" + std::to_string(255 - ch1[0]) + "\t" +
                             std::to_string(255 - state().RecCh2Samples[0]));
-    EXPECT_EQ(text[12 + taken - 1], std::to_string(taken) + "\t0\t0");
-    EXPECT_EQ(text[2012], "COMMENT");
-    EXPECT_EQ(text[2013], "2");
-    EXPECT_EQ(text[2014], "200");
-    EXPECT_EQ(text[2015], "120");
-    EXPECT_EQ(text[2017], "Pump on");
-    EXPECT_EQ(text[2018], "Valve 2");
+    EXPECT_EQ(text[comment - 1].substr(0, 3), std::to_string(taken - 1) + "\t");
+    EXPECT_EQ(text[comment], "COMMENT");
+    EXPECT_EQ(text[comment + 1], "2");
+    EXPECT_EQ(text[comment + 2], "200");
+    EXPECT_EQ(text[comment + 3], "120");
+    EXPECT_EQ(text[comment + 5], "Pump on");
+    EXPECT_EQ(text[comment + 6], "Valve 2");
 
     // Change what is shown, then open the file again.
     rec->rangeButtons[0][0]->click();  // 2 V
@@ -311,7 +314,7 @@ TEST_F(RecorderWindow, SavesOpensAgainWithTheAnnotationAndRejectsOtherFiles) {
     EXPECT_EQ(state().Note.x, 200);
     for (int i = 0; i < taken - 1; ++i) ASSERT_EQ(state().RecCh1Samples[i], ch1[i]) << i;
     EXPECT_EQ(state().RecCh1Samples[taken], 255);
-    EXPECT_EQ(state().TraceEnd, 2000);
+    EXPECT_EQ(state().TraceEnd, taken - 1);
     EXPECT_EQ(rec->windowTitle(), QStringLiteral("Transient Recorder - run1.txt"));
     EXPECT_FALSE(rec->SpeedButton2->isEnabled());
 
@@ -426,6 +429,80 @@ TEST_F(RecorderWindow, ChannelViewAndPositionControlsActOnTheStoppedRecord) {
     rec->BrightGrid1->trigger();
     EXPECT_EQ(scope().flags.BrightGridRec != 0, !bright);
     EXPECT_EQ(rec->view().screen().brightGrid(), !bright);
+}
+
+// After a stopped recording a record is on screen and follows the position sliders; a record
+// opened from a file does not, and it ends where its recording stopped, also in a file of the
+// older layout that filled the page with rows of "0".
+TEST_F(RecorderWindow, AnOpenedRecordEndsWhereItStoppedAndStaysPut) {
+    form->SpeedButton27->click();
+    recordDemo(60);
+    const int taken = state().SampleIndex;
+    // The stopped record follows its slider.
+    rec->positionSliders[0]->setValue(rec->positionSliders[0]->value() - 4);
+    EXPECT_EQ(state().RecCh1Shift, 4);
+    chosen = dir.path() / "run.txt";
+    rec->N1->trigger();
+    auto text = lines(chosen);
+    ASSERT_EQ(text.size(), 12u + taken - 1);
+    std::string padded;
+    for (const auto& line : text) padded += line + "\r\n";
+    for (int row = taken; row <= 2000; ++row) padded += std::to_string(row) + "\t0\t0\r\n";
+    writeFile(dir.path() / "padded.txt", padded);
+
+    for (const char* name : {"run.txt", "padded.txt"}) {
+        SCOPED_TRACE(name);
+        chosen = dir.path() / name;
+        rec->OpenData1->trigger();
+        ASSERT_FALSE(fileError.isVisible());
+        EXPECT_EQ(state().TraceEnd, taken - 1);
+        const auto trace = storedTrace(1);
+        ASSERT_FALSE(trace.empty());
+        EXPECT_LT(trace.back().x, 16 + 2 * (taken / 6));  // no point past the recording
+        rec->positionSliders[0]->setValue(rec->positionSliders[0]->value() - 10);
+        EXPECT_EQ(state().RecCh1Shift, 0);
+        EXPECT_EQ(storedTrace(1), trace);
+        rec->positionSliders[0]->setValue(rec->positionSliders[0]->value() + 10);
+        // A stop puts a record on screen again: it follows the slider.
+        recordDemo(10);
+        rec->positionSliders[0]->setValue(rec->positionSliders[0]->value() - 4);
+        EXPECT_EQ(state().RecCh1Shift, 4);
+    }
+}
+
+// A recording killed with its program leaves its rows in "<name>.part". After a restart,
+// choosing the same autosave name names that file and keeps it; the new recording goes
+// beside it, and "Open Data..." shows the killed one's rows.
+TEST_F(RecorderWindow, AKilledRecordingSurvivesTheSameAutosaveNameChosenAgain) {
+    const auto part = dir.path() / "auto.txt.part";
+    {
+        // What a killed program leaves: the header and the rows written through.
+        recorder::AutosaveFile killed(recorder::masterRecorderProfile());
+        ASSERT_TRUE(killed.create(dir.path() / "auto.txt"));
+        ASSERT_TRUE(killed.begin({"1.1.2026\t10:00:00", {}, "1s", {"1V", "1V", {}, {}}}));
+        for (int row = 0; row < 40; ++row)
+            ASSERT_TRUE(killed.writeRow(row, {static_cast<uint8_t>(row), 100, 0, 0}));
+    }
+    const std::string rows = testing::readFile(part);
+
+    form->SpeedButton27->click();
+    chosen = dir.path() / "auto.txt";
+    rec->N2->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].indexOf(QString::fromStdString(part.string()) +
+                                  QStringLiteral(" holds an unfinished recording")),
+              -1)
+        << messages[0].toStdString();
+    EXPECT_NE(messages[0].indexOf(QStringLiteral("auto.txt.2.part")), -1);
+    recordDemo(20);
+    EXPECT_EQ(testing::readFile(part), rows);
+    EXPECT_EQ(lines(chosen).back().substr(0, 7), "STOP:  ");
+
+    chosen = part;
+    rec->OpenData1->trigger();
+    EXPECT_FALSE(fileError.isVisible());
+    EXPECT_EQ(state().TraceEnd, 40);
+    EXPECT_EQ(state().RecCh1Samples[39], 39);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ class FakePresence final : public ProgramPresence {
     StartResult startResult{true, {}};
     std::vector<std::vector<std::string>> starts;  // the names asked for, per start
     std::vector<std::string> closeRequests;
+    bool startsHeld = false;   // another process holds the turn of starters
+    std::string titleOnStart;  // a start makes this title run (empty: nothing appears)
+    int startTurns = 0;
 
     bool running(std::string_view title) override { return runningTitles.count(title) > 0; }
     bool askToClose(std::string_view title) override {
@@ -24,8 +27,15 @@ class FakePresence final : public ProgramPresence {
     }
     StartResult start(std::span<const std::string_view> names) override {
         starts.emplace_back(names.begin(), names.end());
+        if (startResult.started && !titleOnStart.empty()) runningTitles.insert(titleOnStart);
         return startResult;
     }
+    bool lockStarts(std::string_view) override {
+        if (startsHeld) return false;
+        ++startTurns;
+        return true;
+    }
+    void unlockStarts() override {}
 };
 
 }  // namespace vaskoria::testing

@@ -66,7 +66,7 @@ struct LibraryCase {
 TEST(RemoteLibraryExports, AreExactlyTheDocumentedFunctions) {
     const char* binDir = std::getenv("VASKORIA_BIN_DIR");
     ASSERT_NE(binDir, nullptr) << "VASKORIA_BIN_DIR names the build's bin folder";
-    const auto libDir = std::filesystem::path(binDir).parent_path() / "lib";
+    const auto libDir = std::filesystem::path(binDir);  // beside the programs
     const std::vector<LibraryCase> cases = {
         {"libDQU7700D.so",
          {"Coupling2", "Coupling1", "TrgEdge", "TrgSource", "TrgLevel", "TrgOn", "YPosition2",

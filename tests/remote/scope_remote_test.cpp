@@ -34,16 +34,19 @@ class ScopeRemoteTest : public ::testing::Test {
     ScopeRemote remote{dqu7700Profile(), &words, presence, pump,
                        [this](std::string_view m) { reports.emplace_back(m); }};
 
-    // The program's interpreter, ticking while the library waits: it takes the command.
+    // The program's interpreter, ticking while the library waits: it takes the command,
+    // carries it out and echoes its sequence number.
     bool serving = true;
     std::vector<std::pair<int32_t, int32_t>> taken;
 
+    void serve() {
+        if (!serving || words.word(Block::kCommand) == 0) return;
+        taken.emplace_back(words.word(Block::kCommand), words.word(Block::kArgument));
+        words.serverSets(Block::kCommand, 0);
+        words.serverSets(Block::kDone, words.word(Block::kSequence));
+    }
     void SetUp() override {
-        pump.onStep = [this] {
-            if (!serving || words.word(Block::kCommand) == 0) return;
-            taken.emplace_back(words.word(Block::kCommand), words.word(Block::kArgument));
-            words.serverSets(Block::kCommand, 0);
-        };
+        pump.onStep = [this] { serve(); };
     }
     void startRunning() {
         presence.runningTitles.insert(std::string(dqu7700Profile().mainCaption));
@@ -51,13 +54,30 @@ class ScopeRemoteTest : public ::testing::Test {
     }
 };
 
-TEST_F(ScopeRemoteTest, ACommandWritesTheArgumentFirstAndWaitsUntilTheProgramTookIt) {
+TEST_F(ScopeRemoteTest, ACommandWritesTheArgumentFirstAndWaitsUntilTheProgramCarriedItOut) {
     startRunning();
+    words.serverSets(Block::kSequence, 41);  // the last number another client used
     EXPECT_TRUE(remote.command(Block::Cmd::kCh1VoltsDiv, 3));
-    const std::vector<std::pair<std::size_t, int32_t>> order = {{1, 3}, {2, 0}, {0, 1}};
+    const std::vector<std::pair<std::size_t, int32_t>> order = {{1, 3}, {2, 0}, {3, 42}, {0, 1}};
     EXPECT_EQ(words.writes, order);
     EXPECT_EQ(taken, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
     EXPECT_EQ(words.word(Block::kCommand), 0);
+    EXPECT_EQ(words.word(Block::kDone), 42);
+
+    // The numbers wrap past zero, which no command carries.
+    words.serverSets(Block::kSequence, -1);
+    EXPECT_TRUE(remote.command(Block::Cmd::kRun, 1));
+    EXPECT_EQ(words.word(Block::kDone), 1);
+}
+
+// A cleared command word is no answer: the program clears it when it starts serving, before
+// its panel is set, and only the echo of the command's number says it was carried out.
+TEST_F(ScopeRemoteTest, ACommandClearedButNeverCarriedOutIsNotReportedDone) {
+    startRunning();
+    pump.onStep = [&] { words.serverSets(Block::kCommand, 0); };
+    EXPECT_FALSE(remote.command(Block::Cmd::kCh1VoltsDiv, 3));
+    EXPECT_GE(pump.now, 2 * ScopeRemote::kCommandLimit);
+    EXPECT_LT(pump.now, 2 * ScopeRemote::kCommandLimit + 100ms);
 }
 
 TEST_F(ScopeRemoteTest, BooleanArgumentsSendOnlyTheirLowByte) {
@@ -91,6 +111,30 @@ TEST_F(ScopeRemoteTest, GetSettingsCopiesTheElevenStatusWordsOnceStarted) {
     for (int i = 0; i < 11; ++i) EXPECT_EQ(settings[i], 110 + i);
     EXPECT_EQ(settings[11], -7) << "nothing beyond the eleven entries";
     EXPECT_FALSE(remote.GetSettings(nullptr));
+    // The program died: its last words are no settings.
+    presence.runningTitles.clear();
+    EXPECT_FALSE(remote.GetSettings(settings));
+}
+
+// Starts take turns: a start waits for another starter's turn to end (and gives up after its
+// limit), and one that started the program holds the turn until the program can be found.
+TEST_F(ScopeRemoteTest, StartsTakeTurnsAndHoldTheTurnUntilTheProgramIsFound) {
+    presence.startsHeld = true;
+    EXPECT_FALSE(remote.Start_DQU7700());
+    EXPECT_TRUE(presence.starts.empty());
+    EXPECT_GE(pump.now, ScopeRemote::kStartTurnLimit);
+    ASSERT_EQ(reports.size(), 1u);
+
+    presence.startsHeld = false;
+    pump.now = 0ms;
+    presence.titleOnStart = std::string(dqu7700Profile().mainCaption);
+    // The program is found at once after its start: the turn ends there.
+    EXPECT_TRUE(remote.Start_DQU7700());
+    EXPECT_EQ(presence.starts.size(), 1u);
+    EXPECT_EQ(pump.now, 0ms);
+    EXPECT_TRUE(remote.Start_DQU7700());
+    EXPECT_EQ(presence.starts.size(), 1u) << "the second start finds the first's program";
+    EXPECT_EQ(presence.startTurns, 2);
 }
 
 TEST_F(ScopeRemoteTest, StartStartsTheProgramAndAFailedStartLeavesTheLibraryUnstarted) {
@@ -98,6 +142,9 @@ TEST_F(ScopeRemoteTest, StartStartsTheProgramAndAFailedStartLeavesTheLibraryUnst
     ASSERT_EQ(presence.starts.size(), 1u);
     EXPECT_EQ(presence.starts[0], (std::vector<std::string>{"DQU7700", "DQU7700DG"}));
     EXPECT_TRUE(remote.ScopeStarted());
+    // It never showed its title: the start waited its limit for it.
+    EXPECT_EQ(pump.now, ScopeRemote::kStartLimit);
+    pump.now = 0ms;
 
     presence.startResult = {false, "DQU7700 or DQU7700DG not found in /opt/x"};
     EXPECT_FALSE(remote.Start_DQU7700());
@@ -119,9 +166,11 @@ TEST_F(ScopeRemoteTest, ACommandNobodyTakesEndsAtTheLimitAndIsWithdrawn) {
     EXPECT_LT(pump.now, ScopeRemote::kCommandLimit + 100ms);
     EXPECT_EQ(words.word(Block::kCommand), 0) << "a late program must not act on it";
 
-    // Taken at the limit: it counts as taken.
+    // Taken at the limit: its end is waited for.
     pump.onStep = [&] {
         if (pump.now >= ScopeRemote::kCommandLimit) words.serverSets(Block::kCommand, 0);
+        if (pump.now >= ScopeRemote::kCommandLimit + 500ms)
+            words.serverSets(Block::kDone, words.word(Block::kSequence));
     };
     pump.now = 0ms;
     EXPECT_TRUE(remote.command(Block::Cmd::kRun, 1));

@@ -1,9 +1,12 @@
 /* A user's program of DQU7700D: it includes only the library's header and links only the
- * library. It starts the oscilloscope program, sets CH1 to 0.2 V/div, reads the setting back,
- * closes the program and waits for it to end (the library started it, so it is our child).
- * It prints what it saw and ends 0 when every step worked. */
+ * library. It starts the oscilloscope program and at once sets CH1 to 0.2 V/div, which the
+ * library reports done only once the program carried it out (so not while the program's
+ * start-up still sets its panel); it reads the setting back once the start-up has ended,
+ * closes the program, and finds no child of its own to reap. It prints what it saw and ends 0
+ * when every step worked. */
 #define _POSIX_C_SOURCE 200809L
 
+#include <errno.h>
 #include <stdio.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -36,38 +39,31 @@ int main(void) {
     if (!Start_DQU7700()) return fail("Start_DQU7700");
     printf("started\n");
 
-    /* In demo mode the program's start-up ends by setting its demo panel (CH2 at position 20);
-     * settings made before that would be overwritten. */
+    /* Voltage1(3): 0.2 V/div, sent until the program says it carried it out. */
+    deadline = now() + 120.0;
+    while (!Voltage1(3)) {
+        if (now() > deadline) return fail("Voltage1(3) was never carried out");
+    }
+    printf("carried out\n");
+
+    /* In demo mode the program's start-up ends by setting its demo panel (CH2 at position 20):
+     * a command reported done before that would have been undone. */
     deadline = now() + 120.0;
     while (!(GetSettings(settings) && settings[4] == 20)) {
         if (now() > deadline) return fail("the program never served the block");
         pause_ms(50);
     }
-    printf("ready\n");
-
-    /* Voltage1(3): 0.2 V/div. */
-    if (!Voltage1(3)) return fail("Voltage1(3) was not taken");
-    deadline = now() + 2.0;
-    while (!(GetSettings(settings) && settings[0] == 3)) {
-        if (now() > deadline) return fail("CH1 did not read 0.2 V/div");
-        pause_ms(5);
-    }
+    pause_ms(200);
+    if (!GetSettings(settings)) return fail("GetSettings");
     printf("CH1 range %d\n", (int)settings[0]);
+    if (settings[0] != 3) return fail("CH1 is not at 0.2 V/div");
 
     if (!Stop_DQU7700()) return fail("Stop_DQU7700 reached no program");
     if (GetSettings(settings)) return fail("GetSettings answered after Stop_DQU7700");
 
-    deadline = now() + 120.0;
-    for (;;) {
-        int status = 0;
-        pid_t pid = waitpid(-1, &status, WNOHANG);
-        if (pid > 0) {
-            if (!WIFEXITED(status)) return fail("the program did not end normally");
-            printf("program exit %d\n", WEXITSTATUS(status));
-            return WEXITSTATUS(status) == 0 ? 0 : 1;
-        }
-        if (pid < 0) return fail("the program was not our child");
-        if (now() > deadline) return fail("the program did not end");
-        pause_ms(20);
-    }
+    /* The library started the program so that it is no child of ours: nothing to reap. */
+    if (waitpid(-1, NULL, WNOHANG) >= 0 || errno != ECHILD)
+        return fail("the started program is a child of this program");
+    printf("no child\n");
+    return 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The transient recorder without its window: the recording (Run, Single, start, sample tick,
-// stop, re-arm, device and demo reads), the time/div and channel controls, the demo signal and
-// the autosave rows. It drives the oscilloscope only through the oscilloscope's front panel,
-// its model state and its device seam (control words, DACs, the USB link's queue and reads);
-// the oscilloscope reaches it through the operations under "Scope side".
+// stop, demo reads), the time/div and channel controls, the demo signal and the autosave rows.
+// Its samples come from the instrument's sample source (recorder/core/recorder_sample_source.h);
+// it drives the oscilloscope only through the oscilloscope's front panel, its model state and
+// its device seam (control words, DACs); the oscilloscope reaches it through the operations
+// under "Scope side".
 //
 // Time: the window delivers ticks of its sample timer with the steady-clock time of the tick.
 // Samples follow the schedule start + n x interval, so a late, early or coalesced tick neither
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "recorder/core/recorder_sample_source.h"
 #include "recorder/core/recorder_state.h"
 
 namespace vaskoria {
@@ -90,18 +92,11 @@ struct RecorderClocks {
 
 class RecorderEngine {
   public:
-    // The packet wait: at most this many queue polls, each followed by one pass of the event
-    // loop of at most kPollPace, so the bound means about ten seconds of silence.
-    static constexpr int kPacketPolls = 10000;
-    static constexpr std::chrono::milliseconds kPollPace{1};
-    static constexpr std::size_t kPacketBytes = 10;
-    static constexpr int kPacketCh2Byte = 5;
-    static constexpr int kPacketCh1Byte = 6;
     // Overdue samples taken in one tick; the rest stay due for the next ticks.
     static constexpr int kMaxSamplesPerTick = 100;
 
     RecorderEngine(RecorderState& state, ScopeState& scope, ScopeDevice& device, FrontPanel& panel,
-                   EventPump& pump, RecorderClocks clocks = {});
+                   RecorderSampleSource& samples, EventPump& pump, RecorderClocks clocks = {});
     RecorderEngine(const RecorderEngine&) = delete;
     RecorderEngine& operator=(const RecorderEngine&) = delete;
     ~RecorderEngine();
@@ -134,10 +129,6 @@ class RecorderEngine {
     void tick(RecorderClock::time_point now);
     void FastTimer1Timer() { tick(clocks_.now()); }
     bool tickRunning() const { return ticking_; }
-    // Re-arm: start bit 0, words out, queued bytes discarded, start bit 1, words out.
-    bool rearm();
-    // The 10-byte packet at SampleIndex: byte 5 CH2, byte 6 CH1. False when it was not read.
-    bool LueData();
     void LueDemo();
     void tee_demo_taulut();
 
@@ -191,9 +182,7 @@ class RecorderEngine {
   private:
     RecorderScreenPort& screen(const char* operation);
     RecorderWindowPort& window(const char* operation);
-    enum class Packet { Arrived, Missing, Abandoned };
     void takeSample();
-    Packet waitForPacket();
     void ch_dso(int channel, bool on);
     void liveDraw();
     void writeAutosaveRow();
@@ -206,11 +195,13 @@ class RecorderEngine {
     ScopeState& scope_;
     ScopeDevice& device_;
     FrontPanel& panel_;
+    RecorderSampleSource& samples_;
     EventPump& pump_;
     RecorderClocks clocks_;
     RecorderScreenPort* screen_ = nullptr;
     RecorderWindowPort* window_ = nullptr;
     AutosaveFile* autosave_ = nullptr;
+    std::string savingTo_;  // the "SAVING DATA TO FILE: " text on screen
 
     bool ticking_ = false;
     uint64_t generation_ = 0;  // changes at every start and stop

@@ -1,9 +1,9 @@
-#include "recorder/core/recorder_named_controls.h"
+#include "recorder/scope/recorder_named_controls.h"
 
 #include <algorithm>
 #include <string>
 
-#include "recorder/core/recorder_engine.h"
+#include "recorder/scope/recorder_engine.h"
 
 namespace vaskoria::recorder {
 

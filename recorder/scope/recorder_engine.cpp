@@ -1,4 +1,4 @@
-#include "recorder/core/recorder_engine.h"
+#include "recorder/scope/recorder_engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,6 @@ namespace vaskoria::recorder {
 
 namespace {
 
-constexpr int32_t kRecordOnScreenBit = 1 << 8;  // DisplayStateBits: a recorder record is shown
 constexpr uint8_t kTriggerFreeRun = 64;
 constexpr uint8_t kPlainTimeBaseCode = 32;
 constexpr const char* kCaption = "Transient Recorder";
@@ -62,11 +61,13 @@ uint8_t clampDemo(int32_t value) {
 }  // namespace
 
 RecorderEngine::RecorderEngine(RecorderState& state, ScopeState& scope, ScopeDevice& device,
-                               FrontPanel& panel, EventPump& pump, RecorderClocks clocks)
+                               FrontPanel& panel, RecorderSampleSource& samples, EventPump& pump,
+                               RecorderClocks clocks)
     : state_(state),
       scope_(scope),
       device_(device),
       panel_(panel),
+      samples_(samples),
       pump_(pump),
       clocks_(std::move(clocks)) {
     if (!clocks_.now) clocks_.now = [] { return RecorderClock::now(); };
@@ -141,7 +142,7 @@ void RecorderEngine::SpeedButtonRunClick(bool down) {
     } else {
         state_.controls.RunDown = 0;
         lopetus();
-        scope_.lifecycle.DisplayStateBits |= kRecordOnScreenBit;
+        scope_.lifecycle.DisplayStateBits |= kRecordShownBit;
     }
 }
 
@@ -157,7 +158,7 @@ void RecorderEngine::SpeedButtonSingleClick(bool down) {
     } else {
         state_.controls.SingleDown = 0;
         lopetus();
-        scope_.lifecycle.DisplayStateBits |= kRecordOnScreenBit;
+        scope_.lifecycle.DisplayStateBits |= kRecordShownBit;
     }
 }
 
@@ -230,7 +231,7 @@ void RecorderEngine::aloitus() {
         state_.controls.PagerNextEnabled = 0;
         state_.RecNextRow = kScreenSamples;
         screen.kursoriaika();
-        if (!scope_.flags.DemoMode) rearm();
+        if (!scope_.flags.DemoMode) samples_.start();
         setTimer(true);
     }
 
@@ -240,17 +241,15 @@ void RecorderEngine::aloitus() {
                               {},
                               state_.RecordedTimeDivText,
                               {state_.RecordedCh1Text, state_.RecordedCh2Text, {}, {}}})) {
-            screen.writeText(RecText::SavingTo, kSavingTo + state_.DataFileName, false);
+            // The file the rows really go to until the stop.
+            savingTo_ = kSavingTo + autosave_->partPath().string();
+            screen.writeText(RecText::SavingTo, savingTo_, false);
         } else {
             state_.AutoSaveOn = 0;
             window.showAutosaveError(autosave_ ? autosave_->message() : std::string());
         }
     }
     window.stateChanged();
-}
-
-bool RecorderEngine::rearm() {
-    return device_.rearm();
 }
 
 void RecorderEngine::setAutosave(AutosaveFile* file) {
@@ -276,37 +275,6 @@ void RecorderEngine::tick(RecorderClock::time_point now) {
     ticking_ = false;
 }
 
-RecorderEngine::Packet RecorderEngine::waitForPacket() {
-    const uint64_t generation = generation_;
-    int polls = 0;
-    Packet result = Packet::Missing;
-    const auto poll = [&] {
-        if (generation != generation_ || state_.RecStopped) {
-            result = Packet::Abandoned;
-            return true;
-        }
-        const auto queued = device_.queuedBytes();
-        if (queued && *queued >= kPacketBytes) {
-            result = Packet::Arrived;
-            return true;
-        }
-        if (!queued) return true;  // the link failed: its reporter has said why
-        return ++polls >= kPacketPolls;
-    };
-    while (!pump_.waitUntil(poll, kPollPace)) {
-    }
-    return result;
-}
-
-bool RecorderEngine::LueData() {
-    const auto bytes = device_.read(kPacketBytes);
-    if (!bytes || bytes->size() < kPacketBytes) return false;
-    const uint16_t i = state_.SampleIndex;
-    state_.RecCh2Samples[i] = (*bytes)[kPacketCh2Byte];
-    state_.RecCh1Samples[i] = (*bytes)[kPacketCh1Byte];
-    return true;
-}
-
 void RecorderEngine::LueDemo() {
     while (state_.DemoIndex >= kDemoBytes) state_.DemoIndex -= kDemoBytes;
     const int position = state_.DemoIndex / 2;
@@ -322,12 +290,16 @@ void RecorderEngine::takeSample() {
     if (scope_.flags.DemoMode) {
         LueDemo();
     } else {
-        const Packet packet = waitForPacket();
-        if (packet == Packet::Abandoned) return;  // stopped during the wait
-        const bool read = packet == Packet::Arrived && LueData();
-        rearm();
-        device_.sendSettings();
-        if (!read) {
+        const uint64_t generation = generation_;
+        RowEntries entries{state_.RecCh1Samples[state_.SampleIndex],
+                           state_.RecCh2Samples[state_.SampleIndex], kNoSample, kNoSample};
+        const auto outcome = samples_.take(
+            entries, [&] { return generation != generation_ || state_.RecStopped != 0; });
+        if (outcome == RecorderSampleSource::Outcome::Abandoned) return;  // stopped meanwhile
+        if (outcome == RecorderSampleSource::Outcome::Taken) {
+            state_.RecCh1Samples[state_.SampleIndex] = entries[0];
+            state_.RecCh2Samples[state_.SampleIndex] = entries[1];
+        } else {
             // Nothing came: no row and no sample; the record keeps what was taken and the
             // stop marks the rest empty.
             setTimer(false);
@@ -410,7 +382,7 @@ void RecorderEngine::lopetus() {
             !autosave_->finish(state_.StopStamp, state_.RecNoteShown ? state_.Note : none))
             window("lopetus").showAutosaveError(autosave_->message());
         screen.writeText(RecText::AutosaveOn, kAutosaveOn, true);
-        screen.writeText(RecText::SavingTo, kSavingTo + state_.DataFileName, true);
+        screen.writeText(RecText::SavingTo, savingTo_, true);
         screen.tekstit();
         state_.AutoSaveOn = 0;
     }
@@ -622,7 +594,7 @@ void RecorderEngine::positionChange(int channel, int position) {
     state_.controls.Slider[channel - 1] = position;
     int32_t& recPosition = ch1 ? state_.RecCh1Position : state_.RecCh2Position;
 
-    if (state_.RecStopped && (scope_.lifecycle.DisplayStateBits & kRecordOnScreenBit)) {
+    if (state_.RecStopped && (scope_.lifecycle.DisplayStateBits & kRecordShownBit)) {
         screen.poisto();
         (ch1 ? state_.RecCh1Shift : state_.RecCh2Shift) += recPosition - position;
         screen.piirrot();
