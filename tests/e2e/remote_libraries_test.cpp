@@ -344,7 +344,7 @@ class ServedBlock {
   public:
     ServedBlock()
         : block_(SharedBlock::openOrCreate(TScopeLinkBlock::kName, TScopeLinkBlock::kBytes)),
-          server_(*block_, panel_) {
+          server_(*block_, panel_, dqu7700Profile()) {
         registered_ = window_.registerTitle(kScopeTitle, [](auto) {});
         thread_ = std::thread([this] {
             auto next = Clock::now();
