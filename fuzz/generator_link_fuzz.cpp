@@ -62,7 +62,7 @@ class NoWait : public vaskoria::EventPump {
 class Events : public vaskoria::GeneratorLinkPort {
   public:
     void linkMessage(const std::string&) override {}
-    void linkEndProgram() override {}
+    void linkUnreachable() override {}
     void linkStartupEnded() override {}
 };
 
