@@ -74,7 +74,7 @@ void commandThroughTheLibrary(benchmark::State& state, std::chrono::microseconds
     ::chmod(runtime.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
-    const auto file = programDir().parent_path() / "lib" / "libDQU7700D.so";
+    const auto file = programDir() / "libDQU7700D.so";  // built beside the programs
     void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         state.SkipWithError("libDQU7700D.so not built");
