@@ -717,6 +717,9 @@ void GeneratorPanel::Timer9Timer() {
 
 void GeneratorPanel::set_fg(const SetFg& values) {
     stopTimer8();
+    // Frequency and amplitude change the table: the next apply, whoever starts it, loads it.
+    state_.GenSettingsOnly = 0;
+    fullApplyPending_ = true;
     state_.GenFrequency[0] =
         std::isfinite(values.frequency) ? values.frequency : state_.GenFrequency[1];
     state_.GenAmplitudeVpp =

@@ -96,8 +96,12 @@ GeneratorPanelHost& TForm1::generatorHost() {
     if (!generatorPanel_)
         generatorPanel_ = std::make_unique<GeneratorPanelHost>(
             engine_.state().generator, std::make_unique<GeneratorScopeOfTForm1>(*this),
-            engine_.pump());
+            engine_.pump(), generatorDeviceMaker_);
     return *generatorPanel_;
+}
+
+void TForm1::setGeneratorDeviceMaker(GeneratorDeviceMaker maker) {
+    generatorDeviceMaker_ = std::move(maker);
 }
 
 void TForm1::createGeneratorPanel() {

@@ -210,6 +210,21 @@ TEST_F(LptWindow, SweepStartsAtOneToTwoKilohertzAndBringsEntriesIntoItsRange) {
     EXPECT_TRUE(sim.faults().empty());
 }
 
+// A settings recall sets frequency and amplitude, then moves the offset slider: the apply its
+// timer starts must load the new table, not send the offset alone.
+TEST_F(LptWindow, AnOffsetApplyAfterNewValuesLoadsTheirTable) {
+    open();
+    window->SpeedButton10->click();  // 5 Vpp: amplitude range 6
+    EXPECT_EQ(sim.words().amplitudeRange(), 6);
+    const int loads = sim.loads();
+    window->set_fg({500.0, 0.0, 2.0});
+    window->TrackBar2Change(128);
+    run(1100ms);
+    EXPECT_EQ(sim.loads(), loads + 1);
+    EXPECT_EQ(sim.words().amplitudeRange(), 5);
+    EXPECT_EQ(32769 - sim.words().startField(), 6400);  // 500 Hz at the "1k" clock
+}
+
 TEST_F(LptWindow, DutyCycleIsInWholePercentFromTenToNinety) {
     open();
     window->SpeedButton11->click();  // square shows the duty controls

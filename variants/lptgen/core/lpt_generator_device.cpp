@@ -72,10 +72,17 @@ std::span<const GenRangeRow, 8> lptGeneratorRanges() {
 }
 
 LptGeneratorDevice::LptGeneratorDevice(GeneratorState& state, ParallelPort& port,
-                                       const uint8_t& portDriverError)
+                                       const uint8_t& portDriverError,
+                                       WaveformMeasurer* phaseSearch)
     : state_(state),
-      generator_(state, lpt_, port, portDriverError, static_cast<LptGeneratorPort&>(*this)) {
+      generator_(state, lpt_, port, portDriverError, static_cast<LptGeneratorPort&>(*this)),
+      phaseSearch_(phaseSearch) {
     state_.GenDutyPercent = 50;
+    if (phaseSearch_) phaseSearch_->addPhaseSearchListener(*this);
+}
+
+LptGeneratorDevice::~LptGeneratorDevice() {
+    if (phaseSearch_) phaseSearch_->removePhaseSearchListener(*this);
 }
 
 void LptGeneratorDevice::readSettings(const IniFile& ini) {

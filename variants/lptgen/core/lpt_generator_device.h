@@ -21,7 +21,13 @@ class LptGeneratorDevice final : public GeneratorDevice,
                                  private LptGeneratorPort {
   public:
     // `portDriverError`: the scope side's flag, set when the port could not be opened.
-    LptGeneratorDevice(GeneratorState& state, ParallelPort& port, const uint8_t& portDriverError);
+    // `phaseSearch`: the scope's measurer, whose phase search pulses the keep-alive while the
+    // device lives (none: no phase search runs beside this generator).
+    LptGeneratorDevice(GeneratorState& state, ParallelPort& port, const uint8_t& portDriverError,
+                       WaveformMeasurer* phaseSearch = nullptr);
+    ~LptGeneratorDevice() override;
+    LptGeneratorDevice(const LptGeneratorDevice&) = delete;
+    LptGeneratorDevice& operator=(const LptGeneratorDevice&) = delete;
 
     LptGeneratorState& lpt() { return lpt_; }
     LptGenerator& generator() { return generator_; }
@@ -65,6 +71,7 @@ class LptGeneratorDevice final : public GeneratorDevice,
     LptGeneratorState lpt_;
     LptGenerator generator_;
     const SynthesisHooks* hooks_ = nullptr;  // of the computation under way
+    WaveformMeasurer* phaseSearch_;
 };
 
 }  // namespace vaskoria
