@@ -426,6 +426,7 @@ void TForm1::giveRecorderMainPlace() {
 bool TForm1::hideWaveParameters() {
     if (windows_.Form_99 == nullptr || !windows_.Form_99->isVisible()) return false;
     windows_.Form_99->hide();
+    enableGetParameters(false);
     return true;
 }
 
