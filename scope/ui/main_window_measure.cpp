@@ -58,6 +58,7 @@ void TForm1::wireParametersWindow() {
         form->optionsHook = [dialog] {
             dialog->show();
             dialog->raise();
+            dialog->activateWindow();
         };
     }
 }
