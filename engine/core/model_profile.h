@@ -41,6 +41,12 @@ struct ModelProfile {
     std::span<const TimeBaseId> remoteTimeBases;
     int remoteFirstGigasampleIndex = 0;
 
+    // Run's pace: the read-outs are refreshed on every capture slower than this time/div (in
+    // 10 ns; on every 6th below it), and "Waiting for trigger" returns after this many
+    // seconds without a trigger.
+    int32_t readoutEveryCaptureAbove10ns = 1000000;
+    int triggerNoticeSeconds = 3;
+
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
 
