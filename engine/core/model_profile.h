@@ -40,6 +40,11 @@ struct ModelProfile {
     // their press. A real-time row without an index reports none.
     std::span<const TimeBaseId> remoteTimeBases;
     int remoteFirstGigasampleIndex = 0;
+    // The remote-control block this model serves, the interpreter's period and whether each
+    // tick reports the panel in the block's status words.
+    std::string_view remoteBlock = "ShareDQUData";
+    int remoteTickMs = 10;
+    bool remoteStatusWords = true;
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;

@@ -260,7 +260,7 @@ const ScopeWindowPort& ScopeCore::window(const char* operation) const {
 }
 
 void ScopeCore::openSharedBlocks() {
-    sharedBlocks_ = SharedBlocks::open();
+    sharedBlocks_ = SharedBlocks::open(SharedBlocks::programNames(profile_.remoteBlock));
     capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, profile_, state_, captureBuffers_);
     acquisition_.addView(*capturePublisher_);
 }
