@@ -114,6 +114,9 @@ TEST_F(Dq730Program, StartFindsTheInstrumentAndTheCloseEndsWithThePowerOffPulse)
     EXPECT_EQ(form->noHardwareResponses, 0);
     const int pulses = sim.powerPulses();
 
+    // Closing while Run is on stops it before the pulse.
+    engine.SpeedButtonRunClick(true);
+    runTicks(3);
     form->close();
     EXPECT_EQ(sim.powerPulses(), pulses + 1);
     EXPECT_NE(sim.word0() & 0x80, 0) << "word 0 bit 7: power off";
