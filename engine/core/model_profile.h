@@ -46,6 +46,12 @@ struct ModelProfile {
     int remoteTickMs = 10;
     bool remoteStatusWords = true;
 
+    // Run's pace: the read-outs are refreshed on every capture slower than this time/div (in
+    // 10 ns; on every 6th below it), and "Waiting for trigger" returns after this many
+    // seconds without a trigger.
+    int32_t readoutEveryCaptureAbove10ns = 1000000;
+    int triggerNoticeSeconds = 3;
+
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
 
