@@ -112,6 +112,10 @@ TEST_F(Dq730Program, StartFindsTheInstrumentAndTheCloseEndsWithThePowerOffPulse)
     EXPECT_EQ(s.lifecycle.DeviceMissing, 0);
     EXPECT_EQ(s.flags.DemoMode, 0);
     EXPECT_EQ(form->noHardwareResponses, 0);
+    // After the presence test: "5V" on both channels and "1ms".
+    EXPECT_EQ(s.panel.Ch1VoltsDivCode, 11);
+    EXPECT_EQ(s.panel.Ch2VoltsDivCode, 11);
+    EXPECT_EQ(s.panel.TimeBaseCode, 82);
     const int pulses = sim.powerPulses();
 
     // Closing while Run is on stops it before the pulse.
