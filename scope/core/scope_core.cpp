@@ -384,7 +384,7 @@ void ScopeCore::triggerOff() {
 
 void ScopeCore::showCh1() {
     controls().setDown(control::kCh1Off, false);
-    frontPanel_.ch1_dso();
+    frontPanel_.channelDso(1);
 }
 
 bool ScopeCore::pressTimeDiv(std::string_view caption) {
@@ -432,13 +432,14 @@ void ScopeCore::refreshRms() {
 // Presses of the start-up, the close and the instrument buttons
 
 void ScopeCore::pressProbeX10(int channel) {
-    if (channel == 1) frontPanel_.press(control::kCh1ProbeX10);
-    if (channel == 2) frontPanel_.press(control::kCh2ProbeX10);
+    // A model without probes has no x10 button: nothing to press.
+    const PanelAction x10 = panel_action::probe(channel, true);
+    if (!controls().nameOf(x10).empty()) frontPanel_.pressAction(x10);
 }
 
 void ScopeCore::positionSliderChanged(int channel) {
-    if (channel == 1) frontPanel_.TrackBar1Change();
-    if (channel == 2) frontPanel_.TrackBar2Change();
+    if (channel == 1) frontPanel_.positionChange(1);
+    if (channel == 2) frontPanel_.positionChange(2);
 }
 
 void ScopeCore::stepPositionSlider(int channel, int step) {
@@ -450,7 +451,9 @@ void ScopeCore::stepPositionSlider(int channel, int step) {
 
 void ScopeCore::pressOneVoltPerDiv(int channel) {
     constexpr uint8_t kOneVoltPerDiv = 27;
-    if (channel == 1 || channel == 2) frontPanel_.pressRange(channel, kOneVoltPerDiv);
+    // A channel or range the model does not have: nothing to press.
+    if (channel >= 1 && channel <= profile_.features.channels && profile_.range(kOneVoltPerDiv))
+        frontPanel_.pressRange(channel, kOneVoltPerDiv);
 }
 
 void ScopeCore::pressOneMillisecondPerDiv() {

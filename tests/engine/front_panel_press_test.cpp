@@ -38,14 +38,14 @@ TEST_F(FrontPanelPress, EachPressSetsItsControlAsTheUserWouldAndRunsTheHandler) 
         std::function<bool()> done;
     };
     const Case cases[] = {
-        {"a group button goes down", [&] { panel.press(control::kTriggerOn); },
+        {"a group button goes down", [&] { panel.press("SpeedButton7"); },
          [&] {
-             return panel.controls().down(control::kTriggerOn) &&
-                    !panel.controls().down(control::kTriggerOff) &&
+             return panel.controls().down("SpeedButton7") &&
+                    !panel.controls().down("SpeedButton8") &&
                     state.panel.TriggerOffCode == kTriggerOn;
          }},
-        {"a group button clicked again stays down", [&] { panel.press(control::kTriggerOn); },
-         [&] { return panel.controls().down(control::kTriggerOn); }},
+        {"a group button clicked again stays down", [&] { panel.press("SpeedButton7"); },
+         [&] { return panel.controls().down("SpeedButton7"); }},
         {"a switch flips on", [&] { panel.press(control::kLogicAnalyzer); },
          [&] { return state.panel.LogicAnalyzerMode == 1; }},
         {"and off", [&] { panel.press(control::kLogicAnalyzer); },
@@ -71,8 +71,7 @@ TEST_F(FrontPanelPress, EachPressSetsItsControlAsTheUserWouldAndRunsTheHandler) 
          [&] {
              return state.panel.TimeBaseCode == 94 && panel.controls().down("SpeedButton10us");
          }},
-        {"a probe", [&] { panel.press(control::kCh1ProbeX10); },
-         [&] { return state.channels.Ch1ProbeX10 == 1; }},
+        {"a probe", [&] { panel.press("x101"); }, [&] { return state.channels.Ch1ProbeX10 == 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
