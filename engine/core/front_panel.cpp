@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/capture_frame.h"
 #include "engine/core/command_stream.h"
@@ -128,15 +129,36 @@ void FrontPanel::setDownIfAny(const PanelAction& action) {
     if (!control.empty()) controls_.setDown(control);
 }
 
+namespace {
+
+// The handlers that take nothing from their action.
+using Handler = void (FrontPanel::*)();
+constexpr std::pair<PanelActionKind, Handler> kPlainHandlers[] = {
+    {PanelActionKind::TriggerOn, &FrontPanel::SpeedButton7Click},
+    {PanelActionKind::TriggerOff, &FrontPanel::SpeedButton8Click},
+    {PanelActionKind::TriggerLevel, &FrontPanel::TrackBar3Change},
+    {PanelActionKind::TriggerPoint, &FrontPanel::SpeedButton24Click},
+    {PanelActionKind::HorizontalPosition, &FrontPanel::ScrollBar2Change},
+    {PanelActionKind::LinearInterpolation, &FrontPanel::SpeedButton005usClick},
+    {PanelActionKind::NoiseReject, &FrontPanel::HFReject1Click},
+    {PanelActionKind::LogicAnalyzer, &FrontPanel::DigiClick},
+    {PanelActionKind::InvertX, &FrontPanel::invertAxisClick},
+    {PanelActionKind::InvertY, &FrontPanel::invertAxisClick},
+    {PanelActionKind::TriggerTabs, &FrontPanel::TabControl1Change},
+    {PanelActionKind::HoldoffDelay, &FrontPanel::read_holdoff_delay},
+};
+
+}  // namespace
+
 void FrontPanel::run(const PanelAction& a) {
     using K = PanelActionKind;
+    for (const auto& [kind, handler] : kPlainHandlers)
+        if (kind == a.kind) return (this->*handler)();
     const int channel = a.channel;
+    const auto value = static_cast<uint8_t>(a.value);
     switch (a.kind) {
-        case K::None:
-            return;
         case K::VoltsDiv:
-            if (const auto index = profile_.rangeIndex(static_cast<uint8_t>(a.value)))
-                rangeClick(channel, *index);
+            if (const auto index = profile_.rangeIndex(value)) rangeClick(channel, *index);
             return;
         case K::TimeDiv:
         case K::Span:
@@ -145,39 +167,18 @@ void FrontPanel::run(const PanelAction& a) {
             return probeClick(channel, a.value == 10);
         case K::Coupling:
             return couplingClick(channel, static_cast<PanelCoupling>(a.value));
-        case K::TriggerOn:
-            return SpeedButton7Click();
-        case K::TriggerOff:
-            return SpeedButton8Click();
         case K::TriggerSource:
-            return triggerSourceClick(static_cast<uint8_t>(a.value));
+            return triggerSourceClick(value);
         case K::TriggerEdge:
-            return triggerEdgeClick(static_cast<uint8_t>(a.value));
-        case K::TriggerLevel:
-            return TrackBar3Change();
-        case K::TriggerPoint:
-            return SpeedButton24Click();
+            return triggerEdgeClick(value);
         case K::ChannelOn:
             return channelOnClick(channel);
         case K::ChannelOff:
             return channelOffButtonClick(channel);
         case K::Position:
             return positionChange(channel);
-        case K::HorizontalPosition:
-            return ScrollBar2Change();
-        case K::LinearInterpolation:
-            return SpeedButton005usClick();
-        case K::NoiseReject:
-            return HFReject1Click();
-        case K::LogicAnalyzer:
-            return DigiClick();
-        case K::InvertX:
-        case K::InvertY:
-            return invertAxisClick();
-        case K::TriggerTabs:
-            return TabControl1Change();
-        case K::HoldoffDelay:
-            return read_holdoff_delay();
+        default:
+            return;  // None, or a handler of the table above
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/control_ids.h"
 #include "tests/engine/front_panel_fixture.h"
+#include "tests/support/second_model_profile.h"
 
 namespace vaskoria::testing {
 namespace {
@@ -92,6 +93,25 @@ TEST_F(FrontPanelPress, ABoundHandlerRunsForItsControl) {
     panel.unbindHandler(control::kRun);
     EXPECT_THROW(panel.press(control::kRun), std::logic_error);
     EXPECT_THROW(panel.bindHandler("NoSuchControl", [] {}), UnknownControl);
+}
+
+// A model without a second channel or probes: what it lacks cannot be pressed; its own buttons
+// run their actions.
+class OneChannelPanel : public FrontPanelFixture {
+  protected:
+    OneChannelPanel() : FrontPanelFixture(oneChannelModelProfile()) {}
+};
+
+TEST_F(OneChannelPanel, PressesOnlyWhatTheModelHas) {
+    EXPECT_THROW(panel.pressRange(2, 27), UnknownControl);
+    EXPECT_THROW(panel.pressAction(panel_action::probe(1, true)), UnknownControl);
+    EXPECT_THROW(panel.press("SpeedButton_gnd1"), UnknownControl) << "a DQU7700 name";
+    panel.press("CouplingGnd");
+    EXPECT_EQ(state.panel.Ch1NotGnd, 0);
+    panel.pressAction(panel_action::triggerSource(kTriggerSourceExt));
+    EXPECT_TRUE(panel.controls().down("SourceExt"));
+    EXPECT_FALSE(panel.controls().down("SourceCh1"));
+    EXPECT_EQ(state.panel.TriggerSource, kTriggerSourceExt);
 }
 
 }  // namespace

@@ -5,11 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/acquisition_panel_state.h"
 #include "engine/core/control_ids.h"
-#include "engine/core/panel_controls.h"
 
 namespace vaskoria::testing {
+
+namespace {
+
+// The DQU7700's profile under another model name, caption and settings-section suffix.
+ModelProfile renamedDqu7700(std::string_view model, std::string_view caption,
+                            std::string_view suffix) {
+    ModelProfile p = dqu7700Profile();
+    p.model = model;
+    p.mainCaption = caption;
+    p.sectionSuffix = suffix;
+    return p;
+}
+
+}  // namespace
 
 const ModelProfile& secondModelProfile() {
     static const std::vector<TimeBaseRow> rows = [] {
@@ -19,10 +31,7 @@ const ModelProfile& secondModelProfile() {
         return out;
     }();
     static const ModelProfile profile = [] {
-        ModelProfile p = dqu7700Profile();
-        p.model = "DQU7700B";
-        p.mainCaption = "Oscilloscope";
-        p.sectionSuffix = "_7700B";
+        ModelProfile p = renamedDqu7700("DQU7700B", "Oscilloscope", "_7700B");
         p.timeBaseRows = rows;
         return p;
     }();
@@ -37,28 +46,30 @@ std::string_view keep(std::string text) {
     return texts.emplace_back(std::move(text));
 }
 
-namespace pa = panel_action;
-namespace g = panel_group;
-using K = PanelActionKind;
-using B = PanelButtonKind;
-
-constexpr std::array<PanelButton, 15> kButtons{{
-    {control::kCh1On, "Show", 0, pa::of(K::ChannelOn, 1), B::Toggle, true},
-    {control::kCh1Off, "Hide", 0, pa::of(K::ChannelOff, 1), B::Toggle},
-    {"CouplingAc", "AC~", g::kCh1Coupling, pa::coupling(1, PanelCoupling::Ac)},
-    {"CouplingDc", "DC=", g::kCh1Coupling, pa::coupling(1, PanelCoupling::Dc), B::Group, true},
-    {"CouplingGnd", "Zero", g::kCh1Coupling, pa::coupling(1, PanelCoupling::Gnd)},
-    {control::kInvertX, "Mirror X", 0, pa::of(K::InvertX), B::Check},
-    {control::kInvertY, "Mirror Y", 0, pa::of(K::InvertY), B::Check},
-    {control::kLinearInterpolation, "Lin", 0, pa::of(K::LinearInterpolation), B::Toggle},
-    {"TriggerOn", "Armed", g::kTrigger, pa::of(K::TriggerOn)},
-    {"TriggerOff", "Free", g::kTrigger, pa::of(K::TriggerOff), B::Group, true},
-    {control::kTriggerPoint, "<>", 0, pa::of(K::TriggerPoint), B::Push},
-    {"SourceCh1", "Input", g::kTriggerSource, pa::triggerSource(kTriggerSourceCh1), B::Group, true},
-    {"SourceExt", "External", g::kTriggerSource, pa::triggerSource(kTriggerSourceExt)},
-    {"EdgeUp", "Up", g::kTriggerEdge, pa::triggerEdge(kTriggerSlopeRising), B::Group, true},
-    {"EdgeDown", "Down", g::kTriggerEdge, pa::triggerEdge(kTriggerSlopeFalling)},
-}};
+// The DQU7700's buttons this model keeps, under names and captions of its own; the others
+// (the second channel's, the probes, "Logic Analyzer", the CH2 trigger source) it has not.
+struct Renamed {
+    std::string_view dqu7700;
+    std::string_view name;
+    std::string_view caption;
+};
+constexpr Renamed kRenamed[] = {
+    {control::kCh1On, control::kCh1On, "Show"},
+    {control::kCh1Off, control::kCh1Off, "Hide"},
+    {"SpeedButton_ac1", "CouplingAc", "AC~"},
+    {"SpeedButton_dc1", "CouplingDc", "DC="},
+    {"SpeedButton_gnd1", "CouplingGnd", "Zero"},
+    {control::kInvertX, control::kInvertX, "Mirror X"},
+    {control::kInvertY, control::kInvertY, "Mirror Y"},
+    {control::kLinearInterpolation, control::kLinearInterpolation, "Lin"},
+    {"SpeedButton7", "TriggerOn", "Armed"},
+    {"SpeedButton8", "TriggerOff", "Free"},
+    {control::kTriggerPoint, control::kTriggerPoint, "<>"},
+    {"SpeedButton3", "SourceCh1", "Input"},
+    {"SpeedButton_ext", "SourceExt", "External"},
+    {"SpeedButton5", "EdgeUp", "Up"},
+    {"SpeedButton6", "EdgeDown", "Down"},
+};
 
 constexpr std::array<TimeBaseId, 3> kRemoteRows{TimeBaseId::T10ms, TimeBaseId::T1ms,
                                                 TimeBaseId::T01ms};
@@ -93,11 +104,20 @@ const ModelProfile& oneChannelModelProfile() {
         }
         return out;
     }();
+    static const std::vector<PanelButton> buttons = [] {
+        std::vector<PanelButton> out;
+        for (const PanelButton& b : dqu7700Profile().controls)
+            for (const Renamed& r : kRenamed)
+                if (r.dqu7700 == b.name) {
+                    PanelButton button = b;
+                    button.name = r.name;
+                    button.caption = r.caption;
+                    out.push_back(button);
+                }
+        return out;
+    }();
     static const ModelProfile profile = [] {
-        ModelProfile p = dqu7700Profile();
-        p.model = "DQS100";
-        p.mainCaption = "Scope DQS100";
-        p.sectionSuffix = "_S100";
+        ModelProfile p = renamedDqu7700("DQS100", "Scope DQS100", "_S100");
         p.instanceLockFile = "DQS100.lock";
         p.voltsDivRanges = ranges;
         p.timeBaseRows = rows;
@@ -111,7 +131,7 @@ const ModelProfile& oneChannelModelProfile() {
                       .mathItems = false,
                       .recorder = false,
                       .bigScreen = false};
-        p.controls = kButtons;
+        p.controls = buttons;
         return p;
     }();
     return profile;
