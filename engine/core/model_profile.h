@@ -43,6 +43,12 @@ struct ModelProfile {
     std::span<const TimeBaseId> remoteTimeBases;
     int remoteFirstGigasampleIndex = 0;
 
+    // Run's pace: the read-outs are refreshed on every capture slower than this time/div (in
+    // 10 ns; on every 6th below it), and "Waiting for trigger" returns after this many
+    // seconds without a trigger.
+    int32_t readoutEveryCaptureAbove10ns = 1000000;
+    int triggerNoticeSeconds = 3;
+
     // The panel: what the model has, and its buttons besides the volts/div, time/div and span
     // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).
     PanelFeatures features{};
