@@ -260,7 +260,7 @@ const ScopeWindowPort& ScopeCore::window(const char* operation) const {
 }
 
 void ScopeCore::openSharedBlocks() {
-    sharedBlocks_ = SharedBlocks::open();
+    sharedBlocks_ = SharedBlocks::open(SharedBlocks::programNames(profile_.remoteBlock));
     capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, profile_, state_, captureBuffers_);
     acquisition_.addView(*capturePublisher_);
 }
@@ -450,10 +450,10 @@ void ScopeCore::stepPositionSlider(int channel, int step) {
 }
 
 void ScopeCore::pressOneVoltPerDiv(int channel) {
-    constexpr uint8_t kOneVoltPerDiv = 27;
-    // A channel or range the model does not have: nothing to press.
-    if (channel >= 1 && channel <= profile_.features.channels && profile_.range(kOneVoltPerDiv))
-        frontPanel_.pressRange(channel, kOneVoltPerDiv);
+    // The model's start-up range: "1V" on the DQU7700, "5V" on the DQ730; a channel the model
+    // does not have is not pressed.
+    if (channel >= 1 && channel <= profile_.features.channels)
+        frontPanel_.pressRange(channel, profile_.defaultVoltsDivCode);
 }
 
 void ScopeCore::pressOneMillisecondPerDiv() {
