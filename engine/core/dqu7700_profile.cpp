@@ -25,6 +25,48 @@ constexpr std::array<TimeBaseId, 19> kRemoteTimeBases = {
     TimeBaseId::T10us,  TimeBaseId::T5us,    TimeBaseId::T2us,   TimeBaseId::Et02us,
     TimeBaseId::Et01us, TimeBaseId::Et005us, TimeBaseId::Et002us};
 
+// The windows made at start, in order, and the generator panel made on first use.
+constexpr std::array<ProgramWindow, 38> kWindows{
+    ProgramWindow::About,
+    ProgramWindow::HardwareSetup,
+    ProgramWindow::NoHardware,
+    ProgramWindow::SamplingNotice,
+    ProgramWindow::Colours,
+    ProgramWindow::PrintPreview,
+    ProgramWindow::FileError,
+    ProgramWindow::FineTune,
+    ProgramWindow::MoreFunctions,
+    ProgramWindow::GeneratorAbout,
+    ProgramWindow::WaveEditor,
+    ProgramWindow::CircuitAnalyser,
+    ProgramWindow::CircuitAnalyserPreview,
+    ProgramWindow::CircuitAnalyserColours,
+    ProgramWindow::CircuitAnalyserTraces,
+    ProgramWindow::CircuitAnalyserInfo,
+    ProgramWindow::WaitTime,
+    ProgramWindow::FrequencyStep,
+    ProgramWindow::RecorderFileError,
+    ProgramWindow::RecorderPrintPreview,
+    ProgramWindow::RecorderAbout,
+    ProgramWindow::CalibrationResults,
+    ProgramWindow::Recorder,
+    ProgramWindow::RecorderAddText,
+    ProgramWindow::AddText,
+    ProgramWindow::CircuitAnalyserAddText,
+    ProgramWindow::GeneratorSpeed,
+    ProgramWindow::Sequencer,
+    ProgramWindow::CommunicationSettings,
+    ProgramWindow::CalibrationTime,
+    ProgramWindow::WaveformParameters,
+    ProgramWindow::BigScreen,
+    ProgramWindow::BigScreenControls,
+    ProgramWindow::ProbeWarning,
+    ProgramWindow::RemoteControl,
+    ProgramWindow::ThresholdOptions,
+    ProgramWindow::PersistenceOptions,
+    ProgramWindow::FunctionGenerator,
+};
+
 constexpr ModelProfile kDqu7700{
     .model = "DQU7700",
     .mainCaption = "Oscilloscope DQU7700",
@@ -41,6 +83,17 @@ constexpr ModelProfile kDqu7700{
     .equivalentTimeSampleRateHz = 1e9,
     .remoteTimeBases = kRemoteTimeBases,
     .remoteFirstGigasampleIndex = 15,
+    .windows = kWindows,
+    .captions =
+        {
+            .application = "Oscilloscope",
+            .about = "Software for Orvanta PC Oscilloscope DQU7700",
+            .hardwareChoice = "DQU7700",
+            .calibrationResults = "Calibration Results",
+            .documentsFolder = "My DQU7700",
+            .otherCopyQuestion = "Other DQU7700 software may be active.\rSimultaneous use will "
+                                 "cause problems.\rRun anyway?",
+        },
 };
 
 }  // namespace

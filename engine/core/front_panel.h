@@ -185,6 +185,8 @@ class FrontPanel {
     void timeBaseClick(TimeBaseId id);
     // The time/div button of row `id` is down (false for a row the model does not have).
     bool timeBaseDown(TimeBaseId id) const;
+    // The row whose time/div button is down; nullptr when none is.
+    const TimeBaseRow* downTimeBaseRow() const;
     void SpeedButton1sClick() { timeBaseClick(TimeBaseId::T1s); }
     void SpeedButton500msClick() { timeBaseClick(TimeBaseId::T500ms); }
     void SpeedButton200msClick() { timeBaseClick(TimeBaseId::T200ms); }
