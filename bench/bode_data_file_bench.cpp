@@ -32,6 +32,8 @@ void openData(benchmark::State& state, const char* name, const std::string& byte
     const auto file = scratchFile(name, bytes);
     auto window = std::make_unique<TBode_plot>();
     window->message = [](const QString&, const QString&) {};
+    window->show();  // the table view and the plot laid out as on the screen
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         const bool opened = window->openData(file);
         QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "generator/core/bode_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -24,6 +25,7 @@ std::string encodeDataFile(const std::vector<std::string>& table,
 
 std::optional<BodeDataFile> parseDataFile(std::string_view bytes, std::string& error) {
     std::vector<std::string> lines;
+    lines.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < bytes.size()) {
         auto end = bytes.find('\n', start);

@@ -1,5 +1,7 @@
 #include "generator/core/bode_format.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -16,16 +18,18 @@ std::string fixed(double value, int decimals, std::size_t width) {
     return text;
 }
 
-std::vector<std::string_view> fields(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
+// The first `N` tab-separated fields of a line (the last of them ends at the next tab) and
+// how many fields the line has, counted up to N + 1.
+template <std::size_t N>
+std::size_t fields(std::string_view line, std::array<std::string_view, N>& out) {
+    std::size_t count = 0, start = 0;
     for (;;) {
         const auto tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
-        if (tab == std::string_view::npos) break;
+        if (count == N) return count + 1;
+        out[count++] = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
+        if (tab == std::string_view::npos) return count;
         start = tab + 1;
     }
-    return out;
 }
 
 }  // namespace
@@ -74,26 +78,29 @@ std::optional<double> parseNumber(std::string_view text) {
         text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.size() > 64) return std::nullopt;
-    std::string copy(text);
-    if (const auto comma = copy.find(','); comma != std::string::npos) copy[comma] = '.';
+    char copy[64];
+    std::copy(text.begin(), text.end(), copy);
+    const auto end = copy + text.size();
+    if (const auto comma = std::find(copy, end, ','); comma != end) *comma = '.';
     double value = 0;
-    const auto result = std::from_chars(copy.data(), copy.data() + copy.size(), value);
-    if (result.ec != std::errc{} || result.ptr != copy.data() + copy.size()) return std::nullopt;
+    const auto result = std::from_chars(copy, end, value);
+    if (result.ec != std::errc{} || result.ptr != end) return std::nullopt;
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 std::optional<ParsedPoint> parsePoint(std::string_view line) {
     if (line.find('\t') == std::string_view::npos) return std::nullopt;
-    const auto f = fields(line);
-    if (f.size() < 3) return std::nullopt;
+    std::array<std::string_view, 4> f;
+    const std::size_t count = fields(line, f);
+    if (count < 3) return std::nullopt;
     ParsedPoint p;
     const auto frequency = parseNumber(f[0]);
     const auto dbv = parseNumber(f[2]);
     if (!frequency || !dbv) return std::nullopt;
     p.frequency = *frequency;
     p.dbv = *dbv;
-    if (f.size() > 3) p.phase = parseNumber(f[3]).value_or(0.0);
+    if (count > 3) p.phase = parseNumber(f[3]).value_or(0.0);
     return p;
 }
 

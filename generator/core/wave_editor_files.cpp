@@ -67,10 +67,10 @@ std::string editorCaption(const std::filesystem::path& file) {
 
 LibraryTextLoad readLibraryText(const std::filesystem::path& file) {
     LibraryTextLoad load;
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    // The user chose this file: it is read through a link, as every file the user picks is.
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
-        load.error = errno == ELOOP ? quoted(file) + " is a link and is not opened."
-                                    : failure("Cannot open", file, errno);
+        load.error = failure("Cannot open", file, errno);
         return load;
     }
     struct stat info {};

@@ -25,7 +25,8 @@ inline constexpr std::string_view kSaveChangesQuestion = "Save changes to file?"
 // "Wave Editor", or "Wave Editor " + the file's name without its folder.
 std::string editorCaption(const std::filesystem::path& file);
 
-// The file's text in the text box's form ("\n" line ends), or an error message.
+// The file's text in the text box's form ("\n" line ends), or an error message. The file is one
+// the user chose, so a link is read through to its target (saving never replaces a link).
 struct LibraryTextLoad {
     std::optional<std::string> text;
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <vector>
 
 namespace vaskoria::bode {
 
@@ -52,14 +53,26 @@ void BodeCanvas::line(uint32_t colour, bool dotted, int x0, int y0, int x1, int 
     p.drawLine(x0, y0, x1, y1);
 }
 
+// One painter for the whole plan: a table of many rows is drawn in one pass. Each segment is
+// its own line, as `line` draws it, so the dots of a phase trace start again at each point.
 void BodeCanvas::traces(const BodeSettings&, const std::vector<TracePlan>& plan, bool phase) {
-    for (const auto& t : plan)
-        for (std::size_t i = 1; i < t.points.size(); ++i) {
-            const auto& a = t.points[i - 1];
-            const auto& b = t.points[i];
-            line(t.colour, false, a.x, a.y, b.x, b.y);
-            if (phase) line(t.colour, true, a.x, a.phaseY, b.x, b.phaseY);
-        }
+    QPainter p(&image_);
+    std::vector<QLine> lines;
+    for (const auto& t : plan) {
+        if (t.points.size() < 2) continue;
+        lines.clear();
+        for (std::size_t i = 1; i < t.points.size(); ++i)
+            lines.emplace_back(t.points[i - 1].x, t.points[i - 1].y, t.points[i].x, t.points[i].y);
+        p.setPen(QPen(qcolour(t.colour), 1, Qt::SolidLine));
+        p.drawLines(lines.data(), int(lines.size()));
+        if (!phase) continue;
+        lines.clear();
+        for (std::size_t i = 1; i < t.points.size(); ++i)
+            lines.emplace_back(t.points[i - 1].x, t.points[i - 1].phaseY, t.points[i].x,
+                               t.points[i].phaseY);
+        p.setPen(QPen(qcolour(t.colour), 1, Qt::DotLine));
+        p.drawLines(lines.data(), int(lines.size()));
+    }
 }
 
 std::array<QImage, 4> BodeCanvas::freezeStrips(const PlotGeometry& g) const {

@@ -24,6 +24,7 @@
 #include "generator/ui/bode_info_box.h"
 #include "generator/ui/bode_trace_colours_dialog.h"
 #include "generator/ui/bode_wait_time_dialog.h"
+#include "generator/ui/table_lines_model.h"
 #include "platform/ui/help_files.h"
 #include "platform/ui/screen_images.h"
 
@@ -135,11 +136,17 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     titles->addWidget(new QLabel(QStringLiteral("dBV")));
     titles->addWidget(new QLabel(QStringLiteral("deg")));
     tableBox->addLayout(titles);
-    Memo1 = new QPlainTextEdit;
-    Memo1->setReadOnly(true);
+    // One line a row, unwrapped: the values stay under their headings, and only the rows in
+    // view are laid out, whatever the table's length.
+    Memo1 = new QListView;
+    tableModel_ = new TableLinesModel(table, Memo1);
+    Memo1->setModel(tableModel_);
+    Memo1->setUniformItemSizes(true);
+    Memo1->setWordWrap(false);
+    Memo1->setTextElideMode(Qt::ElideNone);
+    Memo1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Memo1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Memo1->setFixedSize(205, 65);
-    // One line a row: the values stay under their headings and a long line costs no layout.
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     tableBox->addWidget(Memo1);
     grid->addLayout(tableBox, 1, 2);
 
@@ -701,9 +708,7 @@ void TBode_plot::traceLine(bool phase, int x0, int y0, int x1, int y1) {
 }
 
 void TBode_plot::tableChanged() {
-    QStringList lines;
-    for (const auto& l : table) lines << q(l);
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    tableModel_->refresh();
 }
 
 // --- Files, images, clipboard, help --------------------------------------------------
@@ -778,7 +783,12 @@ void TBode_plot::pasteImage() {
 }
 
 void TBode_plot::copyData() {
-    QApplication::clipboard()->setText(Memo1->toPlainText());
+    std::string text;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += table[i];
+    }
+    QApplication::clipboard()->setText(q(text));
 }
 
 void TBode_plot::Help1Click() {

@@ -7,8 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -27,6 +27,7 @@
 namespace vaskoria {
 
 class TBtnBottomDlg_2;
+class TableLinesModel;
 class TBtnBottomDlg_21;
 class TOKBottomDlg_1;
 class TOKRightDlg_1;
@@ -102,7 +103,7 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     void giveStoredSettings(GeneratorFileValues& values, bool placeToo) const;
 
     QLabel *Image1, *Label1, *Label3, *Label5;
-    QPlainTextEdit* Memo1;
+    QListView* Memo1;  // the result table, one row a line
     QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5;
     std::array<QRadioButton*, 4> vScaleButtons{};
     std::array<QRadioButton*, 7> rangeButtons{};
@@ -150,7 +151,8 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     TOKRightDlg_1* waitTime_ = nullptr;
     TOKRightDlg_2* frequencyStep_ = nullptr;
     Tform_9bode* addText_ = nullptr;
-    EventPump* pump_ = nullptr;  // the program's one clock
+    EventPump* pump_ = nullptr;              // the program's one clock
+    TableLinesModel* tableModel_ = nullptr;  // `table` as Memo1 reads it
     uint32_t pen_ = 0;
     bool redrawing_ = false;
     std::array<QImage, 4> strips_;

@@ -83,6 +83,7 @@ void showPage(LoggerState& state, const recorder::RecorderPage& page) {
         for (std::size_t i = 0; i < read.size() && i < entries.size(); ++i) entries[i] = read[i];
     }
     state.traceEnd = kScreenSamples;
+    state.pageOffset = 0;
     state.loadedData = true;
 }
 }  // namespace
@@ -94,11 +95,13 @@ std::optional<std::string> LoggerCore::saveData(const std::filesystem::path& fil
     recorded.stopStamp = state_.stopStamp;
     recorded.timeDivText = state_.recordedTimeDiv;
     for (int c = 0; c < kChannels; ++c) recorded.channelTexts[c] = state_.recordedRanges[c];
+    recorded.decimalSeparator = state_.decimalSeparator;
     recorder::RecorderFileWriter writer(recorder::loggerRecorderProfile(), recorded);
     std::array<std::span<const uint8_t>, kChannels> channels;
     for (int c = 0; c < kChannels; ++c) channels[c] = state_.sampleData[c];
     // Entries 0..SampleIndex - 1 are the record: the writer keeps [0, n - 1).
-    const std::string contents = writer.savedFile(channels, state_.sampleIndex + 1, {});
+    const std::string contents =
+        writer.savedFile(channels, state_.sampleIndex + 1, state_.fileAnnotation());
     return recorder::saveRecorderFile(file, contents);
 }
 
@@ -117,6 +120,14 @@ std::optional<std::string> LoggerCore::openData(const std::filesystem::path& fil
     for (int c = 0; c < kChannels; ++c) state_.recordedRanges[c] = state_.rangeCaption(c);
     state_.recordedTimeDiv = std::string(row.caption);
     showPage(state_, read.page);
+    if (read.annotation) {
+        auto& note = state_.annotation;
+        note.lines = read.annotation->lines;
+        note.x = read.annotation->x.value_or(kOriginX);
+        note.y = read.annotation->y.value_or(kOriginY);
+        note.transparent = read.annotation->transparent.value_or(note.transparent);
+        state_.annotationShown = true;
+    }
     state_.caption = " Recorder / Logger - " + file.filename().string();
     file_ = read.file;
     // Every open starts from the first page, whatever an earlier file left.

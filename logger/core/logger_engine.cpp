@@ -131,6 +131,8 @@ void LoggerEngine::start(milliseconds now) {
         settings.startStamp = state_.startStamp;
         settings.timeDivText = state_.recordedTimeDiv;
         for (int c = 0; c < kChannels; ++c) settings.channelTexts[c] = state_.recordedRanges[c];
+        settings.decimalSeparator = state_.decimalSeparator;
+        lastSyncAt_ = now;
         if (!autosave_->create(*autosaveFile_) || !autosave_->begin(settings)) {
             window().showMessage(autosave_->message());
             autosave_.reset();
@@ -153,7 +155,8 @@ void LoggerEngine::stopWith(std::string_view message) {
     lastCounter_ = kUnsynced;
     state_.stopStamp = clocks_.stamp();
     if (autosave_) {
-        if (!autosave_->finish(state_.stopStamp, {})) window().showMessage(autosave_->message());
+        if (!autosave_->finish(state_.stopStamp, state_.fileAnnotation()))
+            window().showMessage(autosave_->message());
         autosave_.reset();
         autosaveFile_.reset();
     }
@@ -166,6 +169,7 @@ void LoggerEngine::stopWith(std::string_view message) {
     state_.stepSamples = 6.25;
     state_.refTimeDivValue = state_.timeDiv->timeDivValue;
     state_.singleMode = false;
+    state_.pageOffset = 0;
     state_.status = "Stopped";
     screen().showStored();
     window().stateChanged();
@@ -177,6 +181,14 @@ void LoggerEngine::tick(milliseconds now) {
     if (stopRequested_) {
         stopWith({});
         return;
+    }
+    if (autosave_ && now - lastSyncAt_ >= kSyncInterval) {
+        lastSyncAt_ = now;
+        if (!autosave_->sync()) {
+            window().showMessage(autosave_->message());
+            autosave_.reset();
+            autosaveFile_.reset();
+        }
     }
     if (state_.demoMode) {
         const milliseconds interval{int64_t(state_.timeDiv->sampleInterval) * 10};
@@ -195,10 +207,12 @@ void LoggerEngine::tick(milliseconds now) {
             readoutTotal_ += interval.count();
             if (voltmeterTotal_ > 1000) {
                 voltmeterTotal_ = 0;
+                refreshVoltmeters();
                 window().voltmeterDue();
             }
             if (readoutTotal_ > 500) {
                 readoutTotal_ = 0;
+                refreshReadouts();
                 window().readoutsDue();
             }
             afterSample();
@@ -221,8 +235,14 @@ void LoggerEngine::takeDeviceReports(milliseconds now) {
             lastCounter_ = report->counter;
             continue;
         }
-        if ((report->counter & 0x7F) == 0) window().voltmeterDue();
-        if ((report->counter & 0x3F) == 0) window().readoutsDue();
+        if ((report->counter & 0x7F) == 0) {
+            refreshVoltmeters();
+            window().voltmeterDue();
+        }
+        if ((report->counter & 0x3F) == 0) {
+            refreshReadouts();
+            window().readoutsDue();
+        }
         if (report->counter - lastCounter_ < 0) lastCounter_ -= 65536;
         if (report->counter - lastCounter_ < state_.timeDiv->sampleInterval) continue;
         lastCounter_ = report->counter;
@@ -351,6 +371,27 @@ void LoggerEngine::devicesChanged() {
 
 void LoggerEngine::chooseAutosave(const std::filesystem::path& file) {
     autosaveFile_ = file;
+}
+
+void LoggerEngine::refreshVoltmeters() {
+    if (!state_.voltmetersShown) return;
+    // The holds are labelled with the time, three blanks and the date.
+    const std::string stamp = clocks_.stamp ? clocks_.stamp() : std::string();
+    const size_t tab = stamp.find('\t');
+    const std::string when =
+        tab == std::string::npos ? stamp : stamp.substr(tab + 1) + "   " + stamp.substr(0, tab);
+    for (int c = 0; c < kChannels; ++c) {
+        if (!state_.channelOn[c]) continue;
+        const uint8_t raw = state_.lastRaw[c];
+        state_.voltmeters[c].update(state_.volts(c, raw), raw == 255, when);
+    }
+}
+
+void LoggerEngine::refreshReadouts() {
+    for (int c = 0; c < kChannels; ++c)
+        if (state_.channelOn[c])
+            state_.valueReadout[c] =
+                valueReadout(state_.volts(c, state_.lastRaw[c]), state_.lastRaw[c]);
 }
 
 }  // namespace vaskoria::logger

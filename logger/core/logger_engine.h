@@ -25,7 +25,9 @@
 
 #include "logger/core/logger_demo.h"
 #include "logger/core/logger_device.h"
+#include "logger/core/logger_display.h"
 #include "logger/core/logger_tables.h"
+#include "recorder/core/annotation_block.h"
 
 namespace vaskoria::recorder {
 class AutosaveFile;
@@ -70,6 +72,12 @@ struct LoggerState {
     // The last input report's four bytes (the voltmeter and read-outs use them).
     std::array<uint8_t, kChannels> lastRaw{};
     std::array<std::string, kChannels> valueReadout{"0V", "0V", "0V", "0V"};
+    // "&DVM Display" and its four panels.
+    bool voltmetersShown = false;
+    std::array<VoltmeterPanel, kChannels> voltmeters;
+    // The stored record's first sample on screen (the page scroll bar, 0..1700).
+    int pageOffset = 0;
+    LoggerMarkers markers;
 
     // Live drawing: per channel the segment start points drawn on this screen.
     std::array<std::vector<LivePoint>, kChannels> livePoints;
@@ -78,6 +86,16 @@ struct LoggerState {
     std::array<int, kChannels> previousY{};
 
     std::vector<std::string> deviceListing;  // three lines per recorder found
+
+    // The "Add Text" annotation: written into the data files while it is on screen.
+    recorder::Annotation annotation;
+    bool annotationShown = false;
+    // The user's decimal separator for the numbers of the data files.
+    char decimalSeparator = '.';
+    // What a data file written now carries of the annotation.
+    recorder::Annotation fileAnnotation() const {
+        return annotationShown ? annotation : recorder::Annotation{};
+    }
 
     // "hh hr  mm min  ss sec".
     std::string elapsedText() const;
@@ -129,6 +147,8 @@ class LoggerEngine {
     static constexpr int32_t kUnsynced = 100000;
     // Demo samples taken in one tick at most; the rest stay due.
     static constexpr int kMaxDemoSamplesPerTick = 1000;
+    // How often the autosave rows are made to last.
+    static constexpr std::chrono::milliseconds kSyncInterval{1000};
 
     static constexpr std::string_view kNoDeviceQuestion =
         "No data acquisition device found.\rEnter to Demo mode?";
@@ -166,9 +186,14 @@ class LoggerEngine {
     // "&AutoSave Data...": the file the next recording writes. Creates nothing yet.
     void chooseAutosave(const std::filesystem::path& file);
     bool autosaveChosen() const { return autosaveFile_.has_value(); }
+    // Rows are being written (a recording with its autosave running).
+    bool autosaving() const { return autosave_ != nullptr; }
     const std::optional<std::filesystem::path>& autosaveFile() const { return autosaveFile_; }
 
     const DemoTables& demoTables() const { return demo_; }
+    // The voltmeters (while shown) and the value read-outs from the last input report.
+    void refreshVoltmeters();
+    void refreshReadouts();
     // Sends the ranges (and the run bit while recording) to the recorder.
     bool sendRanges();
 
@@ -193,6 +218,7 @@ class LoggerEngine {
     int32_t lastCounter_ = kUnsynced;
     std::chrono::milliseconds lastReportAt_{0};
     std::chrono::milliseconds scheduleStart_{0};
+    std::chrono::milliseconds lastSyncAt_{0};
     int64_t demoPosition_ = 0;
     int64_t demoSamples_ = 0;
     int64_t voltmeterTotal_ = 0;

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,7 +30,16 @@ QString fromRecorderText(std::string_view text) {
 }
 }  // namespace
 
+// The decimal separator of the user's number format; a point unless it is one plain character.
+char systemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point[0].unicode() < 0x80 && point[0] != '\t')
+        return point[0].toLatin1();
+    return '.';
+}
+
 LoggerWindow::LoggerWindow(LoggerCore& core, EventPump& pump) : core_(core), pump_(pump) {
+    core_.state().decimalSeparator = systemDecimalSeparator();
     setWindowTitle(QString::fromStdString(core_.state().caption));
     buildMenus();
     buildControls();

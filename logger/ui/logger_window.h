@@ -21,6 +21,10 @@ class QSocketNotifier;
 
 namespace vaskoria::logger {
 
+// The decimal separator of the system's number format (a point when it is not one plain
+// character): the data files write their numbers with it.
+char systemDecimalSeparator();
+
 class LoggerWindow final : public QMainWindow, public LoggerScreenPort, public LoggerWindowPort {
     Q_OBJECT
   public:

@@ -33,6 +33,14 @@ double captionValue(std::string_view caption) {
     return caption.substr(digits).starts_with("m") ? value / 1000.0 : value;
 }
 
+// A number with its decimals, the separator given.
+void appendFixed(std::string& out, double value, int decimals, char separator) {
+    const size_t from = out.size();
+    out += formatFixed(value, decimals);
+    if (separator != '.')
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', separator);
+}
+
 void appendInteger(std::string& out, int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -125,10 +133,11 @@ void RecorderFileWriter::appendRow(std::string& out, int64_t row, const RowEntri
     }
     if (profile_.derivedColumns) {
         out += '\t';
-        out += formatFixed(static_cast<double>(row) * timeStep_, 2);
+        const char separator = settings_.decimalSeparator;
+        appendFixed(out, static_cast<double>(row) * timeStep_, 2, separator);
         for (int c = 0; c < profile_.channels; ++c) {
             out += '\t';
-            out += formatFixed((255 - entries[c]) * rangeVolts_[c] / 255.0, 3);
+            appendFixed(out, (255 - entries[c]) * rangeVolts_[c] / 255.0, 3, separator);
         }
     }
     out.append(kLineEnd);

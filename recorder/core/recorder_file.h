@@ -30,6 +30,9 @@ struct RecordedSettings {
     std::string stopStamp;
     std::string timeDivText;                                 // "1s", "50ms", ...
     std::array<std::string, kMaxFileChannels> channelTexts;  // "1V", "10V ~", "30V", ...
+    // The decimal separator of the time and volts columns: the user's own, so that the
+    // spreadsheets the files are opened in take the numbers. The reader takes either.
+    char decimalSeparator = '.';
 };
 
 // One sample of every channel as stored: the file holds 255 minus each entry.

@@ -109,6 +109,16 @@ bool AutosaveFile::writeRow(int64_t row, const RowEntries& entries) {
     return put(row_);
 }
 
+bool AutosaveFile::sync() {
+    if (fd_ < 0) return false;
+    if (::fdatasync(fd_) == 0) return true;
+    message_ = "Autosave stopped: the file " + quoted(partPath()) + " could not be written (" +
+               std::strerror(errno) +
+               "). It keeps the rows recorded until then; the recording goes on.";
+    closeFile();
+    return false;
+}
+
 bool AutosaveFile::finish(std::string_view stopStamp, const Annotation& annotation) {
     if (fd_ < 0) return false;
     if (!writer_) writer_.emplace(profile_, RecordedSettings{});

@@ -36,6 +36,9 @@ class AutosaveFile {
     bool begin(const RecordedSettings& settings);
     // One row per sample, written through at once.
     bool writeRow(int64_t row, const RowEntries& entries);
+    // Makes the rows written so far last through a power loss (called about once a second).
+    // A failure ends the autosave as a failed write does.
+    bool sync();
     // The recording's stop: trailer and annotation, sync, rename over the chosen name.
     bool finish(std::string_view stopStamp, const Annotation& annotation);
 

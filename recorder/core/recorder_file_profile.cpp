@@ -131,10 +131,12 @@ constexpr RecorderFileProfile kLogger = {
     .savedRowBase = 0,
     .derivedColumns = true,
     .rejection = "  is not a valid Recorder data file.",
+    // Page n shows rows 1700(n - 1)..1700n - 1 whichever way it was reached, and the
+    // position is the first row after it.
     .open = {1700, kLoggerData, 0, true},
-    .next = {1700, kLoggerData, 1, true},
-    .previous = {1701, kLoggerData, 1, true},
-    .nextSkip = 13,
+    .next = {1700, kLoggerData, 0, true},
+    .previous = {1700, kLoggerData, 0, true},
+    .nextSkip = 12,
     .previousSkip = 12,
     .previousEnabledAbove = 3399,
     .startPosition = 1700,

@@ -50,6 +50,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The analyser's table as one text, for the messages of a failed check.
+std::string tableText(const std::vector<std::string>& table) {
+    std::string text;
+    for (const auto& line : table) text += line + '\n';
+    return text;
+}
+
 class MainWindow : public TForm1 {
   public:
     using TForm1::TForm1;
@@ -300,11 +307,11 @@ TEST_P(BodeEndToEnd, SweepFollowsTheCircuitsTransferFunction) {
     ASSERT_TRUE(bode->settings.BodeRunning);
     ASSERT_TRUE(pump.waitUntil([this] { return !bode->settings.BodeRunning; }, 600s))
         << "the sweep did not end; table so far:\n"
-        << bode->Memo1->toPlainText().toStdString();
+        << tableText(bode->table);
     EXPECT_TRUE(generator.violations().empty());
 
     const std::size_t first = c.fromDc ? 0 : 1;
-    ASSERT_EQ(bode->table.size(), 12u - first) << bode->Memo1->toPlainText().toStdString();
+    ASSERT_EQ(bode->table.size(), 12u - first) << tableText(bode->table);
     const bool millivolts = bode->table[0].find("mVrms") != std::string::npos;
     EXPECT_EQ(bode->table[0], millivolts ? "  Hz\t mVrms\tdBV\tdeg" : "  Hz\t Vrms\tdBV\tdeg");
     const double vpp = windows.Form1_fgen->core().state().GenAmplitudeVpp;
@@ -322,7 +329,7 @@ TEST_P(BodeEndToEnd, SweepFollowsTheCircuitsTransferFunction) {
                                 std::numbers::sqrt2 * (millivolts ? 1000 : 1);
         const double magnitudeError = std::fabs(rms / expected - 1);
         EXPECT_LT(magnitudeError, 0.03) << line << " expected " << expected << "\n"
-                                        << bode->Memo1->toPlainText().toStdString();
+                                        << tableText(bode->table);
         worstMagnitude = std::max(worstMagnitude, magnitudeError);
         if (!c.phase) continue;
         const double degrees = dc ? 0.0 : std::arg(h) * 180 / std::numbers::pi;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
+#include <QScrollBar>
 #include <fstream>
 
 #include "generator/core/bode_file.h"
@@ -73,7 +74,7 @@ TEST_F(BodeWindow, StartRunsTheSweepIntoTheTableAndThePlot) {
     const int before = darkPixelsInPlot();
     sweep();
     EXPECT_FALSE(window.settings.BodeRunning);
-    EXPECT_EQ(window.Memo1->toPlainText().split('\n').size(), 29);
+    EXPECT_EQ(window.Memo1->model()->rowCount(), 29);
     EXPECT_GT(darkPixelsInPlot(), before + 300);  // the trace across the plot
     EXPECT_TRUE(window.SpeedButton2->isChecked());
     EXPECT_TRUE(window.SpeedButton1->isEnabled());
@@ -135,9 +136,37 @@ TEST_F(BodeWindow, ALongLineIsCutAndTheTableDoesNotWrap) {
     ASSERT_EQ(window.table.size(), 3u);
     EXPECT_EQ(window.table[1].size(), bode::kMaxDataFileLine);
     EXPECT_EQ(window.table[2], "1000.0\t0.707\t-3.01");
-    EXPECT_EQ(window.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(window.Memo1->document()->blockCount(), 3);
+    EXPECT_FALSE(window.Memo1->wordWrap());
+    ASSERT_EQ(window.Memo1->model()->rowCount(), 3);
+    EXPECT_EQ(window.Memo1->model()->index(2, 0).data().toString(),
+              QStringLiteral("1000.0\t0.707\t-3.01"));
     EXPECT_TRUE(messages.empty());
+}
+
+// The table on the screen follows each change of the rows: a long table scrolls, a short one
+// opened after it does not, and a cleared table shows nothing.
+TEST_F(BodeWindow, TheShownTableFollowsTheRows) {
+    testing::TempDir dir;
+    std::string many = "  Hz\t Vrms\tdBV\tdeg\r\n";
+    for (int i = 1; i <= 200; ++i) many += std::to_string(i * 10) + "\t0.707\t-3.01\r\n";
+    testing::writeFile(dir / "many.txt", many);
+    testing::writeFile(dir / "one.txt", "  Hz\t Vrms\tdBV\tdeg\r\n");
+    window.show();
+    const auto shownRows = [this] {
+        QApplication::processEvents();
+        int rows = 0;
+        for (int y = 0; y < window.Memo1->viewport()->height(); ++y)
+            if (window.Memo1->indexAt(QPoint(2, y)).row() >= rows) ++rows;
+        return std::pair{rows, window.Memo1->verticalScrollBar()->maximum()};
+    };
+    ASSERT_TRUE(window.openData(dir / "many.txt"));
+    const auto [manyRows, manyScroll] = shownRows();
+    EXPECT_GT(manyRows, 1);
+    EXPECT_GT(manyScroll, 0);
+    ASSERT_TRUE(window.openData(dir / "one.txt"));
+    EXPECT_EQ(shownRows(), std::pair(1, 0));
+    window.SpeedButton4Click();
+    EXPECT_EQ(shownRows(), std::pair(0, 0));
 }
 
 TEST_F(BodeWindow, DataFileWithAnnotationSavedAndReopened) {

@@ -42,17 +42,17 @@ TEST(WaveEditorFiles, ReadsAFileWithTheTextBoxLineEnds) {
 
 TEST(WaveEditorFiles, RefusesFilesItCannotOrMustNotTake) {
     TempDir dir;
-    writeFile(dir / "real.lib", "0\r\n255\r\n");
-    std::filesystem::create_symlink(dir / "real.lib", dir / "planted.lib");
     writeFile(dir / "long.lib", "0(32001)\r\n255\r\n");
     writeFile(dir / "huge.lib", std::string(kLibraryMaxBytes + 1, ';'));
     std::filesystem::create_directory(dir / "folder.lib");
+    std::filesystem::create_symlink(dir / "gone.lib", dir / "dangling.lib");
     struct Case {
         const char* name;
         const char* error;  // part of the message
     } cases[] = {
-        {"planted.lib", "is a link"}, {"long.lib", "more than 32001"}, {"huge.lib", "too large"},
-        {"folder.lib", "not a file"}, {"missing.lib", "No such file"},
+        {"long.lib", "more than 32001"},  {"huge.lib", "too large"},
+        {"folder.lib", "not a file"},     {"missing.lib", "No such file"},
+        {"dangling.lib", "No such file"},
     };
     for (const Case& c : cases) {
         const LibraryTextLoad load = readLibraryText(dir / c.name);

@@ -150,6 +150,29 @@ TEST_F(WaveEditorWindow, OpenEditPreviewSaveAndReopen) {
     EXPECT_EQ(state.buffers.GenEditorTable[20000], 0);
 }
 
+// A file the user picks is read through its link, as the panel's library files are; Save then
+// refuses to replace the link with a file of its own, and the link's target stays as it was.
+TEST_F(WaveEditorWindow, OpensALinkTheUserChoseAndSaveLeavesItsTarget) {
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(dir / "shared");
+    writeFile(dir / "shared" / "square.lib", "0\r\n(0)\r\n255\r\n");
+    std::filesystem::create_symlink(dir / "shared" / "square.lib", user / "square.lib");
+    files = {q(user / "square.lib")};
+    editor->Open1->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(';').toStdString();
+    EXPECT_EQ(editor->Memo1->toPlainText(), QStringLiteral("0\n(0)\n255\n"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Wave Editor square.lib"));
+    EXPECT_TRUE(hasCurve(editor->picture()));
+
+    type(QStringLiteral("0\n"));
+    editor->Save1->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("is a link"))) << messages[0].toStdString();
+    EXPECT_TRUE(modified());
+    EXPECT_TRUE(std::filesystem::is_symlink(user / "square.lib"));
+    EXPECT_EQ(readFile(dir / "shared" / "square.lib"), "0\r\n(0)\r\n255\r\n");
+}
+
 TEST_F(WaveEditorWindow, SaveAsStartsWithTheNameInTheUserFolder) {
     writeFile(program / "lib" / "sine.lib", "0\r\n255\r\n0\r\n");
     files = {q(program / "lib" / "sine.lib")};
@@ -166,8 +189,7 @@ TEST_F(WaveEditorWindow, SaveAsStartsWithTheNameInTheUserFolder) {
 
 TEST_F(WaveEditorWindow, ABadFileChangesNothing) {
     std::filesystem::create_directories(user);
-    writeFile(dir / "elsewhere.lib", "0\r\n255\r\n");
-    std::filesystem::create_symlink(dir / "elsewhere.lib", user / "planted.lib");
+    std::filesystem::create_symlink(dir / "gone.lib", user / "dangling.lib");
     writeFile(user / "long.lib", "0(40000)\r\n255\r\n");
     files = {q(user / "ramp.lib")};
     writeFile(user / "ramp.lib", "0\r\n255\r\n");
@@ -177,7 +199,7 @@ TEST_F(WaveEditorWindow, ABadFileChangesNothing) {
     const struct {
         const char* name;
         const char* message;  // part of it
-    } cases[] = {{"planted.lib", "is a link"},
+    } cases[] = {{"dangling.lib", "No such file"},
                  {"long.lib", "more than 32001"},
                  {"missing.lib", "No such file"}};
     for (const auto& c : cases) {

@@ -29,7 +29,9 @@ struct Program {
     NullScreen screen;
     NullWindow window;
     LoggerCore core;
-    explicit Program(const std::filesystem::path& dir) : core(bus, dir, {}) {
+    explicit Program(const std::filesystem::path& dir)
+        : core(bus, dir,
+               {[] { return std::string("17.12.2026\t10:00:00"); }, [](int n) { return n / 2; }}) {
         core.engine().connectScreen(screen);
         core.engine().connectWindow(window);
     }
@@ -112,6 +114,109 @@ TEST(LoggerSettingsFile, DefaultColorsIgnoresStoredColoursAndCancelKeepsNoEdit) 
     p.core.applyColors(edited, ColorChoice::Defaults);
     EXPECT_EQ(p.core.settings().colors, LoggerColors{});
     EXPECT_TRUE(p.core.settings().defaultColors);
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(text(file));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A demo recording of `samples` samples, stopped.
+void recordDemo(Program& p, int samples) {
+    ASSERT_TRUE(p.core.create());
+    p.core.setDemoMode(true);
+    p.core.engine().runClick(true, std::chrono::milliseconds(0));
+    p.core.engine().tick(std::chrono::milliseconds(10 * samples));
+    p.core.engine().runClick(false, std::chrono::milliseconds(10 * samples));
+    ASSERT_EQ(p.core.state().sampleIndex, samples);
+}
+
+// "Save Data" keeps every recorded entry (rows 0..SampleIndex - 1) and nothing after them, in
+// the user's decimal separator, with the annotation; "Open Data" gives back the record, the
+// captions and the annotation whichever separator was written.
+TEST(LoggerDataFiles, SaveDataKeepsEveryEntryAndOpensBackWithItsAnnotation) {
+    for (char separator : {'.', ','}) {
+        SCOPED_TRACE(separator);
+        testing::TempDir dir;
+        Program p(dir.path());
+        recordDemo(p, 500);
+        auto& state = p.core.state();
+        state.decimalSeparator = separator;
+        state.annotation = {{"pump on", "valve shut"}, 120, 60, true};
+        state.annotationShown = true;
+        const auto recorded = state.sampleData;
+        const auto file = dir / "data" / "s.txt";
+        ASSERT_FALSE(p.core.saveData(file));
+
+        const auto lines = linesOf(file);
+        EXPECT_EQ(lines.at(4), "100 = 1s");
+        EXPECT_EQ(lines.at(7), "CH1:  255 = 3V\tCH3:  255 = 3V");
+        const std::string last = lines.at(12 + 499);
+        EXPECT_TRUE(last.starts_with("499\t")) << last;
+        EXPECT_NE(last.find(std::string("\t4") + separator + "99\t"), std::string::npos) << last;
+        EXPECT_EQ(lines.at(12 + 500), "COMMENT");
+
+        Program q(dir.path() / "other");
+        ASSERT_TRUE(q.core.create());
+        ASSERT_FALSE(q.core.openData(file));
+        auto& read = q.core.state();
+        EXPECT_EQ(read.rangeCaption(0), "3V");
+        for (int c = 0; c < kChannels; ++c)
+            for (int i = 0; i < kScreenSamples; ++i)
+                ASSERT_EQ(read.sampleData[c][i], i < 500 ? recorded[c][i] : 255) << c << " " << i;
+        EXPECT_TRUE(read.annotationShown);
+        EXPECT_EQ(read.annotation, state.annotation);
+        EXPECT_EQ(q.core.pageEnd(), 1700);
+        EXPECT_FALSE(q.core.nextEnabled());
+    }
+}
+
+// An autosave long enough for three pages: every row is on exactly one page, row 1700 too,
+// and the time read-out's page end follows the page shown.
+TEST(LoggerDataFiles, AutosavePagesShowEveryRowOnce) {
+    testing::TempDir dir;
+    Program p(dir.path());
+    ASSERT_TRUE(p.core.create());
+    p.core.setDemoMode(true);
+    const auto file = dir / "data" / "a.txt";
+    p.core.engine().chooseAutosave(file);
+    p.core.engine().runClick(true, std::chrono::milliseconds(0));
+    for (int t = 1; t <= 4000; ++t) p.core.engine().tick(std::chrono::milliseconds(10 * t));
+    p.core.engine().runClick(false, std::chrono::milliseconds(40000));
+    ASSERT_EQ(p.core.state().rowCount, 4000);
+    // Sample n of a demo at 1 s/div is entry n of the demo tables.
+    const DemoTables& demo = p.core.engine().demoTables();
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    ASSERT_FALSE(p.core.openData(file));
+    auto expectPage = [&](int first, int64_t pageEnd) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(p.core.pageEnd(), pageEnd);
+        for (int c = 0; c < kChannels; ++c)
+            for (int i = 0; i < kScreenSamples; ++i) {
+                const int row = first + i;
+                ASSERT_EQ(p.core.state().sampleData[c][i], row < 4000 ? demo.entry(c, row) : 255)
+                    << c << " row " << row;
+            }
+    };
+    expectPage(0, 1700);
+    EXPECT_TRUE(p.core.nextEnabled());
+    ASSERT_TRUE(p.core.nextPage());
+    expectPage(1700, 3400);
+    ASSERT_TRUE(p.core.nextPage());
+    expectPage(3400, 5100);
+    EXPECT_FALSE(p.core.nextEnabled());
+    ASSERT_TRUE(p.core.previousPage());
+    expectPage(1700, 3400);
+    EXPECT_TRUE(p.core.previousEnabled());
+    ASSERT_TRUE(p.core.previousPage());
+    expectPage(0, 1700);
+    EXPECT_FALSE(p.core.previousEnabled());
 }
 
 }  // namespace

@@ -253,6 +253,34 @@ TEST(RecorderFile, SavedAndAutosaveFilesRoundTripWithTheirAnnotation) {
     }
 }
 
+// The logger's time and volts columns follow the user's decimal separator; both kinds read
+// back to the same samples.
+TEST(RecorderFile, LoggerDecimalsUseTheGivenSeparatorAndReadBackEitherWay) {
+    const auto& profile = loggerRecorderProfile();
+    std::array<RecorderPage, 2> pages;
+    const std::pair<char, const char*> cases[] = {
+        {'.', "3\t21\t52\t83\t114\t0.03\t2.471\t6.118\t9.765\t13.412"},
+        {',', "3\t21\t52\t83\t114\t0,03\t2,471\t6,118\t9,765\t13,412"}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto [separator, row3] = cases[i];
+        SCOPED_TRACE(separator);
+        TempDir dir;
+        RecordedSettings settings = settingsFor(profile);
+        settings.decimalSeparator = separator;
+        AutosaveFile file(profile);
+        ASSERT_TRUE(file.create(dir / "d.txt"));
+        ASSERT_TRUE(file.begin(settings));
+        for (int64_t row = 0; row < 40; ++row) ASSERT_TRUE(file.writeRow(row, entriesFor(row)));
+        ASSERT_TRUE(file.finish("17.12.2026\t09:00:00", {}));
+        const auto lines = linesOf(readFile(dir / "d.txt"));
+        EXPECT_EQ(lines.at(12 + 3), row3);
+        EXPECT_EQ(lines.at(4), "100 = 1s");  // captions keep their point
+        pages[i] = readOk(profile, dir / "d.txt").page;
+        expectRows(profile, pages[i], 0, 40);
+    }
+    EXPECT_EQ(pages[0].entries, pages[1].entries);
+}
+
 // The pager over a long autosave file, in each profile's own row-number convention.
 TEST(RecorderFile, PagerStepsThroughAnAutosaveFile) {
     struct Step {
@@ -285,10 +313,16 @@ TEST(RecorderFile, PagerStepsThroughAnAutosaveFile) {
           {'n', 1701, 3400, true, true},
           {'n', 3401, 5100, false, true},
           {'p', 1700, 3400, true, true}}},
-        // The first page ends at row 1700; the others at the row after them minus one.
+        // Page n holds rows 1700(n - 1)..1700n - 1 both ways; row 1700 is shown.
         {&loggerRecorderProfile(),
-         4000,
-         {{'o', 0, 1700, true, false}, {'n', 1701, 3400, true, true}, {'p', 0, 1700, true, false}}},
+         5500,
+         {{'o', 0, 1700, true, false},
+          {'n', 1700, 3400, true, true},
+          {'n', 3400, 5100, true, true},
+          {'n', 5100, 6800, false, true},
+          {'p', 3400, 5100, true, true},
+          {'p', 1700, 3400, true, true},
+          {'p', 0, 1700, true, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile->name);
