@@ -19,11 +19,8 @@ constexpr std::string_view kBlockingCaption = "Oscilloscope";
 constexpr uint8_t kCaptureReadyFlag = 0x10;
 // Read-outs follow every 6th capture, and every capture slower than 10 ms/div.
 constexpr int kReadoutEvery = 5;
-constexpr int32_t kReadoutEveryCaptureAbove10ns = 1000000;
 // The 1 GS/s display is redrawn on every 5th sweep.
 constexpr int kEtRedrawEvery = 4;
-// The trigger wait shows "Waiting for trigger" after this many seconds.
-constexpr int kTriggerWaitShownAfter = 2;
 // Extended calibration: settings re-applied every 5th step, the window closes at step 150.
 constexpr int kExtendedCalApplyEvery = 5;
 constexpr int kExtendedCalSteps = 150;
@@ -74,6 +71,10 @@ void Acquisition::each(void (AcquisitionPort::*routine)()) {
 
 bool Acquisition::demoMode() const {
     return state_.flags.DemoMode != 0;
+}
+
+bool Acquisition::sharedDemo() const {
+    return demoMode() && !device_.playsDemo();
 }
 
 bool Acquisition::triggerOn() const {
@@ -206,7 +207,7 @@ void Acquisition::averageMenuClick(int count) {
 // Common sub-steps
 
 void Acquisition::arm() {
-    if (demoMode()) return;
+    if (sharedDemo()) return;
     auto& words = state_.commandStream;
     const bool equivalent = equivalentTimeSampling();
     words.ControlBit15 = equivalent ? 0 : 1;
@@ -217,7 +218,7 @@ void Acquisition::arm() {
 bool Acquisition::readinessPoll(bool run) {
     auto& acq = state_.acquisition;
     bool ready = false;
-    if (!demoMode()) {
+    if (!sharedDemo()) {
         const uint32_t needed = equivalentTimeSampling() ? kSweepCaptureBytes : kFullCaptureBytes;
         const auto queued = device_.queuedBytes();
         ready = queued && *queued >= needed;
@@ -262,7 +263,7 @@ void Acquisition::frameParameters(bool run) {
 
 // Single always reads in real time; Run reads 1 GS/s sweeps in equivalent-time sampling.
 bool Acquisition::read(bool run) {
-    if (demoMode()) {
+    if (sharedDemo()) {
         luedemo(state_, buffers_, demo_);
         return true;
     }
@@ -357,7 +358,7 @@ void Acquisition::waitStart() {
 // the readiness poll.
 bool Acquisition::runPollStep() {
     auto& acq = state_.acquisition;
-    if (triggerOn() && acq.TriggerWaitSeconds > kTriggerWaitShownAfter) {
+    if (triggerOn() && acq.TriggerWaitSeconds >= panel_.profile().triggerNoticeSeconds) {
         setStatus(kStatusWaiting);
         acq.RunningShown = 0;
         acq.TriggerWaitSeconds = 0;
@@ -399,7 +400,7 @@ void Acquisition::processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t
     const bool captured = read(/*run=*/true);
     if (captured) reader_.set_trig_correction(trigCount, trigPasses);
 
-    if (!demoMode()) {
+    if (!sharedDemo()) {
         if (equivalent) {
             state_.commandStream.ControlBit15 = 0;
             state_.commandStream.ControlBit14 = 1;
@@ -409,7 +410,7 @@ void Acquisition::processRunCapture(uint16_t& etCounter, uint8_t& etDue, int32_t
 
     if (captured) {
         if (acq.ReadoutCounter > kReadoutEvery ||
-            panel.TimeDiv10ns > kReadoutEveryCaptureAbove10ns) {
+            panel.TimeDiv10ns > panel_.profile().readoutEveryCaptureAbove10ns) {
             each(&AcquisitionPort::rms_out);
             each(&AcquisitionPort::measure);
             acq.ReadoutCounter = 0;
@@ -553,7 +554,7 @@ void Acquisition::SpeedButtonSingleClick() {
         panel.AcquisitionIdle = 0;
         singleSettings();
         each(&AcquisitionPort::putsataanko);
-        if (!demoMode()) {
+        if (!sharedDemo()) {
             realTimeSamplingBits();
             device_.rearm();
         }
@@ -667,7 +668,7 @@ bool Acquisition::SingleClick() {
     bool ready = true;
     if (!panel.ReplayingFile) {
         setStatus(triggerOn() ? kStatusWaiting : kStatusAcquiring);
-        if (!demoMode()) {
+        if (!sharedDemo()) {
             realTimeSamplingBits();
             device_.rearm();
         }

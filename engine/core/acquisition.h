@@ -140,6 +140,8 @@ class Acquisition {
 
   private:
     bool demoMode() const;
+    // Demo mode on the shared demo signals (not a family's own demo device).
+    bool sharedDemo() const;
     bool triggerOn() const;
     bool equivalentTimeSampling() const;
     void setStatus(std::string_view text);

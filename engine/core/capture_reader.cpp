@@ -16,7 +16,7 @@ CaptureReader::CaptureReader(ScopeState& state, CaptureBuffers& buffers, ScopeDe
     : state_(state), buffers_(buffers), device_(device), panel_(panel), pump_(pump) {}
 
 bool CaptureReader::LueData_730() {
-    if (state_.flags.DemoMode || state_.panel.ReplayingFile) return false;
+    if ((state_.flags.DemoMode && !device_.playsDemo()) || state_.panel.ReplayingFile) return false;
     if (state_.spectrum.FftRefresh) restartSpectrumSmoothing(state_.spectrum, state_.display);
     const auto bytes = device_.read(kRecordBytes);
     if (!bytes) return false;

@@ -44,6 +44,12 @@ struct ModelProfile {
     std::span<const TimeBaseId> remoteTimeBases;
     int remoteFirstGigasampleIndex = 0;
 
+    // Run's pace: the read-outs are refreshed on every capture slower than this time/div (in
+    // 10 ns; on every 6th below it), and "Waiting for trigger" returns after this many
+    // seconds without a trigger.
+    int32_t readoutEveryCaptureAbove10ns = 1000000;
+    int triggerNoticeSeconds = 3;
+
     // --- The build's windows and captions ------------------------------------------------
     // The windows made at start beside the main window, in their order; FunctionGenerator when
     // the build has the generator panel (made on first use).

@@ -53,6 +53,10 @@ class ScopeDevice {
 
     // Power: the first step of the close (stops Run and Single at shut-down stage 1).
     virtual void powerDown() = 0;
+
+    // A demo device of a family that captures its own demo signal: acquisition then arms,
+    // polls and reads it like an instrument instead of playing the shared demo signals.
+    virtual bool playsDemo() const { return false; }
 };
 
 // No instrument: the words are composed and nothing is sent; no capture ever waits (the demo
@@ -102,6 +106,7 @@ class SelectedScopeDevice final : public ScopeDevice {
         return current().read(count);
     }
     void powerDown() override { current().powerDown(); }
+    bool playsDemo() const override { return current().playsDemo(); }
 
   private:
     ScopeDevice& current() const;

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "generator/core/generator_profile.h"
 #include "generator/core/synthesis.h"
 #include "platform/core/ini_file.h"
 
@@ -48,8 +49,10 @@ class GeneratorDevice {
     // --- model data
     // The frequency ranges by code 1..8 (index code - 1).
     virtual std::span<const GenRangeRow, 8> ranges() const = 0;
+    // The panel of this generator model.
+    virtual const GeneratorProfile& profile() const = 0;
     // The settings file of the panel ("FGen7700.ini").
-    virtual const char* settingsFile() const = 0;
+    virtual const char* settingsFile() const { return profile().settingsFile; }
     // The keys of the settings file that belong to this device (port name, sync mode, gain),
     // read at the panel's creation and written at its close.
     virtual void readSettings(const IniFile& ini) = 0;
@@ -84,6 +87,22 @@ class GeneratorDevice {
     virtual void disableOutput() = 0;
     // A repetition tick (the USB generator's burst trigger).
     virtual void burstTrigger() = 0;
+
+    // --- what a model adds to the panel's controls
+    // A range button's row was taken into the state: the device's own fields of that range.
+    // Returns the text of the sweep panel's unit labels for the range, or nullptr to leave them.
+    virtual const char* rangeSelected(const GenRangeRow& /*row*/) { return nullptr; }
+    // The sweep entries, when this generator sweeps its own table: each limit brought into the
+    // selected sweep range, the entries rewritten, the sweep shape built. `unitIsKHz` when the
+    // entries' unit labels read "kHz". False: the panel's own sweep (start, stop, time) applies.
+    virtual bool readSweepEntries(std::string& /*start*/, std::string& /*stop*/,
+                                  bool /*unitIsKHz*/) {
+        return false;
+    }
+    // The Fine Tune window's amplitude slider position of the stored gain, and the gain the
+    // slider's position sets.
+    virtual int fineTuneGainPosition() const = 0;
+    virtual void setFineTuneGain(int position) = 0;
 };
 
 }  // namespace vaskoria

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/fine_tune.h"
 #include "generator/core/synthesis.h"
 #include "generator/core/wave_library.h"
 #include "platform/core/folders.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kFrequencySliderMax = 90;
 constexpr double kSweepLimitHz = 25000000.0;
 constexpr const char* kCaption = "Function Generator ";
+constexpr const char* kSweepReadout = "SWEEP            ";
+constexpr int32_t kSweepStartRange = 5;  // "1k"
 constexpr const char* kLoading = "LOADING...        ";
 constexpr const char* kNotReachable = "NOT REACHABLE     ";
 constexpr const char* kSingle25MHz =
@@ -78,10 +81,15 @@ void GeneratorPanel::FormCreate() {
     fileValues_ = readGeneratorSettings(*ini_, state_);
     device_.readSettings(*ini_);
     scope_.circuitAnalyserSettingsRead(fileValues_);
-    scope_.setFineTunePositions(7 - state_.GenGainTrim, state_.GenOffsetTrim + 3);
+    scope_.setFineTuneGainScale(device_.profile().fineTuneGain);
+    scope_.setFineTunePositions(device_.fineTuneGainPosition(), state_.GenOffsetTrim + 3);
     view_.showOffsetText("0.00", false);
     drawAmplitude();
     view_.setAreaVisible(GeneratorPanelWindowPort::Area::Vrms, false);
+    if (!device_.profile().sweepTimeAndMode) {
+        sweepStart_ = "1";
+        sweepStop_ = "2";
+    }
     view_.setSweepTexts(sweepStart_, sweepStop_, sweepTime_);
     sine_count(state_);
     state_.GenOutputOff = 1;
@@ -192,6 +200,10 @@ void GeneratorPanel::pressRange(int32_t code) {
     state_.GenFreqDecimals = row.decimals;
     state_.GenRangeCode = row.code;
     state_.GenFilterCode = row.filterCode;
+    if (const char* unit = device_.rangeSelected(row)) {
+        sweepUnit_ = unit;
+        view_.setSweepUnitLabels(sweepUnit_);
+    }
     state_.GenFrequency[1] = row.minimum;
     state_.GenFrequency[2] = row.maximum;
     state_.GenFreqUnit = row.unit;
@@ -247,6 +259,13 @@ void GeneratorPanel::TrackBar3Change(int position) {
 
 void GeneratorPanel::TrackBar4Change(int position) {
     stopTimer8();
+    const GeneratorProfile& profile = device_.profile();
+    if (profile.dutyInPercent) {
+        state_.GenDutyPercent = std::clamp(position, profile.dutyMinimum, profile.dutyMaximum);
+        view_.showDutyText(std::to_string(state_.GenDutyPercent));
+        startTimer8ForChange();
+        return;
+    }
     position = std::clamp(position, 0, 1000);
     state_.GenDutyPercent = std::clamp(position / 10, 1, 99);
     state_.GenDutyPerMille = std::clamp(position, 1, 999);
@@ -326,6 +345,14 @@ void GeneratorPanel::setSweepTexts(const std::string& start, const std::string& 
 }
 
 void GeneratorPanel::read_edit34(std::string& start, std::string& stop, std::string& time) {
+    if (device_.readSweepEntries(start, stop, sweepUnit_ == "kHz")) {
+        setSweepTexts(start, stop, time);
+        view_.setSweepTexts(start, stop, time);
+        pump_.processPending();
+        state_.GenFilterOn = 1;
+        Timer8Timer();
+        return;
+    }
     auto frequency = [](const std::string& text) {
         double v = parseNumber(text).value_or(1.0);
         if (v == 0.0) v = 1.0;
@@ -454,8 +481,8 @@ constexpr DialogEffect kDialogEffects[] = {
     {GenWaveformCode::SinXOverX, nullptr, nullptr, DialogEffect::Filter::On, false, true, false},
     {GenWaveformCode::Noise, "NOISE             ", nullptr, DialogEffect::Filter::Off, true, false,
      false},
-    {GenWaveformCode::Sweep, "SWEEP            ", nullptr, DialogEffect::Filter::BySweep, true,
-     false, false},
+    {GenWaveformCode::Sweep, kSweepReadout, nullptr, DialogEffect::Filter::BySweep, true, false,
+     false},
     {GenWaveformCode::Library, nullptr, nullptr, DialogEffect::Filter::AsButton, false, true, true},
     {GenWaveformCode::Dc, nullptr, "+DC               ", DialogEffect::Filter::On, false, false,
      false},
@@ -530,7 +557,15 @@ void GeneratorPanel::moreFunctionsButton(DialogButton button, bool down) {
     view_.setAreaVisible(Area::FrequencySlider, effect.frequencySlider);
     pump_.processPending();
     if (button == DialogButton::Sweep) {
-        StartSweepClick();
+        if (device_.profile().sweepTimeAndMode) {
+            StartSweepClick();
+            return;
+        }
+        // A generator sweeping its own table starts every sweep from 1 to 2 kHz in "0.1k-5k".
+        setSweepTexts("1", "2", sweepTime_);
+        view_.setSweepTexts(sweepStart_, sweepStop_, sweepTime_);
+        pressRange(kSweepStartRange);
+        view_.showFrequencyText(kSweepReadout);
         return;
     }
     Timer8Timer();
@@ -682,6 +717,9 @@ void GeneratorPanel::Timer9Timer() {
 
 void GeneratorPanel::set_fg(const SetFg& values) {
     stopTimer8();
+    // Frequency and amplitude change the table: the next apply, whoever starts it, loads it.
+    state_.GenSettingsOnly = 0;
+    fullApplyPending_ = true;
     state_.GenFrequency[0] =
         std::isfinite(values.frequency) ? values.frequency : state_.GenFrequency[1];
     state_.GenAmplitudeVpp =
@@ -742,6 +780,12 @@ void GeneratorPanel::laske() {
 void GeneratorPanel::applyTrims(int gainTrim, int offsetTrim) {
     state_.GenGainTrim = std::clamp(gainTrim, 0, 7);
     state_.GenOffsetTrim = std::clamp(offsetTrim, -3, 3);
+    laske();
+}
+
+void GeneratorPanel::applyFineTune(int gainPosition, int offsetPosition) {
+    device_.setFineTuneGain(gainPosition);
+    state_.GenOffsetTrim = fineTuneOffsetTrim(offsetPosition);
     laske();
 }
 

@@ -59,6 +59,8 @@ class GeneratorPanelWindowPort {
     virtual int frequencySlider() const = 0;
     virtual void setSweepTexts(const std::string& start, const std::string& stop,
                                const std::string& time) = 0;
+    // The sweep entries' unit labels (a generator whose ranges carry sweep limits).
+    virtual void setSweepUnitLabels(const std::string& /*unit*/) {}
     virtual void setCaption(const std::string& caption) = 0;
     virtual void setFilterLabel(bool visible, bool on) = 0;
     virtual void setPanelEnabled(bool enabled) = 0;
@@ -172,6 +174,10 @@ class GeneratorPanel final : private GeneratorLinkPort {
     void laske();
     // Fine Tune's buttons: a new trim, then `laske`.
     void applyTrims(int gainTrim, int offsetTrim);
+    // Fine Tune's "Apply" with the sliders' positions: the device's gain of the amplitude
+    // slider, the offset trim of the offset slider, then `laske`.
+    void applyFineTune(int gainPosition, int offsetPosition);
+    const std::string& sweepUnitLabel() const { return sweepUnit_; }
 
     // Sweep edit texts as the panel holds them.
     const std::string& sweepStartText() const { return sweepStart_; }
@@ -234,6 +240,7 @@ class GeneratorPanel final : private GeneratorLinkPort {
     // The next showing of the panel connects the device again.
     bool reconnect_ = false;
     std::string sweepStart_ = "1000", sweepStop_ = "10000", sweepTime_ = "1";
+    std::string sweepUnit_ = "kHz";
 };
 
 }  // namespace vaskoria

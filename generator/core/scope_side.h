@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "generator/core/generator_profile.h"
 #include "generator/core/generator_settings.h"
 
 namespace vaskoria {
@@ -30,6 +31,8 @@ class GeneratorScopePort {
     virtual void showFineTune() = 0;
     // The Fine Tune window's track bars: gain 7 - GenGainTrim, offset GenOffsetTrim + 3.
     virtual void setFineTunePositions(int gainPosition, int offsetPosition) = 0;
+    // The range and labels of the Fine Tune window's amplitude slider for this generator.
+    virtual void setFineTuneGainScale(const GenFineTuneGainScale& /*scale*/) {}
     // The oscilloscope's "Run" and "Single" buttons (the wave sequencer disables them while it
     // applies a step).
     virtual void setRunSingleEnabled(bool enabled) = 0;

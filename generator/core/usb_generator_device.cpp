@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/fine_tune.h"
+
 namespace vaskoria {
 
 namespace {
@@ -19,11 +21,39 @@ constexpr GenRangeRow kRanges[8] = {
     {"2M", 8, 2, 0, 100, 2000, " kHz       ", 5, 2e-6},
 };
 
+constexpr const char* kAboutLines[] = {"Function generator DGU7700"};
+constexpr GeneratorProfile kProfile{
+    .settingsFile = kGeneratorSettingsFile,
+    .helpFile = "DGU7700.chm",
+    .aboutLines = kAboutLines,
+    .attenuator = true,
+    .syncModeMsb = true,
+    .hardwareSetupItem = false,
+    .repetition = true,
+    .dutyInPercent = false,
+    .dutyMinimum = 0,
+    .dutyMaximum = 1000,
+    .dutyTick = 100,
+    .sweepTimeAndMode = true,
+    .noiseRangeButtons = {},
+    .sweepRangeButtons = {},
+    .noiseNote = "0 Hz to 25 MHz",
+    .readoutBackground = 0xECE3E3,
+    .readoutText = 0x000080,
+    .editorPointsNote = "Data points max. 8192",
+    .sequencerMaxFrequency = 2000000,
+    .fineTuneGain = {8, 4, "-7%", "+7%"},
+};
+
 bool is(int32_t code, GenWaveformCode w) {
     return code == static_cast<int32_t>(w);
 }
 
 }  // namespace
+
+const GeneratorProfile& usbGeneratorProfile() {
+    return kProfile;
+}
 
 std::span<const GenRangeRow, 8> usbGeneratorRanges() {
     return std::span<const GenRangeRow, 8>(kRanges);
@@ -47,6 +77,14 @@ GeneratorLinkPort& UsbGeneratorDevice::panel() {
         std::abort();
     }
     return *panel_;
+}
+
+int UsbGeneratorDevice::fineTuneGainPosition() const {
+    return 7 - state_.GenGainTrim;
+}
+
+void UsbGeneratorDevice::setFineTuneGain(int position) {
+    state_.GenGainTrim = std::clamp(fineTuneGainTrim(position), 0, 7);
 }
 
 void UsbGeneratorDevice::readSettings(const IniFile& ini) {

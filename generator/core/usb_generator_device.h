@@ -23,7 +23,7 @@ class UsbGeneratorDevice : public GeneratorDevice, private GeneratorLinkPort {
     GeneratorLink& link() { return *link_; }
 
     std::span<const GenRangeRow, 8> ranges() const override { return usbGeneratorRanges(); }
-    const char* settingsFile() const override { return kGeneratorSettingsFile; }
+    const GeneratorProfile& profile() const override { return usbGeneratorProfile(); }
     void readSettings(const IniFile& ini) override;
     bool writeSettings(IniFile& ini) const override;
 
@@ -40,6 +40,8 @@ class UsbGeneratorDevice : public GeneratorDevice, private GeneratorLinkPort {
     void asetus() override;
     void disableOutput() override { link_->disableOutput(); }
     void burstTrigger() override { link_->Button7Click(); }
+    int fineTuneGainPosition() const override;
+    void setFineTuneGain(int position) override;
 
   private:
     GeneratorLinkPort& panel();

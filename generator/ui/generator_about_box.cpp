@@ -23,13 +23,16 @@ TAboutBox_fgen::TAboutBox_fgen(QWidget* parent) : QDialog(parent) {
                         : QApplication::windowIcon().pixmap(32, 32));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
+    texts_ = texts;
     auto* title = new QLabel(QStringLiteral("Function Generator"), panel);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     texts->addWidget(title);
-    for (const char* line : {"Software for Orvanta PC", "Function generator DGU7700",
-                             "Version  4.07", "For Windows\u00ae XP/Vista/7/8/10"})
+    texts->addWidget(new QLabel(QStringLiteral("Software for Orvanta PC"), panel));
+    modelLines_.push_back(new QLabel(QStringLiteral("Function generator DGU7700"), panel));
+    texts->addWidget(modelLines_.back());
+    for (const char* line : {"Version  4.07", "For Windows\u00ae XP/Vista/7/8/10"})
         texts->addWidget(new QLabel(QString::fromUtf8(line), panel));
     row->addLayout(texts);
     layout->addWidget(panel);
@@ -37,6 +40,20 @@ TAboutBox_fgen::TAboutBox_fgen(QWidget* parent) : QDialog(parent) {
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(OKButton, 0, Qt::AlignHCenter);
+}
+
+void TAboutBox_fgen::setModelLines(std::span<const char* const> lines) {
+    QWidget* panel = modelLines_.front()->parentWidget();
+    while (modelLines_.size() > lines.size()) {
+        delete modelLines_.back();
+        modelLines_.pop_back();
+    }
+    while (modelLines_.size() < lines.size()) {
+        modelLines_.push_back(new QLabel(panel));
+        texts_->insertWidget(static_cast<int>(modelLines_.size()), modelLines_.back());
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        modelLines_[i]->setText(QString::fromLatin1(lines[i]));
 }
 
 }  // namespace vaskoria

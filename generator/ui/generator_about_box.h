@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <span>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
 
 class QPushButton;
 
@@ -13,6 +18,12 @@ class TAboutBox_fgen : public QDialog {
     explicit TAboutBox_fgen(QWidget* parent = nullptr);
 
     QPushButton* OKButton = nullptr;
+    // The lines naming the generator models, between the software line and the version.
+    void setModelLines(std::span<const char* const> lines);
+
+  private:
+    std::vector<QLabel*> modelLines_;
+    QVBoxLayout* texts_ = nullptr;
 };
 
 }  // namespace vaskoria

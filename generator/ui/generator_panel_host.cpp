@@ -3,6 +3,7 @@
 #include "generator/core/usb_generator_device.h"
 #include "generator/ui/generator_panel_window.h"
 #include "generator/ui/sequencer_window.h"
+#include "generator/ui/wave_editor_window.h"
 #include "platform/serial/qt/qt_serial_port.h"
 
 namespace vaskoria {
@@ -56,9 +57,14 @@ TForm1_fgen* GeneratorPanelHost::create(const GeneratorPanelWindows& windows) {
     window_ = new TForm1_fgen(TForm1_fgen::Wiring{
         *state_, *scope_, pump_, *device_, windows.moreFunctions, nullptr, windows.about,
         windows.speed, std::move(showSequencer), sequencer, windows.waveEditor});
+    if (auto* editor = qobject_cast<TWave_editor1*>(windows.waveEditor))
+        editor->setGeneratorModel(device_->profile().helpFile, device_->profile().editorPointsNote);
     if (sequencer) {
-        sequencer->connectPanel(TForm900::Wiring{*window_, pump_, window_->core().libraryFolders(),
-                                                 windows.dataFolder, scope_->programDir()});
+        TForm900::Wiring wiring{*window_, pump_, window_->core().libraryFolders(),
+                                windows.dataFolder, scope_->programDir()};
+        wiring.maxFrequency = device_->profile().sequencerMaxFrequency;
+        wiring.helpFile = device_->profile().helpFile;
+        sequencer->connectPanel(wiring);
         QObject::connect(window_.data(), &QObject::destroyed, sequencer,
                          [sequencer] { sequencer->disconnectPanel(); });
     }

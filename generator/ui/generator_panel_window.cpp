@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -31,19 +33,19 @@ namespace vaskoria {
 namespace {
 
 constexpr int kTickMs = 20;
-constexpr QRgb kReadoutBackground = 0xECE3E3;  // 15524835 as BGR: E3 E3 EC
 
 QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QLabel* readout(QWidget* parent, const char* name, int pointSize, bool bold) {
+QLabel* readout(QWidget* parent, const char* name, int pointSize, bool bold,
+                const GeneratorProfile& profile) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(kReadoutBackground));
-    palette.setColor(QPalette::WindowText, QColor(Qt::darkBlue));
+    palette.setColor(QPalette::Window, QColor(QRgb(profile.readoutBackground)));
+    palette.setColor(QPalette::WindowText, QColor(QRgb(profile.readoutText)));
     label->setPalette(palette);
     QFont font = label->font();
     font.setPointSize(pointSize);
@@ -120,6 +122,8 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
     if (!moreFunctions_) moreFunctions_ = new TBtnBottomDlg1_fgen(this);
     if (!about_) about_ = new TAboutBox_fgen(this);
     if (!speed_) speed_ = new TBtnBottomDlg_fgen(this);
+    about_->setModelLines(device_.profile().aboutLines);
+    moreFunctions_->setRepetitionShown(device_.profile().repetition);
     // Repetition intervals are a few milliseconds upwards: a coarse timer would drift.
     Timer9 = new QTimer(this);
     Timer9->setTimerType(Qt::PreciseTimer);
@@ -158,13 +162,14 @@ TForm1_fgen::~TForm1_fgen() {
 }
 
 void TForm1_fgen::buildControls() {
+    const GeneratorProfile& profile = device_.profile();
     auto* central = new QWidget(this);
     setCentralWidget(central);
     auto* top = new QHBoxLayout(central);
 
     // Frequency group.
     auto* frequency = new QVBoxLayout;
-    Image5 = readout(central, "Image5", 18, false);
+    Image5 = readout(central, "Image5", 18, false, profile);
     Image5->setMinimumSize(157, 37);
     Image5->installEventFilter(this);
     Edit1 = new QLineEdit(central);
@@ -206,9 +211,9 @@ void TForm1_fgen::buildControls() {
     duty->addWidget(new QLabel(QStringLiteral("%"), dutyControls));
     TrackBar4 = new QSlider(Qt::Horizontal, dutyControls);
     TrackBar4->setObjectName(QStringLiteral("TrackBar4"));
-    TrackBar4->setRange(0, 1000);
-    TrackBar4->setValue(500);
-    TrackBar4->setTickInterval(100);
+    TrackBar4->setRange(profile.dutyMinimum, profile.dutyMaximum);
+    TrackBar4->setValue(profile.dutyInPercent ? 50 : 500);
+    TrackBar4->setTickInterval(profile.dutyTick);
     TrackBar4->setTickPosition(QSlider::TicksBelow);
     connect(TrackBar4, &QSlider::valueChanged, this, [this](int p) { panel_->TrackBar4Change(p); });
     duty->addWidget(TrackBar4);
@@ -225,19 +230,38 @@ void TForm1_fgen::buildControls() {
     Edit9 = new QLineEdit(QStringLiteral("1"), Panel6);
     StartSweep = new QPushButton(QStringLiteral("Start Sweep"), Panel6);
     CheckBox2 = new QCheckBox(QStringLiteral("Sweep selected waveform"), Panel6);
-    sweep->addWidget(Lin, 0, 0);
-    sweep->addWidget(Log, 0, 1);
+    Label17 = new QLabel(QStringLiteral("Hz"), Panel6);
+    Label18 = new QLabel(QStringLiteral("Hz"), Panel6);
     sweep->addWidget(new QLabel(QStringLiteral("Start"), Panel6), 1, 0);
     sweep->addWidget(Edit3, 1, 1);
-    sweep->addWidget(new QLabel(QStringLiteral("Hz"), Panel6), 1, 2);
+    sweep->addWidget(Label17, 1, 2);
     sweep->addWidget(new QLabel(QStringLiteral("Stop"), Panel6), 2, 0);
     sweep->addWidget(Edit4, 2, 1);
-    sweep->addWidget(new QLabel(QStringLiteral("Hz"), Panel6), 2, 2);
-    sweep->addWidget(new QLabel(QStringLiteral("Time"), Panel6), 3, 0);
-    sweep->addWidget(Edit9, 3, 1);
-    sweep->addWidget(new QLabel(QStringLiteral("s"), Panel6), 3, 2);
-    sweep->addWidget(StartSweep, 4, 0, 1, 2);
-    sweep->addWidget(CheckBox2, 5, 0, 1, 3);
+    sweep->addWidget(Label18, 2, 2);
+    if (profile.sweepTimeAndMode) {
+        sweep->addWidget(Lin, 0, 0);
+        sweep->addWidget(Log, 0, 1);
+        sweep->addWidget(new QLabel(QStringLiteral("Time"), Panel6), 3, 0);
+        sweep->addWidget(Edit9, 3, 1);
+        sweep->addWidget(new QLabel(QStringLiteral("s"), Panel6), 3, 2);
+        sweep->addWidget(StartSweep, 4, 0, 1, 2);
+        sweep->addWidget(CheckBox2, 5, 0, 1, 3);
+    } else {
+        // Start and stop over the sweep ranges; no time, mode or start button.
+        for (QWidget* w :
+             {static_cast<QWidget*>(Lin), static_cast<QWidget*>(Log), static_cast<QWidget*>(Edit9),
+              static_cast<QWidget*>(StartSweep), static_cast<QWidget*>(CheckBox2)})
+            w->hide();
+        Edit3->setText(QStringLiteral("1"));
+        Edit4->setText(QStringLiteral("2"));
+        Label17->setText(QStringLiteral("kHz"));
+        Label18->setText(QStringLiteral("kHz"));
+        sweep->addWidget(new QLabel(QStringLiteral("Sweep range  Hz"), Panel6), 0, 0, 1, 3);
+        auto* buttons = new QHBoxLayout;
+        for (const GenRangePanelButton& b : profile.sweepRangeButtons)
+            sweepRangeButtons.push_back(panelRangeButton(Panel6, b, buttons));
+        sweep->addLayout(buttons, 3, 0, 1, 3);
+    }
     Panel6->hide();
     for (QLineEdit* edit : {Edit3, Edit4, Edit9})
         connect(edit, &QLineEdit::returnPressed, this, [this] { StartSweepClick(); });
@@ -256,7 +280,14 @@ void TForm1_fgen::buildControls() {
     Panel5 = new QWidget(central);
     auto* noise = new QVBoxLayout(Panel5);
     noise->addWidget(new QLabel(QStringLiteral("Noise frequency range"), Panel5));
-    noise->addWidget(new QLabel(QStringLiteral("0 Hz to 25 MHz"), Panel5));
+    if (profile.noiseNote)
+        noise->addWidget(new QLabel(QString::fromLatin1(profile.noiseNote), Panel5));
+    if (!profile.noiseRangeButtons.empty()) {
+        auto* buttons = new QHBoxLayout;
+        for (const GenRangePanelButton& b : profile.noiseRangeButtons)
+            noiseRangeButtons.push_back(panelRangeButton(Panel5, b, buttons));
+        noise->addLayout(buttons);
+    }
     Panel5->hide();
     frequency->addWidget(Panel5);
     Panel8 = new QWidget(central);
@@ -308,8 +339,8 @@ void TForm1_fgen::buildControls() {
     connect(TrackBar3, &QSlider::valueChanged, this, [this](int p) { panel_->TrackBar3Change(p); });
     output->addWidget(TrackBar2, 0, 2, 4, 1);
     output->addWidget(TrackBar3, 0, 3, 4, 1);
-    Image7 = readout(central, "Image7", 10, true);
-    Image8 = readout(central, "Image8", 10, true);
+    Image7 = readout(central, "Image7", 10, true, profile);
+    Image8 = readout(central, "Image8", 10, true, profile);
     Image7->installEventFilter(this);
     Image8->installEventFilter(this);
     Edit5 = new QLineEdit(central);
@@ -324,7 +355,7 @@ void TForm1_fgen::buildControls() {
     output->addWidget(amplitudeLabel, 4, 4);
     Panel9 = new QWidget(central);
     auto* vrms = new QHBoxLayout(Panel9);
-    Image1 = readout(Panel9, "Image1", 10, true);
+    Image1 = readout(Panel9, "Image1", 10, true, profile);
     Image1->installEventFilter(this);
     Edit8 = new QLineEdit(Panel9);
     Edit8->hide();
@@ -339,6 +370,9 @@ void TForm1_fgen::buildControls() {
         panel_->CheckBox1Click(on);
     });
     output->addWidget(CheckBox1, 7, 0);
+    CheckBox1->setVisible(profile.attenuator);
+    attenuationNote1->setVisible(profile.attenuator);
+    attenuationNote2->setVisible(profile.attenuator);
     SpeedButton34 = toolButton(central, "SpeedButton34", QStringLiteral("Filter On"));
     SpeedButton34->setChecked(true);
     SpeedButton34->hide();
@@ -376,6 +410,11 @@ void TForm1_fgen::buildMenu() {
     });
     Calibrate1 =
         options->addAction(QStringLiteral("&Fine Tune..."), this, [this] { Calibrate1Click(); });
+    if (device_.profile().hardwareSetupItem) {
+        HardwareSetup1 = options->addAction(QStringLiteral("Hardware &Setup..."), this,
+                                            [this] { HardwareSetup1Click(); });
+        options->addSeparator();
+    }
     FixedNegativePeak1 = options->addAction(
         QStringLiteral("Peak Offset (Negative peak at offset voltage && max 5Vpp)"));
     FixedNegativePeak1->setCheckable(true);
@@ -387,6 +426,7 @@ void TForm1_fgen::buildMenu() {
             [this] { GroundFixedNegativePeak1Click(); });
     SyncModeMSB1 = options->addAction(QStringLiteral("Sync Mode MSB"));
     SyncModeMSB1->setCheckable(true);
+    SyncModeMSB1->setVisible(device_.profile().syncModeMsb);
     connect(SyncModeMSB1, &QAction::triggered, this, [this] {
         panel_->SyncModeMSB1Click();
         SyncModeMSB1->setChecked(state_.GenSyncMsb != 0);
@@ -402,7 +442,13 @@ void TForm1_fgen::buildMenu() {
         showWaveSequence_();
     });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&Contents"));
+    Contents1 = help->addAction(QStringLiteral("&Contents"), this, [this] {
+        const std::filesystem::path file = scope_.programDir() / device_.profile().helpFile;
+        if (helpOpener)
+            helpOpener(file);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    });
     About1 = help->addAction(QStringLiteral("&About"), this, [this] { About1Click(); });
 }
 
@@ -560,6 +606,33 @@ void TForm1_fgen::setOffsetControlsEnabled(bool enabled) {
 
 void TForm1_fgen::setRangeButtonDown(int32_t code) {
     if (auto it = rangeButtons.find(code); it != rangeButtons.end()) setChecked(it->second, true);
+    // The noise and sweep panels' buttons of the same range go down with it.
+    const GeneratorProfile& profile = device_.profile();
+    for (std::size_t i = 0; i < noiseRangeButtons.size(); ++i)
+        if (profile.noiseRangeButtons[i].rangeCode == code) setChecked(noiseRangeButtons[i], true);
+    for (std::size_t i = 0; i < sweepRangeButtons.size(); ++i)
+        if (profile.sweepRangeButtons[i].rangeCode == code) setChecked(sweepRangeButtons[i], true);
+}
+
+void TForm1_fgen::setSweepUnitLabels(const std::string& unit) {
+    Label17->setText(text(unit));
+    Label18->setText(text(unit));
+}
+
+QToolButton* TForm1_fgen::panelRangeButton(QWidget* panel, const GenRangePanelButton& b,
+                                           QHBoxLayout* row) {
+    auto* button = toolButton(panel, "", QString::fromLatin1(b.caption));
+    button->setObjectName(QString::fromLatin1(b.caption));
+    button->setAutoExclusive(true);
+    button->setChecked(b.down);
+    button->setVisible(b.visible);
+    row->addWidget(button);
+    const int32_t code = b.rangeCode;
+    connect(button, &QToolButton::clicked, this, [this, code] {
+        readSweepEdits();
+        panel_->pressRange(code);
+    });
+    return button;
 }
 
 void TForm1_fgen::setFrequencySlider(int position) {

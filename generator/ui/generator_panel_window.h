@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QAction;
+class QHBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -89,7 +90,11 @@ class TForm1_fgen : public QMainWindow,
     QLineEdit* Edit4 = nullptr;
     QLineEdit* Edit9 = nullptr;
     QWidget* Panel6 = nullptr;  // sweep
-    QWidget* Panel5 = nullptr;  // noise note
+    QWidget* Panel5 = nullptr;  // noise note, or the noise range buttons
+    // The noise and sweep panels' range buttons, where the generator has them.
+    std::vector<QToolButton*> noiseRangeButtons, sweepRangeButtons;
+    QLabel* Label17 = nullptr;  // the sweep start's unit
+    QLabel* Label18 = nullptr;  // the sweep stop's unit
     QWidget* Panel8 = nullptr;  // DC cover
     QWidget* Panel9 = nullptr;  // Vrms
     QWidget* dutyControls = nullptr;
@@ -109,6 +114,8 @@ class TForm1_fgen : public QMainWindow,
     QAction* FixedNegativePeak1 = nullptr;
     QAction* GroundFixedNegativePeak1 = nullptr;
     QAction* SyncModeMSB1 = nullptr;
+    QAction* HardwareSetup1 = nullptr;  // "Hardware &Setup...", where the generator has it
+    QAction* Contents1 = nullptr;       // Help "&Contents"
     QAction* BodePlot1 = nullptr;
     QAction* WaveSequence1 = nullptr;  // Tools "Wave &Sequence"
     QAction* About1 = nullptr;         // Help "&About"
@@ -138,6 +145,7 @@ class TForm1_fgen : public QMainWindow,
     int frequencySlider() const override;
     void setSweepTexts(const std::string& start, const std::string& stop,
                        const std::string& time) override;
+    void setSweepUnitLabels(const std::string& unit) override;
     void setCaption(const std::string& caption) override;
     void setFilterLabel(bool visible, bool on) override;
     void setPanelEnabled(bool enabled) override;
@@ -195,6 +203,8 @@ class TForm1_fgen : public QMainWindow,
     void pressWaveform(Waveform waveform) override;
     void selectLibraryWaveform() override;
 
+    // Help "&Contents": opens the generator's help file; set by tests, otherwise the desktop's.
+    std::function<void(const std::filesystem::path&)> helpOpener;
     // Messages go here when set (tests); otherwise to a message box.
     std::function<void(const std::string&)> messageSink;
     // The library file dialog's answer when set (tests); otherwise the dialog.
@@ -208,6 +218,8 @@ class TForm1_fgen : public QMainWindow,
 
   private:
     void buildControls();
+    QToolButton* panelRangeButton(QWidget* panel, const GenRangePanelButton& button,
+                                  QHBoxLayout* row);
     QAbstractButton* buttonFor(GeneratorPanelPort::Button button) const;
     void clickWaveform(GeneratorPanelPort::Button button, bool down);
     void buildMenu();

@@ -59,4 +59,11 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(QWidget* parent) : QDialog(parent) {
     // "Close" belongs to the panel, which hides the dialog and repaints itself.
 }
 
+void TBtnBottomDlg1_fgen::setRepetitionShown(bool shown) {
+    repe1->setVisible(shown);
+    Edit10->setVisible(shown);
+    Label26->setVisible(shown);
+    adjustSize();
+}
+
 }  // namespace vaskoria

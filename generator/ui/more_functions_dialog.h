@@ -27,6 +27,8 @@ class TBtnBottomDlg1_fgen : public QDialog {
     QLineEdit* Edit10 = nullptr;          // interval in ms
     QLabel* Label26 = nullptr;            // "ms"
     QPushButton* BitBtn1 = nullptr;       // "Close"
+    // A generator without the repetition mode: its controls are not shown.
+    void setRepetitionShown(bool shown);
 };
 
 }  // namespace vaskoria

@@ -148,7 +148,9 @@ void TForm900::buildControls() {
 
 void TForm900::connectPanel(const Wiring& wiring) {
     if (sequencer_) return;
-    sequencer_ = std::make_unique<WaveSequencer>(wiring.ops, wiring.pump, wiring.libraryFolders);
+    sequencer_ = std::make_unique<WaveSequencer>(wiring.ops, wiring.pump, wiring.libraryFolders,
+                                                 wiring.maxFrequency);
+    helpFile_ = wiring.helpFile;
     dataFolder_ = wiring.dataFolder;
     programDir_ = wiring.programDir;
     port_ = wiring.port;
@@ -441,7 +443,7 @@ void TForm900::Saveas1Click() {
 void TForm900::Help1Click() {
     const auto folder = programDir_ / "Info";
     if (!QProcess::startDetached(QStringLiteral("/usr/bin/xdg-open"),
-                                 {QString::fromStdString((folder / "DGU7700.chm").string())},
+                                 {QString::fromStdString((folder / helpFile_).string())},
                                  QString::fromStdString(folder.string())))
         message("The help viewer cannot be started.");
 }

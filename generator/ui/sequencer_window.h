@@ -46,6 +46,9 @@ class TForm900 : public QMainWindow {
         TCommFrm* commSettings = nullptr;  // the program's dialog; made here if null
         // The steady millisecond clock of the step timer (tests pass simulated time).
         std::function<std::chrono::milliseconds()> clock = nullptr;
+        // The generator's highest step frequency (Hz) and its help file.
+        double maxFrequency = kSequencerMaxFrequency;
+        std::string helpFile = "DGU7700.chm";
     };
 
     explicit TForm900(QWidget* parent = nullptr);
@@ -128,6 +131,7 @@ class TForm900 : public QMainWindow {
     std::chrono::milliseconds last_{0};
     std::filesystem::path dataFolder_;
     std::filesystem::path programDir_;
+    std::string helpFile_ = "DGU7700.chm";
     std::filesystem::path fileName_ = "noname.txt";
     std::string portName_;
     SerialSettings serialSettings_;

@@ -329,8 +329,13 @@ void TWave_editor1::Paste1Click() {
     if (data && data->hasText()) Memo1->paste();
 }
 
+void TWave_editor1::setGeneratorModel(const std::string& helpFile, const std::string& pointsNote) {
+    helpFile_ = helpFile;
+    Label5->setText(QString::fromStdString(pointsNote));
+}
+
 void TWave_editor1::Help1Click() {
-    const std::filesystem::path file = programDir() / "Info" / "DGU7700.chm";
+    const std::filesystem::path file = programDir() / "Info" / helpFile_;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         message(QMessageBox::Warning,

@@ -90,6 +90,8 @@ class TWave_editor1 : public QMainWindow {
     void Edit1Click();  // the Edit menu opens: Undo and Paste enabled as they can act
     void Paste1Click();
     void Help1Click();
+    // The generator's help file and the point-count note of its panel.
+    void setGeneratorModel(const std::string& helpFile, const std::string& pointsNote);
     void curve_0();  // a new text and an empty preview
     void curve_1();  // the preview from GenEditorTable
 
@@ -97,6 +99,7 @@ class TWave_editor1 : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    std::string helpFile_ = "DGU7700.chm";
     void buildControls();
     void buildMenu();
     GeneratorState& generator() const;

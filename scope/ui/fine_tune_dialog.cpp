@@ -22,7 +22,10 @@ QSlider* slider(QWidget* parent, int maximum, int position) {
 
 }  // namespace
 
-TForm8::TForm8(QWidget* parent) : QMainWindow(parent) {
+TForm8::TForm8(QWidget* parent)
+    : QMainWindow(parent),
+      gainPosition_(kFineTuneGainDefault),
+      offsetPosition_(kFineTuneOffsetDefault) {
     setWindowTitle(QStringLiteral("Fine Tune"));
     auto* central = new QWidget(this);
     auto* grid = new QGridLayout(central);
@@ -32,9 +35,11 @@ TForm8::TForm8(QWidget* parent) : QMainWindow(parent) {
     Button2 = new QPushButton(QStringLiteral("Apply"), central);
     Button3 = new QPushButton(QStringLiteral("Close"), central);
     grid->addWidget(new QLabel(QStringLiteral("Voltage Amplitude"), central), 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("-7%"), central), 1, 0);
+    gainLow_ = new QLabel(QStringLiteral("-7%"), central);
+    gainHigh_ = new QLabel(QStringLiteral("+7%"), central);
+    grid->addWidget(gainLow_, 1, 0);
     grid->addWidget(TrackBar1, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("+7%"), central), 1, 2);
+    grid->addWidget(gainHigh_, 1, 2);
     grid->addWidget(Button1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Square Wave Offset Voltage"), central), 2, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("-120mV"), central), 3, 0);
@@ -51,18 +56,27 @@ TForm8::TForm8(QWidget* parent) : QMainWindow(parent) {
 void TForm8::setPositions(int gainPosition, int offsetPosition) {
     TrackBar1->setValue(gainPosition);
     TrackBar2->setValue(offsetPosition);
-    gainTrim_ = fineTuneGainTrim(TrackBar1->value());
-    offsetTrim_ = fineTuneOffsetTrim(TrackBar2->value());
+    gainPosition_ = TrackBar1->value();
+    offsetPosition_ = TrackBar2->value();
+}
+
+void TForm8::setGainScale(int positions, int defaultPosition, const QString& low,
+                          const QString& high) {
+    TrackBar1->setRange(0, positions);
+    TrackBar1->setValue(defaultPosition);
+    gainPosition_ = TrackBar1->value();
+    gainLow_->setText(low);
+    gainHigh_->setText(high);
 }
 
 void TForm8::Button1Click() {
-    gainTrim_ = fineTuneGainTrim(TrackBar1->value());
-    if (applyTrims) applyTrims(gainTrim_, offsetTrim_);
+    gainPosition_ = TrackBar1->value();
+    if (applyPositions) applyPositions(gainPosition_, offsetPosition_);
 }
 
 void TForm8::Button2Click() {
-    offsetTrim_ = fineTuneOffsetTrim(TrackBar2->value());
-    if (applyTrims) applyTrims(gainTrim_, offsetTrim_);
+    offsetPosition_ = TrackBar2->value();
+    if (applyPositions) applyPositions(gainPosition_, offsetPosition_);
 }
 
 }  // namespace vaskoria

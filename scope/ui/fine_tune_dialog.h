@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QSlider;
 
@@ -15,23 +16,28 @@ class TForm8 : public QMainWindow {
   public:
     explicit TForm8(QWidget* parent = nullptr);
 
-    QSlider* TrackBar1 = nullptr;    // "Voltage Amplitude", 0..8
+    QSlider* TrackBar1 = nullptr;    // "Voltage Amplitude", 0..8 (the USB generator)
     QSlider* TrackBar2 = nullptr;    // "Square Wave Offset Voltage", 0..6
     QPushButton* Button1 = nullptr;  // "Apply" (amplitude)
     QPushButton* Button2 = nullptr;  // "Apply" (offset)
     QPushButton* Button3 = nullptr;  // "Close"
 
-    // The generator panel's trims: gain 0..7, offset -3..3. Unset: Apply does nothing.
-    std::function<void(int gainTrim, int offsetTrim)> applyTrims;
+    // The generator panel's trims as the sliders' positions: the amplitude slider's last
+    // applied position and the offset slider's. Unset: Apply does nothing.
+    std::function<void(int gainPosition, int offsetPosition)> applyPositions;
     // The generator's stored trims, as its settings give them.
     void setPositions(int gainPosition, int offsetPosition);
+    // The amplitude slider of the generator the panel drives: 0..positions between the labels.
+    void setGainScale(int positions, int defaultPosition, const QString& low, const QString& high);
 
     void Button1Click();
     void Button2Click();
 
   private:
-    int gainTrim_ = 3;
-    int offsetTrim_ = 0;
+    QLabel* gainLow_ = nullptr;
+    QLabel* gainHigh_ = nullptr;
+    int gainPosition_;
+    int offsetPosition_;
 };
 
 }  // namespace vaskoria

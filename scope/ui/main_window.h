@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "generator/ui/generator_panel_host.h"
 #include "platform/core/rendezvous.h"
 #include "scope/core/lifecycle_ports.h"
 #include "scope/core/scope_lifecycle.h"
@@ -75,6 +76,9 @@ class TForm1 : public QMainWindow,
     ScopeWindows& windows() { return windows_; }
     // The generator panel's handle (main_window_generator.cpp), made with the window.
     GeneratorPanelHost& generatorHost();
+    // The generator the panel drives (the USB generator unless the program chooses another);
+    // taken before the panel is first made.
+    void setGeneratorDeviceMaker(GeneratorDeviceMaker maker);
     // Connects Fine Tune and the extended calibration wait once the program has made them.
     void connectCalibrationWindows();
     // The circuit analyser's ports and hooks (main_window_bode.cpp); made once the window exists.
@@ -353,6 +357,7 @@ class TForm1 : public QMainWindow,
     QWidget* runButtonsArea_ = nullptr;
     QWidget* instrumentButtonsArea_ = nullptr;
     std::unique_ptr<GeneratorPanelHost> generatorPanel_;
+    GeneratorDeviceMaker generatorDeviceMaker_ = makeUsbGenerator;
     std::unique_ptr<RemoteServers> remoteServers_;
     std::unique_ptr<AcquisitionPort> measureView_;
     bool parametersWired_ = false;

@@ -262,9 +262,10 @@ void TForm1::buildCalibration() {
 // Fine Tune and the extended wait are made after the main window: the program connects them
 // here once they exist (a window made before the main window is connected at its creation).
 void TForm1::connectCalibrationWindows() {
-    if (TForm8* fineTune = windows_.Form8; fineTune && !fineTune->applyTrims) {
-        fineTune->applyTrims = [this](int gainTrim, int offsetTrim) {
-            if (windows_.Form1_fgen) windows_.Form1_fgen->core().applyTrims(gainTrim, offsetTrim);
+    if (TForm8* fineTune = windows_.Form8; fineTune && !fineTune->applyPositions) {
+        fineTune->applyPositions = [this](int gainPosition, int offsetPosition) {
+            if (windows_.Form1_fgen)
+                windows_.Form1_fgen->core().applyFineTune(gainPosition, offsetPosition);
         };
         // The Fine Tune window's creation starts the equivalent-time tables afresh.
         auto& et = engine_.state().equivalentTime;
@@ -280,7 +281,7 @@ void TForm1::connectCalibrationWindows() {
 void TForm1::unbuildCalibration() {
     if (autosetListener_) engine_.frontPanel().controls().removeListener(autosetListener_);
     autosetListener_ = 0;
-    if (TForm8* fineTune = windows_.Form8) fineTune->applyTrims = nullptr;
+    if (TForm8* fineTune = windows_.Form8) fineTune->applyPositions = nullptr;
     if (TForm9* wait = windows_.Form9) wait->onClose = nullptr;
 }
 

@@ -49,6 +49,12 @@ class GeneratorScopeOfTForm1 final : public GeneratorScopePort {
         if (TForm8* fineTune = form_.windows().Form8)
             fineTune->setPositions(gainPosition, offsetPosition);
     }
+    void setFineTuneGainScale(const GenFineTuneGainScale& scale) override {
+        if (TForm8* fineTune = form_.windows().Form8)
+            fineTune->setGainScale(scale.positions, scale.defaultPosition,
+                                   QString::fromLatin1(scale.lowLabel),
+                                   QString::fromLatin1(scale.highLabel));
+    }
     void setRunSingleEnabled(bool enabled) override { form_.engine().setRunSingleEnabled(enabled); }
     bool generatorCreated() const override { return state().lifecycle.GeneratorCreated != 0; }
     void setGeneratorCreated(bool created) override {
@@ -90,8 +96,12 @@ GeneratorPanelHost& TForm1::generatorHost() {
     if (!generatorPanel_)
         generatorPanel_ = std::make_unique<GeneratorPanelHost>(
             engine_.state().generator, std::make_unique<GeneratorScopeOfTForm1>(*this),
-            engine_.pump());
+            engine_.pump(), generatorDeviceMaker_);
     return *generatorPanel_;
+}
+
+void TForm1::setGeneratorDeviceMaker(GeneratorDeviceMaker maker) {
+    generatorDeviceMaker_ = std::move(maker);
 }
 
 void TForm1::createGeneratorPanel() {

@@ -168,7 +168,8 @@ class RemoteLibraries : public ::testing::Test {
     // The oscilloscope programs running with this test's runtime folder (other tests run
     // theirs beside it with folders of their own).
     std::vector<pid_t> programsRunning() const {
-        const std::string program = (binDir() / "DQU7700DG").string();
+        // The library starts the first build of the model it finds: DQU7700.
+        const std::string program = (binDir() / "DQU7700").string();
         const std::string runtime = "XDG_RUNTIME_DIR=" + (dir / "run").string();
         std::vector<pid_t> found;
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -213,7 +214,7 @@ class RemoteLibraries : public ::testing::Test {
 
 TEST_F(RemoteLibraries, TheScopeClientStartsSetsReadsBackAndClosesTheRealProgram) {
     const auto client = binDir() / "dqu7700d_client";
-    if (!built(client) || !built(binDir() / "DQU7700DG")) GTEST_SKIP() << "not built";
+    if (!built(client) || !built(binDir() / "DQU7700")) GTEST_SKIP() << "not built";
     // No install folder recorded: the library finds the program beside itself.
     testing::writeFile(dir / "config" / "Oskira.ini", "[Hardware]\r\nDemoMode=1\r\n");
 
@@ -237,7 +238,7 @@ TEST_F(RemoteLibraries, TheScopeClientStartsSetsReadsBackAndClosesTheRealProgram
 // is left with a child to reap.
 TEST_F(RemoteLibraries, TwoStartsCloseTogetherLeaveOneProgram) {
     const auto client = binDir() / "dqu7700d_load_client";
-    if (!built(client) || !built(binDir() / "DQU7700DG")) GTEST_SKIP() << "not built";
+    if (!built(client) || !built(binDir() / "DQU7700")) GTEST_SKIP() << "not built";
     testing::writeFile(dir / "config" / "Oskira.ini", "[Hardware]\r\nDemoMode=1\r\n");
     struct Cleanup {
         std::function<void()> end;

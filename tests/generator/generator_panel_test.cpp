@@ -533,7 +533,10 @@ struct RecordingDevice final : GeneratorDevice {
     std::span<const GenRangeRow, 8> ranges() const override {
         return std::span<const GenRangeRow, 8>(kRows);
     }
+    const GeneratorProfile& profile() const override { return usbGeneratorProfile(); }
     const char* settingsFile() const override { return "FGen.ini"; }
+    int fineTuneGainPosition() const override { return 20; }
+    void setFineTuneGain(int) override {}
     void readSettings(const IniFile& ini) override {
         gain = parseNumber(ini.readString("Calibration", "Gain", "0.95")).value_or(0.95);
     }

@@ -139,6 +139,7 @@ uint8_t SimulatedDq710::readStatus() {
     if (frame_ == Frame::Open && edges_ == 0 && bits_ == 0) frame_ = Frame::Poll;
     if (frame_ == Frame::Poll) {
         ++polls_;
+        if (armed_ && now() < armTime_ + std::chrono::duration<double>(riseDelay).count()) return 0;
         return complete() ? 0 : kBusy;
     }
     if (frame_ == Frame::Open) {

@@ -56,6 +56,7 @@ class SimulatedDq710 final : public ParallelPort {
     bool absent = false;  // no device: every status read answers 0x7F, nothing is decoded
     bool busyNever = false;
     std::chrono::milliseconds readyDelay{0};  // extra time before the busy line falls
+    std::chrono::milliseconds riseDelay{0};   // the busy line stays low this long after arming
 
     // What the device holds.
     uint16_t wordA() const { return a_; }
