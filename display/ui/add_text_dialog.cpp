@@ -46,6 +46,7 @@ TForm_9::TForm_9(QWidget* parent) : QDialog(parent) {
     connect(Button2, &QPushButton::clicked, this, &TForm_9::Button2Click);
     connect(GrSpeedButton2, &QPushButton::clicked, this, &TForm_9::Button3Click);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm_9::CheckBox1Click);
+    connect(Parameters, &QPushButton::clicked, this, &TForm_9::ParametersClick);
     FormCreate();
 }
 
@@ -83,6 +84,14 @@ void TForm_9::Button2Click() {
 
 void TForm_9::Button3Click() {
     close();
+}
+
+void TForm_9::ParametersClick() {
+    QStringList copied = parametersText ? parametersText() : QStringList();
+    // The copied lines and one empty line after them, as the memo ends a pasted block.
+    copied << QString();
+    setLines(copied);
+    Button1Click();
 }
 
 void TForm_9::CheckBox1Click() {

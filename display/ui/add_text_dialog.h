@@ -13,7 +13,8 @@ namespace vaskoria {
 
 // "Add Text": the memo of the annotation laid over the oscilloscope screen and its buttons.
 // The window holds the text; its owner keeps the annotation state and redraws the screens
-// through the hooks.
+// through the hooks. "Get Waveform Parameters" is enabled by the owner while the waveform
+// parameters window is shown.
 class TForm_9 : public QDialog {
     Q_OBJECT
   public:
@@ -37,11 +38,16 @@ class TForm_9 : public QDialog {
     void Button2Click();  // "Remove"
     void Button3Click();  // "Close"
     void CheckBox1Click();
+    // "Get Waveform Parameters": the memo becomes the text of the waveform parameters window's
+    // selection and is placed on the screen.
+    void ParametersClick();
 
     // Set by the owner: the text is shown or removed (with the full redraw of the screens),
     // and the transparency changed.
     std::function<void(bool shown)> shownChanged;
     std::function<void(bool transparent)> transparencyChanged;
+    // Set by the owner: the lines of the waveform parameters window's selection (its "Copy").
+    std::function<QStringList()> parametersText;
     // Shows the state of a text placed from a file: "Remove" enabled and the hint shown.
     void textPlaced(bool shown);
 };

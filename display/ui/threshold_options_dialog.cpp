@@ -28,7 +28,9 @@ void showIndex(QComboBox* box, int32_t value) {
 TOKBottomDlg::TOKBottomDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OKBottomDlg"));
     setWindowTitle(QStringLiteral("Threshold Options"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    // Opened from the stay-on-top "Waveform Parameters", often at its place: it stays on top
+    // too, or it would open hidden beneath that window.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Thresholds for:"), this), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Ch1"), this), 0, 1);

@@ -42,7 +42,6 @@ class Painter {
         p_.drawText(QPoint(box.left(), top + metrics.ascent()), s);
         p_.setFont(font_);
     }
-    int height() const { return QFontMetrics(font_).height(); }
 
   private:
     QPainter p_;
@@ -102,7 +101,7 @@ QImage renderLoggerScreen(const LoggerState& s, const ScreenLook& look) {
     if (s.markers.shown()) drawMarkers(p, s, background, pens);
 
     // The texts.
-    const int bottomTop = kBottomRow - painter.height() + 3;
+    const int bottomTop = kBottomRow;  // under the graticule's frame
     if (s.demoMode && !bw) painter.text(240, kTopRow, "DEMO", colors.brightGrid);
     painter.text(390, kTopRow, qs(s.timeDiv->caption) + "/Div.", markerColour);
     if (!s.timeDiv->rateCaption.empty())

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,13 +14,23 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSocketNotifier>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "logger/ui/logger_colour_dialog.h"
+#include "logger/ui/logger_voltmeter_widget.h"
 #include "platform/core/folders.h"
 #include "platform/core/program_start.h"
+#include "platform/print/print_preview.h"
+#include "platform/print/printer.h"
 #include "platform/ui/help_files.h"
+#include "recorder/ui/recorder_add_text_dialog.h"
 
 namespace vaskoria::logger {
 
@@ -28,12 +40,31 @@ QString fromRecorderText(std::string_view text) {
     s.replace('\r', '\n');
     return s;
 }
+
+// The screen picture, which hands its mouse to the window in image pixels.
+class ScreenLabel final : public QLabel {
+  public:
+    explicit ScreenLabel(LoggerWindow& window) : window_(window) {
+        setFixedSize(kImageWidth, kImageHeight);
+        setMouseTracking(false);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        window_.screenPress(e->button(), e->position().toPoint());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { window_.screenMove(e->position().toPoint()); }
+    void mouseReleaseEvent(QMouseEvent*) override { window_.screenRelease(); }
+
+  private:
+    LoggerWindow& window_;
+};
 }  // namespace
 
-// The decimal separator of the user's number format; a point unless it is one plain character.
 char systemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point[0].unicode() < 0x80 && point[0] != '\t')
+    if (point.size() == 1 && point[0].unicode() > 0x20 && point[0].unicode() < 0x7F &&
+        !point[0].isDigit())
         return point[0].toLatin1();
     return '.';
 }
@@ -41,6 +72,9 @@ char systemDecimalSeparator() {
 LoggerWindow::LoggerWindow(LoggerCore& core, EventPump& pump) : core_(core), pump_(pump) {
     core_.state().decimalSeparator = systemDecimalSeparator();
     setWindowTitle(QString::fromStdString(core_.state().caption));
+    showColourDialog = [](LoggerColourDialog& dialog) { dialog.exec(); };
+    showPrintPreview = [](PrintPreview& preview) { preview.preview(); };
+    buildWindows();
     buildMenus();
     buildControls();
     core_.engine().connectScreen(*this);
@@ -55,17 +89,81 @@ LoggerWindow::LoggerWindow(LoggerCore& core, EventPump& pump) : core_(core), pum
 
 LoggerWindow::~LoggerWindow() = default;
 
+void LoggerWindow::buildWindows() {
+    colourDialog_ = new LoggerColourDialog(this);
+    addText_ = new Tform_9rec(this);
+    addText_->FormCreate();
+    addText_->shownChanged = [this](bool shown) { annotationFromWindow(shown); };
+    addText_->transparencyChanged = [this](bool transparent) {
+        core_.state().annotation.transparent = transparent;
+        refresh();
+    };
+    printer_ = std::make_shared<PrinterSetup>();
+    preview_ = new PrintPreview(kRecorderPrintLayout, this);
+    preview_->setWindowTitle("Print Preview");
+    preview_->printerSetup = printer_;
+    preview_->sourceImage = [this] { return printImage(); };
+}
+
+QAction* LoggerWindow::action(const QString& text) const {
+    for (QAction* menu : menuBar()->actions())
+        if (menu->menu())
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == text) return item;
+    return nullptr;
+}
+
 void LoggerWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Open Image...", this, [this] { openImage(); });
+    file->addAction("&Save Image...", this, [this] { saveImage(); });
+    file->addSeparator();
     file->addAction("Open Da&ta...", this, [this] { openData(); });
     QAction* save = file->addAction("Save &Data...", this, [this] { saveData(); });
     connect(file, &QMenu::aboutToShow, this,
             [this, save] { save->setEnabled(core_.state().sampleIndex > 1); });
     file->addAction("&AutoSave Data...", this, [this] { chooseAutosave(); });
     file->addSeparator();
+    file->addAction("&Print...", this, [this] { print(); });
+    file->addAction("P&rint Setup...", this, [this] { printer_->showSetupDialog(this); });
+    file->addSeparator();
     file->addAction("Exit to Menu", this, [this] { exitToMenu(); });
     file->addAction("E&xit", this, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->addAction("&Copy", this, [this] { QApplication::clipboard()->setImage(image_); });
+    QAction* paste = edit->addAction("&Paste", this, [this] {
+        const QImage picture = QApplication::clipboard()->image();
+        if (picture.isNull()) return;
+        QPainter(&image_).drawImage(0, 0, picture);
+        screen_->setPixmap(QPixmap::fromImage(image_));
+    });
+    connect(edit, &QMenu::aboutToShow, this, [paste] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        paste->setEnabled(data != nullptr && data->hasImage());
+    });
+
+    QMenu* view = menuBar()->addMenu("&View");
+    dvm_ = view->addAction("&DVM Display");
+    dvm_->setCheckable(true);
+    connect(dvm_, &QAction::triggered, this, [this](bool on) {
+        core_.state().voltmetersShown = on;
+        screenStack_->setCurrentIndex(on ? 1 : 0);
+        showVoltmeters();
+    });
+    markersT_ = view->addAction("&Markers  dV && t");
+    markersDt_ = view->addAction("M&arkers  dV && dt");
+    for (QAction* item : {markersT_, markersDt_}) item->setCheckable(true);
+    connect(markersT_, &QAction::triggered, this,
+            [this] { setMarkerMode(markersT_, MarkerMode::VoltsAndTime); });
+    connect(markersDt_, &QAction::triggered, this,
+            [this] { setMarkerMode(markersDt_, MarkerMode::VoltsAndTimeDifference); });
+    brightGrid_ = view->addAction("Bright &Grid");
+    brightGrid_->setCheckable(true);
+    connect(brightGrid_, &QAction::triggered, this, [this] { refresh(); });
+
     QMenu* options = menuBar()->addMenu("&Options");
+    options->addAction("&Colors...", this, [this] { chooseColours(); });
     demo_ = options->addAction("&Demo Mode");
     demo_->setCheckable(true);
     connect(demo_, &QAction::triggered, this, [this](bool on) { core_.setDemoMode(on); });
@@ -83,9 +181,37 @@ void LoggerWindow::buildControls() {
     auto* central = new QWidget(this);
     auto* outer = new QHBoxLayout(central);
     auto* left = new QVBoxLayout;
-    screen_ = new QLabel;
-    screen_->setFixedSize(kImageWidth, kImageHeight);
-    left->addWidget(screen_);
+    screenStack_ = new QStackedWidget;
+    screen_ = new ScreenLabel(*this);
+    screenStack_->addWidget(screen_);
+    auto* dvmPage = new QWidget;
+    auto* dvmGrid = new QGridLayout(dvmPage);
+    dvmGrid->setContentsMargins(0, 0, 0, 0);
+    dvmGrid->setSpacing(0);
+    for (int c = 0; c < kChannels; ++c) {
+        auto* panel = new VoltmeterWidget(c, dvmPage);
+        // CH1 top left, CH2 bottom left, CH3 top right, CH4 bottom right.
+        dvmGrid->addWidget(panel, c % 2, c / 2);
+        panel->maxToggled = [this, c](bool on) {
+            core_.state().voltmeters[std::size_t(c)].setMaxChecked(on);
+        };
+        panel->minToggled = [this, c](bool on) {
+            core_.state().voltmeters[std::size_t(c)].setMinChecked(on);
+        };
+        voltmeters_[std::size_t(c)] = panel;
+    }
+    screenStack_->addWidget(dvmPage);
+    left->addWidget(screenStack_);
+    scroll_ = new QScrollBar(Qt::Horizontal);
+    scroll_->setRange(0, kScreenSamples);
+    scroll_->setSingleStep(10);
+    scroll_->setPageStep(100);
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (core_.state().recording) return;
+        core_.state().pageOffset = value;
+        refresh();
+    });
+    left->addWidget(scroll_);
     auto* pager = new QHBoxLayout;
     previous_ = new QPushButton("<<");
     next_ = new QPushButton(">>");
@@ -145,8 +271,10 @@ void LoggerWindow::buildControls() {
         button->setChecked(row.caption == kStartTimeDiv);
         timeGroup->addButton(button);
         const std::string_view caption = row.caption;
-        connect(button, &QPushButton::clicked, this,
-                [this, caption] { core_.engine().timeDivClick(caption); });
+        connect(button, &QPushButton::clicked, this, [this, caption] {
+            core_.engine().timeDivClick(caption);
+            refresh();
+        });
         timeGrid->addWidget(button, shown / 2, shown % 2);
         timeButtons_.push_back(button);
         ++shown;
@@ -156,8 +284,8 @@ void LoggerWindow::buildControls() {
     auto* rangeBox = new QGroupBox("Voltage Range");
     auto* rangeGrid = new QGridLayout(rangeBox);
     for (int c = 0; c < kChannels; ++c) {
-        auto* label = new QLabel(QString("CH%1").arg(c + 1));
-        rangeGrid->addWidget(label, c, 0);
+        channelLabels_[std::size_t(c)] = new QLabel(QString("CH%1").arg(c + 1));
+        rangeGrid->addWidget(channelLabels_[std::size_t(c)], c, 0);
         auto* group = new QButtonGroup(this);
         for (int r = 0; r < 4; ++r) {
             const RangeRow& row = kRangeRows[r];
@@ -168,15 +296,20 @@ void LoggerWindow::buildControls() {
             button->setChecked(core_.state().rangeCodes[c] == row.code);
             group->addButton(button);
             const uint8_t code = row.code;
-            connect(button, &QPushButton::clicked, this,
-                    [this, c, code] { core_.engine().rangeClick(c, code); });
+            connect(button, &QPushButton::clicked, this, [this, c, code] {
+                core_.engine().rangeClick(c, code);
+                refresh();
+            });
             rangeGrid->addWidget(button, c, 1 + r);
             rangeButtons_[c][r] = button;
         }
         onBoxes_[c] = new QCheckBox("ON");
         onBoxes_[c]->setChecked(true);
-        connect(onBoxes_[c], &QCheckBox::toggled, this,
-                [this, c](bool on) { core_.engine().channelClick(c, on); });
+        connect(onBoxes_[c], &QCheckBox::toggled, this, [this, c](bool on) {
+            core_.engine().channelClick(c, on);
+            showVoltmeters();
+            refresh();
+        });
         rangeGrid->addWidget(onBoxes_[c], c, 5);
     }
     right->addWidget(rangeBox);
@@ -205,7 +338,13 @@ void LoggerWindow::start() {
 
 void LoggerWindow::startupTick() {
     if (closing_) return;
-    if (core_.mustAskOtherCopy()) {
+    const bool ask = core_.mustAskOtherCopy();
+    // The Add Text window: its stored size, at the top right of the program's place.
+    const LoggerSettings& s = core_.settings();
+    addText_->resize(s.editWidth.value_or(addText_->width()),
+                     s.editHeight.value_or(addText_->height()));
+    addText_->move(s.place.left + s.place.width - addText_->width(), s.place.top);
+    if (ask) {
         const auto answer =
             QMessageBox::information(this, "Recorder/Logger", fromRecorderText(kOtherCopyQuestion),
                                      QMessageBox::Yes | QMessageBox::No);
@@ -243,11 +382,14 @@ void LoggerWindow::closeEvent(QCloseEvent* event) {
     tick_.stop();
     plugPoll_.stop();
     const QRect g = geometry();
+    core_.settings().editWidth = addText_->width();
+    core_.settings().editHeight = addText_->height();
     if (!core_.close({g.top(), g.left(), g.width(), g.height()}))
         QMessageBox::warning(
             nullptr, "Recorder/Logger",
             "Unable to write to " + QString::fromStdString(core_.ini().path().string()));
     rendezvous_.unregister();
+    addText_->hide();
     event->accept();
     QApplication::quit();
 }
@@ -268,6 +410,7 @@ void LoggerWindow::chooseAutosave() {
                                                       "Text file (*.txt);;All files (*.*)");
     if (name.isEmpty()) return;
     core_.engine().chooseAutosave(name.toStdString());
+    refresh();
     stateChanged();
 }
 
@@ -280,8 +423,26 @@ void LoggerWindow::openData() {
             QMessageBox::warning(this, "File Error", QString::fromStdString(*error));
         return;
     }
+    // The file's annotation goes into the Add Text window.
+    const LoggerState& s = core_.state();
+    if (s.annotationShown) {
+        QStringList lines;
+        for (const auto& line : s.annotation.lines) lines << QString::fromStdString(line);
+        addText_->setLines(lines);
+        addText_->CheckBox1->setChecked(s.annotation.transparent);
+        addText_->textPlaced(true);
+    }
     refresh();
     stateChanged();
+}
+
+void LoggerWindow::annotationFromWindow(bool shown) {
+    LoggerState& s = core_.state();
+    s.annotation.lines.clear();
+    for (const QString& line : addText_->lines()) s.annotation.lines.push_back(line.toStdString());
+    s.annotation.transparent = addText_->CheckBox1->isChecked();
+    s.annotationShown = shown && !s.annotation.lines.empty();
+    refresh();
 }
 
 void LoggerWindow::exitToMenu() {
@@ -293,6 +454,86 @@ void LoggerWindow::exitToMenu() {
         return;
     }
     close();
+}
+
+void LoggerWindow::chooseColours() {
+    colourDialog_->begin(core_.settings().colors);
+    showColourDialog(*colourDialog_);
+    core_.applyColors(colourDialog_->edited(), colourDialog_->choice());
+    refresh();
+    stateChanged();
+}
+
+void LoggerWindow::setMarkerMode(QAction* item, MarkerMode mode) {
+    // At most one of the two items is checked.
+    const bool on = item->isChecked();
+    QAction* other = item == markersT_ ? markersDt_ : markersT_;
+    other->setChecked(false);
+    core_.state().markers.setMode(on ? mode : MarkerMode::Off);
+    refresh();
+}
+
+void LoggerWindow::screenPress(Qt::MouseButton button, QPoint at) {
+    LoggerState& s = core_.state();
+    if (button == Qt::LeftButton) {
+        s.markers.press(at.x(), at.y());
+        refresh();
+        return;
+    }
+    if (button != Qt::RightButton || s.recording) return;
+    // The annotation's place: set while none is shown, moved while the window is open.
+    if (!s.annotationShown || addText_->isVisible()) {
+        s.annotation.x = at.x();
+        s.annotation.y = at.y();
+        refresh();
+    }
+    addText_->show();
+}
+
+void LoggerWindow::screenMove(QPoint at) {
+    LoggerMarkers& m = core_.state().markers;
+    if (m.grabbed == LoggerMarkers::Grab::None) return;
+    m.move(at.x(), at.y());
+    refresh();
+}
+
+void LoggerWindow::screenRelease() {
+    core_.state().markers.release();
+    refresh();
+}
+
+QImage LoggerWindow::printImage() {
+    blackWhite_ = true;
+    const QImage image = renderLoggerScreen(core_.state(), look());
+    blackWhite_ = false;
+    return image;
+}
+
+void LoggerWindow::print() {
+    showPrintPreview(*preview_);
+    refresh();
+}
+
+void LoggerWindow::saveImage() {
+    QString name = QFileDialog::getSaveFileName(this, "Save Image", dataFolder(),
+                                                "Bitmap file (*.bmp);;All files (*.*)");
+    if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().isEmpty()) name += ".BMP";
+    if (!image_.save(name, "BMP")) showMessage("Cannot write " + name.toStdString());
+}
+
+void LoggerWindow::openImage() {
+    const QString name = QFileDialog::getOpenFileName(this, "Open Image", dataFolder(),
+                                                      "Bitmaps (*.bmp);;All Files (*.*)");
+    if (name.isEmpty()) return;
+    QImage picture;
+    if (!picture.load(name)) {
+        showMessage("Cannot read " + name.toStdString() + " as a picture.");
+        return;
+    }
+    // Shown until the screen is drawn again.
+    QPainter(&image_).drawImage(0, 0, picture);
+    screen_->setPixmap(QPixmap::fromImage(image_));
 }
 
 void LoggerWindow::liveStart() {
@@ -307,10 +548,29 @@ void LoggerWindow::showStored() {
     refresh();
 }
 
-void LoggerWindow::refresh() {
+ScreenLook LoggerWindow::look() const {
     ScreenLook look;
-    look.colors = core_.settings().colors;
-    screen_->setPixmap(QPixmap::fromImage(renderLoggerScreen(core_.state(), look)));
+    const LoggerSettings& s = core_.settings();
+    look.colors = s.colors;
+    look.pens = LoggerPens::forColors(s.colors, s.defaultColors);
+    look.brightGrid = brightGrid_ != nullptr && brightGrid_->isChecked();
+    look.blackWhite = blackWhite_;
+    if (const auto& file = core_.engine().autosaveFile()) look.autosaveFile = file->string();
+    look.autosaving = core_.engine().autosaving();
+    return look;
+}
+
+void LoggerWindow::refresh() {
+    LoggerState& s = core_.state();
+    s.markers.refresh(s, core_.pageEnd());
+    image_ = renderLoggerScreen(s, look());
+    screen_->setPixmap(QPixmap::fromImage(image_));
+}
+
+void LoggerWindow::showVoltmeters() {
+    const LoggerState& s = core_.state();
+    for (int c = 0; c < kChannels; ++c)
+        voltmeters_[std::size_t(c)]->show(s.voltmeters[std::size_t(c)], s.channelOn[c]);
 }
 
 void LoggerWindow::stateChanged() {
@@ -329,14 +589,26 @@ void LoggerWindow::stateChanged() {
         button->setEnabled(!s.recording);
         button->setChecked(button->text().toStdString() == s.timeDiv->caption);
     }
-    for (int c = 0; c < kChannels; ++c)
+    const LoggerColors& colors = core_.settings().colors;
+    for (int c = 0; c < kChannels; ++c) {
         for (int r = 0; r < 4; ++r)
             rangeButtons_[c][r]->setChecked(s.rangeCodes[c] == kRangeRows[r].code);
+        QPalette palette = channelLabels_[std::size_t(c)]->palette();
+        palette.setColor(QPalette::WindowText,
+                         s.channelOn[c] ? loggerColor(colors.channel[std::size_t(c)]) : Qt::black);
+        channelLabels_[std::size_t(c)]->setPalette(palette);
+    }
     for (auto* box : onBoxes_) box->setEnabled(!s.recording);
     menuBar()->setEnabled(!s.recording);
     demo_->setChecked(s.demoMode);
     previous_->setEnabled(!s.recording && core_.previousEnabled());
     next_->setEnabled(!s.recording && core_.nextEnabled());
+    scroll_->setEnabled(!s.recording);
+    if (scroll_->value() != s.pageOffset) {
+        const QSignalBlocker block(scroll_);
+        scroll_->setValue(s.pageOffset);
+    }
+    if (s.recording) addText_->hide();
     const bool found = !s.deviceListing.empty();
     device1_->setText(found ? "Orvanta" : "No data acquisition ");
     device2_->setText(found ? "Recorder/Logger" : "device found.");
@@ -356,18 +628,12 @@ void LoggerWindow::showMessage(std::string_view text) {
     box->show();
 }
 
-void LoggerWindow::voltmeterDue() {}
+void LoggerWindow::voltmeterDue() {
+    showVoltmeters();
+}
 
 void LoggerWindow::readoutsDue() {
-    LoggerState& s = core_.state();
-    for (int c = 0; c < kChannels; ++c) {
-        char text[24];
-        if (s.lastRaw[c] == 255)
-            std::snprintf(text, sizeof text, "----V");
-        else
-            std::snprintf(text, sizeof text, "%.2fV", s.volts(c, s.lastRaw[c]));
-        s.valueReadout[c] = text;
-    }
+    refresh();
 }
 
 }  // namespace vaskoria::logger

@@ -1,11 +1,14 @@
 #pragma once
-// The recorder/logger window: the screen, Run and Single, the "Time/Div." and "Voltage Range"
-// groups, the channel switches, the status texts and the menus. It forwards every click to the
-// core and draws the core's state; its caption is registered on the window-title rendezvous,
-// whose close request dismisses open message boxes and closes the window.
+// The recorder/logger window: the screen with its markers, page scroll bar and the four
+// voltmeter panels of "&DVM Display", Run and Single, the "Time/Div." and "Voltage Range"
+// groups, the channel switches, the status texts and the menus, with the "Color", "Add Text"
+// and "Print Preview" windows. It forwards every click to the core and draws the core's
+// state; its caption is registered on the window-title rendezvous, whose close request
+// dismisses open message boxes and closes the window.
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "logger/core/logger_core.h"
@@ -17,9 +20,20 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollBar;
 class QSocketNotifier;
+class QStackedWidget;
+
+namespace vaskoria {
+class PrintPreview;
+class PrinterSetup;
+class Tform_9rec;
+}  // namespace vaskoria
 
 namespace vaskoria::logger {
+
+class LoggerColourDialog;
+class VoltmeterWidget;
 
 // The decimal separator of the system's number format (a point when it is not one plain
 // character): the data files write their numbers with it.
@@ -46,6 +60,23 @@ class LoggerWindow final : public QMainWindow, public LoggerScreenPort, public L
     void voltmeterDue() override;
     void readoutsDue() override;
 
+    // The screen as shown, and as printed (black on white, grey grid).
+    const QImage& screenImage() const { return image_; }
+    QImage printImage();
+    // A press, move and release of a mouse button on the screen, in image pixels.
+    void screenPress(Qt::MouseButton button, QPoint at);
+    void screenMove(QPoint at);
+    void screenRelease();
+
+    // How the modal windows are shown (tests press their buttons instead).
+    std::function<void(LoggerColourDialog&)> showColourDialog;
+    std::function<void(PrintPreview&)> showPrintPreview;
+
+    LoggerColourDialog& colourDialog() { return *colourDialog_; }
+    Tform_9rec& addTextWindow() { return *addText_; }
+    VoltmeterWidget& voltmeter(int channel) { return *voltmeters_[std::size_t(channel)]; }
+    QAction* action(const QString& text) const;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -53,16 +84,29 @@ class LoggerWindow final : public QMainWindow, public LoggerScreenPort, public L
     void startupTick();
     void buildControls();
     void buildMenus();
+    void buildWindows();
     void closeFromOutside();
     void saveData();
     void chooseAutosave();
     void openData();
     void exitToMenu();
+    void chooseColours();
+    void setMarkerMode(QAction* item, MarkerMode mode);
+    void print();
+    void saveImage();
+    void openImage();
+    void annotationFromWindow(bool shown);
+    void showVoltmeters();
+    ScreenLook look() const;
     QString dataFolder() const;
 
     LoggerCore& core_;
     EventPump& pump_;
+    QImage image_;
     QLabel* screen_ = nullptr;
+    QStackedWidget* screenStack_ = nullptr;
+    std::array<VoltmeterWidget*, kChannels> voltmeters_{};
+    QScrollBar* scroll_ = nullptr;
     QPushButton* run_ = nullptr;
     QPushButton* single_ = nullptr;
     QPushButton* previous_ = nullptr;
@@ -72,9 +116,19 @@ class LoggerWindow final : public QMainWindow, public LoggerScreenPort, public L
     QLabel* device1_ = nullptr;
     QLabel* device2_ = nullptr;
     QAction* demo_ = nullptr;
+    QAction* dvm_ = nullptr;
+    QAction* markersT_ = nullptr;
+    QAction* markersDt_ = nullptr;
+    QAction* brightGrid_ = nullptr;
     std::vector<QPushButton*> timeButtons_;
     std::array<std::array<QPushButton*, 4>, kChannels> rangeButtons_{};
+    std::array<QLabel*, kChannels> channelLabels_{};
     std::array<QCheckBox*, kChannels> onBoxes_{};
+    LoggerColourDialog* colourDialog_ = nullptr;
+    Tform_9rec* addText_ = nullptr;
+    PrintPreview* preview_ = nullptr;
+    std::shared_ptr<PrinterSetup> printer_;
+    bool blackWhite_ = false;
     QTimer tick_;
     QTimer plugPoll_;
     WindowRendezvous rendezvous_;

@@ -17,6 +17,7 @@
 #include "display/render/scope_screen.h"
 #include "display/ui/add_text_dialog.h"
 #include "display/ui/screen_widget.h"
+#include "display/ui/waveform_parameters_window.h"
 #include "engine/core/model_tables.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/generator_panel_window.h"
@@ -348,6 +349,12 @@ void DataFilesHost::measure() {
 TForm_9* DataFilesHost::addTextWindow() {
     if (windows_.Form_9 == nullptr) windows_.Form_9 = new TForm_9(&window_);
     TForm_9* form = windows_.Form_9;
+    if (!form->parametersText) {
+        form->parametersText = [this] {
+            return windows_.Form_99 ? windows_.Form_99->CopyClick() : QStringList();
+        };
+        form->Parameters->setEnabled(windows_.Form_99 && windows_.Form_99->isVisible());
+    }
     if (!form->shownChanged) {
         form->shownChanged = [this](bool shown) {
             const QStringList lines = windows_.Form_9->lines();

@@ -1,5 +1,10 @@
 #pragma once
-// Places of the program's small dialogs.
+// Places of the program's windows and small dialogs. The settings file keeps a window's place
+// as the top-left corner of its frame and its size as that of its inside: a place read back is
+// given back the same way, so a window comes back exactly where it was closed, with or without
+// a window manager's frame around it.
+
+#include "engine/core/window_places.h"
 
 class QWidget;
 
@@ -7,5 +12,13 @@ namespace vaskoria {
 
 // Centres a window on the screen it is on (the primary screen for a new one).
 void centreOnScreen(QWidget* window);
+
+// The frame's top-left corner and the inside's size of a window (all zero without one).
+WindowBounds windowBounds(const QWidget* window);
+// Moves the frame to the stored corner (`place`) and gives the inside the stored size (`size`,
+// only when both are positive).
+void applyWindowBounds(QWidget* window, const WindowBounds& bounds, bool place, bool size);
+// Places `window` at the top edge of `owner`, their frames right-aligned.
+void placeTopRight(QWidget* window, const QWidget* owner);
 
 }  // namespace vaskoria

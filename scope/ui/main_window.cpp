@@ -34,6 +34,7 @@
 #include "recorder/ui/recorder_window.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/big_screen_host.h"
+#include "scope/ui/dialog_placement.h"
 #include "scope/ui/menu_items.h"
 #include "scope/ui/no_hardware_dialog.h"
 #include "scope/ui/scope_windows.h"
@@ -51,27 +52,8 @@ QString text(std::string_view t) {
     return s;
 }
 
-void setBounds(QWidget* w, const WindowBounds& b, bool place, bool size) {
-    if (w == nullptr) return;
-    if (place) w->move(b.Left, b.Top);
-    if (size && b.Width > 0 && b.Height > 0) w->resize(b.Width, b.Height);
-}
-
-WindowBounds boundsOf(const QWidget* w) {
-    if (w == nullptr) return {};
-    const QRect g = w->geometry();
-    return {g.top(), g.left(), g.width(), g.height()};
-}
-
 void restore(QWidget* w) {
     if (w && w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-}
-
-// Places `dialog` at the top edge of `owner`, right-aligned with it.
-void placeTopRight(QWidget* dialog, const QWidget* owner) {
-    if (dialog == nullptr || owner == nullptr) return;
-    const QRect g = owner->geometry();
-    dialog->move(g.left() + g.width() - dialog->width(), g.top());
 }
 
 }  // namespace
@@ -88,7 +70,7 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
         QString::fromLatin1(engine_.profile().mainCaption.data(),
                             static_cast<qsizetype>(engine_.profile().mainCaption.size())));
     const auto& main = engine_.state().places.mainWindow;
-    setGeometry(main.Left, main.Top, main.Width, main.Height);
+    applyWindowBounds(this, main, true, true);
 
     Timer3 = new QTimer(this);
     Timer3->setInterval(200);
@@ -362,27 +344,27 @@ void TForm1::applyCreationState() {
 // Window places.
 
 void TForm1::applyMainWindowBounds() {
-    setBounds(this, engine_.state().places.mainWindow, true, true);
+    applyWindowBounds(this, engine_.state().places.mainWindow, true, true);
 }
 
 void TForm1::placeBigScreen() {
-    setBounds(windows_.Form10, engine_.state().places.bigScreen, true, true);
+    applyWindowBounds(windows_.Form10, engine_.state().places.bigScreen, true, true);
 }
 
 void TForm1::placeBigScreenPanel() {
-    setBounds(windows_.Form11, engine_.state().places.bigScreenCtrl, true, true);
+    applyWindowBounds(windows_.Form11, engine_.state().places.bigScreenCtrl, true, true);
 }
 
 void TForm1::applyThresholdOptions() {
-    setBounds(windows_.OKBottomDlg, engine_.state().places.thresholdOptions, true, false);
+    applyWindowBounds(windows_.OKBottomDlg, engine_.state().places.thresholdOptions, true, false);
     wireParametersWindow();
 }
 
 void TForm1::applyDialogPlaces() {
     const auto& p = engine_.state().places;
-    setBounds(windows_.Form_9, p.editForm7700, false, true);
-    setBounds(windows_.form_9rec, p.editForm730rec, false, true);
-    setBounds(windows_.Form_99, p.waveParameters, true, true);
+    applyWindowBounds(windows_.Form_9, p.editForm7700, false, true);
+    applyWindowBounds(windows_.form_9rec, p.editForm730rec, false, true);
+    applyWindowBounds(windows_.Form_99, p.waveParameters, true, true);
     wireParametersWindow();
 }
 
@@ -393,13 +375,13 @@ void TForm1::placeAnnotationDialogs() {
 
 void TForm1::captureWindowPlaces() {
     auto& p = engine_.state().places;
-    p.mainWindow = boundsOf(this);
-    if (windows_.Form_9) p.editForm7700 = boundsOf(windows_.Form_9);
-    if (windows_.form_9rec) p.editForm730rec = boundsOf(windows_.form_9rec);
-    if (windows_.Form10) p.bigScreen = boundsOf(windows_.Form10);
-    if (windows_.Form11) p.bigScreenCtrl = boundsOf(windows_.Form11);
-    if (windows_.OKBottomDlg) p.thresholdOptions = boundsOf(windows_.OKBottomDlg);
-    if (windows_.Form_99) p.waveParameters = boundsOf(windows_.Form_99);
+    p.mainWindow = windowBounds(this);
+    if (windows_.Form_9) p.editForm7700 = windowBounds(windows_.Form_9);
+    if (windows_.form_9rec) p.editForm730rec = windowBounds(windows_.form_9rec);
+    if (windows_.Form10) p.bigScreen = windowBounds(windows_.Form10);
+    if (windows_.Form11) p.bigScreenCtrl = windowBounds(windows_.Form11);
+    if (windows_.OKBottomDlg) p.thresholdOptions = windowBounds(windows_.OKBottomDlg);
+    if (windows_.Form_99) p.waveParameters = windowBounds(windows_.Form_99);
 }
 
 // Instruments.
@@ -447,6 +429,7 @@ void TForm1::giveRecorderMainPlace() {
 bool TForm1::hideWaveParameters() {
     if (windows_.Form_99 == nullptr || !windows_.Form_99->isVisible()) return false;
     windows_.Form_99->hide();
+    enableGetParameters(false);
     return true;
 }
 

@@ -167,6 +167,8 @@ class TForm1 : public QMainWindow,
     // Rate" (main_window_measure.cpp). `measure` fills the window's grid from the capture on screen
     // while the window is shown.
     void MoreData1Click();
+    // "Get Waveform Parameters" of "Add Text": usable while the parameters window is shown.
+    void enableGetParameters(bool enabled);
     void SampleRate1Click();
     void measure();
     // Services of the circuit analyser: the RMS read-out with its values (RmsValue, MeanValue,

@@ -1,12 +1,14 @@
 // The waveform measurements on the main window: View "&Waveform Parameters..." shows and hides
 // the parameters window, every capture (and every change of its boxes) measures the capture on
 // screen into its grid, "Options..." opens "Threshold Options"; View "&Sample Rate" shows the
-// sample-rate text.
+// sample-rate text. "Add Text" can copy the parameters while the window shows.
 #include <QAction>
+#include <QPushButton>
 
 #include "display/core/waveform_measurements.h"
 #include "display/render/scope_screen.h"
 #include "display/render/screen_markers.h"
+#include "display/ui/add_text_dialog.h"
 #include "display/ui/threshold_options_dialog.h"
 #include "display/ui/waveform_parameters_window.h"
 #include "engine/core/acquisition.h"
@@ -45,7 +47,10 @@ void TForm1::wireParametersWindow() {
     parametersWired_ = true;
     TForm_99* form = windows_.Form_99;
     form->measureHook = [this] { measure(); };
-    form->closedHook = [this] { MoreData1->setChecked(false); };
+    form->closedHook = [this] {
+        MoreData1->setChecked(false);
+        enableGetParameters(false);  // still visible while it closes
+    };
     // "Help" opens the oscilloscope's help file, as Help "&Contents" does.
     form->setHelpHook([this] { Help2Click(); });
     if (TOKBottomDlg* dialog = windows_.OKBottomDlg) {
@@ -53,6 +58,7 @@ void TForm1::wireParametersWindow() {
         form->optionsHook = [dialog] {
             dialog->show();
             dialog->raise();
+            dialog->activateWindow();
         };
     }
 }
@@ -78,6 +84,11 @@ void TForm1::MoreData1Click() {
     else
         form->show();
     MoreData1->setChecked(form->isVisible());
+    enableGetParameters(form->isVisible());
+}
+
+void TForm1::enableGetParameters(bool enabled) {
+    if (windows_.Form_9) windows_.Form_9->Parameters->setEnabled(enabled);
 }
 
 void TForm1::SampleRate1Click() {

@@ -37,8 +37,10 @@ class RecorderScope final : public recorder::RecorderScopePort {
         auto& s = form_.engine().state();
         FrontPanel& panel = form_.engine().frontPanel();
         auto& controls = panel.controls();
-        if (form_.MoreData1->isChecked() && form_.windows().Form_99)
+        if (form_.MoreData1->isChecked() && form_.windows().Form_99) {
             form_.windows().Form_99->show();
+            form_.enableGetParameters(true);
+        }
         // The oscilloscope's own volts/div, coupling and time/div go back to the device.
         for (int channel = 1; channel <= 2; ++channel)
             for (const auto& range : panel.profile().voltsDivRanges) {

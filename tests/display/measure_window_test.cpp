@@ -21,6 +21,7 @@
 #include <numbers>
 
 #include "display/render/scope_screen.h"
+#include "display/ui/add_text_dialog.h"
 #include "display/ui/screen_widget.h"
 #include "display/ui/threshold_options_dialog.h"
 #include "display/ui/waveform_parameters_window.h"
@@ -29,6 +30,7 @@
 #include "engine/core/usb_back_end.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/scope_core.h"
+#include "scope/ui/data_files_host.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_windows.h"
 #include "scope/ui/screen_host.h"
@@ -95,6 +97,26 @@ class MeasureWindowTest : public ::testing::Test {
             frame()[static_cast<size_t>(kCh2Offset + i)] =
                 static_cast<int>(std::lround(100 + 80 * std::sin(2 * std::numbers::pi * i / 200)));
         }
+    }
+
+    // A right click on the screen image: "Add Text" opens, the annotation goes to (x, y).
+    TForm_9& rightClick(int x, int y) {
+        QWidget* image = form->screenHost->Image1;
+        const QPointF at(x, y);
+        QMouseEvent event(QEvent::MouseButtonPress, at, image->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &event);
+        EXPECT_NE(windows.Form_9, nullptr);
+        return *windows.Form_9;
+    }
+    // The leftmost column in [x0, x1) of the text line `line` of an annotation placed at y0
+    // that holds the annotation's colour, or -1.
+    int firstTextColumn(int x0, int x1, int y0, int line) {
+        const uint32_t colour = state().colors.ColorTimeMarker;
+        for (int x = x0; x < x1; ++x)
+            for (int y = y0 + 13 * line; y < y0 + 13 * (line + 1); ++y)
+                if (screen().canvas().pixel(x, y) == colour) return x;
+        return -1;
     }
 
     TempDir dir;
@@ -198,6 +220,58 @@ TEST_F(MeasureWindowTest, ParametersWindowListsBothChannelsAsTheFrameDefinesThem
     EXPECT_FALSE(parameters.isVisible());
     EXPECT_FALSE(form->MoreData1->isChecked());
     EXPECT_TRUE(parameters.CopyClick().isEmpty());
+}
+
+// "Get Waveform Parameters" of "Add Text" works while the parameters window is shown: it puts
+// the selection's text into the memo and on the screen, CH1 and CH2 in their own columns.
+TEST_F(MeasureWindowTest, GetWaveformParametersPutsTheSelectionOnTheScreen) {
+    fillFrame();
+    TForm_9& addText = rightClick(150, 60);
+    ASSERT_TRUE(addText.isVisible());
+    EXPECT_FALSE(addText.Parameters->isEnabled());
+
+    form->MoreData1Click();
+    EXPECT_TRUE(addText.Parameters->isEnabled());
+    parameters.rowBox(r::kPeakToPeak)->click();
+    addText.Parameters->click();
+    const QString ch2 = parameters.cell(r::kPeakToPeak, 2);
+    ASSERT_FALSE(ch2.isEmpty());
+    EXPECT_EQ(addText.Memo1->toPlainText(), " \tCH1\tCH2\nPeak-to-Peak:\t4.00 V\t" + ch2 + "\n");
+    EXPECT_TRUE(form->dataFilesHost->noteShown());
+    EXPECT_TRUE(addText.Button2->isEnabled());
+    // The headings and values stand at the note's place, 80 and 140 pixels to its right.
+    EXPECT_EQ(firstTextColumn(150, 230, 60, 0), -1);
+    EXPECT_NE(firstTextColumn(230, 240, 60, 0), -1);  // "CH1"
+    EXPECT_NE(firstTextColumn(290, 300, 60, 0), -1);  // "CH2"
+    EXPECT_NE(firstTextColumn(150, 160, 60, 1), -1);  // the label
+    EXPECT_NE(firstTextColumn(290, 300, 60, 1), -1);  // CH2's value
+
+    // Closed from its title bar, the parameters window takes the button's use away; shown
+    // again from the View menu, it gives it back.
+    parameters.close();
+    EXPECT_FALSE(addText.Parameters->isEnabled());
+    form->MoreData1Click();
+    EXPECT_TRUE(addText.Parameters->isEnabled());
+    form->MoreData1Click();
+    EXPECT_FALSE(addText.Parameters->isEnabled());
+}
+
+// A tab starts the next column of the annotation: 80 pixels from its start, then 140. An empty
+// cell keeps the cells after it in their columns, as in the parameters' text with one channel's
+// value missing.
+TEST_F(MeasureWindowTest, AnnotationTabsKeepTheColumnsAligned) {
+    TForm_9& addText = rightClick(100, 100);
+    addText.Memo1->setPlainText(QStringLiteral("\tB\n\t\tC\nA\tB\tC"));
+    addText.GrSpeedButton3->click();
+    struct Line {
+        int line, from, to;  // the first column of text expected in [from, to)
+    };
+    for (const Line& l : {Line{0, 180, 190}, Line{1, 240, 250}, Line{2, 100, 110}}) {
+        const int first = firstTextColumn(100, 400, 100, l.line);
+        EXPECT_GE(first, l.from) << l.line;
+        EXPECT_LT(first, l.to) << l.line;
+    }
+    EXPECT_NE(firstTextColumn(240, 250, 100, 2), -1);  // "C" after two full cells
 }
 
 // The circuit analyser reads the phase and the RMS values from the main window.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/acquisition.h"
+#include "engine/core/calibration.h"
 #include "engine/core/capture_buffers.h"
 #include "engine/core/control_ids.h"
 #include "engine/core/front_panel.h"
@@ -23,6 +24,7 @@
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/recording_parallel_port.h"
 #include "tests/support/simulated_dq710.h"
+#include "variants/dq710/core/dq710_back_end.h"
 #include "variants/dq710/core/dq710_demo.h"
 #include "variants/dq710/core/dq710_device.h"
 
@@ -235,6 +237,24 @@ TEST_F(Dq710Acquisition, DemoRunPacesCapturesAndReadouts) {
     }
     EXPECT_EQ(sim.captures(), 0);  // the instrument was never touched
     EXPECT_TRUE(port.log().empty());
+}
+
+// The family the program hands to the core: its devices, and the shared calibration's reads
+// over the instrument (a silent one answers nothing instead of holding the calibration).
+TEST_F(Dq710Acquisition, TheFamilyGivesTheCalibrationItsReads) {
+    Dq710BackEnd family(state, pump, Dq710Model::Dq710, &port, [] { return 0; });
+    EXPECT_EQ(&family.instrument(), &family.device());
+    EXPECT_TRUE(family.demo().playsDemo());
+    const auto reads = family.makeCalibrationDevice({state, acquisition, *buffers, panel});
+    sim.ch1 = [](double) { return 0.0; };
+    const auto shortRead = reads->shortRead();
+    const int level = sim.level(0.0);  // with the words the read sent
+    EXPECT_EQ(shortRead, level);
+    EXPECT_EQ(reads->captureSum(1), 100 * level);
+    EXPECT_EQ(reads->captureSum(2), 0);
+    sim.busyNever = true;
+    EXPECT_FALSE(reads->shortRead());
+    EXPECT_FALSE(reads->captureSum(1));
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ TEST(Dq710Link, LevelMeasurementReadsAShortCapture) {
     const Dq710Level level = rig.control.readBytes(pump, frame);
     EXPECT_TRUE(level.ready);
     EXPECT_EQ(level.level, rig.sim.level(0.5));
-    EXPECT_EQ(level.level, 128 + 12 + 16);
+    EXPECT_EQ(level.level, 128 - 12 + 16);  // a larger offset byte lowers the level
     EXPECT_FALSE(rig.sim.recording()) << "left stopped";
     EXPECT_EQ(rig.control.settings().runBit, 0);
     EXPECT_EQ(rig.sim.samplesRead(), kDq710ShortSamples);

@@ -1,6 +1,7 @@
 // The program's windows as the program makes them (the main window first, the others after
 // it): Fine Tune reaches the generator panel's trims and the extended calibration wait is
-// connected, although both are made after the main window.
+// connected, although both are made after the main window. Every window the settings file
+// places comes back where it was closed.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <map>
 
 #include "display/ui/big_screen_control_strip.h"
+#include "display/ui/big_screen_window.h"
+#include "display/ui/threshold_options_dialog.h"
+#include "display/ui/waveform_parameters_window.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/usb_back_end.h"
 #include "generator/core/generator_panel.h"
@@ -63,12 +69,96 @@ TEST(ProgramWindows, FineTuneAndTheExtendedWaitAreConnectedAfterTheMainWindow) {
     EXPECT_EQ(windows.Form1_fgen->core().state().GenOffsetTrim, 3);
 }
 
-// A smaller build: no generator panel, circuit analyser, recorder, big screen, remote control
-// or waveform parameters, and texts of its own.
-constexpr std::array<ProgramWindow, 8> kSmallWindows{
-    ProgramWindow::About,           ProgramWindow::HardwareSetup, ProgramWindow::NoHardware,
-    ProgramWindow::SamplingNotice,  ProgramWindow::FileError,     ProgramWindow::CalibrationResults,
-    ProgramWindow::CalibrationTime, ProgramWindow::ProbeWarning};
+// Each window's frame corner is where it was at the close, after a second start: nothing moves
+// by the frame's width or the title bar's height. (The headless platform frames each window
+// with 2 pixels on every side.)
+TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
+    testing::ensureGuiApp();
+    testing::TempDir dir;
+    auto env = testing::headlessEnvironment(dir.path());
+    testing::writeDemoSettings(env);
+    QTimer answer;  // the demo-mode notice at each start is answered at once
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    answer.start(0);
+    using Places = std::map<std::string, QRect>;  // frame corner and inside size
+    const auto places = [](ScopeWindows& w) {
+        Places p;
+        const auto put = [&p](const char* name, QWidget* window) {
+            p[name] = QRect(window->pos(), window->size());
+        };
+        put("main", w.Form1);
+        put("big screen", w.Form10);
+        put("strip", w.Form11);
+        put("parameters", w.Form_99);
+        put("thresholds", w.OKBottomDlg);
+        return p;
+    };
+    Places closed;
+    {
+        NoDeviceLink link;
+        testing::FakeEventPump pump;
+        ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+        ScopeProgram program(engine, env);
+        ScopeWindows& w = program.windows();
+        program.showMainWindow();
+        w.Form1->Timer3Timer();
+        w.Form1->Timer3Timer();
+        ASSERT_TRUE(engine.state().lifecycle.StartupFinished);
+        // The user opens each window and drags it somewhere.
+        w.Form1->GrSpeedButton1Click();
+        ASSERT_TRUE(w.Form10->isVisible() && w.Form11->isVisible());
+        w.Form10->move(31, 42);
+        w.Form11->move(33, 690);
+        w.Form11->GrSpeedButton1->click();
+        ASSERT_TRUE(w.Form1->isVisible());
+        w.Form1->move(211, 152);
+        w.Form1->resize(820, 600);
+        w.Form1->MoreData1Click();
+        ASSERT_TRUE(w.Form_99->isVisible());
+        w.Form_99->move(603, 121);
+        w.Form_99->GrSpeedButton3->click();
+        ASSERT_TRUE(w.OKBottomDlg->isVisible());
+        // Opened from a window that stays on top, it stays on top too, above it.
+        EXPECT_TRUE(w.Form_99->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(w.OKBottomDlg->windowFlags() & Qt::WindowStaysOnTopHint);
+        w.OKBottomDlg->move(617, 135);
+        ASSERT_NE(w.Form1->geometry().topLeft(), w.Form1->pos());  // framed
+        closed = places(w);
+        w.Form1->close();
+    }
+    for (int start = 2; start <= 3; ++start) {
+        NoDeviceLink link;
+        testing::FakeEventPump pump;
+        ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+        ScopeProgram program(engine, env);
+        ScopeWindows& w = program.windows();
+        program.showMainWindow();
+        w.Form1->Timer3Timer();
+        w.Form1->Timer3Timer();
+        ASSERT_TRUE(engine.state().lifecycle.StartupFinished);
+        w.Form1->MoreData1Click();
+        w.Form_99->GrSpeedButton3->click();
+        const Places now = places(w);
+        for (const auto& [name, place] : closed) {
+            EXPECT_EQ(now.at(name).topLeft(), place.topLeft()) << name << ", start " << start;
+            if (name == "main") {
+                EXPECT_EQ(now.at(name).size(), place.size()) << start;
+            }
+        }
+        w.Form1->close();
+    }
+}
+
+/ A smaller build : no generator panel, circuit analyser, recorder, big screen,
+    remote control
+    // or waveform parameters, and texts of its own.
+    constexpr std::array<ProgramWindow, 8>
+        kSmallWindows{ProgramWindow::About,           ProgramWindow::HardwareSetup,
+                      ProgramWindow::NoHardware,      ProgramWindow::SamplingNotice,
+                      ProgramWindow::FileError,       ProgramWindow::CalibrationResults,
+                      ProgramWindow::CalibrationTime, ProgramWindow::ProbeWarning};
 
 const ModelProfile& smallBuild() {
     static const ModelProfile profile = [] {

@@ -216,24 +216,6 @@ TEST_P(SnapshotModels, ARowTheModelLacksLeavesTheTimeBase) {
         EXPECT_EQ(scope.engine.state().panel.TimeBaseCode, code);
 }
 
-TEST(SettingsSnapshot, RecallPassesThroughTheViewsInItsOrder) {
-    Scope scope;
-    recallSnapshot(IniText("[Device]\r\nFFT=1\r\n[FFT_Options]\r\nVectorAverage=1\r\n"
-                           "[FFT_Markers]\r\nMarkers_1=1\r\n"),
-                   scope.panel(), scope.engine.acquisition(), scope.hooks,
-                   RecallEntry::CommandLine);
-    std::vector<std::string> views;
-    for (const auto& c : scope.hooks.clicks)
-        if (c == "SpeedButton22Click" || c == "SpeedButton27Click" ||
-            c == "Rec.SpeedButton7Click" || c == "fft1Click" || c == "VectorAverage1Click" ||
-            c == "MarkersFFT1Click" || c == "OKRightDlg.OKBtnClick")
-            views.push_back(c);
-    EXPECT_EQ(views, (std::vector<std::string>{"SpeedButton22Click", "OKRightDlg.OKBtnClick",
-                                               "SpeedButton27Click", "Rec.SpeedButton7Click",
-                                               "MarkersFFT1Click", "VectorAverage1Click",
-                                               "SpeedButton22Click", "fft1Click"}));
-}
-
 // Whatever a snapshot holds, the recall presses no handler of the windows beside the panel that
 // is missing from the list the windows are checked against.
 TEST(SettingsSnapshot, EveryWindowHandlerTheRecallPressesIsListed) {

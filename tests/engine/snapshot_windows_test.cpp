@@ -284,6 +284,48 @@ TEST_F(SnapshotWindowsTest, EveryHandlerOfTheRecallIsPressedThroughTheWindows) {
     EXPECT_TRUE(warnings[0].contains(QStringLiteral("NoSuchItem1Click")));
 }
 
+// A recall passes through the other views (the recorder, the spectrum analyser, back to the
+// oscilloscope) and ends in the view the snapshot stored, with the spectrum options it stored,
+// from the menu and from the command line alike.
+TEST_F(SnapshotWindowsTest, ARecallPassesThroughTheViewsAndEndsInTheStoredOne) {
+    QTimer answer;  // the note "Vector Average" shows is answered at once
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    answer.start(0);
+    const auto item = [this](const char* name) {
+        QAction* a = form->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    };
+    const auto snapshot = [this](int on) {
+        const std::string v = on ? "1" : "0";
+        testing::writeFile(file, "[Device]\r\nFFT=" + v + "\r\n[FFT_Options]\r\nVectorAverage=" +
+                                     v + "\r\n[FFT_Markers]\r\nMarkers_1=" + v + "\r\n");
+    };
+    const auto& d = engine.state().display;
+    for (const bool commandLine : {false, true}) {
+        snapshot(1);
+        if (commandLine)
+            host().RecallSettings2(file.string());
+        else
+            host().RecallSettings1->trigger();
+        EXPECT_EQ(d.SpectrumMode, 1) << commandLine;
+        EXPECT_EQ(d.FftVectorAverage, 1) << commandLine;
+        EXPECT_TRUE(item("VectorAverage1")->isChecked()) << commandLine;
+        EXPECT_EQ(d.FftMarkerChoice, FftMarkerItem::Level) << commandLine;
+        EXPECT_TRUE(item("MarkersFFT1")->isChecked()) << commandLine;
+        EXPECT_FALSE(recorderWindow.isVisible()) << commandLine;
+
+        snapshot(0);
+        host().RecallSettings1->trigger();
+        EXPECT_EQ(d.SpectrumMode, 0) << commandLine;
+        EXPECT_EQ(d.FftVectorAverage, 0) << commandLine;
+        EXPECT_FALSE(item("MarkersFFT1")->isChecked()) << commandLine;
+    }
+    answer.stop();
+}
+
 TEST_F(SnapshotWindowsTest, BadGeneratorValuesTakeTheirDefaultsAndTheRecallCarriesOn) {
     form->SpeedButton25->click();  // "Function Generator"
     ASSERT_NE(windows.Form1_fgen, nullptr);

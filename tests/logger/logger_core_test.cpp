@@ -173,6 +173,20 @@ TEST(LoggerDataFiles, SaveDataKeepsEveryEntryAndOpensBackWithItsAnnotation) {
         EXPECT_EQ(read.annotation, state.annotation);
         EXPECT_EQ(q.core.pageEnd(), 1700);
         EXPECT_FALSE(q.core.nextEnabled());
+
+        // A file of another layout is refused whole: the screen keeps what it shows.
+        auto other = linesOf(file);
+        other[8] = "CH2:  32 = 1V";
+        std::ofstream(dir / "other.txt") << [&] {
+            std::string joined;
+            for (const auto& line : other) joined += line + "\r\n";
+            return joined;
+        }();
+        const auto shown = read.sampleData;
+        EXPECT_EQ(q.core.openData(dir / "other.txt"),
+                  "other.txt  is not a valid Recorder data file.");
+        EXPECT_EQ(read.sampleData, shown);
+        EXPECT_EQ(read.caption, " Recorder / Logger - s.txt");
     }
 }
 

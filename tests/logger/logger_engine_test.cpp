@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "logger/core/logger_engine.h"
@@ -312,6 +317,45 @@ TEST(LoggerEngine, AnAutosavedHourHoldsTheInputs) {
     std::string line;
     for (int i = 0; i < 13; ++i) std::getline(in, line);
     EXPECT_EQ(line, "0\t128\t26\t0\t255\t0.00\t15.059\t3.059\t0.000\t30.000\r");
+}
+
+// The disk fills during an autosave (a file-size limit in a child process): the autosave ends
+// with one message naming the file that keeps the rows, the recording goes on, and the file
+// opens with the rows written before the failure.
+TEST(LoggerEngine, AFullDiskEndsTheAutosaveButNotTheRecording) {
+    testing::TempDir dir;
+    const auto file = dir / "full.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20000, 20000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Rig rig;
+        rig.recorder.volts = {15, 3, 0, 30};
+        rig.engine.chooseAutosave(file);
+        rig.engine.runClick(true, rig.now);
+        rig.run(milliseconds(10000), milliseconds(100));
+        const bool ok = rig.state.recording && rig.state.samplesTaken > 900 &&
+                        rig.window.messages.size() == 1 &&
+                        rig.window.messages[0].find("full.txt.part") != std::string::npos &&
+                        rig.window.messages[0].find("keeps the rows") != std::string::npos &&
+                        !rig.engine.autosaving();
+        rig.engine.runClick(false, rig.now);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    auto read =
+        recorder::RecorderDataFile::read(recorder::loggerRecorderProfile(), dir / "full.txt.part");
+    ASSERT_TRUE(std::holds_alternative<recorder::RecorderFileRead>(read));
+    const auto& page = std::get<recorder::RecorderFileRead>(read).page;
+    EXPECT_GT(page.recorded, 200);
+    EXPECT_LT(page.recorded, 1000);
+    for (int i = 0; i < page.recorded; ++i) ASSERT_EQ(page.entries[0][i], 255 - 128) << i;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ double SimulatedDq710::input(double t) const {
 
 double SimulatedDq710::levelExact(double volts) const {
     const int row = rangeRow_;
-    const int errors = (row >= 0 ? rangeError[static_cast<std::size_t>(row)] : 0) +
+    const int errors = rangeError[static_cast<std::size_t>(row >= 0 ? row : gndErrorRow_)] +
                        timeBaseError[static_cast<std::size_t>(timeBaseClass())];
     const double offset = (offsetByte() - offsetZero - errors) * countsPerOffsetStep;
     const double signal =
@@ -169,7 +169,10 @@ void SimulatedDq710::latch() {
     const uint8_t gain = a & 0x0F;
     const auto& gains = model_ == Model::Dq710 ? kDq710Gains : kM4460Gains;
     int row = -2;
-    if (model_ == Model::Dq710 && (gain & 7) == 7) row = -1;
+    if (model_ == Model::Dq710 && (gain & 7) == 7) {
+        row = -1;
+        gndErrorRow_ = (gain & 8) ? 1 : 0;
+    }
     for (std::size_t i = 0; i < gains.size(); ++i) {
         if (gains[i] == gain) row = static_cast<int>(i);
     }

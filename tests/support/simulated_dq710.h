@@ -43,10 +43,11 @@ class SimulatedDq710 final : public ParallelPort {
     std::function<std::chrono::milliseconds()> clock;
 
     // The analog model.
-    Signal ch1;                        // default 0 V
-    double countsPerDiv = 32.0;        // ADC counts per division of the range
-    double countsPerOffsetStep = 1.0;  // ADC counts per step of the offset byte
-    int offsetZero = 128;              // offset byte giving level 128 at 0 V without errors
+    Signal ch1;                  // default 0 V
+    double countsPerDiv = 32.0;  // ADC counts per division of the range
+    // ADC counts per step of the offset byte: a larger byte gives a lower level.
+    double countsPerOffsetStep = -1.0;
+    int offsetZero = 128;  // offset byte giving level 128 at 0 V without errors
     // Extra offset steps the device needs per range (row 0 "3V" .. 5 "10mV") and per
     // time-base class (0 = 32 MS/s .. 6 = 800 S/s).
     std::array<int, 6> rangeError{};
@@ -106,6 +107,9 @@ class SimulatedDq710 final : public ParallelPort {
     uint16_t a_ = 0;
     uint16_t b_ = 0;
     int rangeRow_ = 1;
+    // On GND the amplifier's error is that of the range group the gain code's bit 3 keeps
+    // ("3V" or "1V").
+    int gndErrorRow_ = 0;
     std::vector<uint32_t> latches_;
     int captures_ = 0;
     int samplesRead_ = 0;

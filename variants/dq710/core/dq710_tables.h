@@ -56,6 +56,7 @@ struct Dq710Range {
 struct Dq710TimeBase {
     Dq710TimeBaseId id;
     std::string_view caption;
+    int32_t timeDiv10ns;           // the time per division in 10 ns
     std::string_view spanCaption;  // the spectrum span button the row also serves, or empty
     uint8_t timeBaseCode;
     int32_t timeValue;  // sample period in 1.25 ns: rate = 800000000 / timeValue
@@ -76,27 +77,38 @@ inline constexpr std::array<Dq710Range, 6> kDq710Ranges{{
 
 // Slowest first.
 inline constexpr std::array<Dq710TimeBase, 19> kDq710TimeBases{{
-    {Dq710TimeBaseId::T100ms, "100ms", "400Hz", 64, 1000000, "800S/s", 5, Dq710TimeBaseOffset::None,
+    {Dq710TimeBaseId::T100ms, "100ms", 10000000, "400Hz", 64, 1000000, "800S/s", 5,
+     Dq710TimeBaseOffset::None, 3},
+    {Dq710TimeBaseId::T40ms, "40ms", 4000000, "", 65, 1000000, "800S/s", 2,
+     Dq710TimeBaseOffset::None, 3},
+    {Dq710TimeBaseId::T20ms, "20ms", 2000000, "4kHz", 66, 100000, "8kS/s", 10,
+     Dq710TimeBaseOffset::None, 3},
+    {Dq710TimeBaseId::T10ms, "10ms", 1000000, "", 80, 100000, "8kS/s", 5, Dq710TimeBaseOffset::None,
      3},
-    {Dq710TimeBaseId::T40ms, "40ms", "", 65, 1000000, "800S/s", 2, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T20ms, "20ms", "4kHz", 66, 100000, "8kS/s", 10, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T10ms, "10ms", "", 80, 100000, "8kS/s", 5, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T4ms, "4ms", "", 81, 100000, "8kS/s", 2, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T2ms, "2ms", "40kHz", 82, 10000, "80kS/s", 10, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T1ms, "1ms", "", 88, 10000, "80kS/s", 5, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T04ms, "0.4ms", "", 89, 10000, "80kS/s", 2, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T02ms, "0.2ms", "0.4MHz", 90, 1000, "800kS/s", 10, Dq710TimeBaseOffset::None,
+    {Dq710TimeBaseId::T4ms, "4ms", 400000, "", 81, 100000, "8kS/s", 2, Dq710TimeBaseOffset::None,
      3},
-    {Dq710TimeBaseId::T01ms, "0.1ms", "", 92, 1000, "800kS/s", 5, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T40us, "40us", "", 93, 1000, "800kS/s", 2, Dq710TimeBaseOffset::None, 3},
-    {Dq710TimeBaseId::T20us, "20us", "4MHz", 94, 100, "8MS/s", 10, Dq710TimeBaseOffset::F20us, 3},
-    {Dq710TimeBaseId::T10us, "10us", "8MHz", 32, 50, "16MS/s", 10, Dq710TimeBaseOffset::F10us, 3},
-    {Dq710TimeBaseId::T4us, "4us", "16MHz", 0, 25, "32MS/s", 8, Dq710TimeBaseOffset::F4us, 3},
-    {Dq710TimeBaseId::T2us, "2us", "", 0, 25, "32MS/s", 4, Dq710TimeBaseOffset::F4us, 3},
-    {Dq710TimeBaseId::T1us, "1us", "", 0, 25, "32MS/s", 2, Dq710TimeBaseOffset::F4us, 3},
-    {Dq710TimeBaseId::T04us, "0.4us", "", 0, 25, "32MS/s", 1, Dq710TimeBaseOffset::F4us, 3},
-    {Dq710TimeBaseId::T02us, "0.2us", "", 0, 25, "32MS/s", 1, Dq710TimeBaseOffset::F4us, 5},
-    {Dq710TimeBaseId::T01us, "0.1us", "", 0, 25, "32MS/s", 1, Dq710TimeBaseOffset::F4us, 10},
+    {Dq710TimeBaseId::T2ms, "2ms", 200000, "40kHz", 82, 10000, "80kS/s", 10,
+     Dq710TimeBaseOffset::None, 3},
+    {Dq710TimeBaseId::T1ms, "1ms", 100000, "", 88, 10000, "80kS/s", 5, Dq710TimeBaseOffset::None,
+     3},
+    {Dq710TimeBaseId::T04ms, "0.4ms", 40000, "", 89, 10000, "80kS/s", 2, Dq710TimeBaseOffset::None,
+     3},
+    {Dq710TimeBaseId::T02ms, "0.2ms", 20000, "0.4MHz", 90, 1000, "800kS/s", 10,
+     Dq710TimeBaseOffset::None, 3},
+    {Dq710TimeBaseId::T01ms, "0.1ms", 10000, "", 92, 1000, "800kS/s", 5, Dq710TimeBaseOffset::None,
+     3},
+    {Dq710TimeBaseId::T40us, "40us", 4000, "", 93, 1000, "800kS/s", 2, Dq710TimeBaseOffset::None,
+     3},
+    {Dq710TimeBaseId::T20us, "20us", 2000, "4MHz", 94, 100, "8MS/s", 10, Dq710TimeBaseOffset::F20us,
+     3},
+    {Dq710TimeBaseId::T10us, "10us", 1000, "8MHz", 32, 50, "16MS/s", 10, Dq710TimeBaseOffset::F10us,
+     3},
+    {Dq710TimeBaseId::T4us, "4us", 400, "16MHz", 0, 25, "32MS/s", 8, Dq710TimeBaseOffset::F4us, 3},
+    {Dq710TimeBaseId::T2us, "2us", 200, "", 0, 25, "32MS/s", 4, Dq710TimeBaseOffset::F4us, 3},
+    {Dq710TimeBaseId::T1us, "1us", 100, "", 0, 25, "32MS/s", 2, Dq710TimeBaseOffset::F4us, 3},
+    {Dq710TimeBaseId::T04us, "0.4us", 40, "", 0, 25, "32MS/s", 1, Dq710TimeBaseOffset::F4us, 3},
+    {Dq710TimeBaseId::T02us, "0.2us", 20, "", 0, 25, "32MS/s", 1, Dq710TimeBaseOffset::F4us, 5},
+    {Dq710TimeBaseId::T01us, "0.1us", 10, "", 0, 25, "32MS/s", 1, Dq710TimeBaseOffset::F4us, 10},
 }};
 
 constexpr std::optional<Dq710Range> dq710Range(uint8_t code) {
