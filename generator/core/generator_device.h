@@ -102,6 +102,8 @@ class GeneratorDevice {
     // The Fine Tune window's amplitude slider position of the stored gain, and the gain the
     // slider's position sets.
     virtual int fineTuneGainPosition() const = 0;
+    // The entries of one period of the output table, for the preview.
+    virtual int previewPeriodEntries() const { return kDeviceTableEntries; }
     virtual void setFineTuneGain(int position) = 0;
 };
 

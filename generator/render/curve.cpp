@@ -31,7 +31,8 @@ double previewY(const GeneratorState& state, double v, int height) {
     return s * level / 255.0 * height / 2.0 - height / 2.0 * offset / 255.0 + height / 2.0;
 }
 
-QImage Curve(const GeneratorState& state) {
+QImage Curve(const GeneratorState& state, int periodEntries) {
+    periodEntries = std::clamp(periodEntries, 1, kTableEntries);
     const int w = kPreviewWidth, h = kPreviewHeight;
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -45,8 +46,7 @@ QImage Curve(const GeneratorState& state) {
     const int32_t waveform = state.GenWaveform;
     QPolygonF line;
     if (is(waveform, GenWaveformCode::Square) || is(waveform, GenWaveformCode::Triangle)) {
-        const auto [lo, hi] =
-            std::minmax_element(table.begin(), table.begin() + kDeviceTableEntries);
+        const auto [lo, hi] = std::minmax_element(table.begin(), table.begin() + periodEntries);
         double top = previewY(state, *lo), bottom = previewY(state, *hi);
         if (top > bottom) std::swap(top, bottom);
         if (state.GenPeakOffset) std::swap(top, bottom);
@@ -77,7 +77,7 @@ QImage Curve(const GeneratorState& state) {
         }
     } else if (waveform != 0) {
         for (int x = 0; x < w; ++x) {
-            const int at = std::min(kTableEntries - 1, x * kDeviceTableEntries * 2 / w);
+            const int at = std::min(kTableEntries - 1, x * periodEntries * 2 / w);
             line << QPointF(x, previewY(state, table[at]));
         }
     }

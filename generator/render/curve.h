@@ -14,6 +14,8 @@ inline constexpr int kPreviewHeight = 128;
 // The y of table value `v` at the state's amplitude range and offset.
 double previewY(const GeneratorState& state, double v, int height = kPreviewHeight);
 
-QImage Curve(const GeneratorState& state);
+// `periodEntries`: the table entries of one period of a periodic waveform (the USB generator's
+// 8192; a parallel-port generator's N / K), two of which span the width.
+QImage Curve(const GeneratorState& state, int periodEntries = kDeviceTableEntries);
 
 }  // namespace vaskoria

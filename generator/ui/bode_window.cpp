@@ -794,7 +794,7 @@ void TBode_plot::copyData() {
 void TBode_plot::Help1Click() {
     if (!programDir) return;
     const QString error =
-        openHelpFile(programDir(), "DGU7700.chm", openDocument ? openDocument : desktopOpener());
+        openHelpFile(programDir(), helpFile, openDocument ? openDocument : desktopOpener());
     if (!error.isEmpty()) info(QStringLiteral("Help"), error);
 }
 

@@ -56,6 +56,8 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     std::function<std::filesystem::path()> programDir;
     // Opens the help file by absolute path (the desktop's viewer when unset).
     std::function<bool(const std::filesystem::path& file)> openDocument;
+    // The help file of the generator panel the analyser runs with.
+    std::string helpFile = "DGU7700.chm";
     // Messages (a box unless a test catches them).
     std::function<void(const QString& title, const QString& text)> message;
 

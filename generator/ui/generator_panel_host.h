@@ -56,6 +56,8 @@ class GeneratorPanelHost final {
     // The panel's operations, null before the panel is made.
     GeneratorPanelPort* panel() const;
     GeneratorState& state() { return *state_; }
+    // The panel of the generator the program chose, once the panel is made.
+    const GeneratorProfile* profile() const { return device_ ? &device_->profile() : nullptr; }
 
     // The two that the scope's menus and close call whether or not the panel exists.
     void setMenuItemEnabled(GeneratorPanelPort::MenuItem item, bool enabled);

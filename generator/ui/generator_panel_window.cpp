@@ -669,7 +669,7 @@ void TForm1_fgen::setPanelEnabled(bool enabled) {
 }
 
 void TForm1_fgen::redrawPreview() {
-    preview->setPixmap(QPixmap::fromImage(Curve(state_)));
+    preview->setPixmap(QPixmap::fromImage(Curve(state_, device_.previewPeriodEntries())));
 }
 
 std::optional<std::filesystem::path> TForm1_fgen::chooseLibraryFile(

@@ -109,6 +109,8 @@ void TForm1::createGeneratorPanel() {
     windows_.Form1_fgen = generatorHost().create(GeneratorPanelWindows{
         windows_.BtnBottomDlg1_fgen, windows_.AboutBox_fgen, windows_.BtnBottomDlg_fgen,
         windows_.Form900, engine_.state().folders.UserDataFolder, windows_.Wave_editor1});
+    if (TBode_plot* bode = windows_.Bode_plot; bode && generatorHost().profile())
+        bode->helpFile = generatorHost().profile()->helpFile;
     // The handle deletes the panel when the main window goes first.
     connect(windows_.Form1_fgen, &QObject::destroyed, this,
             [&windows = windows_] { windows.Form1_fgen = nullptr; });

@@ -122,8 +122,12 @@ TEST_F(Dqu7700Program, GeneratorOnlyLoadsTheSnapshotsSineAndClosesWithTheOutputO
                "0\r\n"))
         GTEST_SKIP() << "program not built";
     ASSERT_TRUE(waitFor([] { return findWindow(kTitle); }, 60s)) << log();
-    // The snapshot's offset starts the panel's one-second apply timer; its load follows.
-    std::this_thread::sleep_for(4s);
+    // The sine button loads the table at the panel's 5 Vpp; the snapshot's offset then starts
+    // the one-second apply timer, whose load has the snapshot's 2 Vpp.
+    ASSERT_TRUE(waitFor(
+        [this] { return testing::readPpdevShimReport(report()).number("loads") >= 2; }, 60s))
+        << log();
+    std::this_thread::sleep_for(300ms);
     const std::optional<int> status = closeProgram();
     ASSERT_TRUE(status) << log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << log();

@@ -225,6 +225,26 @@ TEST_F(LptWindow, AnOffsetApplyAfterNewValuesLoadsTheirTable) {
     EXPECT_EQ(32769 - sim.words().startField(), 6400);  // 500 Hz at the "1k" clock
 }
 
+// The preview draws two periods of the table across its width, a period being N / K entries.
+TEST_F(LptWindow, ThePreviewShowsTwoPeriods) {
+    open();
+    window->SpeedButton10->click();  // 1 kHz: N 3200, K 1
+    const QImage image = window->preview->pixmap().toImage();
+    ASSERT_FALSE(image.isNull());
+    int crossings = 0, previous = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int y = -1;
+        for (int row = 0; row < image.height() && y < 0; ++row)
+            if (image.pixelColor(x, row) == QColor(Qt::blue)) y = row;
+        if (y < 0) continue;
+        const int side = y < image.height() / 2 ? -1 : 1;
+        if (previous != 0 && side != previous) ++crossings;
+        previous = side;
+    }
+    EXPECT_GE(crossings, 3);
+    EXPECT_LE(crossings, 4);
+}
+
 TEST_F(LptWindow, DutyCycleIsInWholePercentFromTenToNinety) {
     open();
     window->SpeedButton11->click();  // square shows the duty controls

@@ -3,8 +3,9 @@
 // VASKORIA_PPDEV_SHIM_BASE, default 0x378) and the device /dev/parport0, whose register ioctls
 // go to a simulated DG71/M4419 generator. Every other file and ioctl passes to the system.
 //
-// What the generator received is written to the file named by VASKORIA_PPDEV_SHIM_REPORT each
-// time the port is closed and when the program ends, one "key=value" a line (see
+// What the generator received is written to the file named by VASKORIA_PPDEV_SHIM_REPORT after
+// each complete load, each time the port is closed and when the program ends, one "key=value" a
+// line (see
 // tests/support/ppdev_shim.h).
 
 #include <dlfcn.h>
@@ -40,6 +41,7 @@ struct Shim {
     int opens = 0;
     int claims = 0;
     int accesses = 0;
+    int reportedLoads = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
     Shim() {
@@ -208,6 +210,10 @@ int ioctl(int fd, unsigned long request, ...) {
                     return 0;
                 case PPWCONTROL:
                     s.generator.writeControl(*byte);
+                    if (s.generator.loads() != s.reportedLoads) {
+                        s.reportedLoads = s.generator.loads();
+                        s.report();
+                    }
                     return 0;
                 case PPRCONTROL:
                     *byte = s.generator.readControl();

@@ -158,6 +158,11 @@ bool LptGeneratorDevice::readSweepEntries(std::string& start, std::string& stop,
     return true;
 }
 
+int LptGeneratorDevice::previewPeriodEntries() const {
+    const int32_t n = std::clamp(lpt_.GenSampleCount, 1, kLptMemoryEntries);
+    return std::max(1, n / std::max(1, lpt_.GenPeriodCount));
+}
+
 int LptGeneratorDevice::fineTuneGainPosition() const {
     return std::clamp(vaskoria::fineTuneGainPosition(lpt_.GenGainFactor), 0,
                       kProfile.fineTuneGain.positions);

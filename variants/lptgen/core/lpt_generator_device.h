@@ -55,6 +55,8 @@ class LptGeneratorDevice final : public GeneratorDevice,
     const char* rangeSelected(const GenRangeRow& row) override;
     bool readSweepEntries(std::string& start, std::string& stop, bool unitIsKHz) override;
     int fineTuneGainPosition() const override;
+    // One period is N / K entries of the table.
+    int previewPeriodEntries() const override;
     void setFineTuneGain(int position) override;
 
     // PhaseSearchPort: a pass of the phase search.
