@@ -151,14 +151,12 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
     }
 }
 
-/ A smaller build : no generator panel, circuit analyser, recorder, big screen,
-    remote control
-    // or waveform parameters, and texts of its own.
-    constexpr std::array<ProgramWindow, 8>
-        kSmallWindows{ProgramWindow::About,           ProgramWindow::HardwareSetup,
-                      ProgramWindow::NoHardware,      ProgramWindow::SamplingNotice,
-                      ProgramWindow::FileError,       ProgramWindow::CalibrationResults,
-                      ProgramWindow::CalibrationTime, ProgramWindow::ProbeWarning};
+// A smaller build: no generator panel, circuit analyser, recorder, big screen, remote control
+// or waveform parameters, and texts of its own.
+constexpr std::array<ProgramWindow, 8> kSmallWindows{
+    ProgramWindow::About,           ProgramWindow::HardwareSetup, ProgramWindow::NoHardware,
+    ProgramWindow::SamplingNotice,  ProgramWindow::FileError,     ProgramWindow::CalibrationResults,
+    ProgramWindow::CalibrationTime, ProgramWindow::ProbeWarning};
 
 const ModelProfile& smallBuild() {
     static const ModelProfile profile = [] {
