@@ -43,6 +43,11 @@ struct ModelProfile {
     // their press. A real-time row without an index reports none.
     std::span<const TimeBaseId> remoteTimeBases;
     int remoteFirstGigasampleIndex = 0;
+    // The remote-control block this model serves, the interpreter's period and whether each
+    // tick reports the panel in the block's status words.
+    std::string_view remoteBlock = "ShareDQUData";
+    int remoteTickMs = 10;
+    bool remoteStatusWords = true;
 
     // Run's pace: the read-outs are refreshed on every capture slower than this time/div (in
     // 10 ns; on every 6th below it), and "Waiting for trigger" returns after this many

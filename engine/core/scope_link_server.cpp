@@ -101,9 +101,11 @@ void ScopeLinkServer::tick() {
     int32_t argument = block_.word(Block::kArgument);
     int32_t sequence = block_.word(Block::kSequence);
 
-    const auto status = scopeLinkStatus(panel_.state(), model_);
-    for (std::size_t i = 0; i < status.size(); ++i)
-        block_.setWord(Block::kFirstStatus + i, status[i]);
+    if (model_.remoteStatusWords) {
+        const auto status = scopeLinkStatus(panel_.state(), model_);
+        for (std::size_t i = 0; i < status.size(); ++i)
+            block_.setWord(Block::kFirstStatus + i, status[i]);
+    }
 
     if (panel_.holdCommands()) return;
     while (code != Block::Cmd::kNone && !block_.compareExchangeWord(Block::kCommand, code, 0)) {

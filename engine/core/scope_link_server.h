@@ -1,8 +1,9 @@
 #pragma once
-// The remote-control interpreter of "ShareDQUData": on each 10 ms tick it reports the front
-// panel's settings in the status words, takes at most one command from word 0 and presses the
-// matching front-panel control exactly as a click would. The status words of a tick show the
-// panel as it was before that tick's command.
+// The remote-control interpreter of the model's block ("ShareDQUData", "ShareDQ730Data"): on
+// each tick it reports the front panel's settings in the status words (where the model's block
+// has them), takes at most one command from word 0 and presses the matching front-panel control
+// exactly as a click would. The status words of a tick show the panel as it was before that
+// tick's command.
 
 #include <array>
 #include <cstdint>

@@ -8,6 +8,12 @@ SharedBlocks::Names SharedBlocks::programNames() {
     return {TGenLinkBlock::kName, TSharedCapture::kName, TScopeLinkBlock::kName};
 }
 
+SharedBlocks::Names SharedBlocks::programNames(std::string_view scopeLink) {
+    Names names = programNames();
+    names.scopeLink = std::string(scopeLink);
+    return names;
+}
+
 SharedBlocks SharedBlocks::open(const Names& names) {
     SharedBlocks blocks;
     blocks.GenLinkView = SharedBlock::openOrCreate(names.genLink, TGenLinkBlock::kBytes);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/shared_block.h"
 
@@ -24,6 +25,9 @@ struct SharedBlocks {
         std::string scopeLink;
     };
     static Names programNames();
+    // The same with the remote-control block of a model that serves another one
+    // ("ShareDQ730Data").
+    static Names programNames(std::string_view scopeLink);
 
     // Throws SharedBlockError ("Error creating memory mapped file") when a block cannot be
     // created or mapped; the program then stops before any window exists.

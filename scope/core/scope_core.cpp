@@ -260,7 +260,7 @@ const ScopeWindowPort& ScopeCore::window(const char* operation) const {
 }
 
 void ScopeCore::openSharedBlocks() {
-    sharedBlocks_ = SharedBlocks::open();
+    sharedBlocks_ = SharedBlocks::open(SharedBlocks::programNames(profile_.remoteBlock));
     capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, profile_, state_, captureBuffers_);
     acquisition_.addView(*capturePublisher_);
 }
@@ -449,8 +449,8 @@ void ScopeCore::stepPositionSlider(int channel, int step) {
 }
 
 void ScopeCore::pressOneVoltPerDiv(int channel) {
-    constexpr uint8_t kOneVoltPerDiv = 27;
-    if (channel == 1 || channel == 2) frontPanel_.pressRange(channel, kOneVoltPerDiv);
+    // The model's start-up range: "1V" on the DQU7700, "5V" on the DQ730.
+    if (channel == 1 || channel == 2) frontPanel_.pressRange(channel, profile_.defaultVoltsDivCode);
 }
 
 void ScopeCore::pressOneMillisecondPerDiv() {

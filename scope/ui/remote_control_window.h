@@ -1,7 +1,7 @@
 #pragma once
-// "DQ-I/O": the small, minimised window that serves the "ShareDQUData" block. Its 10 ms
-// timer FastTimer1 runs the remote-control interpreter from the window's creation until it is
-// asked to close.
+// "DQ-I/O": the small, minimised window that serves the model's remote-control block. Its
+// timer FastTimer1 (10 ms; the model's period once serving starts) runs the remote-control
+// interpreter from the window's creation until it is asked to close.
 
 #include <QMainWindow>
 

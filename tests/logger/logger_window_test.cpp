@@ -140,6 +140,14 @@ TEST(LoggerWindow, MarkersAreDraggedAndReadOut) {
         marked += image.pixel(kOriginX + 80, y) == markerColour;
     EXPECT_GT(marked, 60);
     EXPECT_LT(marked, 250);  // dotted
+    // CH1 off: the voltage markers take CH2's pen, the read-out CH2's range.
+    rig.onBox(0)->setChecked(false);
+    const QRgb ch2Pen = rgb(drawnColor(LoggerPens::defaults().channel[1], s.colors.background));
+    int ch2Marked = 0;
+    for (int x = kOriginX + 100; x < kOriginX + 500; ++x)
+        ch2Marked += rig.window.screenImage().pixel(x, m.v2) == ch2Pen;
+    EXPECT_GT(ch2Marked, 100);
+    EXPECT_EQ(m.voltText, "dV: 26.25V");  // CH2 is at 30 V too
     // The other item unchecks this one; switching off hides the markers.
     rig.window.action("&Markers  dV && t")->trigger();
     EXPECT_FALSE(rig.window.action("M&arkers  dV && dt")->isChecked());

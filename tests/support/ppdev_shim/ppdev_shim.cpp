@@ -7,6 +7,9 @@
 // each complete load, each time the port is closed and when the program ends, one "key=value" a
 // line (see
 // tests/support/ppdev_shim.h).
+//
+// With VASKORIA_PPDEV_SHIM_DEVICE=dq730 the port holds a simulated DQ730 oscilloscope instead,
+// with a 1 kHz sine of 1 V amplitude on CH1; its report says what it was told.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -20,14 +23,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 
+#include "tests/support/simulated_dq730.h"
 #include "tests/support/simulated_parallel_generator.h"
 
 namespace {
 
+using vaskoria::testing::SimulatedDq730;
 using vaskoria::testing::SimulatedParallelGenerator;
 
 constexpr const char* kBaseAddrFile = "/proc/sys/dev/parport/parport0/base-addr";
@@ -37,18 +44,57 @@ constexpr const char* kDevice = "/dev/parport0";
 struct Shim {
     std::mutex mutex;
     SimulatedParallelGenerator generator;
+    SimulatedDq730 scope;
+    bool dq730 = false;
     int fd = -1;
     int opens = 0;
     int claims = 0;
     int accesses = 0;
     int reportedLoads = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastAccess = start;
+    std::chrono::nanoseconds pauses{0};
 
     Shim() {
-        generator.setClock([this] {
+        auto clock = [this] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start);
-        });
+        };
+        generator.setClock(clock);
+        const char* device = getenv("VASKORIA_PPDEV_SHIM_DEVICE");
+        dq730 = device && strcmp(device, "dq730") == 0;
+        // The oscilloscope's time is its port accesses (one microsecond each) plus the pauses
+        // of the program between them longer than 5 ms (its timers): a tight loop of the
+        // program (a poll, a read) sees no jump of the wall clock, whatever the load of the
+        // machine, and the time the simulator itself takes is no time of the instrument.
+        scope.clock = [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(pauses);
+        };
+        scope.ch1 = [](double t) { return std::sin(2 * 3.141592653589793 * 1000 * t); };
+    }
+
+    vaskoria::ParallelPort& device() {
+        if (!dq730) return generator;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastAccess > std::chrono::milliseconds(5)) pauses += now - lastAccess;
+        return scope;
+    }
+    // After each access: the program's pause starts now.
+    struct AccessEnd {
+        Shim& shim;
+        ~AccessEnd() { shim.lastAccess = std::chrono::steady_clock::now(); }
+    };
+
+    void reportScope(const std::function<void(const std::string&, const std::string&)>& line) {
+        line("device", "dq730");
+        line("latches", std::to_string(scope.latches()));
+        line("dac_loads", std::to_string(scope.dacLoads()));
+        line("power_pulses", std::to_string(scope.powerPulses()));
+        line("captures", std::to_string(scope.captures()));
+        line("pairs_read", std::to_string(scope.pairsRead()));
+        line("word0", std::to_string(scope.word0()));
+        line("word1", std::to_string(scope.word1()));
+        for (const auto& fault : scope.faults()) line("fault", fault);
     }
 
     void report() {
@@ -61,6 +107,11 @@ struct Shim {
         line("opens", std::to_string(opens));
         line("claims", std::to_string(claims));
         line("accesses", std::to_string(accesses));
+        if (dq730) {
+            reportScope(line);
+            write(text, path);
+            return;
+        }
         line("loads", std::to_string(generator.loads()));
         line("word_updates", std::to_string(generator.wordUpdates()));
         line("stops", std::to_string(generator.stops()));
@@ -72,6 +123,10 @@ struct Shim {
         std::string samples;
         for (uint8_t s : generator.signal()) samples += std::to_string(s) + ",";
         line("signal", samples);
+        write(text, path);
+    }
+
+    static void write(const std::string& text, const char* path) {
         // Written whole under a new name and renamed, so a reader never sees half a report.
         const std::string partial = std::string(path) + ".partial";
         FILE* file = fopen(partial.c_str(), "w");
@@ -197,6 +252,7 @@ int ioctl(int fd, unsigned long request, ...) {
         std::lock_guard lock(s.mutex);
         if (fd >= 0 && fd == s.fd) {
             auto* byte = static_cast<unsigned char*>(argument);
+            const Shim::AccessEnd end{s};
             ++s.accesses;
             switch (request) {
                 case PPEXCL:
@@ -206,20 +262,20 @@ int ioctl(int fd, unsigned long request, ...) {
                     ++s.claims;
                     return 0;
                 case PPWDATA:
-                    s.generator.writeData(*byte);
+                    s.device().writeData(*byte);
                     return 0;
                 case PPWCONTROL:
-                    s.generator.writeControl(*byte);
-                    if (s.generator.loads() != s.reportedLoads) {
+                    s.device().writeControl(*byte);
+                    if (!s.dq730 && s.generator.loads() != s.reportedLoads) {
                         s.reportedLoads = s.generator.loads();
                         s.report();
                     }
                     return 0;
                 case PPRCONTROL:
-                    *byte = s.generator.readControl();
+                    *byte = s.device().readControl();
                     return 0;
                 case PPRSTATUS:
-                    *byte = s.generator.readStatus();
+                    *byte = s.device().readStatus();
                     return 0;
                 default:
                     errno = EINVAL;

@@ -9,7 +9,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/core/capture_frame.h"
 #include "engine/core/scope_device.h"
@@ -33,7 +35,8 @@ class Dq730ScopeDevice final : public ScopeDevice {
 
     // The presence test: settle, power pulse, the panel's settings, reset; then the ready bit
     // must fall and rise again within kDq730PresencePolls polls in all.
-    bool findInstrument() override { return presenceTest(); }
+    // The family's connection runs first (the port opened); false from it is no instrument.
+    bool findInstrument() override { return (!connect_ || connect_()) && presenceTest(); }
     int configure() override { return 0; }  // the instrument holds no configuration
     bool anyDeviceAttached() override { return true; }
 
@@ -58,6 +61,7 @@ class Dq730ScopeDevice final : public ScopeDevice {
     uint8_t readTrigg();  // 0 or 16
 
     Dq730Bits& bits() { return bits_; }
+    void setConnection(std::function<bool()> connect) { connect_ = std::move(connect); }
 
   private:
     ControlInputs inputs() const;
@@ -68,6 +72,7 @@ class Dq730ScopeDevice final : public ScopeDevice {
     EventPump& pump_;
     Dq730Bits bits_;
     std::array<uint8_t, kRecordBytes> record_{};
+    std::function<bool()> connect_;
 };
 
 }  // namespace vaskoria

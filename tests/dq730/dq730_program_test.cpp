@@ -1,0 +1,228 @@
+// The DQ730 program assembled as apps/DQ730DG assembles it: the DQ730 profile, the DQ730
+// family over the simulated instrument, the real main window headless and its "DQ-I/O" server.
+// The start finds the instrument through the family, the remote block "ShareDQ730Data" speaks
+// in the DQ730's indexes every 100 ms without status words, a Run capture reaches
+// "ShareDSOData", the close sends the power-off pulse; demo mode opens no port.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+
+#include "engine/core/scope_state.h"
+#include "platform/core/link_blocks.h"
+#include "platform/core/shared_block.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/main_window.h"
+#include "scope/ui/remote_control_window.h"
+#include "scope/ui/scope_windows.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
+#include "tests/support/recording_parallel_port.h"
+#include "tests/support/runtime_dir.h"
+#include "tests/support/simulated_dq730.h"
+#include "tests/support/temp_dir.h"
+#include "variants/dq730/core/dq730_back_end.h"
+#include "variants/dq730/core/dq730_profile.h"
+
+namespace vaskoria {
+namespace {
+
+using Link = TScopeLinkBlock;
+using Capture = TSharedCapture;
+
+// The port's opening as the ppdev connection does it, counted.
+class CountingConnection final : public Dq730ConnectionPort {
+  public:
+    std::optional<std::string> open(ScopeState& state) override {
+        ++opens;
+        if (state.flags.DemoMode) return std::nullopt;
+        if (failure) return failure;
+        open_ = true;
+        return std::nullopt;
+    }
+    bool isOpen() const override { return open_; }
+
+    int opens = 0;
+    std::optional<std::string> failure;
+
+  private:
+    bool open_ = false;
+};
+
+class Dq730Program : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
+
+    Dq730Program() {
+        environment = testing::headlessEnvironment(dir.path());
+        pump.step = std::chrono::milliseconds(1);
+        sim.clock = [this] { return pump.now; };
+        sim.ch1 = [](double t) { return 1.0 * std::sin(2 * std::numbers::pi * 1000 * t); };
+    }
+
+    void start(bool demo) {
+        std::ofstream(environment.settingsDir / "Oskira.ini")
+            << "[Hardware]\nDemoMode=" << (demo ? 1 : 0) << "\n[Menu_730]\nHWdialog=0\n";
+        engine.openSharedBlocks();
+        windows.Formx1 = &formx1;
+        form = std::make_unique<testing::QuietMainWindow>(engine, windows, environment);
+        form->Timer3Timer();  // the start-up's two steps
+        form->Timer3Timer();
+    }
+
+    SharedBlock& link() { return *engine.sharedBlocks()->ScopeLinkView; }
+    void send(int32_t code, int32_t argument) {
+        link().setWord(Link::kArgument, argument);
+        link().setWord(Link::kCommand, code);
+        formx1.FastTimer1Timer();
+    }
+    // The Run timer every 20 ms of simulated time.
+    void runTicks(int n) {
+        for (int i = 0; i < n && engine.state().acquisition.FastTimer1Enabled; ++i) {
+            pump.now += std::chrono::milliseconds(20);
+            engine.acquisition().FastTimer1Timer();
+        }
+    }
+
+    testing::RuntimeDir runtime;
+    testing::TempDir dir;
+    testing::FakeEventPump pump;
+    testing::SimulatedDq730 sim;
+    testing::RecordingParallelPort port{sim};
+    CountingConnection connection;
+    ScopeCore engine{dq730ScopeBackEnd(port, connection), pump, dq730Profile()};
+    TFormx1 formx1;
+    ScopeWindows windows;
+    StartupEnvironment environment;
+    std::unique_ptr<testing::QuietMainWindow> form;
+};
+
+TEST_F(Dq730Program, StartFindsTheInstrumentAndTheCloseEndsWithThePowerOffPulse) {
+    start(false);
+    const auto& s = engine.state();
+    EXPECT_EQ(connection.opens, 1);
+    EXPECT_EQ(s.lifecycle.DeviceMissing, 0);
+    EXPECT_EQ(s.flags.DemoMode, 0);
+    EXPECT_EQ(form->noHardwareResponses, 0);
+    // After the presence test: "5V" on both channels and "1ms".
+    EXPECT_EQ(s.panel.Ch1VoltsDivCode, 11);
+    EXPECT_EQ(s.panel.Ch2VoltsDivCode, 11);
+    EXPECT_EQ(s.panel.TimeBaseCode, 82);
+    const int pulses = sim.powerPulses();
+
+    // Closing while Run is on stops it before the pulse.
+    engine.SpeedButtonRunClick(true);
+    runTicks(3);
+    form->close();
+    EXPECT_EQ(sim.powerPulses(), pulses + 1);
+    EXPECT_NE(sim.word0() & 0x80, 0) << "word 0 bit 7: power off";
+    EXPECT_TRUE(sim.faults().empty());
+}
+
+TEST_F(Dq730Program, APortThatCannotBeHadIsReportedAndTheProgramRunsOnInDemoMode) {
+    connection.failure = "/dev/parport0: Permission denied.";
+    // The error box is modal: read and close it.
+    std::string shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text().toStdString();
+            box->accept();
+        }
+    });
+    closer.start(0);
+    start(false);
+    closer.stop();
+    EXPECT_EQ(shown, *connection.failure);
+    EXPECT_EQ(connection.opens, 1);
+    EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    EXPECT_EQ(sim.latches(), 0);
+    form->close();
+    EXPECT_EQ(sim.powerPulses(), 0);
+}
+
+TEST_F(Dq730Program, DemoModeOpensNoPortAndTouchesNoRegister) {
+    start(true);
+    engine.SpeedButtonRunClick(true);
+    runTicks(5);
+    engine.SpeedButtonRunClick(false);
+    form->close();
+    EXPECT_EQ(connection.opens, 0);
+    EXPECT_EQ(sim.latches() + sim.dacLoads() + sim.powerPulses(), 0);
+    EXPECT_TRUE(port.log().empty());
+}
+
+TEST_F(Dq730Program, TheRemoteBlockSpeaksInTheDq730IndexesWithoutStatusWords) {
+    start(false);
+    // The block of this model, served every 100 ms.
+    auto client = SharedBlock::openOrCreate("ShareDQ730Data", Link::kBytes);
+    EXPECT_EQ(formx1.FastTimer1->interval(), 100);
+    for (std::size_t w = Link::kFirstStatus; w <= Link::kLastStatus; ++w)
+        client->setWord(w, 0x5A5A);
+
+    const auto& panel = engine.state().panel;
+    struct Case {
+        int32_t code, argument;
+        uint8_t ch1, ch2, timeBase;  // the codes after the command
+    };
+    // "0.5V" is index 3 (code 13), "5mV" 7 (code 6), "10us" 12 (code 32), "100ms" 0 (code
+    // 93); 8 and 15 are outside the DQ730's indexes and press nothing.
+    const Case cases[] = {
+        {Link::Cmd::kCh1VoltsDiv, 3, 13, 0, 0}, {Link::Cmd::kCh2VoltsDiv, 7, 13, 6, 0},
+        {Link::Cmd::kTimeDiv, 12, 13, 6, 32},   {Link::Cmd::kCh1VoltsDiv, 8, 13, 6, 32},
+        {Link::Cmd::kTimeDiv, 15, 13, 6, 32},   {Link::Cmd::kTimeDiv, 0, 13, 6, 93},
+    };
+    for (const auto& c : cases) {
+        client->setWord(Link::kArgument, c.argument);
+        client->setWord(Link::kCommand, c.code);
+        formx1.FastTimer1Timer();
+        EXPECT_EQ(client->word(Link::kCommand), 0);
+        // 0: not yet set by a command.
+        const std::string what = std::to_string(c.code) + " " + std::to_string(c.argument);
+        if (c.ch1) {
+            EXPECT_EQ(panel.Ch1VoltsDivCode, c.ch1) << what;
+        }
+        if (c.ch2) {
+            EXPECT_EQ(panel.Ch2VoltsDivCode, c.ch2) << what;
+        }
+        if (c.timeBase) {
+            EXPECT_EQ(panel.TimeBaseCode, c.timeBase) << what;
+        }
+    }
+    for (std::size_t w = Link::kFirstStatus; w <= Link::kLastStatus; ++w)
+        EXPECT_EQ(client->word(w), 0x5A5A) << "status word " << w;
+}
+
+TEST_F(Dq730Program, ARemoteRunPublishesTheInstrumentsSignal) {
+    start(false);
+    send(Link::Cmd::kCh1VoltsDiv, 3);  // "0.5V"
+    send(Link::Cmd::kTimeDiv, 6);      // "1ms"
+    send(Link::Cmd::kRun, 1);
+    runTicks(20);
+    send(Link::Cmd::kRun, 0);
+
+    SharedBlock& dso = *engine.sharedBlocks()->SharedCaptureView;
+    const std::size_t ch1 = Capture::kCh1Section;
+    EXPECT_EQ(dso.word(ch1 + Capture::kRate), 125000);
+    EXPECT_EQ(dso.word(ch1 + Capture::kFullScale), 4000);
+    int lo = 255, hi = 0;
+    for (std::size_t i = 0; i < Capture::kSamplesPerChannel; ++i) {
+        const int v = dso.word(ch1 + Capture::kSamples + i);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    // 1 V amplitude at 0.5 V/div: four divisions of 32 counts from peak to peak.
+    EXPECT_NEAR(hi - lo, 128, 12);
+    EXPECT_TRUE(sim.faults().empty());
+}
+
+}  // namespace
+}  // namespace vaskoria

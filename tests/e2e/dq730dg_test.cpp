@@ -1,0 +1,173 @@
+// The real DQ730DG under the ppdev shim with the simulated DQ730 on the port: a client of
+// "ShareDQ730Data" sets "0.5V" and "1ms" and runs; "ShareDSOData" carries the instrument's
+// signal; closing through the window title ends with the power-off pulse and `Running` 0. In
+// demo mode the client sees demo captures and the port is never opened.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/core/ini_file.h"
+#include "platform/core/link_blocks.h"
+#include "platform/core/rendezvous.h"
+#include "platform/core/shared_block.h"
+#include "tests/support/ppdev_shim.h"
+#include "tests/support/temp_dir.h"
+
+namespace vaskoria::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Link = TScopeLinkBlock;
+using Capture = TSharedCapture;
+
+constexpr const char* kTitle = "Oscilloscope";
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+class Dq730dgProgram : public ::testing::Test {
+  protected:
+    Dq730dgProgram() {
+        std::filesystem::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        savedRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+        // This process meets the program's blocks and window title there.
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        std::filesystem::create_directories(config);
+    }
+    ~Dq730dgProgram() override {
+        if (pid > 0 && !ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    }
+
+    void start(bool demo) {
+        std::ofstream(config / "Oskira.ini")
+            << "[Hardware]\nDemoMode=" << (demo ? 1 : 0) << "\nLPT4=888\n[Menu_730]\nHWdialog=0\n";
+        const char* binDir = std::getenv("VASKORIA_BIN_DIR");
+        ASSERT_NE(binDir, nullptr) << "VASKORIA_BIN_DIR names the build's bin folder";
+        std::vector<std::string> environment = ppdevShimEnvironment(report, 0x378);
+        for (const std::string& e : std::vector<std::string>{
+                 "QT_QPA_PLATFORM=offscreen", "VASKORIA_PPDEV_SHIM_DEVICE=dq730",
+                 "HOME=" + dir.path().string(), "VASKORIA_CONFIG_DIR=" + config.string(),
+                 "XDG_CONFIG_HOME=" + (dir / "xdg-config").string(),
+                 "XDG_DATA_HOME=" + (dir / "xdg-data").string(),
+                 "XDG_RUNTIME_DIR=" + runtime.string()})
+            environment.push_back(e);
+        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* value = std::getenv(keep))
+                environment.push_back(std::string(keep) + "=" + value);
+        std::vector<char*> env;
+        for (auto& e : environment) env.push_back(e.data());
+        env.push_back(nullptr);
+        std::string path = (std::filesystem::path(binDir) / "DQ730DG").string();
+        char* argv[] = {path.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+        ASSERT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_TRUE(waitFor([&] { return findWindow(kTitle) || !running(); }, 90s))
+            << "the program never showed its window";
+        ASSERT_TRUE(running());
+        client = SharedBlock::openOrCreate("ShareDQ730Data", Link::kBytes);
+        capture = SharedBlock::openOrCreate(Capture::kName, Capture::kBytes);
+    }
+
+    bool running() { return !ended && ::waitpid(pid, &status, WNOHANG) == 0; }
+
+    // The client's rule: the argument and its sequence number first, the code last; the
+    // command was carried out once the program echoes the number. A command written before
+    // the program serves is dropped when serving starts: it is written again.
+    void send(int32_t code, int32_t argument) {
+        ++sequence;
+        bool done = false;
+        for (int attempt = 0; attempt < 20 && !done; ++attempt) {
+            client->setWord(Link::kArgument, argument);
+            client->setWord(Link::kSequence, sequence);
+            client->setWord(Link::kCommand, code);
+            done = waitFor([&] { return client->word(Link::kDone) == sequence; }, 2s);
+        }
+        EXPECT_TRUE(done) << "command " << code << " never carried out";
+    }
+
+    // Closes through the window title; the exit code, or -1.
+    int close() {
+        if (!askToClose(kTitle)) return -1;
+        ended = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60s);
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    TempDir dir;
+    std::filesystem::path runtime = dir / "run";
+    std::filesystem::path config = dir / "config";
+    std::filesystem::path report = dir / "shim.report";
+    std::string savedRuntime;
+    pid_t pid = -1;
+    int status = 0;
+    bool ended = false;
+    int32_t sequence = 0;
+    std::unique_ptr<SharedBlock> client;
+    std::unique_ptr<SharedBlock> capture;
+};
+
+TEST_F(Dq730dgProgram, ARemoteClientRunsTheInstrumentAndTheCloseSwitchesItOff) {
+    start(false);
+    send(Link::Cmd::kCh1VoltsDiv, 3);  // "0.5V"
+    send(Link::Cmd::kTimeDiv, 6);      // "1ms"
+    capture->setWord(Capture::kNewData, 0);
+    send(Link::Cmd::kRun, 1);
+    const std::size_t ch1 = Capture::kCh1Section;
+    ASSERT_TRUE(waitFor([&] { return capture->word(Capture::kNewData) == 1; }, 30s));
+    EXPECT_EQ(capture->word(ch1 + Capture::kRate), 125000);
+    EXPECT_EQ(capture->word(ch1 + Capture::kFullScale), 4000);
+    int lo = 255, hi = 0;
+    for (std::size_t i = 0; i < Capture::kSamplesPerChannel; ++i) {
+        lo = std::min(lo, capture->word(ch1 + Capture::kSamples + i));
+        hi = std::max(hi, capture->word(ch1 + Capture::kSamples + i));
+    }
+    // The simulator's 1 V sine at 0.5 V/div: four divisions of 32 counts peak to peak.
+    EXPECT_NEAR(hi - lo, 128, 16);
+
+    ASSERT_EQ(close(), 0);
+    const auto shim = readPpdevShimReport(report);
+    ASSERT_TRUE(shim.present);
+    EXPECT_EQ(shim.number("opens"), 1);
+    EXPECT_GE(shim.number("captures"), 1);
+    EXPECT_NE(shim.number("word0") & 0x80, 0) << "word 0 bit 7: the power-off pulse";
+    EXPECT_TRUE(shim.faults.empty()) << shim.faults.front();
+
+    EXPECT_EQ(IniFile(config / "Oskira.ini").readInteger("Status", "Running", 1), 0);
+}
+
+TEST_F(Dq730dgProgram, DemoModeServesDemoCapturesAndNeverOpensThePort) {
+    start(true);
+    capture->setWord(Capture::kNewData, 0);
+    send(Link::Cmd::kRun, 1);
+    EXPECT_TRUE(waitFor([&] { return capture->word(Capture::kNewData) == 1; }, 30s));
+    send(Link::Cmd::kRun, 0);
+    ASSERT_EQ(close(), 0);
+    const auto shim = readPpdevShimReport(report);
+    EXPECT_TRUE(!shim.present || shim.number("opens") == 0) << shim.number("opens");
+}
+
+}  // namespace
+}  // namespace vaskoria::testing

@@ -1,0 +1,91 @@
+#include "variants/dq730/core/dq730_back_end.h"
+
+#include "engine/core/acquisition.h"
+#include "engine/core/calibration.h"
+#include "engine/core/capture_buffers.h"
+#include "engine/core/scope_state.h"
+#include "platform/parport/ppdev_parallel_port.h"
+#include "variants/dq730/core/dq730_port_setup.h"
+
+namespace vaskoria {
+
+namespace {
+
+// The calibration's device side over the DQ730 back-end and the shared Single capture.
+class Dq730CalibrationDevice final : public CalibrationDevicePort {
+  public:
+    Dq730CalibrationDevice(Dq730ScopeDevice& device, const CalibrationContext& context)
+        : device_(device), acquisition_(context.acquisition), buffers_(context.buffers) {}
+
+    bool setDacs() override { return device_.sendSettings(); }
+    bool rearm() override { return device_.resetPulse(); }
+    std::optional<uint16_t> shortRead() override { return device_.readBytes(); }
+    bool triggered() override { return device_.readTrigg() == 16; }
+    std::optional<int> captureSum(int channel) override {
+        if (!acquisition_.SingleClick()) return std::nullopt;
+        const auto& frame = buffers_.frame();
+        const int first = channel == 1 ? kCh1Offset : kCh2Offset;
+        int sum = 0;
+        for (int i = 100; i < 200; ++i) sum += frame[static_cast<std::size_t>(first + i)];
+        return sum;
+    }
+    void stopAcquisition() override { acquisition_.stopAll(); }
+
+  private:
+    Dq730ScopeDevice& device_;
+    Acquisition& acquisition_;
+    CaptureBuffers& buffers_;
+};
+
+}  // namespace
+
+Dq730ScopeBackEnd::Dq730ScopeBackEnd(ScopeState& state, EventPump& pump, ParallelPort& port,
+                                     Dq730ConnectionPort& connection)
+    : ScopeBackEnd(state), state_(state), connection_(connection), device_(state, port, pump) {
+    device_.setConnection([this] { return connect(); });
+}
+
+Dq730ScopeBackEnd::Dq730ScopeBackEnd(ScopeState& state, EventPump& pump, PpdevParallelPort& port)
+    : ScopeBackEnd(state),
+      state_(state),
+      ownConnection_(std::make_unique<PpdevDq730Connection>(port)),
+      connection_(*ownConnection_),
+      device_(state, port, pump) {
+    device_.setConnection([this] { return connect(); });
+}
+
+bool Dq730ScopeBackEnd::connect() {
+    if (connection_.isOpen()) return true;
+    if (const auto error = connection_.open(state_)) {
+        if (window_) window_->showLinkError(*error);
+        return false;
+    }
+    return connection_.isOpen();
+}
+
+std::unique_ptr<CalibrationDevicePort> Dq730ScopeBackEnd::makeCalibrationDevice(
+    const CalibrationContext& context) {
+    return std::make_unique<Dq730CalibrationDevice>(device_, context);
+}
+
+void Dq730ScopeBackEnd::powerOff() {
+    // Demo mode and a port never opened see no access; the pulse goes out once.
+    if (poweredOff_ || state_.flags.DemoMode || !connection_.isOpen()) return;
+    poweredOff_ = true;
+    state_.panel.requestStop();
+    device_.powerDown();
+}
+
+ScopeBackEndMaker dq730ScopeBackEnd(ParallelPort& port, Dq730ConnectionPort& connection) {
+    return [&port, &connection](ScopeState& state, EventPump& pump) {
+        return std::make_unique<Dq730ScopeBackEnd>(state, pump, port, connection);
+    };
+}
+
+ScopeBackEndMaker dq730ScopeBackEnd(PpdevParallelPort& port) {
+    return [&port](ScopeState& state, EventPump& pump) {
+        return std::make_unique<Dq730ScopeBackEnd>(state, pump, port);
+    };
+}
+
+}  // namespace vaskoria
