@@ -60,7 +60,8 @@ int main(int argc, char* argv[]) {
 
     vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
-    vaskoria::ScopeCore engine(vaskoria::usbScopeBackEnd(link), pump, vaskoria::dqu7700Profile());
+    const vaskoria::ModelProfile& profile = vaskoria::dqu7700Profile();
+    vaskoria::ScopeCore engine(vaskoria::usbScopeBackEnd(link, profile), pump, profile);
     try {
         engine.openSharedBlocks();
     } catch (const vaskoria::SharedBlockError& error) {

@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
     const vaskoria::ModelProfile& profile = vaskoria::dqu7700Profile();
-    vaskoria::ScopeCore engine(vaskoria::usbScopeBackEnd(link), pump, profile);
+    vaskoria::ScopeCore engine(vaskoria::usbScopeBackEnd(link, profile), pump, profile);
     try {
         engine.openSharedBlocks();
     } catch (const vaskoria::SharedBlockError& error) {

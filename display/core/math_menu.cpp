@@ -9,12 +9,6 @@
 
 namespace vaskoria {
 
-namespace {
-constexpr control::Id kCouplingButtons[2][3] = {
-    {control::kCh1Ac, control::kCh1Dc, control::kCh1Gnd},
-    {control::kCh2Ac, control::kCh2Dc, control::kCh2Gnd}};
-}  // namespace
-
 MathMenu::MathMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
                    ScreenMenu& screenMenu)
     : state_(state), controls_(controls), screen_(screen), screenMenu_(screenMenu) {}
@@ -187,8 +181,12 @@ void MathMenu::SpeedButton21Click() {
         if (inversion) {
             const int channel = d.InvertCh1 ? 1 : 2;
             c.setColor(channel == 1 ? "LabelCh1" : "LabelCh2", colors.ColorMath2);
-            for (control::Id button : kCouplingButtons[channel - 1])
-                if (c.get(button).color != 0) c.setColor(button, colors.ColorMath2);
+            for (const PanelCoupling coupling :
+                 {PanelCoupling::Ac, PanelCoupling::Dc, PanelCoupling::Gnd}) {
+                const std::string_view button = c.nameOf(panel_action::coupling(channel, coupling));
+                if (!button.empty() && c.get(button).color != 0)
+                    c.setColor(button, colors.ColorMath2);
+            }
             if (triggerOn && source == (channel == 1 ? kTriggerSourceCh1 : kTriggerSourceCh2))
                 c.setColor("Label3", colors.ColorMath2);
         }

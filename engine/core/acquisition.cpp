@@ -327,8 +327,8 @@ bool Acquisition::runStart(bool buttonTest, std::string_view scopeCaption) {
     if (buttonTest && !panel_.controls().down(kRunButton)) return false;
 
     panel.AcquisitionIdle = 0;
-    panel_.TrackBar1Change();
-    panel_.TrackBar2Change();
+    panel_.positionChange(1);
+    panel_.positionChange(2);
     panel_.asetus("", 0);
     acq.EtRedrawCounter = 0;
     acq.EtRedrawDue = 0;
@@ -579,8 +579,8 @@ void Acquisition::SpeedButtonSingleClick() {
 void Acquisition::singleSettings() {
     // The calibration sets its own positions.
     if (!state_.acquisition.CalibrationRunning) {
-        panel_.TrackBar1Change();
-        panel_.TrackBar2Change();
+        panel_.positionChange(1);
+        panel_.positionChange(2);
     }
     panel_.asetus("", 0);
     state_.panel.StopRun = 1;
@@ -694,8 +694,8 @@ bool Acquisition::SingleClick() {
 void Acquisition::tee_demo_taulut() {
     state_.display.ScreenDirty = 1;
     each(&AcquisitionPort::putsataanko);
-    panel_.pressRange(1, kDemoVoltsDivCode);
-    panel_.pressRange(2, kDemoVoltsDivCode);
+    for (int channel = 1; channel <= panel_.profile().features.channels; ++channel)
+        panel_.pressRange(channel, kDemoVoltsDivCode);
     panel_.pressTimeBase(TimeBaseId::T1ms);
     panel_.move(control::kCh1Position, -20);
     panel_.move(control::kCh2Position, 20);

@@ -84,11 +84,6 @@ void Autoset::minMax(int& minimum, int& maximum) const {
     }
 }
 
-void Autoset::pressDown(std::string_view control, void (FrontPanel::*handler)()) {
-    panel_.controls().setDown(control);
-    (panel_.*handler)();
-}
-
 bool Autoset::start(int channel) {
     if (running() || (channel != 1 && channel != 2)) return false;
     channel_ = channel;
@@ -107,21 +102,21 @@ void Autoset::prepare() {
     const bool ch1 = channel_ == 1;
     auto& controls = panel_.controls();
     window_.showBusy(true);
-    pressDown("SpeedButton8", &FrontPanel::SpeedButton8Click);
+    panel_.run(panel_action::of(PanelActionKind::TriggerOff));  // its button goes down
     if (ch1) {
-        pressDown("SpeedButton_ac1", &FrontPanel::SpeedButton_ac1Click);
+        panel_.run(panel_action::coupling(1, PanelCoupling::Ac));  // its button goes down
         controls.setDown("SpeedButtonCh1", false);
-        panel_.SpeedButtonCh1Click();
-        pressDown("SpeedButton28", &FrontPanel::SpeedButton28Click);
+        panel_.channelOffButtonClick(1);
+        panel_.rangeClick(1, 0);  // the widest range, first of the table
     } else {
-        pressDown("SpeedButton__ac2", &FrontPanel::SpeedButton__ac2Click);
+        panel_.run(panel_action::coupling(2, PanelCoupling::Ac));
         // CH1 is hidden while CH2 is set; its button comes back as it was.
         ch1HiddenBefore_ = controls.down("SpeedButtonCh1");
         controls.setDown("SpeedButtonCh1", true);
-        panel_.SpeedButtonCh1Click();
+        panel_.channelOffButtonClick(1);
         controls.setDown("SpeedButtonCh2", false);
-        panel_.SpeedButtonCh2Click();
-        pressDown("SpeedButton29", &FrontPanel::SpeedButton29Click);
+        panel_.channelOffButtonClick(2);
+        panel_.rangeClick(2, 0);
     }
     pressTimeRow(TimeBaseId::T2ms);
     capture_.stopAcquisition();
@@ -132,7 +127,7 @@ void Autoset::prepare() {
     fp.Timer6IntervalMs = kNormalSettleMs;
 
     controls.setPosition(ch1 ? "TrackBar1" : "TrackBar2", 0);
-    ch1 ? panel_.TrackBar1Change() : panel_.TrackBar2Change();
+    ch1 ? panel_.positionChange(1) : panel_.positionChange(2);
 }
 
 bool Autoset::capture() {
@@ -218,11 +213,9 @@ void Autoset::trigger() {
     if (maximum - minimum > kTriggerSpan) {
         panel_.controls().setPosition("TrackBar3", 255 - (maximum + minimum) / 2);
         panel_.TrackBar3Change();
-        if (channel_ == 1)
-            pressDown("SpeedButton3", &FrontPanel::SpeedButton3Click);
-        else
-            pressDown("SpeedButton4", &FrontPanel::SpeedButton4Click);
-        pressDown("SpeedButton7", &FrontPanel::SpeedButton7Click);
+        panel_.run(
+            panel_action::triggerSource(channel_ == 1 ? kTriggerSourceCh1 : kTriggerSourceCh2));
+        panel_.run(panel_action::of(PanelActionKind::TriggerOn));
     }
     finish(/*startRun=*/true);
 }
@@ -232,7 +225,7 @@ void Autoset::finish(bool startRun) {
     window_.wipeHiddenReadouts();
     if (channel_ == 2) {
         panel_.controls().setDown("SpeedButtonCh1", ch1HiddenBefore_);
-        panel_.SpeedButtonCh1Click();
+        panel_.channelOffButtonClick(1);
     }
     phase_ = Phase::Idle;
     if (startRun) capture_.startRun();

@@ -128,7 +128,6 @@ class Autoset {
     // Time/div steps by TimeDiv10ns: +1 faster, -1 slower.
     void timeStepBy(int direction);
     void pressTimeRow(TimeBaseId id);
-    void pressDown(std::string_view control, void (FrontPanel::*handler)());
 
     ScopeState& state_;
     FrontPanel& panel_;

@@ -106,11 +106,6 @@ void Calibration::runToEnd(const std::function<void()>& between) {
     }
 }
 
-void Calibration::pressDown(std::string_view control, void (FrontPanel::*handler)()) {
-    panel_.controls().setDown(control);
-    (panel_.*handler)();
-}
-
 void Calibration::pressRange(uint8_t code) {
     const auto index = panel_.profile().rangeIndex(code);
     if (!index) return;
@@ -147,16 +142,16 @@ void Calibration::prepare() {
     report_.clear();
     device_.stopAcquisition();
     window_.begin();
-    pressDown("SpeedButton8", &FrontPanel::SpeedButton8Click);
-    pressDown("SpeedButton3", &FrontPanel::SpeedButton3Click);
-    pressDown("SpeedButton5", &FrontPanel::SpeedButton5Click);
+    panel_.run(panel_action::of(PanelActionKind::TriggerOff));
+    panel_.run(panel_action::triggerSource(kTriggerSourceCh1));  // its button goes down
+    panel_.run(panel_action::triggerEdge(kTriggerSlopeRising));
     controls.setDown("SpeedButtonCh1", false);
     controls.setDown("SpeedButtonCh2", false);
-    panel_.ch1_dso();
-    panel_.ch2_dso();
+    panel_.channelDso(1);
+    panel_.channelDso(2);
     panel.TriggerOffCode = kTriggerOff;
-    controls.setDown("SpeedButton_gnd1");
-    controls.setDown("SpeedButton_gnd2");
+    panel_.setDownIfAny(panel_action::coupling(1, PanelCoupling::Gnd));
+    panel_.setDownIfAny(panel_action::coupling(2, PanelCoupling::Gnd));
     panel.Ch1NotGnd = 0;
     panel.Ch2NotGnd = 0;
 }
@@ -461,7 +456,7 @@ void Calibration::restore() {
     panel.TriggerOffCode = kTriggerOff;
     panel.TriggerSource = kTriggerSourceCh1;
     panel.TriggerSlope = kTriggerSlopeRising;
-    panel_.controls().setDown("SpeedButton5");
+    panel_.setDownIfAny(panel_action::triggerEdge(kTriggerSlopeRising));
     c.offs_1 = savedOffs1_;
     c.offs_2 = savedOffs2_;
     // A calibration the device did not finish leaves the previous one in force; of a finished
@@ -478,8 +473,8 @@ void Calibration::restore() {
     panel_.TrackBar3Change();
     panel.Ch1AcCoupling = panel.Ch2AcCoupling = 0;
     panel.Ch1NotGnd = panel.Ch2NotGnd = 1;
-    panel_.controls().setDown("SpeedButton_dc1");
-    panel_.controls().setDown("SpeedButton_dc2");
+    panel_.setDownIfAny(panel_action::coupling(1, PanelCoupling::Dc));
+    panel_.setDownIfAny(panel_action::coupling(2, PanelCoupling::Dc));
     pressRange(kRange1V);
     pressTimeRow(TimeBaseId::T1ms);
 }

@@ -136,7 +136,6 @@ class Calibration {
     void finish();
     void abort();
     void progress(int percent);
-    void pressDown(std::string_view control, void (FrontPanel::*handler)());
     void pressRange(uint8_t code);  // both channels
     void pressTimeRow(TimeBaseId id);
     int32_t& positionTerm(int channel);

@@ -44,11 +44,12 @@ uint16_t highHalf(uint32_t value) {
 
 }  // namespace
 
-std::optional<uint8_t> relayByte(int channel, uint8_t voltsDivCode) {
-    // The relays are the USB instrument's: its ranges carry their bytes.
-    const VoltsDivRange* range = dqu7700Profile().range(voltsDivCode);
-    if (!range) return std::nullopt;
-    return channel == 1 ? range->ch1RelayByte : range->ch2RelayByte;
+std::optional<uint8_t> relayByte(std::span<const VoltsDivRange> ranges, int channel,
+                                 uint8_t voltsDivCode) {
+    for (const VoltsDivRange& range : ranges)
+        if (range.code == voltsDivCode)
+            return channel == 1 ? range.ch1RelayByte : range.ch2RelayByte;
+    return std::nullopt;
 }
 
 std::optional<uint8_t> timeBaseRegisterByte(uint8_t timeBaseCode) {
@@ -57,7 +58,8 @@ std::optional<uint8_t> timeBaseRegisterByte(uint8_t timeBaseCode) {
     return std::nullopt;
 }
 
-void composeControlWords(const ControlInputs& in, CommandStreamState& w) {
+void composeControlWords(const ControlInputs& in, CommandStreamState& w,
+                         std::span<const VoltsDivRange> ranges) {
     if (const auto reg = timeBaseRegisterByte(in.TimeBaseCode)) w.TimeBaseRegister = *reg;
     if (in.CalibrationReadMode) w.TimeBaseRegister |= 0x80;
     w.ModeRegister = in.ShutdownStage == 2 ? kPowerDownMode : w.TimeBaseRegister;
@@ -75,8 +77,8 @@ void composeControlWords(const ControlInputs& in, CommandStreamState& w) {
 
     uint8_t ch1 = static_cast<uint8_t>(w.ControlWords[0] >> 8);
     uint8_t ch2 = static_cast<uint8_t>(w.ControlWords[0] & 0xFF);
-    ch2 = relayByte(2, in.Ch2VoltsDivCode).value_or(ch2);
-    ch1 = relayByte(1, in.Ch1VoltsDivCode).value_or(ch1);
+    ch2 = relayByte(ranges, 2, in.Ch2VoltsDivCode).value_or(ch2);
+    ch1 = relayByte(ranges, 1, in.Ch1VoltsDivCode).value_or(ch1);
     if (in.Ch2NotGnd == 0) ch2 = (ch2 | 0x20) & 0xF1;
     if (in.Ch1NotGnd == 0) ch1 = (ch1 | 0x10) & 0xF8;
     if (in.Ch2AcCoupling) ch2 &= 0x3F;
@@ -153,7 +155,8 @@ DacValues computeDacValues(const DacInputs& in) {
     return v;
 }
 
-CommandStream::CommandStream(ScopeState& state, UsbLink& link) : state_(state), link_(link) {}
+CommandStream::CommandStream(ScopeState& state, UsbLink& link, const ModelProfile& profile)
+    : state_(state), link_(link), profile_(profile) {}
 
 ControlInputs controlInputs(const ScopeState& state) {
     const auto& p = state.panel;
@@ -223,7 +226,7 @@ bool CommandStream::dac(uint8_t value, uint8_t address) {
 
 bool CommandStream::Set730() {
     auto& words = state_.commandStream;
-    composeControlWords(controlInputs(), words);
+    composeControlWords(controlInputs(), words, profile_.voltsDivRanges);
     if (demo()) return true;
     return words.TimeBaseRegister == kShortFormRegister ? asetus_2() : asetus_1();
 }

@@ -17,6 +17,7 @@
 
 #include "engine/core/acquisition_panel_state.h"
 #include "engine/core/command_stream_state.h"
+#include "engine/core/model_profile.h"
 
 namespace vaskoria {
 
@@ -84,14 +85,18 @@ struct DacValues {
 };
 
 // Relay byte of a volts/div code for CH1 (word 0 high byte) or CH2 (low byte), before the
-// coupling masks; nothing for a code outside the nine ranges.
-std::optional<uint8_t> relayByte(int channel, uint8_t voltsDivCode);
+// coupling masks, from the model's ranges; nothing for a code outside them.
+std::optional<uint8_t> relayByte(std::span<const VoltsDivRange> ranges, int channel,
+                                 uint8_t voltsDivCode);
 // Register byte of a time-base code; nothing for a code outside the table.
 std::optional<uint8_t> timeBaseRegisterByte(uint8_t timeBaseCode);
 
-// Composes all eight control words into `words`, updating the intermediate bytes. A
-// time-base or volts/div code outside its table keeps the byte the previous call left.
-void composeControlWords(const ControlInputs& in, CommandStreamState& words);
+// Composes all eight control words into `words`, updating the intermediate bytes; the relay
+// bytes come from `ranges` (the model's volts/div ranges; none in demo mode, where no relay
+// switches). A time-base or volts/div code outside its table keeps the byte the previous call
+// left.
+void composeControlWords(const ControlInputs& in, CommandStreamState& words,
+                         std::span<const VoltsDivRange> ranges);
 
 // Long form (words 7..0) or short form (words 1, 0): two bytes per bit, most significant bit
 // first, closed by the end pair. `out` holds at least kLongFormBytes. Returns the length.
@@ -108,7 +113,8 @@ DacInputs dacInputs(const ScopeState& state);
 
 class CommandStream {
   public:
-    CommandStream(ScopeState& state, UsbLink& link);
+    // `profile` gives the relay bytes of the volts/div ranges.
+    CommandStream(ScopeState& state, UsbLink& link, const ModelProfile& profile);
 
     // Composes the control words from the panel state and sends them (short form for the
     // recorder's time base, else the long form). Returns false when a write failed.
@@ -142,6 +148,7 @@ class CommandStream {
 
     ScopeState& state_;
     UsbLink& link_;
+    const ModelProfile& profile_;
 };
 
 }  // namespace vaskoria

@@ -1,10 +1,11 @@
 #pragma once
-// The names of the oscilloscope main window's controls that the handlers and the windows
-// address in the panel's control model (PanelControls), each once. The names come from another
-// layout and do not match the captions; the constant names say what the control is. The
-// volts/div, time/div and span buttons are the model's: their names are in its profile and
-// are reached by range code or row id. A name that is neither here nor in the profile is no
-// control: the control model refuses it.
+// The names of the oscilloscope main window's controls that every model has and that the
+// handlers and the windows address in the panel's control model (PanelControls), each once.
+// The names come from another layout and do not match the captions; the constant names say
+// what the control is. The model's own buttons (volts/div, time/div, span, probes, coupling,
+// the trigger's On/Off, source and edge) are in its profile: they are reached by range code,
+// row id or action (PanelControls::nameOf). A name that is neither here nor in the profile is
+// no control: the control model refuses it.
 
 #include <array>
 #include <string_view>
@@ -13,28 +14,7 @@ namespace vaskoria::control {
 
 using Id = std::string_view;
 
-// Probes.
-inline constexpr Id kCh1ProbeX1 = "x11";
-inline constexpr Id kCh1ProbeX10 = "x101";
-inline constexpr Id kCh2ProbeX1 = "x12";
-inline constexpr Id kCh2ProbeX10 = "x102";
-
-// Coupling.
-inline constexpr Id kCh1Ac = "SpeedButton_ac1";
-inline constexpr Id kCh1Dc = "SpeedButton_dc1";
-inline constexpr Id kCh1Gnd = "SpeedButton_gnd1";
-inline constexpr Id kCh2Ac = "SpeedButton__ac2";
-inline constexpr Id kCh2Dc = "SpeedButton_dc2";
-inline constexpr Id kCh2Gnd = "SpeedButton_gnd2";
-
 // Trigger.
-inline constexpr Id kTriggerOn = "SpeedButton7";   // "On"
-inline constexpr Id kTriggerOff = "SpeedButton8";  // "Off"
-inline constexpr Id kTriggerCh1 = "SpeedButton3";  // "Ch1"
-inline constexpr Id kTriggerCh2 = "SpeedButton4";  // "Ch2"
-inline constexpr Id kTriggerExt = "SpeedButton_ext";
-inline constexpr Id kRisingEdge = "SpeedButton5";
-inline constexpr Id kFallingEdge = "SpeedButton6";
 inline constexpr Id kTriggerLevel = "TrackBar3";
 inline constexpr Id kTriggerPoint = "SpeedButton24";  // back to the trigger point
 inline constexpr Id kStatusLabel = "Label3";          // trigger and acquisition status

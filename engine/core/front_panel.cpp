@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/capture_frame.h"
 #include "engine/core/command_stream.h"
@@ -76,56 +77,6 @@ void FrontPanel::clearServices(const FrontPanelServicePort* services) {
 // ---------------------------------------------------------------------------------------
 // Pressing a control
 
-namespace {
-
-// The handlers of the fixed controls; the edits' handler is their Enter key.
-const std::map<std::string_view, void (FrontPanel::*)()>& fixedHandlers() {
-    namespace c = control;
-    static const std::map<std::string_view, void (FrontPanel::*)()> handlers{
-        {c::kCh1ProbeX1, &FrontPanel::x11Click},
-        {c::kCh1ProbeX10, &FrontPanel::x101Click},
-        {c::kCh2ProbeX1, &FrontPanel::x12Click},
-        {c::kCh2ProbeX10, &FrontPanel::x102Click},
-        {c::kLinearInterpolation, &FrontPanel::SpeedButton005usClick},
-        {c::kTriggerPoint, &FrontPanel::SpeedButton24Click},
-        {c::kCh1Ac, &FrontPanel::SpeedButton_ac1Click},
-        {c::kCh1Dc, &FrontPanel::SpeedButton_dc1Click},
-        {c::kCh1Gnd, &FrontPanel::SpeedButton_gnd1Click},
-        {c::kCh2Ac, &FrontPanel::SpeedButton__ac2Click},
-        {c::kCh2Dc, &FrontPanel::SpeedButton_dc2Click},
-        {c::kCh2Gnd, &FrontPanel::SpeedButton_gnd2Click},
-        {c::kTriggerOn, &FrontPanel::SpeedButton7Click},
-        {c::kTriggerOff, &FrontPanel::SpeedButton8Click},
-        {c::kTriggerCh1, &FrontPanel::SpeedButton3Click},
-        {c::kTriggerCh2, &FrontPanel::SpeedButton4Click},
-        {c::kTriggerExt, &FrontPanel::SpeedButton_extClick},
-        {c::kRisingEdge, &FrontPanel::SpeedButton5Click},
-        {c::kFallingEdge, &FrontPanel::SpeedButton6Click},
-        {c::kTriggerLevel, &FrontPanel::TrackBar3Change},
-        {c::kCh1Position, &FrontPanel::TrackBar1Change},
-        {c::kCh2Position, &FrontPanel::TrackBar2Change},
-        {c::kCh1On, &FrontPanel::CH1onClick},
-        {c::kCh2On, &FrontPanel::CH2onClick},
-        {c::kCh1Off, &FrontPanel::SpeedButtonCh1Click},
-        {c::kCh2Off, &FrontPanel::SpeedButtonCh2Click},
-        {c::kHorizontalPosition, &FrontPanel::ScrollBar2Change},
-        {c::kNoiseReject, &FrontPanel::HFReject1Click},
-        {c::kLogicAnalyzer, &FrontPanel::DigiClick},
-        {c::kTriggerTabs, &FrontPanel::TabControl1Change},
-        {c::kHoldoffCheck, &FrontPanel::CheckBox1Click},
-        {c::kDelayCheck, &FrontPanel::CheckBox2Click},
-        {c::kEventsCheck, &FrontPanel::CheckBox3Click},
-        {c::kHoldoffEdit, &FrontPanel::read_holdoff_delay},
-        {c::kDelayEdit, &FrontPanel::read_holdoff_delay},
-        {c::kEventsEdit, &FrontPanel::read_holdoff_delay},
-        {c::kInvertX, &FrontPanel::CheckBox4Click},
-        {c::kInvertY, &FrontPanel::CheckBox5Click},
-    };
-    return handlers;
-}
-
-}  // namespace
-
 void FrontPanel::press(std::string_view control) {
     const PanelControl& c = controls_.get(control);
     if (c.toggle)
@@ -151,15 +102,84 @@ void FrontPanel::enter(std::string_view control, std::string_view text) {
 }
 
 void FrontPanel::pressRange(int channel, uint8_t voltsDivCode) {
-    const VoltsDivRange* range = profile_.range(voltsDivCode);
-    if (!range) throw UnknownControl("range code " + std::to_string(voltsDivCode));
-    press(channel == 1 ? range->ch1Control : range->ch2Control);
+    const auto index = profile_.rangeIndex(voltsDivCode);
+    if (!index || channel < 1 || channel > profile_.features.channels)
+        throw UnknownControl("range code " + std::to_string(voltsDivCode) + " of channel " +
+                             std::to_string(channel));
+    rangeClick(channel, *index);
 }
 
 void FrontPanel::pressTimeBase(TimeBaseId id) {
-    const std::string_view control = profile_.timeBaseControl(id);
-    if (control.empty()) throw UnknownControl("time/div row " + std::to_string(int(id)));
+    const TimeBaseRow* row = profile_.timeBase(id);
+    if (!row || row->control.empty())
+        throw UnknownControl("time/div row " + std::to_string(int(id)));
+    timeBaseClick(id);
+}
+
+void FrontPanel::pressAction(const PanelAction& action) {
+    const std::string_view control = nameOf(action);
+    if (control.empty())
+        throw UnknownControl("action " + std::to_string(int(action.kind)) + " of channel " +
+                             std::to_string(action.channel));
     press(control);
+}
+
+void FrontPanel::setDownIfAny(const PanelAction& action) {
+    const std::string_view control = nameOf(action);
+    if (!control.empty()) controls_.setDown(control);
+}
+
+namespace {
+
+// The handlers that take nothing from their action.
+using Handler = void (FrontPanel::*)();
+constexpr std::pair<PanelActionKind, Handler> kPlainHandlers[] = {
+    {PanelActionKind::TriggerOn, &FrontPanel::SpeedButton7Click},
+    {PanelActionKind::TriggerOff, &FrontPanel::SpeedButton8Click},
+    {PanelActionKind::TriggerLevel, &FrontPanel::TrackBar3Change},
+    {PanelActionKind::TriggerPoint, &FrontPanel::SpeedButton24Click},
+    {PanelActionKind::HorizontalPosition, &FrontPanel::ScrollBar2Change},
+    {PanelActionKind::LinearInterpolation, &FrontPanel::SpeedButton005usClick},
+    {PanelActionKind::NoiseReject, &FrontPanel::HFReject1Click},
+    {PanelActionKind::LogicAnalyzer, &FrontPanel::DigiClick},
+    {PanelActionKind::InvertX, &FrontPanel::invertAxisClick},
+    {PanelActionKind::InvertY, &FrontPanel::invertAxisClick},
+    {PanelActionKind::TriggerTabs, &FrontPanel::TabControl1Change},
+    {PanelActionKind::HoldoffDelay, &FrontPanel::read_holdoff_delay},
+};
+
+}  // namespace
+
+void FrontPanel::run(const PanelAction& a) {
+    using K = PanelActionKind;
+    for (const auto& [kind, handler] : kPlainHandlers)
+        if (kind == a.kind) return (this->*handler)();
+    const int channel = a.channel;
+    const auto value = static_cast<uint8_t>(a.value);
+    switch (a.kind) {
+        case K::VoltsDiv:
+            if (const auto index = profile_.rangeIndex(value)) rangeClick(channel, *index);
+            return;
+        case K::TimeDiv:
+        case K::Span:
+            return timeBaseClick(static_cast<TimeBaseId>(a.value));
+        case K::Probe:
+            return probeClick(channel, a.value == 10);
+        case K::Coupling:
+            return couplingClick(channel, static_cast<PanelCoupling>(a.value));
+        case K::TriggerSource:
+            return triggerSourceClick(value);
+        case K::TriggerEdge:
+            return triggerEdgeClick(value);
+        case K::ChannelOn:
+            return channelOnClick(channel);
+        case K::ChannelOff:
+            return channelOffButtonClick(channel);
+        case K::Position:
+            return positionChange(channel);
+        default:
+            return;  // None, or a handler of the table above
+    }
 }
 
 void FrontPanel::bindHandler(std::string_view control, std::function<void()> handler) {
@@ -173,17 +193,18 @@ void FrontPanel::unbindHandler(std::string_view control) {
 }
 
 void FrontPanel::runHandler(std::string_view control) {
-    if (const auto button = profile_.rangeButton(control))
-        return rangeClick(button->channel, button->index);
-    if (const TimeBaseRow* row = profile_.timeBaseByControl(control)) return timeBaseClick(row->id);
-    const auto& fixed = fixedHandlers();
-    if (const auto it = fixed.find(control); it != fixed.end()) return (this->*(it->second))();
+    const PanelControl& c = controls_.get(control);  // UnknownControl for no control at all
+    if (c.action.kind != PanelActionKind::None) return run(c.action);
     if (const auto it = boundHandlers_.find(control); it != boundHandlers_.end()) {
         const auto handler = it->second;  // the handler may rebind
         return handler();
     }
-    controls_.get(control);  // UnknownControl for no control at all
     throw std::logic_error("panel control \"" + std::string(control) + "\" has no handler");
+}
+
+bool FrontPanel::hasHandler(std::string_view control) const {
+    return controls_.contains(control) &&
+           controls_.get(control).action.kind != PanelActionKind::None;
 }
 
 void FrontPanel::each(void (FrontPanelScreenPort::*routine)()) {
@@ -195,7 +216,7 @@ void FrontPanel::each(void (FrontPanelScreenPort::*routine)()) {
 // Volts/div, probe and relays
 
 void FrontPanel::rangeClick(int channel, int index) {
-    if (channel != 1 && channel != 2) return;
+    if (channel < 1 || channel > profile_.features.channels) return;
     const auto& ranges = profile_.voltsDivRanges;
     if (index < 0 || index >= static_cast<int>(ranges.size())) return;
     const auto& range = ranges[static_cast<size_t>(index)];
@@ -215,11 +236,6 @@ void FrontPanel::rangeClick(int channel, int index) {
         pendingRange_[ch] = -1;
         applyRange(ch, next);
     }
-}
-
-void FrontPanel::rangeButtonClick(std::string_view control) {
-    if (const auto button = profile_.rangeButton(control))
-        rangeClick(button->channel, button->index);
 }
 
 void FrontPanel::applyRange(int channel, int index) {
@@ -333,8 +349,7 @@ void FrontPanel::probeClick(int channel, bool x10) {
     (channel == 1 ? ch.Ch1ProbeFactor : ch.Ch2ProbeFactor) = x10 ? 10.0 : 1.0;
     (channel == 1 ? ch.Ch1ProbeDb : ch.Ch2ProbeDb) = x10 ? 20.0 : 0.0;
     (channel == 1 ? ch.Ch1ProbeX10 : ch.Ch2ProbeX10) = x10 ? 1 : 0;
-    controls_.setDown(channel == 1 ? (x10 ? control::kCh1ProbeX10 : control::kCh1ProbeX1)
-                                   : (x10 ? control::kCh2ProbeX10 : control::kCh2ProbeX1));
+    setDownIfAny(panel_action::probe(channel, x10));
     relabelRanges(channel);
 
     const uint8_t code = channel == 1 ? state_.panel.Ch1VoltsDivCode : state_.panel.Ch2VoltsDivCode;
@@ -344,9 +359,11 @@ void FrontPanel::probeClick(int channel, bool x10) {
 void FrontPanel::relabelRanges(int channel) {
     const bool x10 =
         (channel == 1 ? state_.channels.Ch1ProbeX10 : state_.channels.Ch2ProbeX10) != 0;
-    for (const auto& range : profile_.voltsDivRanges)
-        controls_.setCaption(channel == 1 ? range.ch1Control : range.ch2Control,
-                             x10 ? range.captionX10 : range.captionX1);
+    for (const auto& range : profile_.voltsDivRanges) {
+        const std::string_view button = channel == 1 ? range.ch1Control : range.ch2Control;
+        if (controls_.contains(button))
+            controls_.setCaption(button, x10 ? range.captionX10 : range.captionX1);
+    }
     services_->recorderRangeCaptions(channel, x10);
 }
 
@@ -536,7 +553,7 @@ void FrontPanel::ms730on() {
     auto& panel = state_.panel;
     if (panel.EquivalentTimeMode != 0) return;
     controls_.setEnabled(control::kLogicAnalyzer, false);
-    controls_.setDown(control::kTriggerOn);
+    setDownIfAny(panel_action::of(PanelActionKind::TriggerOn));
     SpeedButton7Click();
     panel.EquivalentTimeMode = 1;
     controls_.setEnabled(control::kAutoset1, false);
@@ -559,33 +576,29 @@ void FrontPanel::ms730off() {
 // ---------------------------------------------------------------------------------------
 // Coupling, trigger, positions, channel switches
 
-void FrontPanel::couplingClick(int channel, Coupling coupling) {
+void FrontPanel::couplingClick(int channel, PanelCoupling coupling) {
     auto& panel = state_.panel;
     auto& fp = state_.frontPanel;
     const bool ch1 = channel == 1;
-    static constexpr std::array<std::string_view, 3> kCh1{control::kCh1Ac, control::kCh1Dc,
-                                                          control::kCh1Gnd};
-    static constexpr std::array<std::string_view, 3> kCh2{control::kCh2Ac, control::kCh2Dc,
-                                                          control::kCh2Gnd};
-    controls_.setDown((ch1 ? kCh1 : kCh2)[static_cast<size_t>(coupling)]);
+    setDownIfAny(panel_action::coupling(channel, coupling));
     const bool channelSource = panel.TriggerSource != kTriggerSourceExt;
 
-    if (coupling == Coupling::Gnd) {
+    if (coupling == PanelCoupling::Gnd) {
         // A grounded channel cannot trigger: the trigger goes off, and comes back on when the
         // channel leaves GND if the user had it on.
         if (fp.TriggerWanted && channelSource && !panel.EquivalentTimeMode) {
             const uint8_t wanted = fp.TriggerWanted;
-            controls_.setDown(control::kTriggerOff);
+            setDownIfAny(panel_action::of(PanelActionKind::TriggerOff));
             SpeedButton8Click();
             fp.TriggerWanted = wanted;
         }
         (ch1 ? panel.Ch1NotGnd : panel.Ch2NotGnd) = 0;
     } else {
         if (fp.TriggerWanted && channelSource) {
-            controls_.setDown(control::kTriggerOn);
+            setDownIfAny(panel_action::of(PanelActionKind::TriggerOn));
             SpeedButton7Click();
         }
-        (ch1 ? panel.Ch1AcCoupling : panel.Ch2AcCoupling) = coupling == Coupling::Ac ? 1 : 0;
+        (ch1 ? panel.Ch1AcCoupling : panel.Ch2AcCoupling) = coupling == PanelCoupling::Ac ? 1 : 0;
         (ch1 ? panel.Ch1NotGnd : panel.Ch2NotGnd) = 1;
     }
     device_.sendControlWords();
@@ -621,7 +634,7 @@ void FrontPanel::triggerLabelColour() {
 
 void FrontPanel::SpeedButton7Click() {
     auto& fp = state_.frontPanel;
-    controls_.setDown(control::kTriggerOn);
+    setDownIfAny(panel_action::of(PanelActionKind::TriggerOn));
     state_.panel.TriggerOffCode = kTriggerOn;
     fp.TriggerWanted = 1;
     set_trig_level();
@@ -637,7 +650,7 @@ void FrontPanel::SpeedButton7Click() {
 
 void FrontPanel::SpeedButton8Click() {
     auto& fp = state_.frontPanel;
-    controls_.setDown(control::kTriggerOff);
+    setDownIfAny(panel_action::of(PanelActionKind::TriggerOff));
     state_.panel.TriggerOffCode = kTriggerOff;
     fp.TriggerWanted = 0;
     asetus("", 0);
@@ -650,21 +663,15 @@ void FrontPanel::SpeedButton8Click() {
     services_->setTriggerWaitTimer(false);
 }
 
-void FrontPanel::SpeedButton5Click() {
-    controls_.setDown(control::kRisingEdge);
-    state_.panel.TriggerSlope = kTriggerSlopeRising;
+void FrontPanel::triggerEdgeClick(uint8_t slope) {
+    setDownIfAny(panel_action::triggerEdge(slope));
+    state_.panel.TriggerSlope = slope;
     asetus("", 0);
 }
 
-void FrontPanel::SpeedButton6Click() {
-    controls_.setDown(control::kFallingEdge);
-    state_.panel.TriggerSlope = kTriggerSlopeFalling;
-    asetus("", 0);
-}
-
-void FrontPanel::triggerSourceClick(uint8_t source, std::string_view control) {
+void FrontPanel::triggerSourceClick(uint8_t source) {
     auto& panel = state_.panel;
-    controls_.setDown(control);
+    setDownIfAny(panel_action::triggerSource(source));
     each(&FrontPanelScreenPort::putsataanko);
     if (panel.TriggerSource == source) return;
 
@@ -938,17 +945,22 @@ void FrontPanel::DigiClick() {
 }
 
 void FrontPanel::TabControl1Change() {
-    static constexpr std::array<std::string_view, 11> kTriggerTab{
-        control::kTriggerOn,  control::kTriggerOff,  control::kTriggerPoint, control::kTriggerCh1,
-        control::kTriggerCh2, control::kTriggerExt,  control::kRisingEdge,   control::kFallingEdge,
-        control::kOnOffLabel, control::kSourceLabel, control::kEdgeLabel};
+    // The Trigger tab: its labels and the profile's trigger buttons.
+    static constexpr std::array<std::string_view, 4> kTriggerLabels{
+        control::kTriggerPoint, control::kOnOffLabel, control::kSourceLabel, control::kEdgeLabel};
+    using K = PanelActionKind;
+    std::vector<std::string_view> triggerTab(kTriggerLabels.begin(), kTriggerLabels.end());
+    for (const PanelButton& b : profile_.controls)
+        if (b.action.kind == K::TriggerOn || b.action.kind == K::TriggerOff ||
+            b.action.kind == K::TriggerSource || b.action.kind == K::TriggerEdge)
+            triggerTab.push_back(b.name);
     static constexpr std::array<std::string_view, 12> kDelayTab{
         control::kHoldoffLabel, control::kHoldoffCheck, control::kHoldoffEdit,
         control::kHoldoffUnit,  control::kDelayLabel,   control::kDelayCheck,
         control::kDelayEdit,    control::kDelayUnit,    control::kEventsLabel,
         control::kEventsCheck,  control::kEventsEdit,   control::kEventsUnit};
     const bool delayTab = controls_.position(control::kTriggerTabs) == 1;
-    for (auto name : kTriggerTab) controls_.setVisible(name, !delayTab);
+    for (auto name : triggerTab) controls_.setVisible(name, !delayTab);
     for (auto name : kDelayTab) controls_.setVisible(name, delayTab);
     read_holdoff_delay();
 }
@@ -980,14 +992,10 @@ void FrontPanel::read_holdoff_delay() {
     device_.sendControlWords();
 }
 
-void FrontPanel::CheckBox4Click() {
+void FrontPanel::invertAxisClick() {
     state_.display.ScreenDirty = 1;
     each(&FrontPanelScreenPort::putsataanko);
     each(&FrontPanelScreenPort::piirrot);
-}
-
-void FrontPanel::CheckBox5Click() {
-    CheckBox4Click();
 }
 
 }  // namespace vaskoria

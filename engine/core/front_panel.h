@@ -5,9 +5,10 @@
 // click would. A handler changes the model state and the panel's control model, applies the
 // settings to the device and tells the views; views never call a handler back.
 //
-// Every caller presses a control by its id (control_ids.h, or a volts/div, time/div or span
-// button of the profile): press() clicks it, move() drags a slider or tab, enter() types into
-// an edit. Each sets the control as the user's action would and runs its handler.
+// Every caller presses a control by its id (control_ids.h, or a button of the profile): press()
+// clicks it, move() drags a slider or tab, enter() types into an edit. Each sets the control as
+// the user's action would and runs the control's action (PanelAction) directly. A press by
+// range code, row id or action reaches its handler without going through a name.
 
 #include <chrono>
 #include <cstdint>
@@ -140,9 +141,21 @@ class FrontPanel {
     void move(std::string_view control, int position);
     // `text` typed into an edit and Enter pressed.
     void enter(std::string_view control, std::string_view text);
-    // The volts/div button of a range code, the time/div button of a row.
+    // The volts/div button of a range code, the time/div button of a row: their handlers.
+    // UnknownControl for a code, row or channel this model does not have.
     void pressRange(int channel, uint8_t voltsDivCode);
     void pressTimeBase(TimeBaseId id);
+    // The button of an action clicked; UnknownControl when this model has no such button.
+    void pressAction(const PanelAction& action);
+    // The button of an action set down without its handler; nothing when the model has none.
+    void setDownIfAny(const PanelAction& action);
+    // The handler of an action, as the press of its button runs it.
+    void run(const PanelAction& action);
+    // The handler of a control, its state left as it is (the settings recall sets it first).
+    // UnknownControl for no control; std::logic_error for a control without a handler.
+    void runHandler(std::string_view control);
+    // The control is one of the panel's own, with an action (not a bound handler).
+    bool hasHandler(std::string_view control) const;
     // The handler of a control that another core object owns (acquisition's Run and Single).
     void bindHandler(std::string_view control, std::function<void()> handler);
     void unbindHandler(std::string_view control);
@@ -150,35 +163,11 @@ class FrontPanel {
     // --- Volts/div, probe and relays -------------------------------------------------------
     // channel 1 or 2, index into the model's volts/div ranges.
     void rangeClick(int channel, int index);
-    // The handlers of the volts/div buttons: the range and channel of the button's row.
-    void rangeButtonClick(std::string_view control);
-    void SpeedButton28Click() { rangeButtonClick("SpeedButton28"); }
-    void SpeedButton15v1Click() { rangeButtonClick("SpeedButton15v1"); }
-    void SpeedButton5v1Click() { rangeButtonClick("SpeedButton5v1"); }
-    void SpeedButton1p5v1Click() { rangeButtonClick("SpeedButton1p5v1"); }
-    void SpeedButton05v1Click() { rangeButtonClick("SpeedButton05v1"); }
-    void SpeedButton015v1Click() { rangeButtonClick("SpeedButton015v1"); }
-    void SpeedButton50mv1Click() { rangeButtonClick("SpeedButton50mv1"); }
-    void SpeedButton15mv1Click() { rangeButtonClick("SpeedButton15mv1"); }
-    void SpeedButton5mv1Click() { rangeButtonClick("SpeedButton5mv1"); }
-    void SpeedButton29Click() { rangeButtonClick("SpeedButton29"); }
-    void SpeedButton15v2Click() { rangeButtonClick("SpeedButton15v2"); }
-    void SpeedButton5v2Click() { rangeButtonClick("SpeedButton5v2"); }
-    void SpeedButton1p5v2Click() { rangeButtonClick("SpeedButton1p5v2"); }
-    void SpeedButton05v2Click() { rangeButtonClick("SpeedButton05v2"); }
-    void SpeedButton015v2Click() { rangeButtonClick("SpeedButton015v2"); }
-    void SpeedButton50mv2Click() { rangeButtonClick("SpeedButton50mv2"); }
-    void SpeedButton15mv2Click() { rangeButtonClick("SpeedButton15mv2"); }
-    void SpeedButton5mv2Click() { rangeButtonClick("SpeedButton5mv2"); }
-
     // Applies a panel change: text = range text to show, channel 0 (none), 1 or 2.
     void asetus(std::string_view text, int channel);
     void Timer6Timer();
 
-    void x11Click() { probeClick(1, false); }
-    void x101Click() { probeClick(1, true); }
-    void x12Click() { probeClick(2, false); }
-    void x102Click() { probeClick(2, true); }
+    void probeClick(int channel, bool x10);
 
     // --- Time/div ------------------------------------------------------------------------
     // The row of `id` in the model's table; nothing for a row the model does not have.
@@ -187,33 +176,6 @@ class FrontPanel {
     bool timeBaseDown(TimeBaseId id) const;
     // The row whose time/div button is down; nullptr when none is.
     const TimeBaseRow* downTimeBaseRow() const;
-    void SpeedButton1sClick() { timeBaseClick(TimeBaseId::T1s); }
-    void SpeedButton500msClick() { timeBaseClick(TimeBaseId::T500ms); }
-    void SpeedButton200msClick() { timeBaseClick(TimeBaseId::T200ms); }
-    void SpeedButton50usClick() { timeBaseClick(TimeBaseId::T100ms); }
-    void SpeedButton01sClick() { timeBaseClick(TimeBaseId::T50ms); }
-    void peedButton50msClick() { timeBaseClick(TimeBaseId::T20ms); }
-    void SpeedButton20msClick() { timeBaseClick(TimeBaseId::T10ms); }
-    void SpeedButton10msClick() { timeBaseClick(TimeBaseId::T5ms); }
-    void SpeedButton5msClick() { timeBaseClick(TimeBaseId::T2ms); }
-    void SpeedButton2msClick() { timeBaseClick(TimeBaseId::T1ms); }
-    void SpeedButton1msClick() { timeBaseClick(TimeBaseId::T05ms); }
-    void SpeedButton05msClick() { timeBaseClick(TimeBaseId::T02ms); }
-    void SpeedButton02msClick() { timeBaseClick(TimeBaseId::T01ms); }
-    void SpeedButton01msClick() { timeBaseClick(TimeBaseId::T50us); }
-    void SpeedButton20usClick() { timeBaseClick(TimeBaseId::T20us); }
-    void SpeedButton55Click() { timeBaseClick(TimeBaseId::Span6M); }
-    void SpeedButton10usClick() { timeBaseClick(TimeBaseId::T10us); }
-    void SpeedButton5usClick() { timeBaseClick(TimeBaseId::T5us); }
-    void SpeedButton2usClick() { timeBaseClick(TimeBaseId::T2us); }
-    void SpeedButton1usClick() { timeBaseClick(TimeBaseId::T1us); }
-    void SpeedButton05usClick() { timeBaseClick(TimeBaseId::T05us); }
-    void SpeedButton02usClick() { timeBaseClick(TimeBaseId::T02us); }
-    void SpeedButton01usClick() { timeBaseClick(TimeBaseId::T01us); }
-    void SpeedButton200nsClick() { timeBaseClick(TimeBaseId::Et02us); }
-    void SpeedButton100nsClick() { timeBaseClick(TimeBaseId::Et01us); }
-    void SpeedButton50nsClick() { timeBaseClick(TimeBaseId::Et005us); }
-    void SpeedButton20nsClick() { timeBaseClick(TimeBaseId::Et002us); }
 
     // Re-lays-out the screen for the current time base.
     void AsetaAika(uint8_t zoom, std::string_view text);
@@ -223,46 +185,27 @@ class FrontPanel {
     void ms730off();               // leave it
 
     // --- Coupling, trigger, positions, channel switches ------------------------------------
-    void SpeedButton_ac1Click() { couplingClick(1, Coupling::Ac); }
-    void SpeedButton_dc1Click() { couplingClick(1, Coupling::Dc); }
-    void SpeedButton_gnd1Click() { couplingClick(1, Coupling::Gnd); }
-    void SpeedButton__ac2Click() { couplingClick(2, Coupling::Ac); }
-    void SpeedButton_dc2Click() { couplingClick(2, Coupling::Dc); }
-    void SpeedButton_gnd2Click() { couplingClick(2, Coupling::Gnd); }
-    void SpeedButton7Click();                                                     // trigger "On"
-    void SpeedButton8Click();                                                     // trigger "Off"
-    void SpeedButton3Click() { triggerSourceClick(16, control::kTriggerCh1); }    // "Ch1"
-    void SpeedButton4Click() { triggerSourceClick(0, control::kTriggerCh2); }     // "Ch2"
-    void SpeedButton_extClick() { triggerSourceClick(1, control::kTriggerExt); }  // "Ext"
-    void SpeedButton5Click();  // edge, TriggerSlope 32
-    void SpeedButton6Click();  // edge, TriggerSlope 0
-    void TrackBar3Change();    // trigger level
+    void couplingClick(int channel, PanelCoupling coupling);
+    void SpeedButton7Click();  // trigger "On"
+    void SpeedButton8Click();  // trigger "Off"
+    void triggerSourceClick(uint8_t source);
+    void triggerEdgeClick(uint8_t slope);  // TriggerSlope
+    void TrackBar3Change();                // trigger level
     void set_trig_level();
-    void TrackBar1Change() { positionChange(1); }
-    void TrackBar2Change() { positionChange(2); }
-    void CH1onClick() { channelOnClick(1); }
-    void CH2onClick() { channelOnClick(2); }
-    void SpeedButtonCh1Click() { channelOffButtonClick(1); }
-    void SpeedButtonCh2Click() { channelOffButtonClick(2); }
-    void ch1_dso() { channelDso(1); }
-    void ch2_dso() { channelDso(2); }
-    void ch1_fft() { channelFft(1); }
-    void ch2_fft() { channelFft(2); }
+    void positionChange(int channel);
+    void channelOnClick(int channel);         // its "On" switch
+    void channelOffButtonClick(int channel);  // its "OFF" switch
+    void channelDso(int channel);
+    void channelFft(int channel);
     void ScrollBar2Change();
     void HFReject1Click();  // "Noise Reject"
 
     // --- Logic analyser, holdoff and delay -------------------------------------------------
     void DigiClick();
     void TabControl1Change();
-    void Edit1KeyDown(int key) { delayEditKey(key); }
-    void Edit3KeyDown(int key) { delayEditKey(key); }
-    void Edit4KeyDown(int key) { delayEditKey(key); }
-    void CheckBox1Click() { read_holdoff_delay(); }
-    void CheckBox2Click() { read_holdoff_delay(); }
-    void CheckBox3Click() { read_holdoff_delay(); }
+    void delayEditKey(int key);  // a key in one of the Delay tab's edits
     void read_holdoff_delay();
-    void CheckBox4Click();  // "-X"
-    void CheckBox5Click();  // "-Y"
+    void invertAxisClick();  // "-X", "-Y"
 
     // Lets the input relays settle: Timer6 runs once and the wait pumps events until it has
     // fired. Autoset sets Timer6IntervalMs to 500 around its first settle.
@@ -273,20 +216,10 @@ class FrontPanel {
     static constexpr int kSettleLimitIntervals = 10;
 
   private:
-    enum class Coupling { Ac, Dc, Gnd };
-
-    void probeClick(int channel, bool x10);
-    void couplingClick(int channel, Coupling coupling);
-    void triggerSourceClick(uint8_t source, std::string_view control);
-    void positionChange(int channel);
-    void channelOnClick(int channel);
-    void channelOffButtonClick(int channel);
-    void runHandler(std::string_view control);
     void flipTrace(int channel, uint8_t& drawn);
     void channelSwitch(int channel, bool spectrum);
-    void channelDso(int channel);
-    void channelFft(int channel);
-    void delayEditKey(int key);
+    // The name of the button of `action`; "" when this model has none (never down then).
+    std::string_view nameOf(const PanelAction& action) const { return controls_.nameOf(action); }
 
     void applyRange(int channel, int index);
     void relabelRanges(int channel);

@@ -11,22 +11,34 @@ namespace {
 
 using Control = ScopePanelPress::Control;
 
-// The index a group of buttons reports: the last of them found down wins; `none` if no one is.
+// The index a group of buttons reports: the last of them found down wins; `none` if no one is
+// (or the model has none of them).
 template <std::size_t N>
-int32_t downIndex(const PanelControls& controls, const std::array<control::Id, N>& buttons,
+int32_t downIndex(const PanelControls& controls, const std::array<PanelAction, N>& actions,
                   int32_t none) {
     int32_t index = none;
-    for (std::size_t i = 0; i < N; ++i)
-        if (controls.down(buttons[i])) index = static_cast<int32_t>(i);
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::string_view name = controls.nameOf(actions[i]);
+        if (!name.empty() && controls.down(name)) index = static_cast<int32_t>(i);
+    }
     return index;
 }
 
-constexpr std::array<control::Id, 3> kCh1Coupling = {control::kCh1Ac, control::kCh1Dc,
-                                                     control::kCh1Gnd};
-constexpr std::array<control::Id, 3> kCh2Coupling = {control::kCh2Ac, control::kCh2Dc,
-                                                     control::kCh2Gnd};
-constexpr std::array<control::Id, 3> kSource = {control::kTriggerCh1, control::kTriggerCh2,
-                                                control::kTriggerExt};
+constexpr std::array<PanelAction, 3> couplings(int channel) {
+    return {panel_action::coupling(channel, PanelCoupling::Ac),
+            panel_action::coupling(channel, PanelCoupling::Dc),
+            panel_action::coupling(channel, PanelCoupling::Gnd)};
+}
+constexpr std::array<PanelAction, 3> kSource = {panel_action::triggerSource(kTriggerSourceCh1),
+                                                panel_action::triggerSource(kTriggerSourceCh2),
+                                                panel_action::triggerSource(kTriggerSourceExt)};
+constexpr PanelAction kRising = panel_action::triggerEdge(kTriggerSlopeRising);
+constexpr PanelAction kFalling = panel_action::triggerEdge(kTriggerSlopeFalling);
+
+bool isDown(const PanelControls& controls, const PanelAction& action) {
+    const std::string_view name = controls.nameOf(action);
+    return !name.empty() && controls.down(name);
+}
 
 }  // namespace
 
@@ -52,13 +64,18 @@ ScopeLinkPanelState FrontPanelScopeLink::state() const {
         if (panel_.timeBaseDown(*profile.remoteTimeBase(i))) s.gigasampleButton = i;
     s.ch1Position = controls.position(control::kCh1Position);
     s.ch2Position = controls.position(control::kCh2Position);
-    s.ch1Coupling = downIndex(controls, kCh1Coupling, 1);
-    s.ch2Coupling = downIndex(controls, kCh2Coupling, 1);
-    s.triggerOn = controls.down(control::kTriggerOn);
+    s.ch1Coupling = downIndex(controls, couplings(1), 1);
+    s.ch2Coupling = downIndex(controls, couplings(2), 1);
+    s.triggerOn = isDown(controls, panel_action::of(PanelActionKind::TriggerOn));
     s.triggerSource = downIndex(controls, kSource, 0);
-    s.risingEdge = controls.down(control::kRisingEdge) || !controls.down(control::kFallingEdge);
+    s.risingEdge = isDown(controls, kRising) || !isDown(controls, kFalling);
     s.triggerLevel = controls.position(control::kTriggerLevel);
     return s;
+}
+
+// A button this model lacks (a second channel's coupling, the EXT source) presses nothing.
+void FrontPanelScopeLink::pressIfAny(const PanelAction& action) {
+    if (!panel_.controls().nameOf(action).empty()) panel_.pressAction(action);
 }
 
 void FrontPanelScopeLink::press(const ScopePanelPress& p) {
@@ -68,15 +85,15 @@ void FrontPanelScopeLink::press(const ScopePanelPress& p) {
         case Control::Ch2VoltsDiv: {
             const int channel = p.control == Control::Ch1VoltsDiv ? 1 : 2;
             const auto& ranges = panel_.profile().voltsDivRanges;
-            if (i >= ranges.size()) break;
+            if (i >= ranges.size() || channel > panel_.profile().features.channels) break;
             panel_.pressRange(channel, ranges[i].code);
             break;
         }
         case Control::TimeDiv: {
             const auto id = panel_.profile().remoteTimeBase(p.value);
             const TimeBaseRow* row = id ? panel_.profile().timeBase(*id) : nullptr;
-            if (!row) break;
-            panel_.press(row->control);
+            if (!row || row->control.empty()) break;
+            panel_.pressTimeBase(row->id);
             // The 1 GS/s buttons stay down after their handler, which may release the group.
             if (p.value >= panel_.profile().remoteFirstGigasampleIndex)
                 panel_.controls().setDown(row->control, true);
@@ -97,22 +114,23 @@ void FrontPanelScopeLink::press(const ScopePanelPress& p) {
             panel_.move(control::kCh2Position, p.value);
             break;
         case Control::Trigger:
-            panel_.press(p.value != 0 ? control::kTriggerOn : control::kTriggerOff);
+            pressIfAny(panel_action::of(p.value != 0 ? PanelActionKind::TriggerOn
+                                                     : PanelActionKind::TriggerOff));
             break;
         case Control::TriggerLevel:
             panel_.move(control::kTriggerLevel, p.value);
             break;
         case Control::TriggerSource:
-            panel_.press(kSource.at(i));
+            if (i < kSource.size()) pressIfAny(kSource[i]);
             break;
         case Control::TriggerEdge:
-            panel_.press(p.value != 0 ? control::kRisingEdge : control::kFallingEdge);
+            pressIfAny(p.value != 0 ? kRising : kFalling);
             break;
         case Control::Ch1Coupling:
-            panel_.press(kCh1Coupling.at(i));
+            if (i < 3) pressIfAny(couplings(1)[i]);
             break;
         case Control::Ch2Coupling:
-            panel_.press(kCh2Coupling.at(i));
+            if (i < 3) pressIfAny(couplings(2)[i]);
             break;
         case Control::Show:
             if (handlers_.showMainWindow) handlers_.showMainWindow(p.value == 1);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/core/panel_layout.h"
 #include "engine/core/scope_link_server.h"
 
 namespace vaskoria {
@@ -28,6 +29,8 @@ class FrontPanelScopeLink : public ScopeLinkPanelPort {
     bool holdCommands() const override;
 
   private:
+    void pressIfAny(const PanelAction& action);
+
     FrontPanel& panel_;
     WindowHandlers handlers_;
 };

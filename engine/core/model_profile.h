@@ -2,7 +2,8 @@
 // One oscilloscope model as data: its volts/div and time/div tables, captions, settings-section
 // suffix and file names. The front panel, acquisition, the settings file and the servers read
 // the profile they were built with and never ask which model they run on; a build picks its
-// profile in main.cpp. Rows are found by range code, row id, control, handler or caption.
+// profile in main.cpp. Rows are found by range code, row id, control, handler or caption; the
+// panel's buttons and what the model has at all are its `controls` and `features`.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "engine/core/model_tables.h"
+#include "engine/core/panel_layout.h"
 #include "engine/core/program_window.h"
 
 namespace vaskoria {
@@ -54,6 +56,11 @@ struct ModelProfile {
     // seconds without a trigger.
     int32_t readoutEveryCaptureAbove10ns = 1000000;
     int triggerNoticeSeconds = 3;
+
+    // The panel: what the model has, and its buttons besides the volts/div, time/div and span
+    // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).
+    PanelFeatures features{};
+    std::span<const PanelButton> controls;
 
     // --- The build's windows and captions ------------------------------------------------
     // The windows made at start beside the main window, in their order; FunctionGenerator when

@@ -150,71 +150,89 @@ PanelControl hidden(std::string_view caption) {
 
 void defineFrontPanelControls(PanelControls& controls, const ModelProfile& profile) {
     using namespace panel_group;
+    using K = PanelActionKind;
     for (const auto& range : profile.voltsDivRanges) {
         const bool isDefault = range.code == profile.defaultVoltsDivCode;
-        controls.define(range.ch1Control, button(range.captionX1, kCh1Range, isDefault));
-        controls.define(range.ch2Control, button(range.captionX1, kCh2Range, isDefault));
+        for (int channel = 1; channel <= profile.features.channels; ++channel) {
+            PanelControl c =
+                button(range.captionX1, channel == 1 ? kCh1Range : kCh2Range, isDefault);
+            c.action = {K::VoltsDiv, static_cast<uint8_t>(channel), range.code};
+            controls.define(channel == 1 ? range.ch1Control : range.ch2Control, c);
+        }
     }
     for (const auto& row : profile.timeBaseRows) {
-        if (!row.control.empty())
-            controls.define(row.control,
-                            button(row.caption, kTimeDiv, row.id == profile.defaultTimeBase));
-        if (!row.spanControl.empty())
-            controls.define(row.spanControl,
-                            button(row.spanCaption, kSpan, row.id == profile.defaultSpan));
+        if (!row.control.empty()) {
+            PanelControl c = button(row.caption, kTimeDiv, row.id == profile.defaultTimeBase);
+            c.action = {K::TimeDiv, 0, static_cast<int>(row.id)};
+            controls.define(row.control, c);
+        }
+        if (!row.spanControl.empty()) {
+            PanelControl c = button(row.spanCaption, kSpan, row.id == profile.defaultSpan);
+            c.action = {K::Span, 0, static_cast<int>(row.id)};
+            controls.define(row.spanControl, c);
+        }
     }
     defineWindowControls(controls);
+    for (const PanelButton& b : profile.controls) {
+        PanelControl c = button(b.caption, b.group, b.down);
+        c.toggle = b.kind == PanelButtonKind::Toggle || b.kind == PanelButtonKind::Check;
+        c.action = b.action;
+        if (controls.contains(b.name)) {
+            // A control of every model: the profile gives its caption; its state stays.
+            const PanelControl& common = controls.get(b.name);
+            c.visible = common.visible;
+            c.enabled = common.enabled;
+            c.down = common.down || b.down;
+        }
+        controls.define(b.name, c);
+    }
+}
+
+std::string_view PanelControls::nameOf(const PanelAction& action) const {
+    if (action.kind == PanelActionKind::None) return {};
+    for (const auto& [name, state] : controls_)
+        if (state.action == action) return name;
+    return {};
 }
 
 void defineWindowControls(PanelControls& controls) {
     using namespace panel_group;
+    using K = PanelActionKind;
     namespace c = control;
-    controls.define(c::kCh1ProbeX1, button("x1", kCh1Probe, true));
-    controls.define(c::kCh1ProbeX10, button("x10", kCh1Probe));
-    controls.define(c::kCh2ProbeX1, button("x1", kCh2Probe, true));
-    controls.define(c::kCh2ProbeX10, button("x10", kCh2Probe));
+    const auto handled = [](PanelControl control, PanelActionKind kind, int channel = 0) {
+        control.action = panel_action::of(kind, channel);
+        return control;
+    };
     controls.define(c::kTimeDivBox, button("Time/Div."));
     PanelControl spans = button("Freq. Range");
     spans.visible = false;  // shown in place of "Time/Div." while the spectrum is shown
     controls.define(c::kFreqRangeBox, spans);
-    controls.define(c::kLinearInterpolation, toggle(button("S/L", 0, false, false)));
-    controls.define(c::kTriggerPoint, button(""));
+    controls.define(c::kLinearInterpolation,
+                    handled(toggle(button("S/L", 0, false, false)), K::LinearInterpolation));
+    controls.define(c::kTriggerPoint, handled(button(""), K::TriggerPoint));
 
-    controls.define(c::kCh1Ac, button("AC", kCh1Coupling));
-    controls.define(c::kCh1Dc, button("DC", kCh1Coupling, true));
-    controls.define(c::kCh1Gnd, button("GND", kCh1Coupling));
-    controls.define(c::kCh2Ac, button("AC", kCh2Coupling));
-    controls.define(c::kCh2Dc, button("DC", kCh2Coupling, true));
-    controls.define(c::kCh2Gnd, button("GND", kCh2Coupling));
-
-    controls.define(c::kTriggerOn, button("On", kTrigger));
-    controls.define(c::kTriggerOff, button("Off", kTrigger, true));
-    controls.define(c::kTriggerCh1, button("Ch1", kTriggerSource, true));
-    controls.define(c::kTriggerCh2, button("Ch2", kTriggerSource));
-    controls.define(c::kTriggerExt, button("Ext", kTriggerSource));
-    controls.define(c::kRisingEdge, button("", kTriggerEdge, true));
-    controls.define(c::kFallingEdge, button("", kTriggerEdge));
-    controls.define(c::kTriggerLevel, slider(0, 254, 128));
+    controls.define(c::kTriggerLevel, handled(slider(0, 254, 128), K::TriggerLevel));
     controls.define(c::kStatusLabel, button("Trigger off"));
     PanelControl panel2 = button("");
     panel2.color = kColorButtonFace;
     controls.define(c::kTriggerPanel, panel2);
 
-    controls.define(c::kCh1Position, slider(-128, 127, 0));
-    controls.define(c::kCh2Position, slider(-128, 127, 0));
-    controls.define(c::kCh1On, toggle(button("On", 0, true)));
-    controls.define(c::kCh2On, toggle(button("On", 0, true)));
+    controls.define(c::kCh1Position, handled(slider(-128, 127, 0), K::Position, 1));
+    controls.define(c::kCh2Position, handled(slider(-128, 127, 0), K::Position, 2));
+    controls.define(c::kCh1On, handled(toggle(button("On", 0, true)), K::ChannelOn, 1));
+    controls.define(c::kCh2On, handled(toggle(button("On", 0, true)), K::ChannelOn, 2));
     PanelControl channelOff = toggle(button("OFF"));
     channelOff.visible = false;
-    controls.define(c::kCh1Off, channelOff);
-    controls.define(c::kCh2Off, channelOff);
+    controls.define(c::kCh1Off, handled(channelOff, K::ChannelOff, 1));
+    controls.define(c::kCh2Off, handled(channelOff, K::ChannelOff, 2));
     controls.define(c::kCh1Label, button("CH1"));
     controls.define(c::kCh2Label, button("CH2"));
-    controls.define(c::kHorizontalPosition, slider(-32, 224, 32));
-    controls.define(c::kNoiseReject, button("Noise Reject"));  // its handler ticks it
+    controls.define(c::kHorizontalPosition, handled(slider(-32, 224, 32), K::HorizontalPosition));
+    controls.define(c::kNoiseReject,
+                    handled(button("Noise Reject"), K::NoiseReject));  // its handler ticks it
 
-    controls.define(c::kLogicAnalyzer, toggle(button("Logic Analyzer")));
-    controls.define(c::kTriggerTabs, slider(0, 1, 0));
+    controls.define(c::kLogicAnalyzer, handled(toggle(button("Logic Analyzer")), K::LogicAnalyzer));
+    controls.define(c::kTriggerTabs, handled(slider(0, 1, 0), K::TriggerTabs));
     controls.define(c::kOnOffLabel, button("On/Off"));
     controls.define(c::kSourceLabel, button("Source"));
     controls.define(c::kEdgeLabel, button("Edge"));
@@ -224,14 +242,14 @@ void defineWindowControls(PanelControls& controls) {
     controls.define(c::kHoldoffUnit, hidden("us"));
     controls.define(c::kDelayUnit, hidden("us"));
     controls.define(c::kEventsUnit, hidden("n"));
-    controls.define(c::kHoldoffCheck, toggle(hidden("")));
-    controls.define(c::kDelayCheck, toggle(hidden("")));
-    controls.define(c::kEventsCheck, toggle(hidden("")));
-    controls.define(c::kHoldoffEdit, hidden("0"));
-    controls.define(c::kDelayEdit, hidden("0"));
-    controls.define(c::kEventsEdit, hidden("0"));
-    controls.define(c::kInvertX, toggle(hidden("-X")));
-    controls.define(c::kInvertY, toggle(hidden("-Y")));
+    controls.define(c::kHoldoffCheck, handled(toggle(hidden("")), K::HoldoffDelay));
+    controls.define(c::kDelayCheck, handled(toggle(hidden("")), K::HoldoffDelay));
+    controls.define(c::kEventsCheck, handled(toggle(hidden("")), K::HoldoffDelay));
+    controls.define(c::kHoldoffEdit, handled(hidden("0"), K::HoldoffDelay));
+    controls.define(c::kDelayEdit, handled(hidden("0"), K::HoldoffDelay));
+    controls.define(c::kEventsEdit, handled(hidden("0"), K::HoldoffDelay));
+    controls.define(c::kInvertX, handled(toggle(hidden("-X")), K::InvertX));
+    controls.define(c::kInvertY, handled(toggle(hidden("-Y")), K::InvertY));
 
     // Controls of other panels and menus that these handlers and the windows enable, release,
     // tick or test; their windows give them their captions.

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/panel_layout.h"
+
 namespace vaskoria {
 
 struct ModelProfile;
@@ -27,6 +29,7 @@ struct PanelControl {
     uint32_t color = 0;   // label font colour or panel colour (24-bit BGR, or kColorButtonFace)
     int group = 0;        // speed-button group: setting one down releases the others
     bool toggle = false;  // a click flips `down` (check boxes, switches); a group button stays down
+    PanelAction action;   // the handler a press runs; None for a control the panel does not handle
 };
 
 // A name that is no control of the panel: a fault of the code that asked, never of the user.
@@ -63,6 +66,8 @@ class PanelControls {
 
     // The down button of a group, or "" when none is down.
     std::string downInGroup(int group) const;
+    // The control that presses `action`, or "" when this panel has none.
+    std::string_view nameOf(const PanelAction& action) const;
 
     // Listeners hear the name of every control whose state changed. Returns an id for
     // removeListener.
@@ -101,14 +106,14 @@ inline constexpr int kCh1Coupling = 21;
 inline constexpr int kCh2Coupling = 22;
 }  // namespace panel_group
 
-// The front panel's controls (control_ids.h and the profile's buttons) with their design-time
-// defaults: the model's volts/div and
-// time/div buttons with its default range, time/div and span down; DC, trigger "Off", source
-// "Ch1", rising edge, level 128, positions 0, both channels on, x1 probes, "S/L" disabled, the
-// Trigger tab with the delay controls hidden.
+// The front panel's controls with their design-time defaults: the model's volts/div and
+// time/div buttons with its default range, time/div and span down, the profile's buttons as it
+// lists them (DC, trigger "Off", source "Ch1", rising edge, x1 probes on the DQU7700), and the
+// controls of control_ids.h: level 128, positions 0, both channels on, "S/L" disabled, the
+// Trigger tab with the delay controls hidden. Each control knows the action a press runs.
 void defineFrontPanelControls(PanelControls& controls, const ModelProfile& profile);
-// The same without the model's volts/div, time/div and span buttons: every control of
-// control_ids.h (for a screen that runs without a front panel).
+// The same without the model's buttons: every control of control_ids.h (for a screen that runs
+// without a front panel).
 void defineWindowControls(PanelControls& controls);
 
 }  // namespace vaskoria

@@ -67,10 +67,8 @@ ScopeDataResult ScopeDataLoader::open(const std::filesystem::path& file, std::st
     state_.acquisition.LoadedFileName = file.string();
 
     // Probes, as the lines naming them are read.
-    controls.setDown(parse.ch1X10 ? "x101" : "x11");
-    parse.ch1X10 ? panel_.x101Click() : panel_.x11Click();
-    controls.setDown(parse.ch2X10 ? "x102" : "x12");
-    parse.ch2X10 ? panel_.x102Click() : panel_.x12Click();
+    panel_.probeClick(1, parse.ch1X10);
+    panel_.probeClick(2, parse.ch2X10);
 
     hooks_->eraseTraces();
     if (display.SpectrumMode) {

@@ -6,7 +6,7 @@
 namespace vaskoria {
 
 bool DemoScopeDevice::sendControlWords() {
-    composeControlWords(controlInputs(state_), state_.commandStream);
+    composeControlWords(controlInputs(state_), state_.commandStream, {});  // no relays
     return true;
 }
 

@@ -321,40 +321,6 @@ class Recall : Access {
                 acquisition_.averageMenuClick(count);
             };
         }
-        auto& p = panel_;
-        const std::pair<const char*, void (FrontPanel::*)()> named[] = {
-            {"CH1onClick", &FrontPanel::CH1onClick},
-            {"CH2onClick", &FrontPanel::CH2onClick},
-            {"x11Click", &FrontPanel::x11Click},
-            {"x101Click", &FrontPanel::x101Click},
-            {"x12Click", &FrontPanel::x12Click},
-            {"x102Click", &FrontPanel::x102Click},
-            {"SpeedButton_ac1Click", &FrontPanel::SpeedButton_ac1Click},
-            {"SpeedButton_dc1Click", &FrontPanel::SpeedButton_dc1Click},
-            {"SpeedButton_gnd1Click", &FrontPanel::SpeedButton_gnd1Click},
-            {"SpeedButton__ac2Click", &FrontPanel::SpeedButton__ac2Click},
-            {"SpeedButton_dc2Click", &FrontPanel::SpeedButton_dc2Click},
-            {"SpeedButton_gnd2Click", &FrontPanel::SpeedButton_gnd2Click},
-            {"TrackBar1Change", &FrontPanel::TrackBar1Change},
-            {"TrackBar2Change", &FrontPanel::TrackBar2Change},
-            {"TrackBar3Change", &FrontPanel::TrackBar3Change},
-            {"SpeedButton7Click", &FrontPanel::SpeedButton7Click},
-            {"SpeedButton8Click", &FrontPanel::SpeedButton8Click},
-            {"SpeedButton3Click", &FrontPanel::SpeedButton3Click},
-            {"SpeedButton4Click", &FrontPanel::SpeedButton4Click},
-            {"SpeedButton_extClick", &FrontPanel::SpeedButton_extClick},
-            {"SpeedButton5Click", &FrontPanel::SpeedButton5Click},
-            {"SpeedButton6Click", &FrontPanel::SpeedButton6Click},
-            {"HFReject1Click", &FrontPanel::HFReject1Click},
-            {"SpeedButton005usClick", &FrontPanel::SpeedButton005usClick},
-            {"CheckBox1Click", &FrontPanel::CheckBox1Click},
-            {"CheckBox2Click", &FrontPanel::CheckBox2Click},
-            {"CheckBox3Click", &FrontPanel::CheckBox3Click},
-        };
-        for (const auto& entry : named) {
-            const auto handler = entry.second;
-            handlers_[entry.first] = [&p, handler] { (p.*handler)(); };
-        }
     }
 
     void run(RecallEntry entry);
@@ -381,6 +347,12 @@ class Recall : Access {
         if (handler.empty()) return;
         if (const auto it = handlers_.find(std::string(handler)); it != handlers_.end())
             return it->second();
+        // A front-panel control's handler is its name with "Click" or "Change".
+        for (std::string_view suffix : {"Click", "Change"})
+            if (handler.ends_with(suffix)) {
+                const auto control = handler.substr(0, handler.size() - suffix.size());
+                if (panel_.hasHandler(control)) return panel_.runHandler(control);
+            }
         mutableHooks_.click(handler);
     }
     void setDown(std::string_view name, bool on) {

@@ -4,8 +4,9 @@
 
 namespace vaskoria {
 
-UsbScopeBackEnd::UsbScopeBackEnd(ScopeState& state, EventPump& pump, FtdiLink& link)
-    : ScopeBackEnd(state), link_(link), device_(state, link_, pump) {}
+UsbScopeBackEnd::UsbScopeBackEnd(ScopeState& state, EventPump& pump, FtdiLink& link,
+                                 const ModelProfile& profile)
+    : ScopeBackEnd(state), link_(link), device_(state, link_, pump, profile) {}
 
 UsbScopeBackEnd::~UsbScopeBackEnd() {
     connectWindow(nullptr);
@@ -41,9 +42,9 @@ void UsbScopeBackEnd::postToEventLoop(std::function<void()> task) {
     if (window_) window_->postToEventLoop(std::move(task));
 }
 
-ScopeBackEndMaker usbScopeBackEnd(FtdiLink& link) {
-    return [&link](ScopeState& state, EventPump& pump) -> std::unique_ptr<ScopeBackEnd> {
-        return std::make_unique<UsbScopeBackEnd>(state, pump, link);
+ScopeBackEndMaker usbScopeBackEnd(FtdiLink& link, const ModelProfile& profile) {
+    return [&link, &profile](ScopeState& state, EventPump& pump) -> std::unique_ptr<ScopeBackEnd> {
+        return std::make_unique<UsbScopeBackEnd>(state, pump, link, profile);
     };
 }
 

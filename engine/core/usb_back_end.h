@@ -13,7 +13,8 @@ class FtdiLink;
 
 class UsbScopeBackEnd final : public ScopeBackEnd, private UsbLinkPort {
   public:
-    UsbScopeBackEnd(ScopeState& state, EventPump& pump, FtdiLink& link);
+    UsbScopeBackEnd(ScopeState& state, EventPump& pump, FtdiLink& link,
+                    const ModelProfile& profile);
     ~UsbScopeBackEnd() override;
 
     ScopeDevice& instrument() override { return device_; }
@@ -36,7 +37,8 @@ class UsbScopeBackEnd final : public ScopeBackEnd, private UsbLinkPort {
     ScopeDeviceWindowPort* window_ = nullptr;
 };
 
-// The maker of the DQU7700's family for ScopeCore, over the program's driver link.
-ScopeBackEndMaker usbScopeBackEnd(FtdiLink& link);
+// The maker of the DQU7700's family for ScopeCore, over the program's driver link, for the
+// model `profile` (its ranges' relay bytes).
+ScopeBackEndMaker usbScopeBackEnd(FtdiLink& link, const ModelProfile& profile);
 
 }  // namespace vaskoria

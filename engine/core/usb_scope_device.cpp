@@ -11,11 +11,12 @@
 
 namespace vaskoria {
 
-UsbScopeDevice::UsbScopeDevice(ScopeState& state, UsbLink& link, EventPump& pump)
+UsbScopeDevice::UsbScopeDevice(ScopeState& state, UsbLink& link, EventPump& pump,
+                               const ModelProfile& profile)
     : state_(state),
       link_(link),
       pump_(pump),
-      commands_(state, link),
+      commands_(state, link, profile),
       image_(kFpgaImageLength, 0) {}
 
 bool UsbScopeDevice::findInstrument() {

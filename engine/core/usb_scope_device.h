@@ -30,7 +30,7 @@ inline constexpr uint32_t kUsbOutTransferSize = 256;
 class UsbScopeDevice final : public ScopeDevice {
   public:
     // `pump` lets the windows repaint between the writes of the FPGA image.
-    UsbScopeDevice(ScopeState& state, UsbLink& link, EventPump& pump);
+    UsbScopeDevice(ScopeState& state, UsbLink& link, EventPump& pump, const ModelProfile& profile);
 
     // Finding and configuring hold the link in its detection mode: a failing driver call is
     // reported once and fails the step instead of starting the link's recovery.

@@ -676,28 +676,22 @@ void RecorderEngine::handBackToScope(bool spectrum) {
     if (!state_.RecStopped) lopetus();
     const auto& profile = panel_.profile();
     auto& controls = panel_.controls();
-    for (int channel = 1; channel <= 2; ++channel) {
+    for (int channel = 1; channel <= profile.features.channels; ++channel) {
         for (const auto& range : profile.voltsDivRanges) {
             const std::string_view control = channel == 1 ? range.ch1Control : range.ch2Control;
             if (!control.empty() && controls.down(control)) {
-                panel_.rangeButtonClick(control);
+                panel_.pressRange(channel, range.code);
                 break;
             }
         }
     }
-    const struct {
-        std::string_view control;
-        void (FrontPanel::*handler)();
-    } couplings[] = {
-        {control::kCh1Ac, &FrontPanel::SpeedButton_ac1Click},
-        {control::kCh2Ac, &FrontPanel::SpeedButton__ac2Click},
-        {control::kCh1Dc, &FrontPanel::SpeedButton_dc1Click},
-        {control::kCh2Dc, &FrontPanel::SpeedButton_dc2Click},
-        {control::kCh1Gnd, &FrontPanel::SpeedButton_gnd1Click},
-        {control::kCh2Gnd, &FrontPanel::SpeedButton_gnd2Click},
-    };
-    for (const auto& coupling : couplings)
-        if (controls.down(coupling.control)) (panel_.*coupling.handler)();
+    // The down coupling of each channel, AC first, then DC, then GND.
+    for (const PanelCoupling coupling : {PanelCoupling::Ac, PanelCoupling::Dc, PanelCoupling::Gnd})
+        for (int channel = 1; channel <= 2; ++channel) {
+            const std::string_view control =
+                controls.nameOf(panel_action::coupling(channel, coupling));
+            if (!control.empty() && controls.down(control)) panel_.couplingClick(channel, coupling);
+        }
     if (!spectrum) {
         for (const auto& row : profile.timeBaseRows) {
             if (!row.control.empty() && controls.down(row.control)) {

@@ -384,7 +384,7 @@ void ScopeCore::triggerOff() {
 
 void ScopeCore::showCh1() {
     controls().setDown(control::kCh1Off, false);
-    frontPanel_.ch1_dso();
+    frontPanel_.channelDso(1);
 }
 
 bool ScopeCore::pressTimeDiv(std::string_view caption) {
@@ -432,13 +432,14 @@ void ScopeCore::refreshRms() {
 // Presses of the start-up, the close and the instrument buttons
 
 void ScopeCore::pressProbeX10(int channel) {
-    if (channel == 1) frontPanel_.press(control::kCh1ProbeX10);
-    if (channel == 2) frontPanel_.press(control::kCh2ProbeX10);
+    // A model without probes has no x10 button: nothing to press.
+    const PanelAction x10 = panel_action::probe(channel, true);
+    if (!controls().nameOf(x10).empty()) frontPanel_.pressAction(x10);
 }
 
 void ScopeCore::positionSliderChanged(int channel) {
-    if (channel == 1) frontPanel_.TrackBar1Change();
-    if (channel == 2) frontPanel_.TrackBar2Change();
+    if (channel == 1) frontPanel_.positionChange(1);
+    if (channel == 2) frontPanel_.positionChange(2);
 }
 
 void ScopeCore::stepPositionSlider(int channel, int step) {
@@ -449,8 +450,10 @@ void ScopeCore::stepPositionSlider(int channel, int step) {
 }
 
 void ScopeCore::pressOneVoltPerDiv(int channel) {
-    // The model's start-up range: "1V" on the DQU7700, "5V" on the DQ730.
-    if (channel == 1 || channel == 2) frontPanel_.pressRange(channel, profile_.defaultVoltsDivCode);
+    // The model's start-up range: "1V" on the DQU7700, "5V" on the DQ730; a channel the model
+    // does not have is not pressed.
+    if (channel >= 1 && channel <= profile_.features.channels)
+        frontPanel_.pressRange(channel, profile_.defaultVoltsDivCode);
 }
 
 void ScopeCore::pressOneMillisecondPerDiv() {

@@ -585,16 +585,17 @@ bool DataFilesHost::pressHandler(std::string_view handler) {
         {"SpeedButtonZoom2Click", [&analyser] { analyser.SpeedButtonZoom2Click(); }},
         {"SpeedButtonZoom4Click", [&analyser] { analyser.SpeedButtonZoom4Click(); }},
         {"SpeedButtonZoom8Click", [&analyser] { analyser.SpeedButtonZoom8Click(); }},
-        {"SpeedButton200nsClick", [&panel] { panel.SpeedButton200nsClick(); }},
-        {"SpeedButton100nsClick", [&panel] { panel.SpeedButton100nsClick(); }},
-        {"SpeedButton50nsClick", [&panel] { panel.SpeedButton50nsClick(); }},
-        {"SpeedButton20nsClick", [&panel] { panel.SpeedButton20nsClick(); }},
     };
     for (const auto& [name, press] : presses)
         if (name == handler) {
             press();
             return true;
         }
+    // The time/div rows' handlers (the 1 GS/s buttons' recall) by the names the profile gives.
+    if (const TimeBaseRow* row = panel.profile().timeBaseByHandler(handler)) {
+        panel.timeBaseClick(row->id);
+        return true;
+    }
     for (const MenuHandler& m : kMenuHandlers)
         if (m.handler == handler) {
             QAction* item = action(m.item);

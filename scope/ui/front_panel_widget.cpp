@@ -94,10 +94,11 @@ void FrontPanelHost::showEquivalentTimeNotice() {
 // ---------------------------------------------------------------------------------------
 // Controls
 
-FrontPanelWidget::FrontPanelWidget(FrontPanel& panel, QWidget* parent)
+FrontPanelWidget::FrontPanelWidget(FrontPanel& panel, QWidget* parent, Qt::Orientation arrangement)
     : QWidget(parent), panel_(panel) {
     setObjectName(QStringLiteral("FrontPanel"));
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QBoxLayout(
+        arrangement == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(buildVoltsDiv());
@@ -183,25 +184,62 @@ QWidget* FrontPanelWidget::speedButton(const std::string& name, QWidget* parent,
     return addControl(name, button, kind);
 }
 
+QWidget* FrontPanelWidget::profileButton(const PanelButton& b, QWidget* parent) {
+    const std::string name(b.name);
+    switch (b.kind) {
+        case PanelButtonKind::Group:
+            return speedButton(name, parent, Kind::GroupButton);
+        case PanelButtonKind::Toggle:
+            return speedButton(name, parent, Kind::Toggle);
+        case PanelButtonKind::Push: {
+            auto* button = static_cast<QToolButton*>(speedButton(name, parent, Kind::Toggle));
+            button->setCheckable(false);
+            return button;
+        }
+        case PanelButtonKind::Check:
+            break;
+    }
+    return addControl(name, new QCheckBox(qs(b.caption), parent), Kind::Check);
+}
+
+std::vector<const PanelButton*> FrontPanelWidget::buttonsOf(PanelActionKind kind,
+                                                            int channel) const {
+    const PanelFeatures& has = panel_.profile().features;
+    std::vector<const PanelButton*> out;
+    for (const PanelButton& b : panel_.profile().controls) {
+        if (b.action.kind != kind || b.action.channel != channel) continue;
+        if (kind == PanelActionKind::Probe && !has.probes) continue;
+        if (kind == PanelActionKind::LogicAnalyzer && !has.logicAnalyzer) continue;
+        out.push_back(&b);
+    }
+    return out;
+}
+
+void FrontPanelWidget::addButtons(QBoxLayout* row, QWidget* parent, PanelActionKind kind,
+                                  int channel) {
+    for (const PanelButton* b : buttonsOf(kind, channel)) row->addWidget(profileButton(*b, parent));
+}
+
 QWidget* FrontPanelWidget::buildVoltsDiv() {
+    using K = PanelActionKind;
     auto* box = new QGroupBox(QStringLiteral(" Volts/Div. "), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto* layout = new QHBoxLayout(box);
-    for (int channel : {1, 2}) {
+    const ModelProfile& model = panel_.profile();
+    for (int channel = 1; channel <= model.features.channels; ++channel) {
         const std::string n = std::to_string(channel);
         auto* column = new QVBoxLayout;
         auto* head = new QHBoxLayout;
         auto* label = new QLabel(qs("CH" + n), box);
         addControl("LabelCh" + n, label, Kind::Label);
         head->addWidget(label);
-        head->addWidget(speedButton("CH" + n + "on", box, Kind::Toggle));
-        head->addWidget(speedButton("SpeedButtonCh" + n, box, Kind::Toggle));
-        head->addWidget(speedButton("x1" + n, box));
-        head->addWidget(speedButton("x10" + n, box));
+        addButtons(head, box, K::ChannelOn, channel);
+        addButtons(head, box, K::ChannelOff, channel);
+        addButtons(head, box, K::Probe, channel);
         column->addLayout(head);
 
         auto* ranges = new QGridLayout;
-        const auto& voltsDiv = panel_.profile().voltsDivRanges;
+        const auto& voltsDiv = model.voltsDivRanges;
         for (size_t i = 0; i < voltsDiv.size(); ++i) {
             const auto& range = voltsDiv[i];
             const std::string control(channel == 1 ? range.ch1Control : range.ch2Control);
@@ -210,10 +248,7 @@ QWidget* FrontPanelWidget::buildVoltsDiv() {
         }
         column->addLayout(ranges);
         auto* coupling = new QHBoxLayout;
-        for (const char* name :
-             channel == 1 ? std::array{"SpeedButton_ac1", "SpeedButton_dc1", "SpeedButton_gnd1"}
-                          : std::array{"SpeedButton__ac2", "SpeedButton_dc2", "SpeedButton_gnd2"})
-            coupling->addWidget(speedButton(name, box));
+        addButtons(coupling, box, K::Coupling, channel);
         column->addLayout(coupling);
         layout->addLayout(column);
 
@@ -224,12 +259,9 @@ QWidget* FrontPanelWidget::buildVoltsDiv() {
         layout->addWidget(addControl("TrackBar" + n, position, Kind::Slider));
     }
     auto* checks = new QVBoxLayout;
-    auto* digi = new QCheckBox(QStringLiteral("Logic Analyzer"), box);
-    checks->addWidget(addControl("Digi", digi, Kind::Check));
-    checks->addWidget(
-        addControl("CheckBox4", new QCheckBox(QStringLiteral("-X"), box), Kind::Check));
-    checks->addWidget(
-        addControl("CheckBox5", new QCheckBox(QStringLiteral("-Y"), box), Kind::Check));
+    addButtons(checks, box, K::LogicAnalyzer);
+    addButtons(checks, box, K::InvertX);
+    addButtons(checks, box, K::InvertY);
     checks->addStretch(1);
     layout->addLayout(checks);
     return box;
@@ -248,18 +280,25 @@ QWidget* FrontPanelWidget::buildTimeDiv() {
                         cell % kColumns);
         ++cell;
     }
-    const int etRow = (cell + kColumns - 1) / kColumns;
-    auto* gigasample = new QLabel(QStringLiteral("1GS/s"), box);
-    gigasample->setStyleSheet(QStringLiteral("color: blue"));
-    grid->addWidget(gigasample, etRow, 0);
-    int column = 1;
-    for (const auto& row : rows) {
-        if (row.kind != TimeBaseKind::EquivalentTime) continue;
-        auto* button = speedButton(std::string(row.control), box);
-        button->setStyleSheet(QStringLiteral("color: blue"));
-        grid->addWidget(button, etRow, column++);
+    int lastRow = (cell + kColumns - 1) / kColumns;
+    int column = 0;
+    if (panel_.profile().features.equivalentTime) {
+        auto* gigasample = new QLabel(QStringLiteral("1GS/s"), box);
+        gigasample->setStyleSheet(QStringLiteral("color: blue"));
+        grid->addWidget(gigasample, lastRow, column++);
+        for (const auto& row : rows) {
+            if (row.kind != TimeBaseKind::EquivalentTime || row.control.empty()) continue;
+            auto* button = speedButton(std::string(row.control), box);
+            button->setStyleSheet(QStringLiteral("color: blue"));
+            grid->addWidget(button, lastRow, column++);
+        }
+    } else if (cell % kColumns != 0) {
+        // "S/L" ends the last row of buttons.
+        --lastRow;
+        column = cell % kColumns;
     }
-    grid->addWidget(speedButton("SpeedButton005us", box, Kind::Toggle), etRow, column);
+    for (const PanelButton* b : buttonsOf(PanelActionKind::LinearInterpolation))
+        grid->addWidget(profileButton(*b, box), lastRow, column++);
     return box;
 }
 
@@ -277,12 +316,13 @@ QWidget* FrontPanelWidget::buildFreqRange() {
 }
 
 QWidget* FrontPanelWidget::buildTrigger() {
+    using K = PanelActionKind;
     auto* box = new QFrame(this);
     box->setFrameShape(QFrame::StyledPanel);
     auto* outer = new QVBoxLayout(box);
     auto* tabs = new QTabBar(box);
     tabs->addTab(QStringLiteral("       Trigger"));
-    tabs->addTab(QStringLiteral("Delay"));
+    if (panel_.profile().features.delay) tabs->addTab(QStringLiteral("Delay"));
     outer->addWidget(addControl("TabControl1", tabs, Kind::Tab));
 
     auto* body = new QHBoxLayout;
@@ -290,25 +330,22 @@ QWidget* FrontPanelWidget::buildTrigger() {
     const auto label = [&](const std::string& name, const char* text) {
         return addControl(name, new QLabel(QString::fromLatin1(text), box), Kind::Label);
     };
-    grid->addWidget(label("Label4", "On/Off"), 0, 0);
-    grid->addWidget(speedButton("SpeedButton7", box), 0, 1);
-    grid->addWidget(speedButton("SpeedButton8", box), 0, 2);
-    auto* toTrigger = static_cast<QToolButton*>(speedButton("SpeedButton24", box, Kind::Toggle));
-    toTrigger->setCheckable(false);
-    toTrigger->setText(QStringLiteral("|<>|"));
-    toTrigger->setToolTip(QStringLiteral("Back to the trigger point"));
-    grid->addWidget(toTrigger, 0, 3);
-    grid->addWidget(label("Label42", "Source"), 1, 0);
-    grid->addWidget(speedButton("SpeedButton3", box), 1, 1);
-    grid->addWidget(speedButton("SpeedButton4", box), 1, 2);
-    grid->addWidget(speedButton("SpeedButton_ext", box), 1, 3);
-    grid->addWidget(label("Label43", "Edge"), 2, 0);
-    auto* rising = static_cast<QToolButton*>(speedButton("SpeedButton5", box));
-    rising->setText(QStringLiteral("_/"));
-    auto* falling = static_cast<QToolButton*>(speedButton("SpeedButton6", box));
-    falling->setText(QStringLiteral("\\_"));
-    grid->addWidget(rising, 2, 1);
-    grid->addWidget(falling, 2, 2);
+    // Each row: its label, then the profile's buttons of the row's actions.
+    const auto row = [&](int line, const std::string& name, const char* text,
+                         std::initializer_list<PanelActionKind> kinds) {
+        grid->addWidget(label(name, text), line, 0);
+        int column = 1;
+        for (const PanelActionKind kind : kinds)
+            for (const PanelButton* b : buttonsOf(kind)) {
+                QWidget* button = profileButton(*b, box);
+                if (kind == K::TriggerPoint)
+                    button->setToolTip(QStringLiteral("Back to the trigger point"));
+                grid->addWidget(button, line, column++);
+            }
+    };
+    row(0, "Label4", "On/Off", {K::TriggerOn, K::TriggerOff, K::TriggerPoint});
+    row(1, "Label42", "Source", {K::TriggerSource});
+    row(2, "Label43", "Edge", {K::TriggerEdge});
 
     const struct {
         const char* title;
@@ -322,15 +359,16 @@ QWidget* FrontPanelWidget::buildTrigger() {
         {"Horizontal Delay", "Label9", "CheckBox2", "Edit3", "us", "Label18"},
         {"Delay by Events", "Label12", "CheckBox3", "Edit4", "n", "Label19"},
     };
-    int row = 3;
+    int line = 3;
     for (const auto& d : delays) {
-        grid->addWidget(label(d.titleName, d.title), row, 0);
-        grid->addWidget(addControl(d.check, new QCheckBox(box), Kind::Check), row, 1);
+        if (!panel_.profile().features.delay) break;
+        grid->addWidget(label(d.titleName, d.title), line, 0);
+        grid->addWidget(addControl(d.check, new QCheckBox(box), Kind::Check), line, 1);
         auto* edit = new QLineEdit(box);
         edit->setMaximumWidth(90);
-        grid->addWidget(addControl(d.edit, edit, Kind::Edit), row, 2);
-        grid->addWidget(label(d.unitName, d.unit), row, 3);
-        ++row;
+        grid->addWidget(addControl(d.edit, edit, Kind::Edit), line, 2);
+        grid->addWidget(label(d.unitName, d.unit), line, 3);
+        ++line;
     }
     body->addLayout(grid);
 

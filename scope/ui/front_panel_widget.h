@@ -1,9 +1,11 @@
 #pragma once
 // The front panel's controls on the main window: " Volts/Div. ", "Time/Div." (or "Freq. Range"
 // in spectrum mode), the Trigger/Delay tabs, the horizontal slider under the screen and the
-// "Noise Reject" menu item. Each widget is named after its control and shows the panel's
-// control model; a click sets the model as the click would and presses the handler. The
-// widget never changes what it shows by itself: it follows the model.
+// "Noise Reject" menu item. The buttons are the profile's (its tables and `controls`) and only
+// what the model has is built (its `features`: the second channel's column, the probes,
+// "Logic Analyzer", the 1 GS/s row, the Delay tab). Each widget is named after its control and
+// shows the panel's control model; a click sets the model as the click would and presses the
+// handler. The widget never changes what it shows by itself: it follows the model.
 //
 // FrontPanelHost holds what the panel's handlers need of the window: Timer6, the "Warnings"
 // window and the 1 GS/s notice. The main window serves them to the core through its window
@@ -22,6 +24,7 @@
 #include "scope/ui/sampling_notice_dialog.h"
 
 class QAction;
+class QBoxLayout;
 class QMenu;
 class QScrollBar;
 class QTimer;
@@ -61,7 +64,9 @@ class FrontPanelHost : public QObject {
 class FrontPanelWidget : public QWidget {
     Q_OBJECT
   public:
-    explicit FrontPanelWidget(FrontPanel& panel, QWidget* parent = nullptr);
+    // The boxes stacked top to bottom (the main window) or side by side (a strip).
+    explicit FrontPanelWidget(FrontPanel& panel, QWidget* parent = nullptr,
+                              Qt::Orientation arrangement = Qt::Vertical);
     ~FrontPanelWidget() override;
 
     // The horizontal position slider, for its place under the screen.
@@ -83,6 +88,10 @@ class FrontPanelWidget : public QWidget {
 
     QWidget* addControl(const std::string& name, QWidget* widget, Kind kind);
     QWidget* speedButton(const std::string& name, QWidget* parent, Kind kind = Kind::GroupButton);
+    QWidget* profileButton(const PanelButton& button, QWidget* parent);
+    // The profile's buttons of an action kind and channel that the model has, in its order.
+    std::vector<const PanelButton*> buttonsOf(PanelActionKind kind, int channel = 0) const;
+    void addButtons(QBoxLayout* row, QWidget* parent, PanelActionKind kind, int channel = 0);
     QWidget* buildVoltsDiv();
     QWidget* buildTimeDiv();
     QWidget* buildFreqRange();

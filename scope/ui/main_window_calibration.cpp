@@ -179,10 +179,10 @@ class CalibrationUi final : public QObject,
         state.lifecycle.RecPositionsStale = 1;
         state.flags.HWdialog = 0;
         auto& panel = engine_.frontPanel();
-        panel.SpeedButton5v1Click();
-        panel.SpeedButton5v2Click();
-        panel.controls().setDown("SpeedButton2ms");  // "1ms"
-        panel.SpeedButton2msClick();
+        constexpr uint8_t kHalfVoltPerDiv = 11;
+        for (int channel = 1; channel <= panel.profile().features.channels; ++channel)
+            if (panel.profile().range(kHalfVoltPerDiv)) panel.pressRange(channel, kHalfVoltPerDiv);
+        panel.pressTimeBase(TimeBaseId::T1ms);
     }
 
     QFrame* Panel1 = nullptr;  // "AUTOSET - Please wait..."

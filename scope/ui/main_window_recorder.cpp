@@ -42,16 +42,22 @@ class RecorderScope final : public recorder::RecorderScopePort {
             form_.enableGetParameters(true);
         }
         // The oscilloscope's own volts/div, coupling and time/div go back to the device.
-        for (int channel = 1; channel <= 2; ++channel)
+        for (int channel = 1; channel <= panel.profile().features.channels; ++channel)
             for (const auto& range : panel.profile().voltsDivRanges) {
                 const auto control = channel == 1 ? range.ch1Control : range.ch2Control;
                 if (controls.down(control)) {
-                    panel.rangeButtonClick(control);
+                    panel.pressRange(channel, range.code);
                     break;
                 }
             }
-        for (const auto& [control, handler] : kCouplingOrder)
-            if (controls.down(control)) (panel.*handler)();
+        // The down coupling buttons, AC first, then DC, then GND.
+        for (const PanelCoupling coupling :
+             {PanelCoupling::Ac, PanelCoupling::Dc, PanelCoupling::Gnd})
+            for (int channel = 1; channel <= 2; ++channel) {
+                const auto control = controls.nameOf(panel_action::coupling(channel, coupling));
+                if (!control.empty() && controls.down(control))
+                    panel.couplingClick(channel, coupling);
+            }
         if (!spectrum)
             for (const auto& row : panel.profile().timeBaseRows)
                 if (!row.control.empty() && controls.down(row.control)) {
@@ -100,24 +106,10 @@ class RecorderScope final : public recorder::RecorderScopePort {
         if (form_.dataFilesHost) form_.dataFilesHost->RecallSettings1Click();
     }
     void pressProbe(int channel, bool x10) override {
-        FrontPanel& panel = form_.engine().frontPanel();
-        if (channel == 1)
-            x10 ? panel.x101Click() : panel.x11Click();
-        else
-            x10 ? panel.x102Click() : panel.x12Click();
+        if (channel == 1 || channel == 2) form_.engine().frontPanel().probeClick(channel, x10);
     }
 
   private:
-    // The oscilloscope's coupling buttons in the order a return presses the down ones.
-    static constexpr std::pair<std::string_view, void (FrontPanel::*)()> kCouplingOrder[] = {
-        {"SpeedButton_ac1", &FrontPanel::SpeedButton_ac1Click},
-        {"SpeedButton__ac2", &FrontPanel::SpeedButton__ac2Click},
-        {"SpeedButton_dc1", &FrontPanel::SpeedButton_dc1Click},
-        {"SpeedButton_dc2", &FrontPanel::SpeedButton_dc2Click},
-        {"SpeedButton_gnd1", &FrontPanel::SpeedButton_gnd1Click},
-        {"SpeedButton_gnd2", &FrontPanel::SpeedButton_gnd2Click},
-    };
-
     TForm1& form_;
 };
 

@@ -122,7 +122,7 @@ class MeasureWindowTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     ScopeWindows windows;
     TForm_99 parameters;
     TOKBottomDlg thresholds;

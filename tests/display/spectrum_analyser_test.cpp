@@ -91,7 +91,7 @@ class SpectrumAnalyserTest : public ::testing::Test {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    UsbScopeDevice device{state, link, pump};
+    UsbScopeDevice device{state, link, pump, dqu7700Profile()};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     std::unique_ptr<CaptureFrame> frame = std::make_unique<CaptureFrame>();
     std::unique_ptr<CaptureFrame> spectrumFrame = std::make_unique<CaptureFrame>();
@@ -104,7 +104,7 @@ TEST_F(SpectrumAnalyserTest, EnteringWithCh1OffShowsCh2AndReturningRestoresTheSc
     putSine(*frame, 1, 7, 20);
     const CaptureFrame scopeTrace = *frame;
     controls().setDown("CH1on", false);  // CH1 off
-    panel.CH1onClick();
+    panel.channelOnClick(1);
     ASSERT_EQ(state.display.Ch1On, 0);
     controls().setPosition("ScrollBar2", 40);
     panel.ScrollBar2Change();

@@ -26,7 +26,7 @@ class AcquisitionHostTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
     AcquisitionHostTest()
-        : engine(usbScopeBackEnd(scope), pump, dqu7700Profile()),
+        : engine(usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()),
           host(engine.acquisition(), engine.state(), engine.frontPanel().controls(), nullptr) {
         engine.connectScreen(screenPort);
         engine.connectWindow(windowPort);

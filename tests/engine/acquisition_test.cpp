@@ -386,7 +386,7 @@ const StopCase kStopCases[] = {
          t.state().panel.requestStop();
      }},
     {"SingleStoppedByTheGigasampleRange", true,
-     [](AcquisitionStopTest& t) { t.panel.SpeedButton20nsClick(); }},
+     [](AcquisitionStopTest& t) { t.panel.timeBaseClick(TimeBaseId::Et002us); }},
     {"SingleStoppedByABlockingRun", true,
      [](AcquisitionStopTest& t) {
          auto& test = t;
@@ -439,11 +439,11 @@ TEST_F(AcquisitionTest, SingleStartingEndsRunButKeepsAcquisitionBusy) {
 // --- Leaving the 1 GS/s ranges while stopped ------------------------------------------------
 
 TEST_F(AcquisitionTest, SingleAfterLeavingTheGigasampleRangeArmsInRealTime) {
-    panel.SpeedButton20nsClick();
+    panel.timeBaseClick(TimeBaseId::Et002us);
     pressRun(true);
     runTicks(6);  // 1 GS/s sweeps; each re-arm leaves the equivalent-time pair
     pressRun(false);
-    panel.SpeedButton2usClick();  // left while stopped
+    panel.timeBaseClick(TimeBaseId::T2us);  // left while stopped
 
     rig.scope.clearMessages();
     pressSingle(true);

@@ -94,7 +94,7 @@ class AcquisitionWindowTest : public ::testing::Test {
     TempDir dir;
     testing::SimulatedScope scope;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(scope), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     TBtnBottomDlg setupDialog{dqu7700Profile().captions};
     ScopeWindows windows;

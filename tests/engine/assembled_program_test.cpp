@@ -1,19 +1,27 @@
-// A second program assembled as a main.cpp assembles one: its own model profile and its own
-// device family (a recording fake), the real main window headless. The close runs the
-// family's close strategy, the detection window binds to the family's link, and the remote
-// control speaks in the profile's indexes.
+// A second program assembled as a main.cpp assembles one: its own model profile (one channel,
+// no probes, no logic analyser, buttons of its own names and captions) and its own device
+// family (a recording fake), the real main window headless. The panel shows only that model's
+// buttons and each click reaches the device in its words, the close runs the family's close
+// strategy, the detection window binds to the family's link, and the remote control speaks in
+// the profile's indexes.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTabBar>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/acquisition_panel_state.h"
 #include "engine/core/calibration.h"
+#include "engine/core/control_ids.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_back_end.h"
 #include "platform/core/link_blocks.h"
 #include "scope/core/scope_core.h"
+#include "scope/ui/front_panel_widget.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/remote_control_window.h"
 #include "scope/ui/scope_windows.h"
@@ -29,14 +37,15 @@ namespace {
 using Link = TScopeLinkBlock;
 using Log = std::vector<std::string>;
 
+// Each call is logged; the settings and control words with the panel state they carry.
 class RecordingDevice final : public ScopeDevice {
   public:
-    explicit RecordingDevice(Log& log) : log_(log) {}
+    RecordingDevice(const ScopeState& state, Log& log) : state_(state), log_(log) {}
     bool findInstrument() override { return note("findInstrument"); }
     int configure() override { return note("configure") ? 0 : -1; }
     bool anyDeviceAttached() override { return true; }
-    bool sendControlWords() override { return note("sendControlWords"); }
-    bool sendSettings() override { return note("sendSettings"); }
+    bool sendControlWords() override { return words("sendControlWords"); }
+    bool sendSettings() override { return words("sendSettings"); }
     bool sendTriggerLevel() override { return note("sendTriggerLevel"); }
     bool rearm() override { return note("rearm"); }
     bool resetPulse() override { return note("resetPulse"); }
@@ -50,6 +59,17 @@ class RecordingDevice final : public ScopeDevice {
         log_.emplace_back(what);
         return true;
     }
+    bool words(const char* what) {
+        const auto& p = state_.panel;
+        log_.push_back(std::string(what) + " range " + std::to_string(p.Ch1VoltsDivCode) +
+                       " time " + std::to_string(p.TimeBaseCode) + " ac " +
+                       std::to_string(p.Ch1AcCoupling) + " gnd " + std::to_string(!p.Ch1NotGnd) +
+                       " trigger " + std::to_string(p.TriggerOffCode) + " source " +
+                       std::to_string(p.TriggerSource) + " slope " +
+                       std::to_string(p.TriggerSlope));
+        return true;
+    }
+    const ScopeState& state_;
     Log& log_;
 };
 
@@ -67,7 +87,7 @@ class RecordingCalibrationDevice final : public CalibrationDevicePort {
 class RecordingBackEnd final : public ScopeBackEnd {
   public:
     RecordingBackEnd(ScopeState& state, Log& closeLog, Log& deviceLog)
-        : ScopeBackEnd(state), device_(deviceLog), log_(closeLog) {}
+        : ScopeBackEnd(state), device_(state, deviceLog), log_(closeLog) {}
     ScopeDevice& instrument() override { return device_; }
     std::unique_ptr<CalibrationDevicePort> makeCalibrationDevice(
         const CalibrationContext&) override {
@@ -86,18 +106,8 @@ class RecordingBackEnd final : public ScopeBackEnd {
     Log& log_;
 };
 
-// The second model with remote-control indexes of its own: three real-time rows and no
-// equivalent-time index.
-constexpr std::array<TimeBaseId, 3> kRemoteRows{TimeBaseId::T10ms, TimeBaseId::T1ms,
-                                                TimeBaseId::T01ms};
 const ModelProfile& assembledProfile() {
-    static const ModelProfile profile = [] {
-        ModelProfile p = testing::secondModelProfile();
-        p.remoteTimeBases = kRemoteRows;
-        p.remoteFirstGigasampleIndex = static_cast<int>(kRemoteRows.size());
-        return p;
-    }();
-    return profile;
+    return testing::oneChannelModelProfile();
 }
 
 class AssembledProgram : public ::testing::Test {
@@ -140,6 +150,95 @@ TEST_F(AssembledProgram, TheCloseRunsTheFamilysCloseStrategyAndUnbindsItsWindow)
               (Log{"calibration device made", "window bound", "powerOff", "sendPowerDownWord"}));
     form.reset();
     EXPECT_EQ(closeLog.back(), "window unbound");
+}
+
+TEST_F(AssembledProgram, ThePanelShowsOnlyTheProfilesControls) {
+    const ModelProfile& model = assembledProfile();
+    const FrontPanelWidget& panel = *form->frontPanelWidget;
+    const auto caption = [&](std::string_view name) -> std::string {
+        const auto* button = qobject_cast<const QAbstractButton*>(panel.control(name));
+        return button ? button->text().toStdString() : "<no button " + std::string(name) + ">";
+    };
+    for (const VoltsDivRange& range : model.voltsDivRanges)
+        EXPECT_EQ(caption(range.ch1Control), range.captionX1);
+    for (const TimeBaseRow& row : model.timeBaseRows) {
+        if (row.control.empty()) continue;
+        EXPECT_EQ(caption(row.control), row.caption);
+    }
+    for (const PanelButton& button : model.controls)
+        EXPECT_EQ(caption(button.name), button.caption);
+    // The DQU7700's buttons, the second channel, the probes, the logic analyser, the 1 GS/s
+    // row and the Delay tab are not there.
+    for (const char* name :
+         {"SpeedButton28", "SpeedButton2ms", "SpeedButton7", "SpeedButton_dc1", "x11", "x101",
+          "x12", "Digi", "SpeedButton32", "SpeedButton31", "CH2on", "SpeedButtonCh2", "TrackBar2",
+          "LabelCh2", "CheckBox1", "Edit1", "Label8"})
+        EXPECT_EQ(panel.control(name), nullptr) << name;
+    EXPECT_EQ(static_cast<const QTabBar*>(panel.control("TabControl1"))->count(), 1);
+    for (const QLabel* label : panel.findChildren<QLabel*>())
+        EXPECT_NE(label->text(), QStringLiteral("1GS/s"));
+    EXPECT_EQ(engine.controls().nameOf(panel_action::probe(1, true)), "");
+}
+
+TEST_F(AssembledProgram, AClickOnEachButtonReachesTheDeviceInTheProfilesWords) {
+    const ModelProfile& model = assembledProfile();
+    ScopeState& state = engine.state();
+    // Off demo mode, found and configured by the window's own detection.
+    state.flags.DemoMode = 0;
+    state.flags.HWdialog = 0;
+    form->detectDevice(state);
+    ASSERT_EQ(state.lifecycle.UsbConfigured, 1);
+    const FrontPanelWidget& panel = *form->frontPanelWidget;
+    const auto click = [&](std::string_view name) {
+        auto* button = qobject_cast<QAbstractButton*>(panel.control(name));
+        if (!button) return ADD_FAILURE() << "no button " << name;
+        deviceLog.clear();
+        button->click();
+    };
+    // The last words the device received.
+    const auto sent = [&](const std::string& words) {
+        for (auto it = deviceLog.rbegin(); it != deviceLog.rend(); ++it)
+            if (it->starts_with("send")) return it->find(words) != std::string::npos;
+        return false;
+    };
+    const auto words = [](const char* name, int value) {
+        return std::string(name) + " " + std::to_string(value);
+    };
+
+    for (const VoltsDivRange& range : model.voltsDivRanges) {
+        click(range.ch1Control);
+        EXPECT_TRUE(sent(words("range", range.code))) << range.ch1Control;
+    }
+    for (const TimeBaseRow& row : model.timeBaseRows) {
+        if (row.control.empty()) continue;
+        click(row.control);
+        EXPECT_TRUE(sent(words("time", row.timeBaseCode))) << row.control;
+    }
+    const struct {
+        const char* button;
+        std::string words;
+    } presses[] = {
+        {"CouplingAc", words("ac", 1)},
+        {"CouplingGnd", words("gnd", 1)},
+        {"CouplingDc", words("ac", 0) + " " + words("gnd", 0)},
+        {"TriggerOn", words("trigger", kTriggerOn)},
+        {"SourceExt", words("source", kTriggerSourceExt)},
+        {"EdgeDown", words("slope", kTriggerSlopeFalling)},
+        {"EdgeUp", words("slope", kTriggerSlopeRising)},
+        {"SourceCh1", words("source", kTriggerSourceCh1)},
+        {"TriggerOff", words("trigger", kTriggerOff)},
+    };
+    for (const auto& p : presses) {
+        click(p.button);
+        EXPECT_TRUE(sent(p.words)) << p.button << ": " << ::testing::PrintToString(deviceLog);
+        EXPECT_TRUE(engine.controls().down(p.button)) << p.button;
+    }
+    // The display's own buttons change what is shown and send nothing.
+    click(control::kCh1Off);
+    EXPECT_EQ(state.display.Ch1On, 0);
+    click(control::kCh1On);
+    EXPECT_EQ(state.display.Ch1On, 1);
+    EXPECT_TRUE(deviceLog.empty()) << ::testing::PrintToString(deviceLog);
 }
 
 TEST_F(AssembledProgram, TheRemoteControlSpeaksInTheProfilesIndexes) {

@@ -125,7 +125,7 @@ TEST_F(AutosetTest, ChannelTwoLeavesChannelOneAsItWas) {
     analog().ch2.input = sine(1000, 2.0);
     for (const bool hidden : {false, true}) {
         panel.controls().setDown("SpeedButtonCh1", hidden);
-        panel.SpeedButtonCh1Click();
+        panel.channelOffButtonClick(1);
         run(2);
         EXPECT_EQ(panel.controls().down("SpeedButtonCh1"), hidden);
         EXPECT_EQ(voltsDivCode(2), 11);

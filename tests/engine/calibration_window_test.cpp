@@ -86,7 +86,7 @@ class CalibrationWindowTest : public ::testing::Test {
     TempDir dir;
     testing::SimulatedScope scope;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(scope), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     TBtnBottomDlg setupDialog{dqu7700Profile().captions};
     TBtnBottomDlg_33 results{dqu7700Profile().captions};

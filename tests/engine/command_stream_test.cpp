@@ -19,7 +19,7 @@ using testing::SimulatedScope;
 
 std::array<uint16_t, 8> compose(const ControlInputs& in) {
     CommandStreamState words;
-    composeControlWords(in, words);
+    composeControlWords(in, words, dqu7700Profile().voltsDivRanges);
     return words.ControlWords;
 }
 
@@ -185,25 +185,25 @@ TEST(ControlWords, RegisterByteRules) {
     CommandStreamState words;
     ControlInputs in;
     in.TimeBaseCode = 90;
-    composeControlWords(in, words);
+    composeControlWords(in, words, dqu7700Profile().voltsDivRanges);
     EXPECT_EQ(words.ControlWords[1] & 0xFF, 0x7C);
 
     // A code outside the table keeps the byte of the previous call.
     in.TimeBaseCode = 17;
-    composeControlWords(in, words);
+    composeControlWords(in, words, dqu7700Profile().voltsDivRanges);
     EXPECT_EQ(words.ControlWords[1] & 0xFF, 0x7C);
 
     // The power-down word carries 5 whatever the time base.
     in.TimeBaseCode = 82;
     in.ShutdownStage = 2;
-    composeControlWords(in, words);
+    composeControlWords(in, words, dqu7700Profile().voltsDivRanges);
     EXPECT_EQ(words.ControlWords[1] & 0xFF, kPowerDownMode);
     EXPECT_EQ(words.TimeBaseRegister, 0x78);
 
     // The calibration short read sets bit 7 of the register byte.
     in.ShutdownStage = 0;
     in.CalibrationReadMode = 1;
-    composeControlWords(in, words);
+    composeControlWords(in, words, dqu7700Profile().voltsDivRanges);
     EXPECT_EQ(words.ControlWords[1] & 0xFF, 0xF8);
 }
 
@@ -254,7 +254,7 @@ class CommandStreamOnDevice : public ::testing::Test {
     FakeUsbLinkPort host;
     UsbLink link{scope, host};
     ScopeState state;
-    CommandStream stream{state, link};
+    CommandStream stream{state, link, dqu7700Profile()};
 };
 
 TEST_F(CommandStreamOnDevice, RandomSettingsReachTheInstrumentUnchanged) {

@@ -75,7 +75,7 @@ class DataFilesUiTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;
@@ -177,17 +177,17 @@ TEST_F(DataFilesUiTest, SettingsSavedAndRecalledThroughTheFileMenu) {
     create();
     startUp();
     controls().setDown("SpeedButton05v1");
-    engine.frontPanel().SpeedButton05v1Click();
+    engine.frontPanel().press("SpeedButton05v1");
     controls().setDown("SpeedButton20ms");
-    engine.frontPanel().SpeedButton20msClick();
+    engine.frontPanel().timeBaseClick(TimeBaseId::T10ms);
     choose(dir / "a.set");
     host().SaveSettings1->trigger();
     ASSERT_TRUE(std::filesystem::exists(dir / "a.set"));
 
     controls().setDown("SpeedButton28");
-    engine.frontPanel().SpeedButton28Click();
+    engine.frontPanel().press("SpeedButton28");
     controls().setDown("SpeedButton2ms");
-    engine.frontPanel().SpeedButton2msClick();
+    engine.frontPanel().timeBaseClick(TimeBaseId::T1ms);
     host().RecallSettings1->trigger();
     EXPECT_EQ(engine.state().panel.Ch1VoltsDivCode, 13);  // 0.1 V/div
     EXPECT_EQ(engine.state().panel.TimeBaseCode, 66);     // 10 ms/div

@@ -133,7 +133,7 @@ double ch2Signal(double ns) {
 
 TEST_F(EquivalentTimeCapture, SweepsOfARepetitiveSignalBuildTheOneNanosecondGrid) {
     state.flags.NoNote = 1;
-    panel.SpeedButton20nsClick();
+    panel.timeBaseClick(TimeBaseId::Et002us);
     ASSERT_EQ(state.panel.EquivalentTimeMode, 1);
 
     uint8_t phase = 0;
@@ -174,7 +174,7 @@ TEST_F(EquivalentTimeCapture, SweepsOfARepetitiveSignalBuildTheOneNanosecondGrid
 
 TEST_F(EquivalentTimeCapture, AShortSweepIsAbandonedWithItsPhase) {
     state.flags.NoNote = 1;
-    panel.SpeedButton20nsClick();
+    panel.timeBaseClick(TimeBaseId::Et002us);
     ASSERT_EQ(state.panel.EquivalentTimeMode, 1);
     scope.signalFor = [](const SimAppliedSettings&) {
         SimSignal signal;

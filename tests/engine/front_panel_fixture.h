@@ -130,7 +130,7 @@ class FrontPanelFixture : public ::testing::Test {
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
     FakeDetectionPort detectionHost;
-    UsbScopeDevice device{state, link, pump};
+    UsbScopeDevice device{state, link, pump, profile};
     CommandStream& commands = device.commands();
     FrontPanel panel{profile, state, device, pump};
     RecordingView view;

@@ -8,6 +8,7 @@
 
 #include "engine/core/control_ids.h"
 #include "tests/engine/front_panel_fixture.h"
+#include "tests/support/second_model_profile.h"
 
 namespace vaskoria::testing {
 namespace {
@@ -38,14 +39,14 @@ TEST_F(FrontPanelPress, EachPressSetsItsControlAsTheUserWouldAndRunsTheHandler) 
         std::function<bool()> done;
     };
     const Case cases[] = {
-        {"a group button goes down", [&] { panel.press(control::kTriggerOn); },
+        {"a group button goes down", [&] { panel.press("SpeedButton7"); },
          [&] {
-             return panel.controls().down(control::kTriggerOn) &&
-                    !panel.controls().down(control::kTriggerOff) &&
+             return panel.controls().down("SpeedButton7") &&
+                    !panel.controls().down("SpeedButton8") &&
                     state.panel.TriggerOffCode == kTriggerOn;
          }},
-        {"a group button clicked again stays down", [&] { panel.press(control::kTriggerOn); },
-         [&] { return panel.controls().down(control::kTriggerOn); }},
+        {"a group button clicked again stays down", [&] { panel.press("SpeedButton7"); },
+         [&] { return panel.controls().down("SpeedButton7"); }},
         {"a switch flips on", [&] { panel.press(control::kLogicAnalyzer); },
          [&] { return state.panel.LogicAnalyzerMode == 1; }},
         {"and off", [&] { panel.press(control::kLogicAnalyzer); },
@@ -71,8 +72,7 @@ TEST_F(FrontPanelPress, EachPressSetsItsControlAsTheUserWouldAndRunsTheHandler) 
          [&] {
              return state.panel.TimeBaseCode == 94 && panel.controls().down("SpeedButton10us");
          }},
-        {"a probe", [&] { panel.press(control::kCh1ProbeX10); },
-         [&] { return state.channels.Ch1ProbeX10 == 1; }},
+        {"a probe", [&] { panel.press("x101"); }, [&] { return state.channels.Ch1ProbeX10 == 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,6 +93,25 @@ TEST_F(FrontPanelPress, ABoundHandlerRunsForItsControl) {
     panel.unbindHandler(control::kRun);
     EXPECT_THROW(panel.press(control::kRun), std::logic_error);
     EXPECT_THROW(panel.bindHandler("NoSuchControl", [] {}), UnknownControl);
+}
+
+// A model without a second channel or probes: what it lacks cannot be pressed; its own buttons
+// run their actions.
+class OneChannelPanel : public FrontPanelFixture {
+  protected:
+    OneChannelPanel() : FrontPanelFixture(oneChannelModelProfile()) {}
+};
+
+TEST_F(OneChannelPanel, PressesOnlyWhatTheModelHas) {
+    EXPECT_THROW(panel.pressRange(2, 27), UnknownControl);
+    EXPECT_THROW(panel.pressAction(panel_action::probe(1, true)), UnknownControl);
+    EXPECT_THROW(panel.press("SpeedButton_gnd1"), UnknownControl) << "a DQU7700 name";
+    panel.press("CouplingGnd");
+    EXPECT_EQ(state.panel.Ch1NotGnd, 0);
+    panel.pressAction(panel_action::triggerSource(kTriggerSourceExt));
+    EXPECT_TRUE(panel.controls().down("SourceExt"));
+    EXPECT_FALSE(panel.controls().down("SourceCh1"));
+    EXPECT_EQ(state.panel.TriggerSource, kTriggerSourceExt);
 }
 
 }  // namespace

@@ -129,11 +129,11 @@ TEST_F(FrontPanelRanges, AClickDuringSettlingIsAppliedWhenTheRelaysHaveSettled) 
     int presses = 0;
     duringWait = [&] {
         if (presses++ == 0) {
-            panel.SpeedButton28Click();    // CH1 2 V while the relays step towards 20 mV
-            panel.SpeedButton5mv2Click();  // and CH2 5 mV
+            panel.press("SpeedButton28");    // CH1 2 V while the relays step towards 20 mV
+            panel.press("SpeedButton5mv2");  // and CH2 5 mV
         }
     };
-    panel.SpeedButton50mv1Click();
+    panel.press("SpeedButton50mv1");
     EXPECT_EQ(state.panel.Ch1VoltsDivCode, 1);
     EXPECT_EQ(state.panel.Ch2VoltsDivCode, 6);
     EXPECT_TRUE(panel.controls().down("SpeedButton28"));
@@ -156,8 +156,8 @@ TEST_F(FrontPanelRanges, SettlingEndsAtItsTimeLimitWhenNoTimerFires) {
 }
 
 TEST_F(FrontPanelRanges, X10ProbeRelabelsTheRangesAndWarnsOnceForTheFirstChannel) {
-    panel.SpeedButton5v1Click();
-    panel.x101Click();
+    panel.press("SpeedButton5v1");
+    panel.probeClick(1, true);
     EXPECT_EQ(services.probeWarnings, 1);
     EXPECT_EQ(state.channels.Ch1ProbeFactor, 10.0);
     EXPECT_EQ(state.channels.Ch1ProbeDb, 20.0);
@@ -169,41 +169,41 @@ TEST_F(FrontPanelRanges, X10ProbeRelabelsTheRangesAndWarnsOnceForTheFirstChannel
     EXPECT_TRUE(panel.controls().down("x101"));
     EXPECT_FALSE(panel.controls().down("x11"));
 
-    panel.x102Click();  // the second channel follows: no warning
+    panel.probeClick(2, true);  // the second channel follows: no warning
     EXPECT_EQ(services.probeWarnings, 1);
-    panel.x11Click();
-    panel.x12Click();
+    panel.probeClick(1, false);
+    panel.probeClick(2, false);
     EXPECT_EQ(state.display.Ch1VoltsDivText, "0.5V");
-    panel.x101Click();  // first channel to x10 again
+    panel.probeClick(1, true);  // first channel to x10 again
     EXPECT_EQ(services.probeWarnings, 2);
-    panel.x11Click();
+    panel.probeClick(1, false);
     state.channels.ProbeWarningOff = 1;  // "Don't show this warning again"
-    panel.x101Click();
+    panel.probeClick(1, true);
     EXPECT_EQ(services.probeWarnings, 2);
 }
 
 TEST_F(FrontPanelRanges, AcRangeTextKeepsItsMarkAndAHiddenChannelGetsNoText) {
     const int x = state.display.geometry.ScreenX0 + 10;
-    panel.SpeedButton_ac1Click();
+    panel.couplingClick(1, PanelCoupling::Ac);
     EXPECT_EQ(state.display.Ch1VoltsDivText, "1V~");
-    panel.SpeedButton05v1Click();
+    panel.press("SpeedButton05v1");
     EXPECT_EQ(state.display.Ch1VoltsDivText, "0.1V~");
     EXPECT_EQ(view.drawnAt(x).back(), "0.1V~");
 
     state.display.Ch1On = 0;
     view.texts.clear();
-    panel.SpeedButton28Click();
+    panel.press("SpeedButton28");
     EXPECT_TRUE(view.drawnAt(x).empty());
     EXPECT_EQ(state.display.Ch1VoltsDivText, "2V~");
 }
 
 TEST_F(FrontPanelRanges, CouplingMasksReachTheRelayBytes) {
-    panel.SpeedButton5v1Click();
-    panel.SpeedButton_gnd1Click();
+    panel.press("SpeedButton5v1");
+    panel.couplingClick(1, PanelCoupling::Gnd);
     EXPECT_EQ(scope.applied().ch1RelayByte(), 0x78);  // (0x6C | 0x10) & 0xF8
     EXPECT_EQ(state.panel.Ch1NotGnd, 0);
-    panel.SpeedButton29Click();
-    panel.SpeedButton__ac2Click();
+    panel.press("SpeedButton29");
+    panel.couplingClick(2, PanelCoupling::Ac);
     EXPECT_EQ(scope.applied().ch2RelayByte(), 0x08);  // 0x48 & 0x3F
     EXPECT_TRUE(panel.controls().down("SpeedButton__ac2"));
     EXPECT_FALSE(panel.controls().down("SpeedButton_dc2"));
@@ -214,26 +214,26 @@ TEST_F(FrontPanelRanges, GroundSwitchesAChannelTriggerOffAndBackOn) {
     EXPECT_EQ(panel.controls().caption("Label3"), "Trigger on");
     EXPECT_FALSE(scope.applied().triggerOff());
 
-    panel.SpeedButton_gnd2Click();  // either channel, with a channel source
+    panel.couplingClick(2, PanelCoupling::Gnd);  // either channel, with a channel source
     EXPECT_EQ(state.panel.TriggerOffCode, kTriggerOff);
     EXPECT_EQ(state.frontPanel.TriggerWanted, 1);
     EXPECT_EQ(panel.controls().caption("Label3"), "Trigger off");
     EXPECT_TRUE(panel.controls().down("SpeedButton8"));
     EXPECT_TRUE(scope.applied().triggerOff());
 
-    panel.SpeedButton_dc2Click();
+    panel.couplingClick(2, PanelCoupling::Dc);
     EXPECT_EQ(state.panel.TriggerOffCode, kTriggerOn);
     EXPECT_TRUE(panel.controls().down("SpeedButton7"));
     EXPECT_FALSE(scope.applied().triggerOff());
 
-    panel.SpeedButton_extClick();  // EXT source: GND leaves the trigger on
-    panel.SpeedButton_gnd1Click();
+    panel.triggerSourceClick(kTriggerSourceExt);  // EXT source: GND leaves the trigger on
+    panel.couplingClick(1, PanelCoupling::Gnd);
     EXPECT_EQ(state.panel.TriggerOffCode, kTriggerOn);
 
     panel.SpeedButton8Click();  // trigger off: GND then AC does not switch it on
-    panel.SpeedButton3Click();
-    panel.SpeedButton_gnd1Click();
-    panel.SpeedButton_ac1Click();
+    panel.triggerSourceClick(kTriggerSourceCh1);
+    panel.couplingClick(1, PanelCoupling::Gnd);
+    panel.couplingClick(1, PanelCoupling::Ac);
     EXPECT_EQ(state.panel.TriggerOffCode, kTriggerOff);
 }
 
@@ -263,10 +263,11 @@ TEST_F(FrontPanelRanges, TriggerLevelSliderGivesTheTriggerDac) {
         state.capture = {};
         if (c.source == kTriggerSourceCh1) state.capture.TrigCorrCh1Rising = c.correction;
         if (c.source == kTriggerSourceCh2) state.capture.TrigCorrCh2Falling = c.correction;
-        if (c.source == kTriggerSourceCh1) panel.SpeedButton3Click();
-        if (c.source == kTriggerSourceCh2) panel.SpeedButton4Click();
-        if (c.source == kTriggerSourceExt) panel.SpeedButton_extClick();
-        c.rising ? panel.SpeedButton5Click() : panel.SpeedButton6Click();
+        if (c.source == kTriggerSourceCh1) panel.triggerSourceClick(kTriggerSourceCh1);
+        if (c.source == kTriggerSourceCh2) panel.triggerSourceClick(kTriggerSourceCh2);
+        if (c.source == kTriggerSourceExt) panel.triggerSourceClick(kTriggerSourceExt);
+        c.rising ? panel.triggerEdgeClick(kTriggerSlopeRising)
+                 : panel.triggerEdgeClick(kTriggerSlopeFalling);
         panel.controls().setPosition("TrackBar3", c.position);
         panel.TrackBar3Change();
         EXPECT_EQ(state.panel.TriggerDacValue, c.expected);
@@ -288,19 +289,19 @@ TEST_F(FrontPanelRanges, TriggerLevelBeyondTheDacRangeIsLimited) {
 
 TEST_F(FrontPanelRanges, PositionSliderSendsTheOffsetDacHeldInsideItsRange) {
     panel.controls().setPosition("TrackBar1", 50);
-    panel.TrackBar1Change();
+    panel.positionChange(1);
     EXPECT_EQ(scope.applied().dac(kDacCh1Offset), 174);
     EXPECT_EQ(state.channels.Ch1OffsetBase, 174);
 
     state.calibration.offs_1 = 200;
     panel.controls().setPosition("TrackBar1", 127);
-    panel.TrackBar1Change();
+    panel.positionChange(1);
     EXPECT_EQ(state.channels.Ch1PositionOffset, 55);
     EXPECT_EQ(scope.applied().dac(kDacCh1Offset), 255);
 
     state.calibration.offs_2 = 10;
     panel.controls().setPosition("TrackBar2", -128);
-    panel.TrackBar2Change();
+    panel.positionChange(2);
     EXPECT_EQ(state.channels.Ch2PositionOffset, -10);
     EXPECT_EQ(scope.applied().dac(kDacCh2Offset), 0);
 }
@@ -308,19 +309,19 @@ TEST_F(FrontPanelRanges, PositionSliderSendsTheOffsetDacHeldInsideItsRange) {
 TEST_F(FrontPanelRanges, PositionSliderMovesAStoppedTraceButNotDuringAutoset) {
     state.lifecycle.DisplayStateBits |= 4;  // a capture on screen
     panel.controls().setPosition("TrackBar1", 20);
-    panel.TrackBar1Change();
+    panel.positionChange(1);
     EXPECT_EQ(state.panel.Ch1FrozenShift, -20);
     EXPECT_EQ(view.count("poisto"), 1);
 
     state.panel.AutosetRunning = 1;
     panel.controls().setPosition("TrackBar1", 30);
-    panel.TrackBar1Change();
+    panel.positionChange(1);
     EXPECT_EQ(state.panel.Ch1FrozenShift, -20);
     EXPECT_EQ(scope.applied().dac(kDacCh1Offset), 154);
 }
 
 TEST_F(FrontPanelRanges, ApplyingSendsTheDacsThenTheWordsTwice) {
-    panel.SpeedButton6Click();
+    panel.triggerEdgeClick(kTriggerSlopeFalling);
     const std::vector<std::string> expected{"dac0", "dac7", "dac5", "words", "words"};
     EXPECT_EQ(messageKinds(), expected);
     const auto words = controlMessages();
@@ -333,7 +334,7 @@ TEST_F(FrontPanelRanges, ApplyingSendsTheDacsThenTheWordsTwice) {
 TEST_F(FrontPanelRanges, HandlersShowTheirChangesToListeners) {
     std::vector<std::string> changed;
     panel.controls().addListener([&](std::string_view name) { changed.emplace_back(name); });
-    panel.SpeedButton50mv2Click();
+    panel.press("SpeedButton50mv2");
     EXPECT_NE(std::find(changed.begin(), changed.end(), "SpeedButton50mv2"), changed.end());
     EXPECT_NE(std::find(changed.begin(), changed.end(), "SpeedButton15v2"),
               changed.end());  // released

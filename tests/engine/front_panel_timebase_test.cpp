@@ -120,30 +120,30 @@ TEST_F(FrontPanelTimeBase, EveryRowSetsTheTimeBaseTextsAndRateRegister) {
 
 TEST_F(FrontPanelTimeBase, SpectrumModeUsesTheSpanButtonsAndFasterSampling) {
     state.display.SpectrumMode = 1;
-    panel.peedButton50msClick();
+    panel.timeBaseClick(TimeBaseId::T20ms);
     EXPECT_TRUE(panel.controls().down("SpeedButton2"));  // "3k"
     EXPECT_EQ(state.panel.TimeDiv10ns, 2000000);
 
-    panel.SpeedButton10usClick();  // "12M" samples like 5 us/div
+    panel.timeBaseClick(TimeBaseId::T10us);  // "12M" samples like 5 us/div
     EXPECT_EQ(state.panel.TimeBaseCode, 32);
     EXPECT_EQ(state.panel.TimeDiv10ns, 500);
     EXPECT_EQ(state.panel.PixelsPerSample, 10);
-    panel.SpeedButton5usClick();  // "25M" like 2 us/div
+    panel.timeBaseClick(TimeBaseId::T5us);  // "25M" like 2 us/div
     EXPECT_EQ(state.panel.TimeBaseCode, 0);
     EXPECT_EQ(state.panel.TimeDiv10ns, 250);
-    panel.SpeedButton55Click();  // "6M" is the same in both modes
+    panel.timeBaseClick(TimeBaseId::Span6M);  // "6M" is the same in both modes
     EXPECT_EQ(state.panel.TimeBaseCode, 94);
     EXPECT_EQ(state.panel.TimeDiv10ns, 1000);
     EXPECT_TRUE(panel.controls().down("SpeedButton17"));
 }
 
 TEST_F(FrontPanelTimeBase, HorizontalSliderRangeFollowsTheZoom) {
-    panel.SpeedButton2msClick();
+    panel.timeBaseClick(TimeBaseId::T1ms);
     EXPECT_EQ(panel.controls().get("ScrollBar2").minimum, -32);
     EXPECT_EQ(panel.controls().get("ScrollBar2").maximum, 224);
     EXPECT_EQ(state.panel.ViewStartSample, 1024);
     state.panel.TraceTimeDiv10ns = 250;  // a capture of this range is on screen
-    panel.SpeedButton01usClick();
+    panel.timeBaseClick(TimeBaseId::T01us);
     EXPECT_EQ(panel.controls().get("ScrollBar2").minimum, -1568);
     EXPECT_EQ(panel.controls().get("ScrollBar2").maximum, 4832);
     EXPECT_EQ(state.panel.ViewStartSample, 1024);
@@ -159,40 +159,39 @@ TEST_F(FrontPanelTimeBase, HorizontalSliderRangeFollowsTheZoom) {
 
 TEST_F(FrontPanelTimeBase, StoppedTraceIsRedrawnOnlyWhileTheStretchIsModerate) {
     state.panel.TraceTimeDiv10ns = 100000;  // captured at 1 ms/div
-    panel.SpeedButton5msClick();            // 2 ms/div: twice as wide
+    panel.timeBaseClick(TimeBaseId::T2ms);  // 2 ms/div: twice as wide
     EXPECT_DOUBLE_EQ(state.panel.SampleStepPx, 10.0);
     EXPECT_EQ(piirrotCalls(), 1);
     view.calls.clear();
-    panel.SpeedButton50usClick();  // 100 ms/div: 500 px per sample
+    panel.timeBaseClick(TimeBaseId::T100ms);  // 100 ms/div: 500 px per sample
     EXPECT_DOUBLE_EQ(state.panel.SampleStepPx, 500.0);
     EXPECT_EQ(piirrotCalls(), 0);
 }
 
 TEST_F(FrontPanelTimeBase, SineOrLinearInterpolationOnTheFastestRanges) {
-    panel.SpeedButton02usClick();
+    panel.timeBaseClick(TimeBaseId::T02us);
     EXPECT_EQ(state.panel.InterpolationMode, 1);
     EXPECT_TRUE(panel.controls().enabled("SpeedButton005us"));
     panel.controls().setDown("SpeedButton005us");
     panel.SpeedButton005usClick();
     EXPECT_EQ(state.panel.DigitalDisplay, 1);
     EXPECT_EQ(panel.controls().caption("Label3"), "Linear interpolation");
-    panel.SpeedButton01usClick();
+    panel.timeBaseClick(TimeBaseId::T01us);
     EXPECT_EQ(state.panel.InterpolationMode, 2);
-    panel.SpeedButton05usClick();
+    panel.timeBaseClick(TimeBaseId::T05us);
     EXPECT_FALSE(panel.controls().enabled("SpeedButton005us"));
     EXPECT_EQ(state.panel.InterpolationMode, 0);
-    panel.SpeedButton20nsClick();
+    panel.timeBaseClick(TimeBaseId::Et002us);
     EXPECT_EQ(state.panel.InterpolationMode, 3);
 }
 
 TEST_F(FrontPanelTimeBase, BackToTheTriggerPoint) {
-    const std::pair<void (FrontPanel::*)(), int> cases[] = {
-        {&FrontPanel::SpeedButton2msClick, 31},  {&FrontPanel::SpeedButton1usClick, 30},
-        {&FrontPanel::SpeedButton05usClick, 30}, {&FrontPanel::SpeedButton02usClick, 28},
-        {&FrontPanel::SpeedButton01usClick, 24},
+    const std::pair<TimeBaseId, int> cases[] = {
+        {TimeBaseId::T1ms, 31},  {TimeBaseId::T1us, 30},  {TimeBaseId::T05us, 30},
+        {TimeBaseId::T02us, 28}, {TimeBaseId::T01us, 24},
     };
-    for (const auto& [press, position] : cases) {
-        (panel.*press)();
+    for (const auto& [row, position] : cases) {
+        panel.pressTimeBase(row);
         panel.SpeedButton24Click();
         EXPECT_EQ(panel.controls().position("ScrollBar2"), position);
     }
@@ -203,8 +202,8 @@ TEST_F(FrontPanelTimeBase, BackToTheTriggerPoint) {
 
 TEST_F(FrontPanelTimeBase, EnteringTheGigasampleModeOnceSwitchesTheTriggerOnAndWarnsOnce) {
     state.flags.NoNote = 0;
-    panel.SpeedButton200nsClick();
-    panel.SpeedButton100nsClick();
+    panel.timeBaseClick(TimeBaseId::Et02us);
+    panel.timeBaseClick(TimeBaseId::Et01us);
     EXPECT_EQ(services.notices, 1);
     EXPECT_EQ(view.count("t_viiva"), 1);  // "On" pressed once
     EXPECT_EQ(state.panel.TriggerOffCode, kTriggerOn);
@@ -215,7 +214,7 @@ TEST_F(FrontPanelTimeBase, EnteringTheGigasampleModeOnceSwitchesTheTriggerOnAndW
     EXPECT_FALSE(panel.controls().enabled("Autoset1"));
     EXPECT_EQ(scope.applied().ch2RelayByte(), 0x58 | 0x80);  // the 1 GS/s relay bit
 
-    panel.SpeedButton2msClick();
+    panel.timeBaseClick(TimeBaseId::T1ms);
     EXPECT_EQ(state.panel.EquivalentTimeMode, 0);
     EXPECT_EQ(state.frontPanel.ReArmNormal, 0);  // Run is not down
     EXPECT_TRUE(panel.controls().enabled("SpeedButtonSingle"));
@@ -225,10 +224,10 @@ TEST_F(FrontPanelTimeBase, EnteringTheGigasampleModeOnceSwitchesTheTriggerOnAndW
 }
 
 TEST_F(FrontPanelTimeBase, LeavingTheGigasampleModeDuringRunRearmsForRealTime) {
-    panel.SpeedButton50nsClick();
+    panel.timeBaseClick(TimeBaseId::Et005us);
     panel.controls().setDown("SpeedButtonRun");
     scope.clearMessages();
-    panel.SpeedButton1msClick();
+    panel.timeBaseClick(TimeBaseId::T05ms);
     EXPECT_EQ(state.frontPanel.ReArmNormal, 0);
     const auto words = controlMessages();
     ASSERT_GE(words.size(), 4u);
@@ -243,7 +242,7 @@ TEST_F(FrontPanelTimeBase, LeavingTheGigasampleModeDuringRunRearmsForRealTime) {
 
 TEST_F(FrontPanelTimeBase, DemoGigasampleRangeKeepsItsButtonAndDemoZoom) {
     state.flags.DemoMode = 1;
-    panel.SpeedButton20nsClick();
+    panel.timeBaseClick(TimeBaseId::Et002us);
     EXPECT_TRUE(panel.controls().down("SpeedButton31"));
     EXPECT_FALSE(panel.controls().down("SpeedButton01us"));
     EXPECT_EQ(state.panel.EquivalentTimeMode, 1);
@@ -305,7 +304,7 @@ TEST_F(FrontPanelTimeBase, DelayValuesAreValidatedShownAndSent) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
         panel.controls().setCaption(c.edit, c.typed);
         panel.controls().setDown(c.box, c.ticked);
-        panel.CheckBox1Click();
+        panel.read_holdoff_delay();
         EXPECT_EQ(panel.controls().caption(c.edit), c.shown);
         const std::string edit = c.edit;
         const uint32_t sent = edit == "Edit1"   ? scope.applied().holdoff10ns()
@@ -322,9 +321,9 @@ TEST_F(FrontPanelTimeBase, DelayValuesAreValidatedShownAndSent) {
 TEST_F(FrontPanelTimeBase, DelaysWaitForEnterAndAreNotSentWithTheTriggerOff) {
     panel.controls().setDown("CheckBox2");
     panel.controls().setCaption("Edit3", "10");
-    panel.Edit3KeyDown('1');
+    panel.delayEditKey('1');
     EXPECT_EQ(state.panel.HorizontalDelay10ns, 0u);
-    panel.Edit3KeyDown(13);
+    panel.delayEditKey(13);
     EXPECT_EQ(state.panel.HorizontalDelay10ns, 1000u);
     EXPECT_EQ(scope.applied().horizontalDelay10ns(), 0u);  // trigger off: words 4..7 are 0
     panel.SpeedButton7Click();
@@ -348,12 +347,12 @@ TEST_F(FrontPanelTimeBase, TabSwitchShowsItsControlsAndAppliesTheDelays) {
 TEST_F(FrontPanelTimeBase, OneSpectrumChannelIsAlwaysShown) {
     state.display.SpectrumMode = 1;
     panel.controls().setDown("CH1on", false);
-    panel.CH1onClick();
+    panel.channelOnClick(1);
     EXPECT_EQ(state.display.Ch1On, 0);
     EXPECT_EQ(state.display.Ch2On, 1);
     EXPECT_TRUE(panel.controls().down("CH2on"));
     panel.controls().setDown("CH2on", false);
-    panel.CH2onClick();
+    panel.channelOnClick(2);
     EXPECT_EQ(state.display.Ch1On, 1);
     EXPECT_EQ(state.display.Ch2On, 0);
     EXPECT_TRUE(panel.controls().down("CH1on"));
@@ -361,11 +360,11 @@ TEST_F(FrontPanelTimeBase, OneSpectrumChannelIsAlwaysShown) {
 
 TEST_F(FrontPanelTimeBase, ChannelSwitchGreysItsLabelAndWipesItsText) {
     panel.controls().setDown("CH1on", false);
-    panel.CH1onClick();
+    panel.channelOnClick(1);
     EXPECT_EQ(state.display.Ch1On, 0);
     EXPECT_EQ(panel.controls().get("LabelCh1").color, kColorGrey);
     panel.controls().setDown("CH1on", true);
-    panel.CH1onClick();
+    panel.channelOnClick(1);
     EXPECT_EQ(state.display.Ch1On, 1);
     EXPECT_EQ(panel.controls().get("LabelCh1").color, state.colors.ColorCh1);
     EXPECT_EQ(view.drawnAt(state.display.geometry.ScreenX0 + 10).back(), "1V");

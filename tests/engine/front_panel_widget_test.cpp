@@ -79,7 +79,7 @@ class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     FakeEventPump pump;
-    UsbScopeDevice device{state, link, pump};
+    UsbScopeDevice device{state, link, pump, dqu7700Profile()};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
@@ -88,14 +88,14 @@ class FrontPanelWidgetTest : public ::testing::Test, private WithApplication {
 };
 
 TEST_F(FrontPanelWidgetTest, PressingAHandlerShowsOnTheControls) {
-    panel.SpeedButton50mv1Click();
+    panel.press("SpeedButton50mv1");
     EXPECT_TRUE(widget<QToolButton>("SpeedButton50mv1")->isChecked());
     EXPECT_FALSE(widget<QToolButton>("SpeedButton15v1")->isChecked());
     panel.SpeedButton7Click();
     EXPECT_EQ(widget<QLabel>("Label3")->text(), "Trigger on");
     EXPECT_TRUE(widget<QToolButton>("SpeedButton7")->isChecked());
     EXPECT_FALSE(widget<QToolButton>("SpeedButton8")->isChecked());
-    panel.SpeedButton20nsClick();
+    panel.timeBaseClick(TimeBaseId::Et002us);
     EXPECT_TRUE(widget<QToolButton>("SpeedButton31")->isChecked());
     EXPECT_FALSE(widget<QToolButton>("SpeedButton2ms")->isChecked());
     panel.controls().setDown("Digi");
@@ -200,15 +200,15 @@ TEST(FrontPanelTimer6, RelaysSettleOnTheWindowsTimer) {
     FakeUsbLinkPort linkHost;
     UsbLink link{scope, linkHost};
     QtEventPump pump;
-    UsbScopeDevice device{state, link, pump};
+    UsbScopeDevice device{state, link, pump, dqu7700Profile()};
     FrontPanel panel{dqu7700Profile(), state, device, pump};
     QWidget window;
     FrontPanelHost host{panel, state, &window};
     HostServices services{host, panel};
 
-    panel.SpeedButton5mv1Click();
+    panel.press("SpeedButton5mv1");
     const auto start = std::chrono::steady_clock::now();
-    panel.SpeedButton50mv1Click();  // steps through 10 mV and waits for Timer6
+    panel.press("SpeedButton50mv1");  // steps through 10 mV and waits for Timer6
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds{45});  // the timer's own tolerance
     EXPECT_LT(waited, std::chrono::milliseconds{50 * FrontPanel::kSettleLimitIntervals});

@@ -184,7 +184,7 @@ class LifecycleTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     RecordingHooks hooks;
     std::vector<std::string> args;
 

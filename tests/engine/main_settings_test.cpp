@@ -281,7 +281,7 @@ TEST_F(LifecycleTest, AnUnreadableOrReadOnlySettingsFileKeepsTheUsersLines) {
         TempDir d;
         NoDeviceLink noDevice;
         FakeEventPump events;
-        ScopeCore scope{usbScopeBackEnd(noDevice), events, dqu7700Profile()};
+        ScopeCore scope{usbScopeBackEnd(noDevice, dqu7700Profile()), events, dqu7700Profile()};
         RecordingHooks recorded;
         auto env = environment();
         env.settingsDir = d.path();

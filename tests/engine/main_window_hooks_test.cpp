@@ -64,7 +64,7 @@ class MainWindowHooks : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     QtEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;

@@ -57,16 +57,15 @@ TEST_F(SecondModelPanel, HasNoOneSecondButtonsAndStartsAtOneMillisecond) {
     EXPECT_THROW(panel.pressTimeBase(TimeBaseId::T1s), UnknownControl);
 
     // The handler of a row the model lacks changes nothing and sends nothing.
-    panel.SpeedButton5msClick();
+    panel.timeBaseClick(TimeBaseId::T2ms);
     scope.clearMessages();
-    panel.SpeedButton1sClick();
+    panel.timeBaseClick(TimeBaseId::T1s);
     EXPECT_EQ(state.panel.TimeBaseCode, 81);
     EXPECT_TRUE(scope.messages().empty());
 }
 
-TEST_F(SecondModelPanel, EveryHandlerSelectsItsOwnRow) {
+TEST_F(SecondModelPanel, EveryButtonSelectsItsOwnRow) {
     struct Case {
-        void (FrontPanel::*handler)();
         const char* control;
         const char* text;
         uint8_t code;
@@ -74,15 +73,15 @@ TEST_F(SecondModelPanel, EveryHandlerSelectsItsOwnRow) {
         uint8_t registerByte;
     };
     const Case cases[] = {
-        {&FrontPanel::SpeedButton500msClick, "SpeedButton500ms", "500ms", 5, 50000000, 0x64},
-        {&FrontPanel::SpeedButton2msClick, "SpeedButton2ms", "1ms", 82, 100000, 0x78},
-        {&FrontPanel::SpeedButton10usClick, "SpeedButton10us", "10us", 94, 1000, 0x40},
-        {&FrontPanel::SpeedButton02usClick, "SpeedButton02us", "0.2us", 0, 250, 0x00},
-        {&FrontPanel::SpeedButton20nsClick, "SpeedButton31", "0.02us", 0, 1, 0x00},
+        {"SpeedButton500ms", "500ms", 5, 50000000, 0x64},
+        {"SpeedButton2ms", "1ms", 82, 100000, 0x78},
+        {"SpeedButton10us", "10us", 94, 1000, 0x40},
+        {"SpeedButton02us", "0.2us", 0, 250, 0x00},
+        {"SpeedButton31", "0.02us", 0, 1, 0x00},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        (panel.*c.handler)();
+        panel.press(c.control);
         EXPECT_TRUE(panel.controls().down(c.control));
         EXPECT_EQ(panel.controls().downInGroup(panel_group::kTimeDiv), c.control);
         EXPECT_EQ(state.panel.TimeBaseCode, c.code);
@@ -94,19 +93,19 @@ TEST_F(SecondModelPanel, EveryHandlerSelectsItsOwnRow) {
 
 TEST_F(SecondModelPanel, TheFastRangesKeepTheirInterpolationAndTriggerPoint) {
     struct Case {
-        void (FrontPanel::*handler)();
+        const char* control;
         int interpolation;
         bool linearButton;  // "S/L" enabled
         int triggerPoint;   // ScrollBar2 after SpeedButton24
     };
     const Case cases[] = {
-        {&FrontPanel::SpeedButton02usClick, 1, true, 28},
-        {&FrontPanel::SpeedButton01usClick, 2, true, 24},
-        {&FrontPanel::SpeedButton1usClick, 0, false, 30},
-        {&FrontPanel::SpeedButton2msClick, 0, false, 31},
+        {"SpeedButton02us", 1, true, 28},
+        {"SpeedButton01us", 2, true, 24},
+        {"SpeedButton1us", 0, false, 30},
+        {"SpeedButton2ms", 0, false, 31},
     };
     for (const auto& c : cases) {
-        (panel.*c.handler)();
+        panel.press(c.control);
         EXPECT_EQ(state.panel.InterpolationMode, c.interpolation);
         EXPECT_EQ(panel.controls().enabled("SpeedButton005us"), c.linearButton);
         panel.SpeedButton24Click();
@@ -115,7 +114,7 @@ TEST_F(SecondModelPanel, TheFastRangesKeepTheirInterpolationAndTriggerPoint) {
 }
 
 TEST_F(SecondModelPanel, TheLogicAnalyzerDisablesTheFourEquivalentTimeButtons) {
-    panel.SpeedButton5msClick();
+    panel.timeBaseClick(TimeBaseId::T2ms);
     panel.controls().setDown("Digi");
     panel.DigiClick();
     for (const char* name : {"SpeedButton32", "SpeedButton33", "SpeedButton30", "SpeedButton31"})

@@ -49,7 +49,7 @@ TEST(ProgramWindows, FineTuneAndTheExtendedWaitAreConnectedAfterTheMainWindow) {
     testing::writeDemoSettings(env);
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     ScopeProgram program(engine, env);
     ScopeWindows& windows = program.windows();
     ASSERT_NE(windows.Form8, nullptr);

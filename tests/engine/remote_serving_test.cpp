@@ -68,7 +68,7 @@ class RemoteServingTest : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link_;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link_), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link_, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     TFormx1 formx1;
     ScopeWindows windows;

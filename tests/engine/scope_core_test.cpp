@@ -95,7 +95,7 @@ class HeadlessScope {
     SimulatedScope scope;
     FakeEventPump pump;
     FakeDetectionPort detectionHost;
-    ScopeCore core{usbScopeBackEnd(scope), pump, dqu7700Profile()};
+    ScopeCore core{usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()};
     ScopeScreen screen{core.state(), core.captureBuffers(), core.profile()};
     RecordingWindowPort window;
     RecordingProcedureWindows procedures;
@@ -131,6 +131,14 @@ Press button(std::string_view control, void (FrontPanel::*handler)()) {
     };
 }
 
+// A button of the panel whose handler is its action: set down, then the action's handler.
+Press button(std::string_view control) {
+    return [control = std::string(control)](ScopeCore& c) {
+        c.controls().setDown(control);
+        c.frontPanel().runHandler(control);
+    };
+}
+
 Press panel(void (FrontPanel::*handler)()) {
     return [handler](ScopeCore& c) { (c.frontPanel().*handler)(); };
 }
@@ -143,24 +151,14 @@ Check downAnd(std::string control, Check more = {}) {
 }
 
 std::vector<Handler> rangeHandlers() {
-    using F = FrontPanel;
-    constexpr void (F::*ch1[])() = {
-        &F::SpeedButton28Click,    &F::SpeedButton15v1Click,  &F::SpeedButton5v1Click,
-        &F::SpeedButton1p5v1Click, &F::SpeedButton05v1Click,  &F::SpeedButton015v1Click,
-        &F::SpeedButton50mv1Click, &F::SpeedButton15mv1Click, &F::SpeedButton5mv1Click};
-    constexpr void (F::*ch2[])() = {
-        &F::SpeedButton29Click,    &F::SpeedButton15v2Click,  &F::SpeedButton5v2Click,
-        &F::SpeedButton1p5v2Click, &F::SpeedButton05v2Click,  &F::SpeedButton015v2Click,
-        &F::SpeedButton50mv2Click, &F::SpeedButton15mv2Click, &F::SpeedButton5mv2Click};
     std::vector<Handler> out;
     const auto ranges = dqu7700Profile().voltsDivRanges;
-    EXPECT_EQ(ranges.size(), std::size(ch1));
-    for (size_t i = 0; i < std::min(ranges.size(), std::size(ch1)); ++i) {
+    for (size_t i = 0; i < ranges.size(); ++i) {
         const VoltsDivRange& r = ranges[i];
         for (int channel : {1, 2}) {
             const auto control = std::string(channel == 1 ? r.ch1Control : r.ch2Control);
-            out.push_back({control + "Click", button(control, (channel == 1 ? ch1 : ch2)[i]),
-                           Device::Sends, downAnd(control, [channel, r](HeadlessScope& h) {
+            out.push_back({control + "Click", button(control), Device::Sends,
+                           downAnd(control, [channel, r](HeadlessScope& h) {
                                const auto& p = h.state().panel;
                                EXPECT_EQ(channel == 1 ? p.Ch1VoltsDivCode : p.Ch2VoltsDivCode,
                                          r.code);
@@ -174,26 +172,14 @@ std::vector<Handler> rangeHandlers() {
 }
 
 std::vector<Handler> timeBaseHandlers() {
-    using F = FrontPanel;
-    constexpr void (F::*handlers[])() = {
-        &F::SpeedButton1sClick,    &F::SpeedButton500msClick, &F::SpeedButton200msClick,
-        &F::SpeedButton50usClick,  &F::SpeedButton01sClick,   &F::peedButton50msClick,
-        &F::SpeedButton20msClick,  &F::SpeedButton10msClick,  &F::SpeedButton5msClick,
-        &F::SpeedButton2msClick,   &F::SpeedButton1msClick,   &F::SpeedButton05msClick,
-        &F::SpeedButton02msClick,  &F::SpeedButton01msClick,  &F::SpeedButton20usClick,
-        &F::SpeedButton55Click,    &F::SpeedButton10usClick,  &F::SpeedButton5usClick,
-        &F::SpeedButton2usClick,   &F::SpeedButton1usClick,   &F::SpeedButton05usClick,
-        &F::SpeedButton02usClick,  &F::SpeedButton01usClick,  &F::SpeedButton200nsClick,
-        &F::SpeedButton100nsClick, &F::SpeedButton50nsClick,  &F::SpeedButton20nsClick};
     const auto rows = dqu7700Profile().timeBaseRows;
-    EXPECT_EQ(rows.size(), std::size(handlers));
     std::vector<Handler> out;
-    for (size_t i = 0; i < std::min(rows.size(), std::size(handlers)); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         const TimeBaseRow& row = rows[i];
         // The span-only row ("6M") has no time/div button: its span button is the one pressed.
         const std::string_view control = row.control.empty() ? row.spanControl : row.control;
-        out.push_back({"TimeBase" + std::to_string(i) + "_" + std::string(control),
-                       button(control, handlers[i]), Device::Sends, [row](HeadlessScope& h) {
+        out.push_back({"TimeBase" + std::to_string(i) + "_" + std::string(control), button(control),
+                       Device::Sends, [row](HeadlessScope& h) {
                            EXPECT_EQ(h.state().panel.TimeBaseCode, row.timeBaseCode);
                            EXPECT_EQ(h.state().display.TimeDivText, row.screenText);
                        }});
@@ -203,29 +189,29 @@ std::vector<Handler> timeBaseHandlers() {
 
 std::vector<Handler> otherPanelHandlers() {
     using F = FrontPanel;
-    const auto coupling = [](const char* control, void (F::*handler)(), int channel, bool ac) {
-        return Handler{std::string(control) + "Click", button(control, handler), Device::Sends,
+    const auto coupling = [](const char* control, int channel, bool ac) {
+        return Handler{std::string(control) + "Click", button(control), Device::Sends,
                        downAnd(control, [channel, ac](HeadlessScope& h) {
                            const auto& p = h.state().panel;
                            EXPECT_EQ((channel == 1 ? p.Ch1AcCoupling : p.Ch2AcCoupling) == 1, ac);
                        })};
     };
-    const auto slider = [](const char* control, int position, void (F::*handler)()) {
-        return [control, position, handler](ScopeCore& c) {
+    const auto slider = [](const char* control, int position) {
+        return [control, position](ScopeCore& c) {
             c.controls().setPosition(control, position);
-            (c.frontPanel().*handler)();
+            c.frontPanel().runHandler(control);
         };
     };
-    const auto key = [](const char* edit, const char* text, void (F::*handler)(int)) {
-        return [edit, text, handler](ScopeCore& c) {
+    const auto key = [](const char* edit, const char* text) {
+        return [edit, text](ScopeCore& c) {
             c.controls().setCaption(edit, text);
-            (c.frontPanel().*handler)(13);
+            c.frontPanel().delayEditKey(13);
         };
     };
-    const auto tick = [](const char* box, void (F::*handler)()) {
-        return [box, handler](ScopeCore& c) {
+    const auto tick = [](const char* box) {
+        return [box](ScopeCore& c) {
             c.controls().setDown(box, true);
-            (c.frontPanel().*handler)();
+            c.frontPanel().runHandler(box);
         };
     };
     const auto delays = [](HeadlessScope& h) {
@@ -233,34 +219,33 @@ std::vector<Handler> otherPanelHandlers() {
         EXPECT_GT(p.Holdoff10ns + p.HorizontalDelay10ns + p.DelayEventCount, 0u);
     };
     return {
-        {"x101Click", button("x101", &F::x101Click), Device::Sends,
+        {"x101Click", button("x101"), Device::Sends,
          downAnd("x101",
                  [](HeadlessScope& h) {
                      EXPECT_EQ(h.state().channels.Ch1ProbeFactor, 10.0);
                      EXPECT_EQ(h.controls().caption("SpeedButton28"), "20V");
                      EXPECT_TRUE(h.window.called("showProbeWarning"));
                  })},
-        {"x11Click", button("x11", &F::x11Click), Device::Sends,
+        {"x11Click", button("x11"), Device::Sends,
          downAnd("x11",
                  [](HeadlessScope& h) { EXPECT_EQ(h.state().channels.Ch1ProbeFactor, 1.0); })},
-        {"x102Click", button("x102", &F::x102Click), Device::Sends,
+        {"x102Click", button("x102"), Device::Sends,
          downAnd("x102",
                  [](HeadlessScope& h) { EXPECT_EQ(h.state().channels.Ch2ProbeFactor, 10.0); })},
-        {"x12Click", button("x12", &F::x12Click), Device::Sends, downAnd("x12")},
-        {"SpeedButton005usClick", tick("SpeedButton005us", &F::SpeedButton005usClick),
-         Device::Silent,
+        {"x12Click", button("x12"), Device::Sends, downAnd("x12")},
+        {"SpeedButton005usClick", tick("SpeedButton005us"), Device::Silent,
          [](HeadlessScope& h) {
              EXPECT_EQ(h.state().panel.DigitalDisplay, 1);
              EXPECT_EQ(h.controls().caption("Label3"), "Linear interpolation");
          }},
         {"SpeedButton24Click", panel(&F::SpeedButton24Click), Device::Silent,
          [](HeadlessScope& h) { EXPECT_EQ(h.controls().position("ScrollBar2"), 31); }},
-        coupling("SpeedButton_ac1", &F::SpeedButton_ac1Click, 1, true),
-        coupling("SpeedButton_dc1", &F::SpeedButton_dc1Click, 1, false),
-        coupling("SpeedButton_gnd1", &F::SpeedButton_gnd1Click, 1, false),
-        coupling("SpeedButton__ac2", &F::SpeedButton__ac2Click, 2, true),
-        coupling("SpeedButton_dc2", &F::SpeedButton_dc2Click, 2, false),
-        coupling("SpeedButton_gnd2", &F::SpeedButton_gnd2Click, 2, false),
+        coupling("SpeedButton_ac1", 1, true),
+        coupling("SpeedButton_dc1", 1, false),
+        coupling("SpeedButton_gnd1", 1, false),
+        coupling("SpeedButton__ac2", 2, true),
+        coupling("SpeedButton_dc2", 2, false),
+        coupling("SpeedButton_gnd2", 2, false),
         {"SpeedButton7Click", button("SpeedButton7", &F::SpeedButton7Click), Device::Sends,
          [](HeadlessScope& h) {
              EXPECT_EQ(h.state().panel.TriggerOffCode, kTriggerOn);
@@ -270,29 +255,29 @@ std::vector<Handler> otherPanelHandlers() {
          }},
         {"SpeedButton8Click", button("SpeedButton8", &F::SpeedButton8Click), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.controls().caption("Label3"), "Trigger off"); }},
-        {"SpeedButton3Click", button("SpeedButton3", &F::SpeedButton3Click), Device::Silent,
+        {"SpeedButton3Click", button("SpeedButton3"), Device::Silent,
          downAnd("SpeedButton3")},  // CH1 is the source already
-        {"SpeedButton4Click", button("SpeedButton4", &F::SpeedButton4Click), Device::Sends,
+        {"SpeedButton4Click", button("SpeedButton4"), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSource, kTriggerSourceCh2); }},
-        {"SpeedButton_extClick", button("SpeedButton_ext", &F::SpeedButton_extClick), Device::Sends,
+        {"SpeedButton_extClick", button("SpeedButton_ext"), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSource, 1); }},
-        {"SpeedButton5Click", button("SpeedButton5", &F::SpeedButton5Click), Device::Sends,
+        {"SpeedButton5Click", button("SpeedButton5"), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSlope, kTriggerSlopeRising); }},
-        {"SpeedButton6Click", button("SpeedButton6", &F::SpeedButton6Click), Device::Sends,
+        {"SpeedButton6Click", button("SpeedButton6"), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerSlope, kTriggerSlopeFalling); }},
-        {"TrackBar3Change", slider("TrackBar3", 200, &F::TrackBar3Change), Device::Sends,
+        {"TrackBar3Change", slider("TrackBar3", 200), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.TriggerLevel, 200); }},
-        {"TrackBar1Change", slider("TrackBar1", -40, &F::TrackBar1Change), Device::Sends,
+        {"TrackBar1Change", slider("TrackBar1", -40), Device::Sends,
          [](HeadlessScope& h) {
              EXPECT_EQ(h.state().channels.Ch1PositionSlider, -40);
              EXPECT_TRUE(h.imageChanged());  // the ground marker moved
          }},
-        {"TrackBar2Change", slider("TrackBar2", 40, &F::TrackBar2Change), Device::Sends,
+        {"TrackBar2Change", slider("TrackBar2", 40), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().channels.Ch2PositionSlider, 40); }},
         {"CH1onClick",
          [](ScopeCore& c) {
              c.controls().setDown("CH1on", false);
-             c.frontPanel().CH1onClick();
+             c.frontPanel().runHandler("CH1on");
          },
          Device::Silent,
          [](HeadlessScope& h) {
@@ -302,25 +287,25 @@ std::vector<Handler> otherPanelHandlers() {
         {"CH2onClick",
          [](ScopeCore& c) {
              c.controls().setDown("CH2on", false);
-             c.frontPanel().CH2onClick();
+             c.frontPanel().runHandler("CH2on");
          },
          Device::Silent, [](HeadlessScope& h) { EXPECT_EQ(h.state().display.Ch2On, 0); }},
-        {"SpeedButtonCh1Click", tick("SpeedButtonCh1", &F::SpeedButtonCh1Click), Device::Silent,
+        {"SpeedButtonCh1Click", tick("SpeedButtonCh1"), Device::Silent,
          [](HeadlessScope& h) {
              EXPECT_EQ(h.state().display.Ch1On, 0);
              EXPECT_FALSE(h.controls().down("CH1on"));
          }},
-        {"SpeedButtonCh2Click", tick("SpeedButtonCh2", &F::SpeedButtonCh2Click), Device::Silent,
+        {"SpeedButtonCh2Click", tick("SpeedButtonCh2"), Device::Silent,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().display.Ch2On, 0); }},
-        {"ScrollBar2Change", slider("ScrollBar2", 40, &F::ScrollBar2Change), Device::Silent,
+        {"ScrollBar2Change", slider("ScrollBar2", 40), Device::Silent,
          [](HeadlessScope& h) {
              EXPECT_NE(h.state().panel.ViewStartSample, h.stateBefore.panel.ViewStartSample);
          }},
         {"HFReject1Click", panel(&F::HFReject1Click), Device::Silent,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.NoiseReject, 1); }},
-        {"DigiClick", tick("Digi", &F::DigiClick), Device::Sends,
+        {"DigiClick", tick("Digi"), Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.LogicAnalyzerMode, 1); }},
-        {"TabControl1Change", slider("TabControl1", 1, &F::TabControl1Change), Device::Sends,
+        {"TabControl1Change", slider("TabControl1", 1), Device::Sends,
          [](HeadlessScope& h) {
              EXPECT_TRUE(h.controls().visible("Edit1"));
              EXPECT_FALSE(h.controls().visible("SpeedButton7"));
@@ -328,46 +313,46 @@ std::vector<Handler> otherPanelHandlers() {
         {"Edit1KeyDown",
          [key](ScopeCore& c) {
              c.controls().setDown("CheckBox1", true);
-             key("Edit1", "2,5", &F::Edit1KeyDown)(c);
+             key("Edit1", "2,5")(c);
          },
          Device::Sends, [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.Holdoff10ns, 250u); }},
         {"Edit3KeyDown",
          [key](ScopeCore& c) {
              c.controls().setDown("CheckBox2", true);
-             key("Edit3", "1", &F::Edit3KeyDown)(c);
+             key("Edit3", "1")(c);
          },
          Device::Sends,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.HorizontalDelay10ns, 100u); }},
         {"Edit4KeyDown",
          [key](ScopeCore& c) {
              c.controls().setDown("CheckBox3", true);
-             key("Edit4", "7", &F::Edit4KeyDown)(c);
+             key("Edit4", "7")(c);
          },
          Device::Sends, [](HeadlessScope& h) { EXPECT_EQ(h.state().panel.DelayEventCount, 7u); }},
         {"CheckBox1Click",
          [](ScopeCore& c) {
              c.controls().setCaption("Edit1", "3");
              c.controls().setDown("CheckBox1", true);
-             c.frontPanel().CheckBox1Click();
+             c.frontPanel().runHandler("CheckBox1");
          },
          Device::Sends, delays},
         {"CheckBox2Click",
          [](ScopeCore& c) {
              c.controls().setCaption("Edit3", "3");
              c.controls().setDown("CheckBox2", true);
-             c.frontPanel().CheckBox2Click();
+             c.frontPanel().runHandler("CheckBox2");
          },
          Device::Sends, delays},
         {"CheckBox3Click",
          [](ScopeCore& c) {
              c.controls().setCaption("Edit4", "3");
              c.controls().setDown("CheckBox3", true);
-             c.frontPanel().CheckBox3Click();
+             c.frontPanel().runHandler("CheckBox3");
          },
          Device::Sends, delays},
-        {"CheckBox4Click", tick("CheckBox4", &F::CheckBox4Click), Device::Silent,
+        {"CheckBox4Click", tick("CheckBox4"), Device::Silent,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().display.GridDrawn, 1); }},
-        {"CheckBox5Click", tick("CheckBox5", &F::CheckBox5Click), Device::Silent,
+        {"CheckBox5Click", tick("CheckBox5"), Device::Silent,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().display.GridDrawn, 1); }},
         {"Timer6Timer", panel(&F::Timer6Timer), Device::Silent,
          [](HeadlessScope& h) { EXPECT_EQ(h.state().frontPanel.RelaySettled, 1); }},
@@ -690,7 +675,7 @@ std::vector<Handler> instrumentHandlers() {
         {"showCh1",
          [](ScopeCore& c) {
              c.controls().setDown(control::kCh1Off, true);
-             c.frontPanel().SpeedButtonCh1Click();
+             c.frontPanel().channelOffButtonClick(1);
              c.showCh1();
          },
          Device::Silent,
@@ -790,9 +775,9 @@ TEST(ScopeCorePortsDeathTest, AnUnconnectedPortStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     SimulatedScope scope;
     FakeEventPump pump;
-    ScopeCore core(usbScopeBackEnd(scope), pump, dqu7700Profile());
+    ScopeCore core(usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile());
     EXPECT_DEATH(core.BrightGrid1Click(), "putsataanko needs the screen port");
-    EXPECT_DEATH(core.frontPanel().x101Click(), "needs the window port");
+    EXPECT_DEATH(core.frontPanel().probeClick(1, true), "needs the window port");
     core.state().flags.DemoMode = 1;
     EXPECT_DEATH(core.startAutoset(1), "showBusy needs the autoset window port");
 }

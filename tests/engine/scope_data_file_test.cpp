@@ -204,7 +204,7 @@ class ScopeDataLoaderFixture {
     };
 
     explicit ScopeDataLoaderFixture(const ModelProfile& model)
-        : engine{usbScopeBackEnd(link), pump, model} {
+        : engine{usbScopeBackEnd(link, dqu7700Profile()), pump, model} {
         engine.connectScreen(screenPort);
         engine.connectWindow(windowPort);
         engine.state().flags.DemoMode = 1;

@@ -109,14 +109,14 @@ TEST_F(HeadlessScope, PanelHandlersSendTheirSettingsThroughTheDevice) {
     };
     const Case cases[] = {
         {"a range applies the DACs and words",
-         [](auto& p) { p.SpeedButton5v1Click(); },
+         [](auto& p) { p.press("SpeedButton5v1"); },
          {"settings"}},
         {"a coupling sends the words, then applies",
-         [](auto& p) { p.SpeedButton__ac2Click(); },
+         [](auto& p) { p.couplingClick(2, PanelCoupling::Ac); },
          {"words", "settings"}},
         {"the trigger level", [](auto& p) { p.TrackBar3Change(); }, {"settings"}},
-        {"a time base", [](auto& p) { p.SpeedButton5msClick(); }, {"settings"}},
-        {"the holdoff", [](auto& p) { p.CheckBox1Click(); }, {"words"}},
+        {"a time base", [](auto& p) { p.timeBaseClick(TimeBaseId::T2ms); }, {"settings"}},
+        {"the holdoff", [](auto& p) { p.read_holdoff_delay(); }, {"words"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

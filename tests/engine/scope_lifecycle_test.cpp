@@ -330,7 +330,7 @@ TEST_F(LifecycleTest, TheCircuitAnalyserSelectsTheAmplitudeOfTheCh1Range) {
     };
     for (const Case c : {Case{27, true}, Case{6, true}, Case{1, false}}) {
         RecordingHooks h;
-        ScopeCore e(usbScopeBackEnd(link), pump, dqu7700Profile());
+        ScopeCore e(usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile());
         ScopeLifecycle l(e, h.ports(), environment());
         e.state().panel.Ch1VoltsDivCode = c.code;
         l.circuitAnalyzerButton();

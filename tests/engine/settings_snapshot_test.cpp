@@ -59,7 +59,7 @@ struct Scope {
     testing::RecordingWindowPort windowPort;
     RecordingHooks hooks;
     explicit Scope(const ModelProfile& model = dqu7700Profile())
-        : engine{usbScopeBackEnd(link), pump, model} {
+        : engine{usbScopeBackEnd(link, dqu7700Profile()), pump, model} {
         engine.connectScreen(screenPort);
         engine.connectWindow(windowPort);
         engine.state().flags.DemoMode = 1;
@@ -106,29 +106,29 @@ TEST(SettingsSnapshot, WrittenAndRecalledGivesTheSamePanel) {
     auto& p = before.panel();
     auto& c = before.controls();
     c.setDown("SpeedButton05ms");
-    p.SpeedButton05msClick();  // 0.2 ms/div
+    p.timeBaseClick(TimeBaseId::T02ms);  // 0.2 ms/div
     c.setDown("x101");
-    p.x101Click();
+    p.probeClick(1, true);
     c.setDown("SpeedButton50mv1");
-    p.SpeedButton50mv1Click();
+    p.press("SpeedButton50mv1");
     c.setDown("SpeedButton29");
-    p.SpeedButton29Click();
+    p.press("SpeedButton29");
     c.setDown("SpeedButton__ac2");
-    p.SpeedButton__ac2Click();
+    p.couplingClick(2, PanelCoupling::Ac);
     c.setDown("SpeedButton7");
     p.SpeedButton7Click();
     c.setDown("SpeedButton4");
-    p.SpeedButton4Click();
+    p.triggerSourceClick(kTriggerSourceCh2);
     c.setDown("SpeedButton6");
-    p.SpeedButton6Click();
+    p.triggerEdgeClick(kTriggerSlopeFalling);
     c.setPosition("TrackBar3", 200);
     p.TrackBar3Change();
     c.setPosition("TrackBar1", -40);
-    p.TrackBar1Change();
+    p.positionChange(1);
     c.setPosition("TrackBar2", 55);
-    p.TrackBar2Change();
+    p.positionChange(2);
     c.setDown("CH2on", false);
-    p.CH2onClick();
+    p.channelOnClick(2);
     c.setCaption("Edit1", "12.5");
     before.engine.acquisition().N161Click();
     before.engine.state().display.PersistenceDuration = 63;

@@ -115,7 +115,7 @@ class SnapshotWindowsTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     TBtnBottomDlg1_fgen moreFunctions;
     std::unique_ptr<TBode_plot> bode = std::make_unique<TBode_plot>();

@@ -46,7 +46,7 @@ struct HostWindow : testing::RecordingWindowPort {
 class SpectrumHostTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
-    SpectrumHostTest() : engine(usbScopeBackEnd(scope), pump, dqu7700Profile()) {
+    SpectrumHostTest() : engine(usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()) {
         engine.connectWindow(windowPort);
         engine.connectScreen(screenPort);
         state().flags.DemoMode = 1;

@@ -77,7 +77,7 @@ class StartupPanelTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     ScopeWindows windows;
     std::unique_ptr<StartupForm> form;
@@ -108,9 +108,9 @@ TEST_F(StartupPanelTest, TheFirstRunWithTheInstrumentPressesOneVoltAndOneMillise
     writeSettings("[ScopeMainForm_7700]\nProbe_CH2=10\n");
     create().deviceAttached = true;
     // Other ranges than the first run's, as a recalled snapshot would leave them.
-    engine.frontPanel().SpeedButton5v1Click();
-    engine.frontPanel().SpeedButton50mv2Click();
-    engine.frontPanel().SpeedButton5msClick();
+    engine.frontPanel().press("SpeedButton5v1");
+    engine.frontPanel().press("SpeedButton50mv2");
+    engine.frontPanel().timeBaseClick(TimeBaseId::T2ms);
     ASSERT_NE(state().panel.TimeBaseCode,
               dqu7700Profile().timeBase(TimeBaseId::T1ms)->timeBaseCode);
     startUp();

@@ -247,7 +247,7 @@ class BodeEndToEnd : public ::testing::TestWithParam<SweepCase> {
     testing::SimFirstOrderCircuit circuit = GetParam().circuit;
     testing::FakeEventPump pump;
     FakeClockTimers timers;
-    ScopeCore engine{usbScopeBackEnd(scope), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()};
     ScopeWindows windows;
     TBtnBottomDlg_2 colours;
     TBtnBottomDlg_21 traceColours;

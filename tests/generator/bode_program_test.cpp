@@ -58,7 +58,7 @@ class BodeInProgram : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     ScopeWindows windows;
     TBtnBottomDlg_2 colours;
     TBtnBottomDlg_21 traceColours;
@@ -74,9 +74,9 @@ class BodeInProgram : public ::testing::Test {
 TEST_F(BodeInProgram, ScopeRangeAndProbeReachTheVRangeButtons) {
     engine.frontPanel().rangeClick(1, 5);  // 50mV
     EXPECT_TRUE(bode->vRangeButtons[5]->isChecked());
-    engine.frontPanel().x101Click();
+    engine.frontPanel().probeClick(1, true);
     EXPECT_EQ(bode->vRangeButtons[0]->text(), QStringLiteral("20V"));
-    engine.frontPanel().x11Click();
+    engine.frontPanel().probeClick(1, false);
     EXPECT_EQ(bode->vRangeButtons[0]->text(), QStringLiteral("2V"));
 }
 

@@ -60,7 +60,7 @@ class GeneratorPanelClose : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     TWave_editor1 editor;
     TBtnBottomDlg1_fgen moreFunctions;

@@ -43,7 +43,7 @@ TEST(SequencerInProgram, ToolsMenuShowsTheConnectedSequencerAndAStepHoldsTheScop
     std::ofstream(dir / "config" / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     ScopeWindows windows;
     TBtnBottomDlg1_fgen moreFunctions;
     TAboutBox_fgen about;

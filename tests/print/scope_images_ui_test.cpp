@@ -96,7 +96,7 @@ class ScopeImagesUiTest : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     testing::FakeEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     ScopeWindows windows;
     std::unique_ptr<TPreviewForm> preview = std::make_unique<TPreviewForm>();
     std::unique_ptr<testing::QuietMainWindow> form;

@@ -230,7 +230,7 @@ TEST(RecorderSeam, HandingBackRestoresTheOscilloscopesOwnSettings) {
     RecorderRig r;
     auto& p = r.rig.state.panel;
     r.panel.press("SpeedButton5v1");  // CH1 0.5V
-    r.panel.press(control::kCh2Ac);
+    r.panel.press("SpeedButton__ac2");
     r.panel.pressTimeBase(TimeBaseId::T2ms);
     const uint8_t scopeTimeBase = p.TimeBaseCode;
     const uint8_t scopeTrigger = p.TriggerOffCode;

@@ -74,7 +74,7 @@ class RecorderSnapshot : public ::testing::Test {
     testing::TempDir dir;
     NoDeviceLink link;
     QtEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     TForm1_rec recorderWindow;
     Tform_9rec addText;

@@ -125,7 +125,7 @@ class RecorderWindow : public ::testing::Test {
     TempDir dir;
     NoDeviceLink link;
     QtEventPump pump;
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
     TForm1_rec recorderWindow;
     Tform_9rec addText;
@@ -144,8 +144,8 @@ TEST_F(RecorderWindow, OpensWithItsOwnSettingsAndReturnsTheOscilloscopeAsItWas) 
     form->show();
     // The oscilloscope at 2 V, AC on CH1, in its own time base.
     auto& panel = engine.frontPanel();
-    panel.SpeedButton28Click();
-    panel.SpeedButton_ac1Click();
+    panel.press("SpeedButton28");
+    panel.couplingClick(1, PanelCoupling::Ac);
     const auto before = scope().panel;
     ASSERT_NE(before.Ch1VoltsDivCode, 27);
 

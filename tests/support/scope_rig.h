@@ -39,7 +39,7 @@ class ScopeRig {
     FakeEventPump pump;
     ScopeState state;
     UsbLink link{scope, linkHost};
-    UsbScopeDevice device{state, link, pump};
+    UsbScopeDevice device{state, link, pump, dqu7700Profile()};
     ScopeDetection detection{state, device, detectionHost};
     CommandStream& commands = device.commands();
 };
