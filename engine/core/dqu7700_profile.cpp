@@ -146,8 +146,6 @@ constexpr ModelProfile kDqu7700{
     .equivalentTimeSampleRateHz = 1e9,
     .remoteTimeBases = kRemoteTimeBases,
     .remoteFirstGigasampleIndex = 15,
-    .features = {},  // two channels and every feature
-    .controls = kPanelButtons,
     .windows = kWindows,
     .captions =
         {
@@ -159,6 +157,8 @@ constexpr ModelProfile kDqu7700{
             .otherCopyQuestion = "Other DQU7700 software may be active.\rSimultaneous use will "
                                  "cause problems.\rRun anyway?",
         },
+    .features = {},  // two channels and every feature
+    .controls = kPanelButtons,
 };
 
 }  // namespace

@@ -57,11 +57,6 @@ struct ModelProfile {
     int32_t readoutEveryCaptureAbove10ns = 1000000;
     int triggerNoticeSeconds = 3;
 
-    // The panel: what the model has, and its buttons besides the volts/div, time/div and span
-    // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).
-    PanelFeatures features{};
-    std::span<const PanelButton> controls;
-
     // --- The build's windows and captions ------------------------------------------------
     // The windows made at start beside the main window, in their order; FunctionGenerator when
     // the build has the generator panel (made on first use).
@@ -78,6 +73,11 @@ struct ModelProfile {
         std::string_view otherCopyQuestion;   // asked when another copy may drive the instrument
     };
     Captions captions;
+
+    // The panel: what the model has, and its buttons besides the volts/div, time/div and span
+    // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).
+    PanelFeatures features{};
+    std::span<const PanelButton> controls;
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
