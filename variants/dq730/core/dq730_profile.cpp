@@ -211,6 +211,8 @@ constexpr ModelProfile kDq730{
             .otherCopyQuestion = "Other DQ730 software may be active.\rSimultaneous use will "
                                  "cause problems.\rRun anyway?",
         },
+    .features = {},
+    .controls = {},  // the DQ730's panel buttons come with its panel
 };
 
 }  // namespace
