@@ -99,7 +99,7 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
     {
         NoDeviceLink link;
         testing::FakeEventPump pump;
-        ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+        ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
         ScopeProgram program(engine, env);
         ScopeWindows& w = program.windows();
         program.showMainWindow();
@@ -131,7 +131,7 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
     for (int start = 2; start <= 3; ++start) {
         NoDeviceLink link;
         testing::FakeEventPump pump;
-        ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+        ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
         ScopeProgram program(engine, env);
         ScopeWindows& w = program.windows();
         program.showMainWindow();
@@ -209,7 +209,7 @@ class BuildWindows : public ::testing::Test {
 };
 
 TEST_F(BuildWindows, TheDqu7700BuildMakesEveryWindowAndOffersEveryItem) {
-    ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
     ScopeProgram program(engine, env);
     ScopeWindows& w = program.windows();
     EXPECT_EQ(QApplication::applicationName(), "Oscilloscope");
@@ -228,7 +228,7 @@ TEST_F(BuildWindows, TheDqu7700BuildMakesEveryWindowAndOffersEveryItem) {
 }
 
 TEST_F(BuildWindows, ASmallerBuildMakesOnlyItsWindowsWithItsOwnTexts) {
-    ScopeCore engine{usbScopeBackEnd(link), pump, smallBuild()};
+    ScopeCore engine{usbScopeBackEnd(link, smallBuild()), pump, smallBuild()};
     ScopeProgram program(engine, env);
     ScopeWindows& w = program.windows();
     EXPECT_EQ(QApplication::applicationName(), "Scope B program");
