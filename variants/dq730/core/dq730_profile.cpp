@@ -180,7 +180,8 @@ constexpr std::array<ProgramWindow, 33> kWindows{
     ProgramWindow::FunctionGenerator,
 };
 
-constexpr ModelProfile kDq730{
+// Not constexpr: the buttons are the DQU7700 profile's (a constant, initialised first).
+const ModelProfile kDq730{
     .model = kDq730Model,
     .mainCaption = kDq730MainCaption,
     .sectionSuffix = kDq730SectionSuffix,
@@ -211,8 +212,10 @@ constexpr ModelProfile kDq730{
             .otherCopyQuestion = "Other DQ730 software may be active.\rSimultaneous use will "
                                  "cause problems.\rRun anyway?",
         },
-    .features = {},
-    .controls = {},  // the DQ730's panel buttons come with its panel
+    // The DQ730 window has no big screen, no logic-analyser lanes, no trigger delay or
+    // hold-off and no x10 probe; its buttons are the master panel's.
+    .features = {.probes = false, .logicAnalyzer = false, .delay = false, .bigScreen = false},
+    .controls = dqu7700Profile().controls,
 };
 
 }  // namespace
