@@ -91,7 +91,7 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
     {
         NoDeviceLink link;
         testing::FakeEventPump pump;
-        ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+        ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
         ScopeProgram program(engine, env);
         ScopeWindows& w = program.windows();
         program.showMainWindow();
@@ -123,7 +123,7 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
     for (int start = 2; start <= 3; ++start) {
         NoDeviceLink link;
         testing::FakeEventPump pump;
-        ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+        ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
         ScopeProgram program(engine, env);
         ScopeWindows& w = program.windows();
         program.showMainWindow();
