@@ -77,7 +77,7 @@ struct ModelProfile {
     // The panel: what the model has, and its buttons besides the volts/div, time/div and span
     // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).
     PanelFeatures features{};
-    std::span<const PanelButton> controls;
+    std::span<const PanelButton> controls{};
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
