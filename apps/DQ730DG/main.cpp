@@ -23,7 +23,9 @@ int main(int argc, char* argv[]) {
     try {
         engine.openSharedBlocks();
     } catch (const vaskoria::SharedBlockError& error) {
-        QMessageBox::critical(nullptr, QString::fromLatin1(vaskoria::kApplicationTitle),
+        const std::string_view title = engine.profile().captions.application;
+        QMessageBox::critical(nullptr,
+                              QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
                               QString::fromLatin1(error.what()));
         return 1;
     }

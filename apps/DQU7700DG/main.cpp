@@ -23,8 +23,11 @@ int main(int argc, char* argv[]) {
     try {
         engine.openSharedBlocks();
     } catch (const vaskoria::SharedBlockError& error) {
-        QMessageBox::critical(nullptr, QString::fromLatin1(vaskoria::kApplicationTitle),
-                              QString::fromLatin1(error.what()));
+        QMessageBox::critical(
+            nullptr,
+            QString::fromUtf8(profile.captions.application.data(),
+                              static_cast<qsizetype>(profile.captions.application.size())),
+            QString::fromLatin1(error.what()));
         return 1;
     }
     vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));

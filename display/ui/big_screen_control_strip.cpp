@@ -10,7 +10,6 @@ namespace vaskoria {
 
 TForm11::TForm11(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form11"));
-    setWindowTitle(QStringLiteral("Oscilloscope DQU7700"));
     resize(757, 301);
 
     File1 = menuBar()->addMenu(QStringLiteral("&File"));

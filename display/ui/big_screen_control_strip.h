@@ -1,5 +1,5 @@
 #pragma once
-// "Oscilloscope DQU7700": the big-screen control strip. It holds no state of its own: its
+// The big-screen control strip (titled with the main caption). It holds no state of its own: its
 // front panel is a second view of the one front-panel control model, its buttons show the
 // same controls as the main window's and press the same operations, and its menus carry the
 // main window's items. The owner fills the strip (scope/ui) and keeps the hooks below.

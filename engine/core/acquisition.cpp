@@ -250,11 +250,11 @@ bool Acquisition::readinessPoll(bool run) {
 void Acquisition::frameParameters(bool run) {
     auto& panel = state_.panel;
     panel.InterpolationMode = 0;
-    if (panel_.timeBaseDown(TimeBaseId::T02us)) panel.InterpolationMode = 1;
-    if (panel_.timeBaseDown(TimeBaseId::T01us)) panel.InterpolationMode = 2;
-    if (panel_.timeBaseDown(TimeBaseId::Et002us) && equivalentTimeSampling() &&
-        !(run && demoMode()))
-        panel.InterpolationMode = 3;
+    if (const TimeBaseRow* down = panel_.downTimeBaseRow(); down && down->interpolationMode) {
+        const bool equivalent = down->kind == TimeBaseKind::EquivalentTime;
+        if (!equivalent || (equivalentTimeSampling() && !(run && demoMode())))
+            panel.InterpolationMode = down->interpolationMode;
+    }
     if (!state_.display.SpectrumMode) {
         panel.SampleStepPx = panel.PixelsPerSample;
         panel.TraceTimeDiv10ns = panel.TimeDiv10ns;

@@ -88,6 +88,48 @@ constexpr auto kPanelButtons = join(
     channelColumn(2, {"x12", "x102", "SpeedButton__ac2", "SpeedButton_dc2", "SpeedButton_gnd2"}),
     kCommonButtons);
 
+// The windows made at start, in order, and the generator panel made on first use.
+constexpr std::array<ProgramWindow, 38> kWindows{
+    ProgramWindow::About,
+    ProgramWindow::HardwareSetup,
+    ProgramWindow::NoHardware,
+    ProgramWindow::SamplingNotice,
+    ProgramWindow::Colours,
+    ProgramWindow::PrintPreview,
+    ProgramWindow::FileError,
+    ProgramWindow::FineTune,
+    ProgramWindow::MoreFunctions,
+    ProgramWindow::GeneratorAbout,
+    ProgramWindow::WaveEditor,
+    ProgramWindow::CircuitAnalyser,
+    ProgramWindow::CircuitAnalyserPreview,
+    ProgramWindow::CircuitAnalyserColours,
+    ProgramWindow::CircuitAnalyserTraces,
+    ProgramWindow::CircuitAnalyserInfo,
+    ProgramWindow::WaitTime,
+    ProgramWindow::FrequencyStep,
+    ProgramWindow::RecorderFileError,
+    ProgramWindow::RecorderPrintPreview,
+    ProgramWindow::RecorderAbout,
+    ProgramWindow::CalibrationResults,
+    ProgramWindow::Recorder,
+    ProgramWindow::RecorderAddText,
+    ProgramWindow::AddText,
+    ProgramWindow::CircuitAnalyserAddText,
+    ProgramWindow::GeneratorSpeed,
+    ProgramWindow::Sequencer,
+    ProgramWindow::CommunicationSettings,
+    ProgramWindow::CalibrationTime,
+    ProgramWindow::WaveformParameters,
+    ProgramWindow::BigScreen,
+    ProgramWindow::BigScreenControls,
+    ProgramWindow::ProbeWarning,
+    ProgramWindow::RemoteControl,
+    ProgramWindow::ThresholdOptions,
+    ProgramWindow::PersistenceOptions,
+    ProgramWindow::FunctionGenerator,
+};
+
 constexpr ModelProfile kDqu7700{
     .model = "DQU7700",
     .mainCaption = "Oscilloscope DQU7700",
@@ -104,6 +146,17 @@ constexpr ModelProfile kDqu7700{
     .equivalentTimeSampleRateHz = 1e9,
     .remoteTimeBases = kRemoteTimeBases,
     .remoteFirstGigasampleIndex = 15,
+    .windows = kWindows,
+    .captions =
+        {
+            .application = "Oscilloscope",
+            .about = "Software for Orvanta PC Oscilloscope DQU7700",
+            .hardwareChoice = "DQU7700",
+            .calibrationResults = "Calibration Results",
+            .documentsFolder = "My DQU7700",
+            .otherCopyQuestion = "Other DQU7700 software may be active.\rSimultaneous use will "
+                                 "cause problems.\rRun anyway?",
+        },
     .features = {},  // two channels and every feature
     .controls = kPanelButtons,
 };

@@ -258,13 +258,8 @@ void FrontPanel::applyRange(int channel, int index) {
     }
 
     code = range.code;
-    const auto& cal = state_.calibration;
-    int32_t offset = 0;
-    if (range.offsetGroup == RangeOffsetGroup::V5)
-        offset = channel == 1 ? cal.v5_offs1 : cal.v5_offs2;
-    if (range.offsetGroup == RangeOffsetGroup::V15mV)
-        offset = channel == 1 ? cal.v15mv_offs1 : cal.v15mv_offs2;
-    (channel == 1 ? state_.frontPanel.Ch1RangeOffset : state_.frontPanel.Ch2RangeOffset) = offset;
+    (channel == 1 ? state_.frontPanel.Ch1RangeOffset : state_.frontPanel.Ch2RangeOffset) =
+        calibrationOffset(state_.calibration, range.offsetGroup, channel);
 
     const bool x10 =
         (channel == 1 ? state_.channels.Ch1ProbeX10 : state_.channels.Ch2ProbeX10) != 0;
@@ -390,36 +385,27 @@ void FrontPanel::timeBaseClick(TimeBaseId id) {
     const bool spectrum = state_.display.SpectrumMode != 0;
     const bool demo = state_.flags.DemoMode != 0;
 
+    const auto timeBaseOffsets = [&] {
+        fp.Ch1TimeBaseOffset = calibrationOffset(cal, row.timeBaseOffset, 1);
+        fp.Ch2TimeBaseOffset = calibrationOffset(cal, row.timeBaseOffset, 2);
+    };
     switch (row.kind) {
         case TimeBaseKind::RealTime:
+        case TimeBaseKind::FastRealTime:
         case TimeBaseKind::SpanOnly: {
             const bool spanOnly = row.kind == TimeBaseKind::SpanOnly;
-            if (!spanOnly) controls_.setDown(row.control);
+            // The demo row of the 1 GS/s handlers leaves its button alone in demo mode: they
+            // call it there and their own button must stay down.
+            const bool ownButton = !spanOnly && (!demo || row.id != profile_.equivalentTimeDemoRow);
+            if (ownButton) controls_.setDown(row.control);
             ms730off();
             if (!spanOnly) fp.SampleRateTextNew = std::string(row.sampleRateText);
-            if (spectrum) controls_.setDown(row.spanControl);
+            if (spectrum && !row.spanControl.empty()) controls_.setDown(row.spanControl);
             const bool useSpectrum = spectrum && row.spectrumValues;
             panel.TimeDiv10ns = useSpectrum ? row.spectrumTimeDiv10ns : row.timeDiv10ns;
             panel.TimeBaseCode = useSpectrum ? row.spectrumTimeBaseCode : row.timeBaseCode;
             panel.PixelsPerSample = useSpectrum ? row.spectrumPixelsPerSample : row.pixelsPerSample;
-            fp.Ch1TimeBaseOffset = 0;
-            fp.Ch2TimeBaseOffset = 0;
-            asetus("", 0);
-            AsetaAika(row.zoom, row.screenText);
-            break;
-        }
-        case TimeBaseKind::FastRealTime: {
-            // "0.1us" leaves its button alone in demo mode: the 1 GS/s handlers call it there
-            // and their own button must stay down.
-            const bool ownButton = row.id != TimeBaseId::T01us || !demo;
-            if (ownButton) controls_.setDown(row.control);
-            ms730off();
-            fp.SampleRateTextNew = std::string(row.sampleRateText);
-            panel.TimeDiv10ns = row.timeDiv10ns;
-            panel.TimeBaseCode = row.timeBaseCode;
-            panel.PixelsPerSample = row.pixelsPerSample;
-            fp.Ch1TimeBaseOffset = cal.f5us_offs1;
-            fp.Ch2TimeBaseOffset = cal.f5us_offs2;
+            timeBaseOffsets();
             asetus("", 0);
             AsetaAika(row.zoom, row.screenText);
             break;
@@ -430,14 +416,13 @@ void FrontPanel::timeBaseClick(TimeBaseId id) {
             fp.SampleRateTextNew = std::string(row.sampleRateText);
             panel.TimeBaseCode = row.timeBaseCode;
             panel.PixelsPerSample = row.pixelsPerSample;
-            fp.Ch1TimeBaseOffset = cal.f5us_offs1;
-            fp.Ch2TimeBaseOffset = cal.f5us_offs2;
+            timeBaseOffsets();
             asetus("", 0);
             panel.TimeDiv10ns = row.timeDiv10ns;
             AsetaAika(row.zoom, row.screenText);
             if (demo && !services_->loadedFileShown()) {
-                // The demo signal is made as at 0.1 us/div in real time.
-                timeBaseClick(TimeBaseId::T01us);
+                // The demo signal is made on the model's fastest real-time row.
+                timeBaseClick(profile_.equivalentTimeDemoRow);
                 panel.EquivalentTimeMode = 1;
                 fp.SampleRateTextNew = std::string(row.sampleRateText);
                 panel.TimeDiv10ns = row.timeDiv10ns;
@@ -503,12 +488,13 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
         each(&FrontPanelScreenPort::kursoriaika);
         controls_.setEnabled(control::kSpectrumAnalyzer, true);
 
-        if (panel.TimeDiv10ns == 250 || panel.TimeDiv10ns == 1) {
+        // The rows on the fastest real-time clock and the 1 GS/s rows are interpolated.
+        const TimeBaseRow* down = downTimeBaseRow();
+        const bool equivalent = down && down->kind == TimeBaseKind::EquivalentTime;
+        if (down && (equivalent || down->kind == TimeBaseKind::FastRealTime)) {
             each(&FrontPanelScreenPort::poisto);
-            if (timeBaseDown(TimeBaseId::T02us)) panel.InterpolationMode = 1;
-            if (timeBaseDown(TimeBaseId::T01us)) panel.InterpolationMode = 2;
-            if (!demo && timeBaseDown(TimeBaseId::Et002us) && panel.EquivalentTimeMode)
-                panel.InterpolationMode = 3;
+            if (!equivalent || (!demo && panel.EquivalentTimeMode))
+                panel.InterpolationMode = down->interpolationMode;
             if (panel.TimeDiv10ns == 1) controls_.setEnabled(control::kSpectrumAnalyzer, false);
             if (drawable) each(&FrontPanelScreenPort::piirrot);
         }
@@ -527,8 +513,17 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
     updateSlButton();
 }
 
+const TimeBaseRow* FrontPanel::downTimeBaseRow() const {
+    for (const auto& row : profile_.timeBaseRows)
+        if (!row.control.empty() && controls_.down(row.control)) return &row;
+    return nullptr;
+}
+
 void FrontPanel::updateSlButton() {
-    const bool fastRange = timeBaseDown(TimeBaseId::T02us) || timeBaseDown(TimeBaseId::T01us);
+    // "S/L" chooses how the interpolated real-time rows are drawn.
+    const TimeBaseRow* down = downTimeBaseRow();
+    const bool fastRange =
+        down && down->kind != TimeBaseKind::EquivalentTime && down->interpolationMode != 0;
     if (!fastRange)
         controls_.setEnabled(control::kLinearInterpolation, false);
     else if (!state_.panel.LogicAnalyzerMode)
@@ -548,12 +543,8 @@ void FrontPanel::SpeedButton24Click() {
     int position = 31;
     if (state_.display.SpectrumMode)
         position = 0;
-    else if (timeBaseDown(TimeBaseId::T05us) || timeBaseDown(TimeBaseId::T1us))
-        position = 30;
-    else if (timeBaseDown(TimeBaseId::T02us))
-        position = 28;
-    else if (timeBaseDown(TimeBaseId::T01us))
-        position = 24;
+    else if (const TimeBaseRow* down = downTimeBaseRow())
+        position = down->triggerPointPosition;
     controls_.setPosition(control::kHorizontalPosition, position);
     ScrollBar2Change();
 }

@@ -174,6 +174,9 @@ class FrontPanel {
     void timeBaseClick(TimeBaseId id);
     // The time/div button of row `id` is down (false for a row the model does not have).
     bool timeBaseDown(TimeBaseId id) const;
+    // The row whose time/div button is down; nullptr when none is.
+    const TimeBaseRow* downTimeBaseRow() const;
+
     // Re-lays-out the screen for the current time base.
     void AsetaAika(uint8_t zoom, std::string_view text);
     void SpeedButton005usClick();  // "S/L"

@@ -7,6 +7,12 @@ std::optional<TimeBaseId> ModelProfile::remoteTimeBase(int index) const {
     return remoteTimeBases[static_cast<std::size_t>(index)];
 }
 
+bool ModelProfile::hasWindow(ProgramWindow window) const {
+    for (ProgramWindow w : windows)
+        if (w == window) return true;
+    return false;
+}
+
 std::string ModelProfile::section(std::string_view base) const {
     std::string name(base);
     name += sectionSuffix;

@@ -13,6 +13,7 @@
 
 #include "engine/core/model_tables.h"
 #include "engine/core/panel_layout.h"
+#include "engine/core/program_window.h"
 
 namespace vaskoria {
 
@@ -34,6 +35,8 @@ struct ModelProfile {
     std::span<const TimeBaseRow> timeBaseRows;
     TimeBaseId defaultTimeBase{};  // the time/div button down at creation
     TimeBaseId defaultSpan{};      // the span button down at creation
+    // The real-time row whose handler makes the demo signal of the 1 GS/s rows.
+    TimeBaseId equivalentTimeDemoRow = TimeBaseId::T01us;
     std::span<const TimeBaseSampleRate> sampleRates;
     double equivalentTimeSampleRateHz = 0.0;
 
@@ -54,10 +57,27 @@ struct ModelProfile {
     int32_t readoutEveryCaptureAbove10ns = 1000000;
     int triggerNoticeSeconds = 3;
 
+    // --- The build's windows and captions ------------------------------------------------
+    // The windows made at start beside the main window, in their order; FunctionGenerator when
+    // the build has the generator panel (made on first use).
+    std::span<const ProgramWindow> windows;
+    bool hasWindow(ProgramWindow window) const;
+    // The texts of the build besides mainCaption (which the big-screen control strip also
+    // carries).
+    struct Captions {
+        std::string_view application;         // the application title of every window
+        std::string_view about;               // the About box's line naming the instrument
+        std::string_view hardwareChoice;      // the hardware setup's instrument choice
+        std::string_view calibrationResults;  // the calibration results dialog's title
+        std::string_view documentsFolder;     // made in the documents folder for the user's files
+        std::string_view otherCopyQuestion;   // asked when another copy may drive the instrument
+    };
+    Captions captions;
+
     // The panel: what the model has, and its buttons besides the volts/div, time/div and span
     // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).
     PanelFeatures features{};
-    std::span<const PanelButton> controls;
+    std::span<const PanelButton> controls{};
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;

@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/core/calibration_state.h"
+
 namespace vaskoria {
 
 // Sample rate of a real-time time-base code.
@@ -19,12 +21,56 @@ struct TimeBaseSampleRate {
     double hz;
 };
 
-// Which calibrated offset-DAC correction a range uses.
+// The calibration slot whose correction a range adds to its channel's offset: each names a pair
+// of CalibrationState fields (channel 1, channel 2). Which ranges use which slot is the model's
+// table; a model whose settings file names a slot otherwise (the single-channel models'
+// "V1_offs1") keeps it in the slot its profile names.
 enum class RangeOffsetGroup : uint8_t {
-    None,   // 2 V, 0.2 V, 20 mV
-    V5,     // 1 V, 0.1 V, 10 mV: v5_offs1 / v5_offs2
-    V15mV,  // 0.5 V, 50 mV, 5 mV: v15mv_offs1 / v15mv_offs2
+    None,   // no correction
+    V5,     // v5_offs1 / v5_offs2
+    V15mV,  // v15mv_offs1 / v15mv_offs2
+    V5mV,   // v5mv_offs1 / v5mv_offs2
 };
+
+// The calibration slot whose correction a time/div row adds to both channels' offsets.
+enum class TimeBaseOffsetGroup : uint8_t {
+    None,
+    F20us,  // f20us_offs1 / f20us_offs2
+    F10us,  // f10us_offs1 / f10us_offs2
+    F5us,   // f5us_offs1 / f5us_offs2: the fastest real-time clock (50 MS/s, 32 MS/s)
+};
+
+// The correction of a slot for channel 1 or 2.
+constexpr int32_t calibrationOffset(const CalibrationState& cal, RangeOffsetGroup slot,
+                                    int channel) {
+    const bool ch1 = channel == 1;
+    switch (slot) {
+        case RangeOffsetGroup::None:
+            return 0;
+        case RangeOffsetGroup::V5:
+            return ch1 ? cal.v5_offs1 : cal.v5_offs2;
+        case RangeOffsetGroup::V15mV:
+            return ch1 ? cal.v15mv_offs1 : cal.v15mv_offs2;
+        case RangeOffsetGroup::V5mV:
+            return ch1 ? cal.v5mv_offs1 : cal.v5mv_offs2;
+    }
+    return 0;
+}
+constexpr int32_t calibrationOffset(const CalibrationState& cal, TimeBaseOffsetGroup slot,
+                                    int channel) {
+    const bool ch1 = channel == 1;
+    switch (slot) {
+        case TimeBaseOffsetGroup::None:
+            return 0;
+        case TimeBaseOffsetGroup::F20us:
+            return ch1 ? cal.f20us_offs1 : cal.f20us_offs2;
+        case TimeBaseOffsetGroup::F10us:
+            return ch1 ? cal.f10us_offs1 : cal.f10us_offs2;
+        case TimeBaseOffsetGroup::F5us:
+            return ch1 ? cal.f5us_offs1 : cal.f5us_offs2;
+    }
+    return 0;
+}
 
 struct VoltsDivRange {
     uint8_t code;                    // TVoltsDivCode
@@ -48,29 +94,37 @@ struct VoltsDivRange {
 };
 
 // The time/div rows every model draws from, slowest first. A model's table holds a subset
-// in this order (the DQU7700 build has no "1s" row); the ids name rows across models.
+// in this order (the 1-2-5 models have no 4 and 40 rows, the single-channel models no 5 and 50
+// rows); the ids name rows across models, so code that asks for a row by id finds it only in a
+// model that has it. The numbers are never stored.
 enum class TimeBaseId : uint8_t {
     T1s,
     T500ms,
     T200ms,
     T100ms,
     T50ms,
+    T40ms,
     T20ms,
     T10ms,
     T5ms,
+    T4ms,
     T2ms,
     T1ms,
     T05ms,
+    T04ms,
     T02ms,
     T01ms,
     T50us,
+    T40us,
     T20us,
     Span6M,  // the "6M" span with its own handler, no time/div button
     T10us,
     T5us,
+    T4us,
     T2us,
     T1us,
     T05us,
+    T04us,
     T02us,   // real-time "0.2us"
     T01us,   // real-time "0.1us"
     Et02us,  // the four 1 GS/s equivalent-time ranges
@@ -81,10 +135,10 @@ enum class TimeBaseId : uint8_t {
 
 // What kind of handler a time/div row has.
 enum class TimeBaseKind : uint8_t {
-    RealTime,        // "1s" .. "5us": spectrum branch, no time-base offset
-    SpanOnly,        // "6M": spectrum span with its own handler
-    FastRealTime,    // "2us" .. "0.1us": TimeDiv10ns 250, f5us offsets, no spectrum branch
-    EquivalentTime,  // the four 1 GS/s ranges
+    RealTime,        // a time/div button, with a span button when the spectrum reaches it
+    SpanOnly,        // a span button with its own handler and no time/div button ("6M")
+    FastRealTime,    // the rows on the fastest real-time clock: interpolated and redrawn
+    EquivalentTime,  // the 1 GS/s rows (switch the equivalent-time mode on)
 };
 
 struct TimeBaseRow {
@@ -106,8 +160,15 @@ struct TimeBaseRow {
     uint8_t spectrumTimeBaseCode;
     int32_t spectrumTimeDiv10ns;
     uint16_t spectrumPixelsPerSample;
-    uint8_t interpolationMode;  // InterpolationMode while this button is down (see AsetaAika)
+    uint8_t interpolationMode;  // InterpolationMode while this button is down (see AsetaAika);
+                                // a real-time row with one also enables the "S/L" button
     double secondsPerDiv;       // the physical time per division of the caption
+    TimeBaseOffsetGroup timeBaseOffset = TimeBaseOffsetGroup::None;  // both channels' correction
+    uint8_t triggerPointPosition = 31;  // ScrollBar2 after the trigger-point button
+    // The single-channel models count time in their own units: the sample period in 1.25 ns
+    // (rate = 800000000 / timeValue) and the samples per drawn point; 0 in the other models.
+    int32_t timeValue = 0;
+    double sampleStepFactor = 0.0;
 };
 
 namespace detail {
@@ -115,57 +176,86 @@ constexpr TimeBaseRow realTime(TimeBaseId id, std::string_view caption, std::str
                                std::string_view handler, std::string_view span,
                                std::string_view spanControl, uint8_t code, int32_t div10ns,
                                std::string_view rate, std::string_view text, double seconds) {
-    return {id,    caption, control, handler, span, spanControl, TimeBaseKind::RealTime,
-            code,  div10ns, 5,       2,       2,    rate,        text,
-            false, 0,       0,       0,       0,    seconds};
+    return {.id = id,
+            .caption = caption,
+            .control = control,
+            .handler = handler,
+            .spanCaption = span,
+            .spanControl = spanControl,
+            .kind = TimeBaseKind::RealTime,
+            .timeBaseCode = code,
+            .timeDiv10ns = div10ns,
+            .pixelsPerSample = 5,
+            .zoom = 2,
+            .demoZoom = 2,
+            .sampleRateText = rate,
+            .screenText = text,
+            .spectrumValues = false,
+            .spectrumTimeBaseCode = 0,
+            .spectrumTimeDiv10ns = 0,
+            .spectrumPixelsPerSample = 0,
+            .interpolationMode = 0,
+            .secondsPerDiv = seconds,
+            .timeBaseOffset = TimeBaseOffsetGroup::None,
+            .triggerPointPosition = 31,
+            .timeValue = 0,
+            .sampleStepFactor = 0.0};
 }
 constexpr TimeBaseRow fast(TimeBaseId id, std::string_view caption, std::string_view control,
                            std::string_view handler, uint16_t pps, uint8_t zoom,
-                           uint8_t interpolation, double seconds) {
-    return {id,
-            caption,
-            control,
-            handler,
-            "",
-            "",
-            TimeBaseKind::FastRealTime,
-            0,
-            250,
-            pps,
-            zoom,
-            zoom,
-            "50MS/s",
-            caption,
-            false,
-            0,
-            0,
-            0,
-            interpolation,
-            seconds};
+                           uint8_t interpolation, uint8_t triggerPoint, double seconds) {
+    return {.id = id,
+            .caption = caption,
+            .control = control,
+            .handler = handler,
+            .spanCaption = "",
+            .spanControl = "",
+            .kind = TimeBaseKind::FastRealTime,
+            .timeBaseCode = 0,
+            .timeDiv10ns = 250,
+            .pixelsPerSample = pps,
+            .zoom = zoom,
+            .demoZoom = zoom,
+            .sampleRateText = "50MS/s",
+            .screenText = caption,
+            .spectrumValues = false,
+            .spectrumTimeBaseCode = 0,
+            .spectrumTimeDiv10ns = 0,
+            .spectrumPixelsPerSample = 0,
+            .interpolationMode = interpolation,
+            .secondsPerDiv = seconds,
+            .timeBaseOffset = TimeBaseOffsetGroup::F5us,
+            .triggerPointPosition = triggerPoint,
+            .timeValue = 0,
+            .sampleStepFactor = 0.0};
 }
 constexpr TimeBaseRow equivalent(TimeBaseId id, std::string_view caption, std::string_view control,
                                  std::string_view handler, uint16_t pps, uint8_t zoom,
                                  uint8_t demoZoom, uint8_t interpolation, double seconds) {
-    return {id,
-            caption,
-            control,
-            handler,
-            "",
-            "",
-            TimeBaseKind::EquivalentTime,
-            0,
-            1,
-            pps,
-            zoom,
-            demoZoom,
-            "1GS/s",
-            caption,
-            false,
-            0,
-            0,
-            0,
-            interpolation,
-            seconds};
+    return {.id = id,
+            .caption = caption,
+            .control = control,
+            .handler = handler,
+            .spanCaption = "",
+            .spanControl = "",
+            .kind = TimeBaseKind::EquivalentTime,
+            .timeBaseCode = 0,
+            .timeDiv10ns = 1,
+            .pixelsPerSample = pps,
+            .zoom = zoom,
+            .demoZoom = demoZoom,
+            .sampleRateText = "1GS/s",
+            .screenText = caption,
+            .spectrumValues = false,
+            .spectrumTimeBaseCode = 0,
+            .spectrumTimeDiv10ns = 0,
+            .spectrumPixelsPerSample = 0,
+            .interpolationMode = interpolation,
+            .secondsPerDiv = seconds,
+            .timeBaseOffset = TimeBaseOffsetGroup::F5us,
+            .triggerPointPosition = 31,
+            .timeValue = 0,
+            .sampleStepFactor = 0.0};
 }
 }  // namespace detail
 

@@ -267,7 +267,7 @@ void ScopeLifecycle::secondStage() {
 
 void ScopeLifecycle::createDataFolders() {
     auto& s = state();
-    const auto candidate = env_.documents / "My DQU7700";
+    const auto candidate = env_.documents / engine_.profile().captions.documentsFolder;
     if (!s.flags.FolderCreated) {
         makeFolders(candidate);
         // The "data" folder the instrument software keeps beside its settings.
@@ -285,7 +285,8 @@ bool ScopeLifecycle::deviceOrDemo() {
     // too: two copies must not serve the same shared blocks.
     if (s.lifecycle.RunningAtStart && (!demo || s.lifecycle.OtherInstanceRunning)) {
         const bool runAnyway =
-            !closePending_ && ports_.dialogs.askYesNo(kOtherInstanceQuestion, kQuestionPlace);
+            !closePending_ &&
+            ports_.dialogs.askYesNo(engine_.profile().captions.otherCopyQuestion, kQuestionPlace);
         if (!runAnyway) {
             // Declining ends the program before any device access, and this run leaves the
             // settings file, the last settings and the device as the other copy has them.

@@ -32,8 +32,6 @@ struct StartupEnvironment {
 inline constexpr const char* kDemoModeMessage =
     "Software runs now in Demo Mode.\rClick 'Run' to start the demo.\r\rChoose Options|Hardware "
     "Setup menu to enter normal mode.";
-inline constexpr const char* kOtherInstanceQuestion =
-    "Other DQU7700 software may be active.\rSimultaneous use will cause problems.\rRun anyway?";
 inline constexpr const char* kCalibrationNotice =
     "The oscilloscope will now be calibrated.\rPlease make sure that all the oscilloscope inputs "
     "CH1, CH2 and EXT\rare disconnected from external circuits.";

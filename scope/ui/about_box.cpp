@@ -12,8 +12,14 @@
 
 namespace vaskoria {
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Oscilloscope"));
+namespace {
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+TAboutBox::TAboutBox(const ModelProfile::Captions& captions, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(qs(captions.application));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -29,9 +35,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     for (const QString& text :
-         {QStringLiteral("Oscilloscope"),
-          QStringLiteral("Software for Orvanta PC Oscilloscope DQU7700"),
-          QStringLiteral("Version  4.07"), QStringLiteral("For Windows\u00AE XP/Vista/7/8/10")}) {
+         {qs(captions.application), qs(captions.about), QStringLiteral("Version  4.07"),
+          QStringLiteral("For Windows\u00AE XP/Vista/7/8/10")}) {
         auto* label = new QLabel(text, panel);
         label->setTextFormat(Qt::PlainText);
         texts->addWidget(label);

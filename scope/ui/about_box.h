@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "engine/core/model_profile.h"
+
 class QPushButton;
 
 namespace vaskoria {
@@ -10,7 +12,7 @@ namespace vaskoria {
 class TAboutBox : public QDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit TAboutBox(const ModelProfile::Captions& captions, QWidget* parent = nullptr);
 
     QPushButton* OKButton = nullptr;
 

@@ -6,8 +6,10 @@
 
 namespace vaskoria {
 
-TBtnBottomDlg_33::TBtnBottomDlg_33(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Calibration Results"));
+TBtnBottomDlg_33::TBtnBottomDlg_33(const ModelProfile::Captions& captions, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(captions.calibrationResults.data(),
+                                     static_cast<qsizetype>(captions.calibrationResults.size())));
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/model_profile.h"
+
 class QPlainTextEdit;
 
 namespace vaskoria {
 
-// "Calibration Results": the report of the last calibration, one line per result.
+// The calibration results dialog: the report of the last calibration, one line per result.
 class TBtnBottomDlg_33 : public QDialog {
     Q_OBJECT
   public:
-    explicit TBtnBottomDlg_33(QWidget* parent = nullptr);
+    explicit TBtnBottomDlg_33(const ModelProfile::Captions& captions, QWidget* parent = nullptr);
 
     QPlainTextEdit* Memo1 = nullptr;
     // The report's lines replace the list.

@@ -23,8 +23,12 @@ QFrame* panel(QWidget* parent) {
 }
 }  // namespace
 
-TBtnBottomDlg::TBtnBottomDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Oscilloscope"));
+TBtnBottomDlg::TBtnBottomDlg(const ModelProfile::Captions& captions, QWidget* parent)
+    : QDialog(parent) {
+    const auto qs = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    setWindowTitle(qs(captions.application));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -32,7 +36,7 @@ TBtnBottomDlg::TBtnBottomDlg(QWidget* parent) : QDialog(parent) {
     auto* hardware = new QVBoxLayout(Panel2);
     hardware->addWidget(
         new QLabel(QStringLiteral("Please select the oscilloscope hardware"), Panel2));
-    RadioButton1 = new QRadioButton(QStringLiteral("DQU7700"), Panel2);
+    RadioButton1 = new QRadioButton(qs(captions.hardwareChoice), Panel2);
     RadioButton2 = new QRadioButton(QStringLiteral("None = Demo mode"), Panel2);
     RadioButton1->setChecked(true);
     hardware->addWidget(RadioButton1);

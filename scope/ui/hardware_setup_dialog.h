@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "engine/core/model_profile.h"
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -19,7 +21,7 @@ struct ScopeState;
 class TBtnBottomDlg : public QDialog {
     Q_OBJECT
   public:
-    explicit TBtnBottomDlg(QWidget* parent = nullptr);
+    explicit TBtnBottomDlg(const ModelProfile::Captions& captions, QWidget* parent = nullptr);
 
     // The state the buttons change, and what releases the main window's Run and Single
     // buttons when the hardware choice changes.
@@ -33,7 +35,7 @@ class TBtnBottomDlg : public QDialog {
     QFrame* Panel1 = nullptr;               // parallel-port address (hidden)
     QFrame* Panel2 = nullptr;               // hardware choice
     QFrame* Panel3 = nullptr;               // communication speed (hidden)
-    QRadioButton* RadioButton1 = nullptr;   // "DQU7700"
+    QRadioButton* RadioButton1 = nullptr;   // the instrument
     QRadioButton* RadioButton2 = nullptr;   // "None = Demo mode"
     QRadioButton* RadioButton3 = nullptr;   // "Normal"
     QRadioButton* RadioButton4 = nullptr;   // "Slow"

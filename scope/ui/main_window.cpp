@@ -38,6 +38,8 @@
 #include "scope/ui/menu_items.h"
 #include "scope/ui/no_hardware_dialog.h"
 #include "scope/ui/scope_windows.h"
+#include "scope/ui/screen_host.h"
+#include "scope/ui/screen_images_host.h"
 
 namespace vaskoria {
 
@@ -91,8 +93,27 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
     buildFiles();
     buildImages();
     buildBigScreen();
+    offerOnlyTheBuildsWindows();
 
     FormCreate();
+}
+
+void TForm1::offerOnlyTheBuildsWindows() {
+    const ModelProfile& profile = engine_.profile();
+    const auto offer = [&profile](auto* item, ProgramWindow window) {
+        if (item && !profile.hasWindow(window)) item->setVisible(false);
+    };
+    offer(Hardware1, ProgramWindow::HardwareSetup);
+    offer(About2, ProgramWindow::About);
+    offer(MoreData1, ProgramWindow::WaveformParameters);
+    offer(screenHost->Colors1, ProgramWindow::Colours);
+    offer(screenHost->PersistencewithIntensityGrading2, ProgramWindow::PersistenceOptions);
+    offer(imagesHost->Print1, ProgramWindow::PrintPreview);
+    offer(SpeedButton25, ProgramWindow::FunctionGenerator);
+    offer(SpeedButton26, ProgramWindow::CircuitAnalyser);
+    offer(SpeedButton27, ProgramWindow::Recorder);
+    offer(instrumentButtonsArea_->findChild<QToolButton*>(QStringLiteral("GrSpeedButton1")),
+          ProgramWindow::BigScreen);
 }
 
 TForm1::~TForm1() {

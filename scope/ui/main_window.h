@@ -341,6 +341,8 @@ class TForm1 : public QMainWindow,
     void buildFiles();
     void buildImages();
     void buildBigScreen();
+    // Hides the menu items and buttons that open a window the build does not have.
+    void offerOnlyTheBuildsWindows();
 
     ScopeCore& engine_;
     ScopeWindows& windows_;

@@ -45,10 +45,125 @@
 
 namespace vaskoria {
 
-ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment) {
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A window freed at the end leaves a null pointer behind: the main window, freed last, still
+// looks at the others while it goes.
+template <class Window>
+void drop(Window*& window) {
+    delete window;
+    window = nullptr;
+}
+
+// Makes (make = true) or frees one window of the build.
+void handle(ScopeWindows& w, ProgramWindow window, const ModelProfile& profile, bool make) {
+    const auto one = [make](auto*& slot, auto create) {
+        if (make)
+            slot = create();
+        else
+            drop(slot);
+    };
+    const ModelProfile::Captions& captions = profile.captions;
+    using W = ProgramWindow;
+    switch (window) {
+        case W::About:
+            return one(w.AboutBox, [&] { return new TAboutBox(captions); });
+        case W::HardwareSetup:
+            return one(w.BtnBottomDlg, [&] { return new TBtnBottomDlg(captions); });
+        case W::NoHardware:
+            return one(w.BtnBottomDlg1, [] { return new TBtnBottomDlg1; });
+        case W::SamplingNotice:
+            return one(w.BtnBottomDlg3, [] { return new TBtnBottomDlg3; });
+        case W::Colours:
+            return one(w.BtnBottomDlg2, [] { return new TBtnBottomDlg2; });
+        case W::PrintPreview:
+            return one(w.PreviewForm, [] { return new TPreviewForm; });
+        case W::FileError:
+            return one(w.Form5, [] { return new TForm5; });
+        case W::FineTune:
+            return one(w.Form8, [] { return new TForm8; });
+        case W::MoreFunctions:
+            return one(w.BtnBottomDlg1_fgen, [] { return new TBtnBottomDlg1_fgen; });
+        case W::GeneratorAbout:
+            return one(w.AboutBox_fgen, [] { return new TAboutBox_fgen; });
+        case W::WaveEditor:
+            return one(w.Wave_editor1, [] { return new TWave_editor1; });
+        case W::CircuitAnalyser:
+            return one(w.Bode_plot, [] { return new TBode_plot; });
+        case W::CircuitAnalyserPreview:
+            return one(w.Preview_1Form, [] { return new TPreview_1Form; });
+        case W::CircuitAnalyserColours:
+            return one(w.BtnBottomDlg_2, [] { return new TBtnBottomDlg_2; });
+        case W::CircuitAnalyserTraces:
+            return one(w.BtnBottomDlg_21, [] { return new TBtnBottomDlg_21; });
+        case W::CircuitAnalyserInfo:
+            return one(w.OKBottomDlg_1, [] { return new TOKBottomDlg_1; });
+        case W::WaitTime:
+            return one(w.OKRightDlg_1, [] { return new TOKRightDlg_1; });
+        case W::FrequencyStep:
+            return one(w.OKRightDlg_2, [] { return new TOKRightDlg_2; });
+        case W::RecorderFileError:
+            return one(w.Form5_rec, [] { return new TForm5_rec; });
+        case W::RecorderPrintPreview:
+            return one(w.PreviewForm_rec, [] { return new TPreviewForm_rec; });
+        case W::RecorderAbout:
+            return one(w.AboutBox_rec, [] { return new TAboutBox_rec; });
+        case W::CalibrationResults:
+            return one(w.BtnBottomDlg_33, [&] { return new TBtnBottomDlg_33(captions); });
+        case W::Recorder:
+            return one(w.Form1_rec, [] { return new TForm1_rec; });
+        case W::RecorderAddText:
+            return one(w.form_9rec, [] { return new Tform_9rec; });
+        case W::AddText:
+            return one(w.Form_9, [] { return new TForm_9; });
+        case W::CircuitAnalyserAddText:
+            return one(w.form_9bode, [] { return new Tform_9bode; });
+        case W::GeneratorSpeed:
+            return one(w.BtnBottomDlg_fgen, [] { return new TBtnBottomDlg_fgen; });
+        case W::Sequencer:
+            return one(w.Form900, [] { return new TForm900; });
+        case W::CommunicationSettings:
+            return one(w.CommFrm, [] { return new TCommFrm; });
+        case W::CalibrationTime:
+            return one(w.Form9, [] { return new TForm9; });
+        case W::WaveformParameters:
+            return one(w.Form_99, [] { return new TForm_99; });
+        case W::BigScreen:
+            return one(w.Form10, [] { return new TForm10; });
+        case W::BigScreenControls:
+            return one(w.Form11, [&] {
+                auto* strip = new TForm11;
+                strip->setWindowTitle(qs(profile.mainCaption));
+                return strip;
+            });
+        case W::ProbeWarning:
+            return one(w.Form12, [] { return new TForm12; });
+        // The main window hands the "DQ-I/O" window its interpreter once start-up has settled
+        // that this copy is the one that runs (TForm1::startServing).
+        case W::RemoteControl:
+            return one(w.Formx1, [] { return new TFormx1; });
+        case W::ThresholdOptions:
+            return one(w.OKBottomDlg, [] { return new TOKBottomDlg; });
+        case W::PersistenceOptions:
+            return one(w.OKRightDlg, [] { return new TOKRightDlg; });
+        case W::FunctionGenerator:
+            // Made on first use; freed first.
+            if (!make) drop(w.Form1_fgen);
+            return;
+    }
+}
+
+}  // namespace
+
+ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment)
+    : profile_(engine.profile()) {
     // The application's name, not its display name: a display name would be appended to every
     // window title, and other programs rely on the main window's exact caption.
-    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setApplicationName(qs(profile_.captions.application));
     // The program ends when its main window has been freed, whichever windows stay open.
     QApplication::setQuitOnLastWindowClosed(false);
     windows_.Form1 = new TForm1(engine, windows_, std::move(environment));
@@ -57,100 +172,17 @@ ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment) {
         windows_.Form1 = nullptr;
         QCoreApplication::quit();
     });
-    windows_.AboutBox = new TAboutBox;
-    windows_.BtnBottomDlg = new TBtnBottomDlg;
-    windows_.BtnBottomDlg1 = new TBtnBottomDlg1;
-    windows_.BtnBottomDlg3 = new TBtnBottomDlg3;
-    windows_.BtnBottomDlg2 = new TBtnBottomDlg2;
-    windows_.PreviewForm = new TPreviewForm;
-    windows_.Form5 = new TForm5;
-    windows_.Form8 = new TForm8;
-    windows_.BtnBottomDlg1_fgen = new TBtnBottomDlg1_fgen;
-    windows_.AboutBox_fgen = new TAboutBox_fgen;
-    windows_.Wave_editor1 = new TWave_editor1;
-    windows_.Bode_plot = new TBode_plot;
-    windows_.Preview_1Form = new TPreview_1Form;
-    windows_.BtnBottomDlg_2 = new TBtnBottomDlg_2;
-    windows_.BtnBottomDlg_21 = new TBtnBottomDlg_21;
-    windows_.OKBottomDlg_1 = new TOKBottomDlg_1;
-    windows_.OKRightDlg_1 = new TOKRightDlg_1;
-    windows_.OKRightDlg_2 = new TOKRightDlg_2;
-    windows_.Form5_rec = new TForm5_rec;
-    windows_.PreviewForm_rec = new TPreviewForm_rec;
-    windows_.AboutBox_rec = new TAboutBox_rec;
-    windows_.BtnBottomDlg_33 = new TBtnBottomDlg_33;
-    windows_.Form1_rec = new TForm1_rec;
-    windows_.form_9rec = new Tform_9rec;
-    windows_.Form_9 = new TForm_9;
-    windows_.form_9bode = new Tform_9bode;
-    windows_.BtnBottomDlg_fgen = new TBtnBottomDlg_fgen;
-    windows_.Form900 = new TForm900;
-    windows_.CommFrm = new TCommFrm;
-    windows_.Form9 = new TForm9;
-    windows_.Form_99 = new TForm_99;
-    windows_.Form10 = new TForm10;
-    windows_.Form11 = new TForm11;
-    windows_.Form12 = new TForm12;
-    windows_.Formx1 = new TFormx1;
-    // The main window hands the "DQ-I/O" window its interpreter once start-up has settled that
-    // this copy is the one that runs (TForm1::startServing).
-    windows_.OKBottomDlg = new TOKBottomDlg;
-    windows_.OKRightDlg = new TOKRightDlg;
+    for (ProgramWindow window : profile_.windows) handle(windows_, window, profile_, true);
     windows_.Form1->connectPreviews();
     // The recorder takes its place beside the oscilloscope once its windows exist.
     windows_.Form1->connectRecorder();
     windows_.Form1->connectCalibrationWindows();
 }
 
-namespace {
-// A window freed at the end leaves a null pointer behind: the main window, freed last, still
-// looks at the others while it goes.
-template <class Window>
-void drop(Window*& window) {
-    delete window;
-    window = nullptr;
-}
-}  // namespace
-
 ScopeProgram::~ScopeProgram() {
-    drop(windows_.Form1_fgen);
-    drop(windows_.OKRightDlg);
-    drop(windows_.OKBottomDlg);
-    drop(windows_.Formx1);
-    drop(windows_.Form12);
-    drop(windows_.Form11);
-    drop(windows_.Form10);
-    drop(windows_.Form_99);
-    drop(windows_.Form9);
-    drop(windows_.CommFrm);
-    drop(windows_.Form900);
-    drop(windows_.BtnBottomDlg_fgen);
-    drop(windows_.form_9bode);
-    drop(windows_.Form_9);
-    drop(windows_.form_9rec);
-    drop(windows_.Form1_rec);
-    drop(windows_.BtnBottomDlg_33);
-    drop(windows_.AboutBox_rec);
-    drop(windows_.PreviewForm_rec);
-    drop(windows_.Form5_rec);
-    drop(windows_.OKRightDlg_2);
-    drop(windows_.OKRightDlg_1);
-    drop(windows_.OKBottomDlg_1);
-    drop(windows_.BtnBottomDlg_21);
-    drop(windows_.BtnBottomDlg_2);
-    drop(windows_.Preview_1Form);
-    drop(windows_.Bode_plot);
-    drop(windows_.Wave_editor1);
-    drop(windows_.AboutBox_fgen);
-    drop(windows_.BtnBottomDlg1_fgen);
-    drop(windows_.Form8);
-    drop(windows_.Form5);
-    drop(windows_.PreviewForm);
-    drop(windows_.BtnBottomDlg2);
-    drop(windows_.BtnBottomDlg3);
-    drop(windows_.BtnBottomDlg1);
-    drop(windows_.BtnBottomDlg);
-    drop(windows_.AboutBox);
+    handle(windows_, ProgramWindow::FunctionGenerator, profile_, false);
+    for (auto it = profile_.windows.rbegin(); it != profile_.windows.rend(); ++it)
+        handle(windows_, *it, profile_, false);
     drop(windows_.Form1);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The program DQU7700DG: the application title, the 38 windows in their order (the main window
-// first, so that its creation runs first), and their end after the main window has closed.
+// An oscilloscope program: the application title and the windows of its profile in their order
+// (the main window first, so that its creation runs first), and their end after the main
+// window has closed.
 
 #include <QObject>
 
+#include "engine/core/model_profile.h"
 #include "scope/core/scope_lifecycle.h"
 #include "scope/ui/scope_windows.h"
 
@@ -23,10 +25,8 @@ class ScopeProgram {
     void showMainWindow();
 
   private:
+    const ModelProfile& profile_;
     ScopeWindows windows_;
 };
-
-// The application title every window of the program carries in the desktop.
-inline constexpr const char* kApplicationTitle = "Oscilloscope";
 
 }  // namespace vaskoria

@@ -5,6 +5,7 @@
 // "ShareDSOData", the close sends the power-off pulse; demo mode opens no port.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "platform/core/link_blocks.h"
 #include "platform/core/shared_block.h"
 #include "scope/core/scope_core.h"
+#include "scope/ui/front_panel_widget.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/remote_control_window.h"
 #include "scope/ui/scope_windows.h"
@@ -125,6 +127,22 @@ TEST_F(Dq730Program, StartFindsTheInstrumentAndTheCloseEndsWithThePowerOffPulse)
     EXPECT_EQ(sim.powerPulses(), pulses + 1);
     EXPECT_NE(sim.word0() & 0x80, 0) << "word 0 bit 7: power off";
     EXPECT_TRUE(sim.faults().empty());
+}
+
+TEST_F(Dq730Program, ThePanelHasTheMasterButtonsWithoutTheAbsentFeatures) {
+    start(true);
+    const FrontPanelWidget& panel = *form->frontPanelWidget;
+    // Coupling, channel switches and trigger buttons are there and reach their handlers.
+    for (const char* name : {"SpeedButton_ac1", "SpeedButton_gnd2", "CH1on", "CH2on",
+                             "SpeedButton7", "SpeedButton8", "SpeedButton3", "SpeedButton_ext"})
+        EXPECT_NE(panel.control(name), nullptr) << name;
+    auto* gnd = qobject_cast<QAbstractButton*>(panel.control("SpeedButton_gnd1"));
+    ASSERT_NE(gnd, nullptr);
+    gnd->click();
+    EXPECT_TRUE(gnd->isChecked());
+    // No x10 probe, no logic-analyser lanes, no Delay tab.
+    for (const char* name : {"x11", "x101", "x12", "x102", "Digi", "CheckBox1", "Edit1"})
+        EXPECT_EQ(panel.control(name), nullptr) << name;
 }
 
 TEST_F(Dq730Program, APortThatCannotBeHadIsReportedAndTheProgramRunsOnInDemoMode) {

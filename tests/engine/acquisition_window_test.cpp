@@ -96,7 +96,7 @@ class AcquisitionWindowTest : public ::testing::Test {
     testing::FakeEventPump pump;
     ScopeCore engine{usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
-    TBtnBottomDlg setupDialog;
+    TBtnBottomDlg setupDialog{dqu7700Profile().captions};
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;
 };

@@ -121,7 +121,7 @@ class BigScreenWindowTest : public ::testing::Test {
     testing::FakeEventPump pump;
     ScopeCore engine{usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
-    TBtnBottomDlg_33 results;
+    TBtnBottomDlg_33 results{dqu7700Profile().captions};
     TForm10 big;
     TForm11 strip;
     TForm_9 addText;

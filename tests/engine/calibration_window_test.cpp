@@ -88,8 +88,8 @@ class CalibrationWindowTest : public ::testing::Test {
     testing::FakeEventPump pump;
     ScopeCore engine{usbScopeBackEnd(scope, dqu7700Profile()), pump, dqu7700Profile()};
     TForm12 warnings;
-    TBtnBottomDlg setupDialog;
-    TBtnBottomDlg_33 results;
+    TBtnBottomDlg setupDialog{dqu7700Profile().captions};
+    TBtnBottomDlg_33 results{dqu7700Profile().captions};
     TForm8 fineTune;
     TForm9 extendedWait;
     ScopeWindows windows;

@@ -26,7 +26,7 @@ TEST(HardwareSetupDialog, ChoosingTheHardwareActsAtOnce) {
     testing::ensureGuiApp();
     ScopeState state;
     int released = 0;
-    TBtnBottomDlg dialog;
+    TBtnBottomDlg dialog{dqu7700Profile().captions};
     dialog.attach(&state, [&] { ++released; });
     EXPECT_EQ(dialog.windowTitle(), "Oscilloscope");
     EXPECT_FALSE(dialog.Panel1->isVisibleTo(&dialog));
@@ -60,7 +60,7 @@ TEST(HardwareSetupDialog, ChoosingTheHardwareActsAtOnce) {
 TEST(HardwareSetupDialog, AddressBoxAndPreset) {
     testing::ensureGuiApp();
     ScopeState state;
-    TBtnBottomDlg dialog;
+    TBtnBottomDlg dialog{dqu7700Profile().captions};
     dialog.attach(&state, nullptr);
 
     dialog.ComboBox1->setEditText("2F8");
@@ -102,7 +102,7 @@ TEST(NoHardwareWindow, TextsAndOk) {
 
 TEST(AboutBox, Texts) {
     testing::ensureGuiApp();
-    TAboutBox box;
+    TAboutBox box{dqu7700Profile().captions};
     EXPECT_EQ(box.windowTitle(), "Oscilloscope");
     const QStringList texts = labelTexts(box);
     EXPECT_TRUE(texts.contains("Software for Orvanta PC Oscilloscope DQU7700"));

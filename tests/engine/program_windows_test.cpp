@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <map>
 
 #include "display/ui/big_screen_control_strip.h"
@@ -22,13 +26,17 @@
 #include "generator/ui/generator_panel_window.h"
 #include "platform/core/no_device_link.h"
 #include "scope/core/scope_core.h"
+#include "scope/ui/about_box.h"
+#include "scope/ui/calibration_results_dialog.h"
 #include "scope/ui/calibration_time_window.h"
 #include "scope/ui/fine_tune_dialog.h"
+#include "scope/ui/hardware_setup_dialog.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_program.h"
 #include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
+#include "tests/support/second_model_profile.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -91,7 +99,7 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
     {
         NoDeviceLink link;
         testing::FakeEventPump pump;
-        ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+        ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
         ScopeProgram program(engine, env);
         ScopeWindows& w = program.windows();
         program.showMainWindow();
@@ -123,7 +131,7 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
     for (int start = 2; start <= 3; ++start) {
         NoDeviceLink link;
         testing::FakeEventPump pump;
-        ScopeCore engine{usbScopeBackEnd(link), pump, dqu7700Profile()};
+        ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
         ScopeProgram program(engine, env);
         ScopeWindows& w = program.windows();
         program.showMainWindow();
@@ -140,6 +148,111 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
             }
         }
         w.Form1->close();
+    }
+}
+
+// A smaller build: no generator panel, circuit analyser, recorder, big screen, remote control
+// or waveform parameters, and texts of its own.
+constexpr std::array<ProgramWindow, 8> kSmallWindows{
+    ProgramWindow::About,           ProgramWindow::HardwareSetup, ProgramWindow::NoHardware,
+    ProgramWindow::SamplingNotice,  ProgramWindow::FileError,     ProgramWindow::CalibrationResults,
+    ProgramWindow::CalibrationTime, ProgramWindow::ProbeWarning};
+
+const ModelProfile& smallBuild() {
+    static const ModelProfile profile = [] {
+        ModelProfile p = testing::secondModelProfile();
+        p.mainCaption = "Scope B";
+        p.windows = kSmallWindows;
+        p.captions = {.application = "Scope B program",
+                      .about = "Software for scope B",
+                      .hardwareChoice = "Model B",
+                      .calibrationResults = "Model B Calibration Results",
+                      .documentsFolder = "My Model B",
+                      .otherCopyQuestion = "Another copy of B?"};
+        return p;
+    }();
+    return profile;
+}
+
+QStringList labelTexts(const QWidget& w) {
+    QStringList texts;
+    for (const QLabel* label : w.findChildren<QLabel*>()) texts << label->text();
+    return texts;
+}
+
+QStringList offeredItems(const QWidget& w) {
+    QStringList items;
+    for (const QAction* action : w.findChildren<QAction*>())
+        if (action->isVisible()) items << action->text();
+    for (const QToolButton* button : w.findChildren<QToolButton*>())
+        if (!button->isHidden()) items << button->text();
+    return items;
+}
+
+// The menu items and buttons that open a window some build lacks.
+const QStringList kWindowItems{
+    "Hardware &Setup...",     "&About...", "&Waveform Parameters...", "&Colors...",
+    "Persistence Options...", "&Print...", "Function Generator",      "Circuit Analyzer",
+    "Transient Recorder",     "Big Screen"};
+
+class BuildWindows : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
+    BuildWindows() {
+        env = testing::headlessEnvironment(dir.path());
+        testing::writeDemoSettings(env);
+    }
+    testing::TempDir dir;
+    StartupEnvironment env;
+    NoDeviceLink link;
+    testing::FakeEventPump pump;
+};
+
+TEST_F(BuildWindows, TheDqu7700BuildMakesEveryWindowAndOffersEveryItem) {
+    ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
+    ScopeProgram program(engine, env);
+    ScopeWindows& w = program.windows();
+    EXPECT_EQ(QApplication::applicationName(), "Oscilloscope");
+    EXPECT_EQ(w.Form1->windowTitle(), "Oscilloscope DQU7700");
+    ASSERT_NE(w.Form11, nullptr);
+    EXPECT_EQ(w.Form11->windowTitle(), "Oscilloscope DQU7700");
+    for (const void* made :
+         {static_cast<const void*>(w.Form10), static_cast<const void*>(w.Form_99),
+          static_cast<const void*>(w.Form1_rec), static_cast<const void*>(w.Bode_plot),
+          static_cast<const void*>(w.Formx1), static_cast<const void*>(w.OKRightDlg)})
+        EXPECT_NE(made, nullptr);
+    EXPECT_EQ(w.BtnBottomDlg->RadioButton1->text(), "DQU7700");
+    const QStringList offered = offeredItems(*w.Form1);
+    for (const QString& item : kWindowItems)
+        EXPECT_TRUE(offered.contains(item)) << item.toStdString();
+}
+
+TEST_F(BuildWindows, ASmallerBuildMakesOnlyItsWindowsWithItsOwnTexts) {
+    ScopeCore engine{usbScopeBackEnd(link, smallBuild()), pump, smallBuild()};
+    ScopeProgram program(engine, env);
+    ScopeWindows& w = program.windows();
+    EXPECT_EQ(QApplication::applicationName(), "Scope B program");
+    EXPECT_EQ(w.Form1->windowTitle(), "Scope B");
+    ASSERT_NE(w.AboutBox, nullptr);
+    EXPECT_EQ(w.AboutBox->windowTitle(), "Scope B program");
+    EXPECT_TRUE(labelTexts(*w.AboutBox).contains("Software for scope B"));
+    EXPECT_EQ(w.BtnBottomDlg->RadioButton1->text(), "Model B");
+    EXPECT_EQ(w.BtnBottomDlg_33->windowTitle(), "Model B Calibration Results");
+    EXPECT_NE(w.Form9, nullptr);
+    for (const void* absent :
+         {static_cast<const void*>(w.Form10), static_cast<const void*>(w.Form11),
+          static_cast<const void*>(w.Form_99), static_cast<const void*>(w.Form1_rec),
+          static_cast<const void*>(w.Bode_plot), static_cast<const void*>(w.Formx1),
+          static_cast<const void*>(w.OKBottomDlg), static_cast<const void*>(w.OKRightDlg),
+          static_cast<const void*>(w.BtnBottomDlg2), static_cast<const void*>(w.PreviewForm),
+          static_cast<const void*>(w.Form8), static_cast<const void*>(w.Wave_editor1)})
+        EXPECT_EQ(absent, nullptr);
+
+    // Only the items of the windows it has are offered.
+    const QStringList offered = offeredItems(*w.Form1);
+    for (const QString& item : kWindowItems) {
+        const bool has = item == "Hardware &Setup..." || item == "&About...";
+        EXPECT_EQ(offered.contains(item), has) << item.toStdString();
     }
 }
 

@@ -104,7 +104,7 @@ TEST_F(RemoteServingTest, ASecondCopyAsksFirstInDemoModeToo) {
     create().answer = false;
     startUp();
     ASSERT_EQ(form->questions.size(), 1u);
-    EXPECT_EQ(form->questions.front(), kOtherInstanceQuestion);
+    EXPECT_EQ(form->questions.front(), dqu7700Profile().captions.otherCopyQuestion);
 
     send(Link::Cmd::kTriggerLevel, 40);
     formx1.FastTimer1Timer();

@@ -107,11 +107,14 @@ constexpr std::array<TimeBaseRow, 24> kTimeBaseRows{{
          "SpeedButton19", 32, 500, 10, "25MS/s", 10e-6),
     span(TimeBaseId::T5us, "5us", "SpeedButton5us", "SpeedButton5usClick", "25M", "SpeedButton20",
          0, 250, 10, "50MS/s", 5e-6),
-    fast(TimeBaseId::T2us, "2us", "SpeedButton2us", "SpeedButton2usClick", 4, 2, 0, 2e-6),
-    fast(TimeBaseId::T1us, "1us", "SpeedButton1us", "SpeedButton1usClick", 2, 2, 0, 1e-6),
-    fast(TimeBaseId::T05us, "0.5us", "SpeedButton05us", "SpeedButton05usClick", 1, 2, 0, 0.5e-6),
-    fast(TimeBaseId::T02us, "0.2us", "SpeedButton02us", "SpeedButton02usClick", 1, 5, 1, 0.2e-6),
-    fast(TimeBaseId::T01us, "0.1us", "SpeedButton01us", "SpeedButton01usClick", 1, 10, 2, 0.1e-6),
+    fast(TimeBaseId::T2us, "2us", "SpeedButton2us", "SpeedButton2usClick", 4, 2, 0, 31, 2e-6),
+    fast(TimeBaseId::T1us, "1us", "SpeedButton1us", "SpeedButton1usClick", 2, 2, 0, 30, 1e-6),
+    fast(TimeBaseId::T05us, "0.5us", "SpeedButton05us", "SpeedButton05usClick", 1, 2, 0, 30,
+         0.5e-6),
+    fast(TimeBaseId::T02us, "0.2us", "SpeedButton02us", "SpeedButton02usClick", 1, 5, 1, 28,
+         0.2e-6),
+    fast(TimeBaseId::T01us, "0.1us", "SpeedButton01us", "SpeedButton01usClick", 1, 10, 2, 24,
+         0.1e-6),
     equivalent(TimeBaseId::Et02us, "0.2us", "SpeedButton32", "SpeedButton200nsClick", 4, 1, 5, 0,
                0.2e-6),
     equivalent(TimeBaseId::Et01us, "0.1us", "SpeedButton33", "SpeedButton100nsClick", 2, 1, 10, 0,
@@ -140,7 +143,45 @@ constexpr std::array<TimeBaseSampleRate, 15> kSampleRates{{
     {93, 1250},
 }};
 
-constexpr ModelProfile kDq730{
+// The windows made at start, in order, and the generator panel made on first use.
+constexpr std::array<ProgramWindow, 33> kWindows{
+    ProgramWindow::About,
+    ProgramWindow::HardwareSetup,
+    ProgramWindow::NoHardware,
+    ProgramWindow::SamplingNotice,
+    ProgramWindow::Colours,
+    ProgramWindow::PrintPreview,
+    ProgramWindow::FileError,
+    ProgramWindow::FineTune,
+    ProgramWindow::MoreFunctions,
+    ProgramWindow::GeneratorAbout,
+    ProgramWindow::WaveEditor,
+    ProgramWindow::CircuitAnalyser,
+    ProgramWindow::CircuitAnalyserPreview,
+    ProgramWindow::CircuitAnalyserColours,
+    ProgramWindow::CircuitAnalyserTraces,
+    ProgramWindow::CircuitAnalyserInfo,
+    ProgramWindow::WaitTime,
+    ProgramWindow::FrequencyStep,
+    ProgramWindow::RecorderFileError,
+    ProgramWindow::RecorderPrintPreview,
+    ProgramWindow::RecorderAbout,
+    ProgramWindow::CalibrationResults,
+    ProgramWindow::Recorder,
+    ProgramWindow::RecorderAddText,
+    ProgramWindow::AddText,
+    ProgramWindow::CircuitAnalyserAddText,
+    ProgramWindow::GeneratorSpeed,
+    ProgramWindow::Sequencer,
+    ProgramWindow::CommunicationSettings,
+    ProgramWindow::CalibrationTime,
+    ProgramWindow::WaveformParameters,
+    ProgramWindow::RemoteControl,
+    ProgramWindow::FunctionGenerator,
+};
+
+// Not constexpr: the buttons are the DQU7700 profile's (a constant, initialised first).
+const ModelProfile kDq730{
     .model = kDq730Model,
     .mainCaption = kDq730MainCaption,
     .sectionSuffix = kDq730SectionSuffix,
@@ -160,6 +201,21 @@ constexpr ModelProfile kDq730{
     .remoteBlock = kDq730RemoteBlock,
     .remoteTickMs = 100,
     .remoteStatusWords = false,
+    .windows = kWindows,
+    .captions =
+        {
+            .application = kDq730MainCaption,
+            .about = "Software for Orvanta PC Oscilloscope DQ730",
+            .hardwareChoice = kDq730Model,
+            .calibrationResults = kDq730CalibrationResultsCaption,
+            .documentsFolder = "My DQ730",
+            .otherCopyQuestion = "Other DQ730 software may be active.\rSimultaneous use will "
+                                 "cause problems.\rRun anyway?",
+        },
+    // The DQ730 window has no big screen, no logic-analyser lanes, no trigger delay or
+    // hold-off and no x10 probe; its buttons are the master panel's.
+    .features = {.probes = false, .logicAnalyzer = false, .delay = false, .bigScreen = false},
+    .controls = dqu7700Profile().controls,
 };
 
 }  // namespace
