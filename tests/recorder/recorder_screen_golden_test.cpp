@@ -57,21 +57,21 @@ TEST(RecorderScreenGolden, TheOscilloscopesRecorderScreen) {
     }
     RecorderScreen screen;
     auto& m = screen.model();
-    m.ch1 = ch1;
-    m.ch2 = ch2;
+    m.channel(1).entries = ch1;
+    m.channel(2).entries = ch2;
     m.scrollOffset = 300;
-    m.ch2Shift = 5;
-    m.ch1Ground = 90;
-    m.ch2Ground = 200;
-    m.ch1Text = QStringLiteral("0.5V");
-    m.ch2Text = QStringLiteral("20mV");
+    m.channel(2).shift = 5;
+    m.channel(1).ground = 90;
+    m.channel(2).ground = 200;
+    m.channel(1).rangeText = QStringLiteral("0.5V");
+    m.channel(2).rangeText = QStringLiteral("20mV");
     m.timeDivText = QStringLiteral("2s");
     m.sampleRateText = QStringLiteral("50S/s");
     m.sampleRateShown = true;
     m.demo = true;
-    m.ch1VoltsPerDiv = 0.5;
-    m.ch2VoltsPerDiv = 20;
-    m.ch2Unit = QStringLiteral("mV");
+    m.channel(1).voltsPerDiv = 0.5;
+    m.channel(2).voltsPerDiv = 20;
+    m.channel(2).unit = QStringLiteral("mV");
     auto& note = screen.note();
     note.shown = true;
     note.x = 200;
@@ -86,7 +86,7 @@ TEST(RecorderScreenGolden, TheOscilloscopesRecorderScreen) {
 
     // Bright grid, channel 2 off, the live overlay with a segment.
     screen.setBrightGrid(true);
-    screen.model().ch2On = false;
+    screen.model().channel(2).on = false;
     screen.redrawAll();
     screen.paintbox_1();
     screen.liveSegment(1, 30, 60, 200, 90);
