@@ -15,8 +15,8 @@ QString LoggerScreenDrawing::voltReadout(const recorder::RecorderScreen& screen,
     const int y1 = std::max(screen.voltMarkerY(0), top);
     const int y2 = std::max(screen.voltMarkerY(1), top);
     const double perDivision = screen.model().channel(channel).voltsPerDiv;
-    return QStringLiteral("dV: ") + QString::number(perDivision * std::abs(y1 - y2) / 32.0, 'f', 2) +
-           QStringLiteral("V");
+    return QStringLiteral("dV: ") +
+           QString::number(perDivision * std::abs(y1 - y2) / 32.0, 'f', 2) + QStringLiteral("V");
 }
 
 void LoggerScreenDrawing::texts(recorder::RecorderScreen& screen) const {
