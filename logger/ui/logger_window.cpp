@@ -44,7 +44,8 @@ QString fromRecorderText(std::string_view text) {
 }  // namespace
 
 char systemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
+    // The default locale: the system's (LANG, LC_NUMERIC) unless the program set another.
+    const QString point = QLocale().decimalPoint();
     if (point.size() == 1 && point[0].unicode() > 0x20 && point[0].unicode() < 0x7F &&
         !point[0].isDigit())
         return point[0].toLatin1();
@@ -56,6 +57,12 @@ LoggerWindow::LoggerWindow(LoggerCore& core, EventPump& pump) : core_(core), pum
     setWindowTitle(QString::fromStdString(core_.state().caption));
     showColourDialog = [](LoggerColourDialog& dialog) { dialog.exec(); };
     showPrintPreview = [](PrintPreview& preview) { preview.preview(); };
+    askSaveFile = [this](const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, folder, filter);
+    };
+    askOpenFile = [this](const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, caption, folder, filter);
+    };
     buildWindows();
     buildMenus();
     buildControls();
@@ -387,15 +394,15 @@ QString LoggerWindow::dataFolder() const {
 }
 
 void LoggerWindow::saveData() {
-    const QString name = QFileDialog::getSaveFileName(this, "Save Data", dataFolder(),
-                                                      "Text file (*.txt);;All files (*.*)");
+    const QString name =
+        askSaveFile("Save Data", dataFolder(), "Text file (*.txt);;All files (*.*)");
     if (name.isEmpty()) return;
     if (auto error = core_.saveData(name.toStdString())) showMessage(*error);
 }
 
 void LoggerWindow::chooseAutosave() {
-    const QString name = QFileDialog::getSaveFileName(this, "AutoSave Data", dataFolder(),
-                                                      "Text file (*.txt);;All files (*.*)");
+    const QString name =
+        askSaveFile("AutoSave Data", dataFolder(), "Text file (*.txt);;All files (*.*)");
     if (name.isEmpty()) return;
     core_.engine().chooseAutosave(name.toStdString());
     refresh();
@@ -403,8 +410,8 @@ void LoggerWindow::chooseAutosave() {
 }
 
 void LoggerWindow::openData() {
-    const QString name = QFileDialog::getOpenFileName(this, "Open Data", dataFolder(),
-                                                      "Text file (*.txt);;All files (*.*)");
+    const QString name =
+        askOpenFile("Open Data", dataFolder(), "Text file (*.txt);;All files (*.*)");
     if (name.isEmpty()) return;
     if (auto error = core_.openData(name.toStdString())) {
         if (!error->empty())
@@ -510,16 +517,15 @@ void LoggerWindow::print() {
 }
 
 void LoggerWindow::saveImage() {
-    QString name = QFileDialog::getSaveFileName(this, "Save Image", dataFolder(),
-                                                "Bitmap file (*.bmp);;All files (*.*)");
+    QString name = askSaveFile("Save Image", dataFolder(), "Bitmap file (*.bmp);;All files (*.*)");
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += ".BMP";
     if (!screen_.image().save(name, "BMP")) showMessage("Cannot write " + name.toStdString());
 }
 
 void LoggerWindow::openImage() {
-    const QString name = QFileDialog::getOpenFileName(this, "Open Image", dataFolder(),
-                                                      "Bitmaps (*.bmp);;All Files (*.*)");
+    const QString name =
+        askOpenFile("Open Image", dataFolder(), "Bitmaps (*.bmp);;All Files (*.*)");
     if (name.isEmpty()) return;
     QImage picture;
     if (!picture.load(name)) {

@@ -76,6 +76,9 @@ class LoggerWindow final : public QMainWindow, public LoggerScreenPort, public L
     // How the modal windows are shown (tests press their buttons instead).
     std::function<void(LoggerColourDialog&)> showColourDialog;
     std::function<void(PrintPreview&)> showPrintPreview;
+    // How a file name is asked for: caption, start folder, filter; empty when cancelled.
+    std::function<QString(const QString&, const QString&, const QString&)> askSaveFile;
+    std::function<QString(const QString&, const QString&, const QString&)> askOpenFile;
 
     LoggerColourDialog& colourDialog() { return *colourDialog_; }
     Tform_9rec& addTextWindow() { return *addText_; }

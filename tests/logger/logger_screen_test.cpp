@@ -63,6 +63,8 @@ TEST(LoggerScreen, DefaultPensAsWrittenDerivedPensShowTheColours) {
     EXPECT_EQ(profile.gridWidth(), 544);
 
     LoggerScreenRig rig;
+    // The screen font: 8 points, 11 pixels at 96 dots per inch, as on the oscilloscope screen.
+    EXPECT_EQ(rig.screen.canvas().fontPixelSize(), 11);
     // The default colours draw with the pens as written, not the ones derived from them.
     rig.screen.setColours(profile.colours, true);
     EXPECT_EQ(rig.screen.pens().channel[1], 0x800080u);

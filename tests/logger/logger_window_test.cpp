@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <fstream>
+#include <iterator>
 
 #include "logger/ui/logger_colour_dialog.h"
 #include "logger/ui/logger_voltmeter_widget.h"
@@ -250,6 +252,71 @@ TEST(LoggerWindow, AddTextIsPlacedByARightClickAndDrawn) {
     EXPECT_EQ(s.annotation.x, 300);
     addText.Button2->click();  // "Remove"
     EXPECT_FALSE(s.annotationShown);
+}
+
+// Under a locale with a decimal comma, "Save Data" writes its numbers with commas and "Open
+// Data" reads them back; a file written under the C locale opens as well.
+TEST(LoggerWindow, DataFilesRoundTripUnderACommaLocale) {
+    struct DefaultLocale {
+        explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+        ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
+    };
+    auto record = [](WindowRig& rig) {
+        rig.core.setDemoMode(true);
+        rig.byText("Run")->click();
+        rig.run(milliseconds(3000));
+        rig.byText("Run")->click();
+        rig.run(milliseconds(10));
+    };
+    auto saveAs = [](WindowRig& rig, const std::filesystem::path& file) {
+        rig.window.askSaveFile = [file](const QString&, const QString&, const QString&) {
+            return QString::fromStdString(file.string());
+        };
+        rig.window.action("Save &Data...")->trigger();
+    };
+    auto open = [](WindowRig& rig, const std::filesystem::path& file) {
+        rig.window.askOpenFile = [file](const QString&, const QString&, const QString&) {
+            return QString::fromStdString(file.string());
+        };
+        rig.window.action("Open Da&ta...")->trigger();
+    };
+    auto text = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    testing::TempDir files;
+    {  // A file of the C locale.
+        DefaultLocale c(QLocale::c());
+        WindowRig rig;
+        record(rig);
+        saveAs(rig, files / "point.txt");
+    }
+    const DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    WindowRig rig;
+    record(rig);
+    const auto recorded = rig.core.state().sampleData;
+    const int taken = rig.core.state().sampleIndex;
+    ASSERT_GT(taken, 200);
+    saveAs(rig, files / "comma.txt");
+    const std::string comma = text(files / "comma.txt");
+    const std::string point = text(files / "point.txt");
+    // The data rows: "<row>\t<CH1>\t..." with two decimals.
+    EXPECT_NE(comma.find(",00\t"), std::string::npos);
+    EXPECT_EQ(comma.find(".00\t"), std::string::npos);
+    EXPECT_NE(point.find(".00\t"), std::string::npos);
+
+    WindowRig reader;
+    open(reader, files / "comma.txt");
+    const LoggerState& read = reader.core.state();
+    EXPECT_TRUE(read.loadedData);
+    for (int c = 0; c < kChannels; ++c)
+        for (int i = 0; i < taken; ++i)
+            ASSERT_EQ(read.sampleData[size_t(c)][size_t(i)], recorded[size_t(c)][size_t(i)])
+                << c << " " << i;
+    open(reader, files / "point.txt");
+    EXPECT_EQ(read.caption, " Recorder / Logger - point.txt");
+    EXPECT_LT(read.sampleData[0][10], 255);  // the demo's CH1 triangle, not an empty record
 }
 
 }  // namespace
