@@ -125,7 +125,8 @@ void TForm1::offerOnlyTheBuildsInstruments(QWidget& window) const {
         {control::kCircuitAnalyzer, profile.hasWindow(ProgramWindow::CircuitAnalyser)},
         {control::kTransientRecorder,
          profile.features.recorder && profile.hasWindow(ProgramWindow::Recorder)},
-        {"GrSpeedButton1", profile.features.bigScreen && profile.hasWindow(ProgramWindow::BigScreen)},
+        {"GrSpeedButton1",
+         profile.features.bigScreen && profile.hasWindow(ProgramWindow::BigScreen)},
     };
     for (const auto& instrument : instruments)
         if (!instrument.has)

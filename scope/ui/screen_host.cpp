@@ -209,8 +209,7 @@ void ScreenHost::syncControl(std::string_view name) {
     } else if (name == kMathButton && SpeedButton21) {
         SpeedButton21->setChecked(c.down(kMathButton));
         SpeedButton21->setText(QString::fromStdString(c.caption(kMathButton)));
-        SpeedButton21->setVisible(c.visible(kMathButton) &&
-                                  core_.profile().features.mathItems);
+        SpeedButton21->setVisible(c.visible(kMathButton) && core_.profile().features.mathItems);
         if (windows_.OKRightDlg) windows_.OKRightDlg->enableForMode();
     } else {
         for (QAction* a : mathItems_)
