@@ -10,7 +10,7 @@ namespace vaskoria {
 class TAboutBox_rec : public QDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox_rec(const QString& instrument, QWidget* parent = nullptr);
+    explicit TAboutBox_rec(const QString& instrument = QString(), QWidget* parent = nullptr);
 };
 
 }  // namespace vaskoria

@@ -122,7 +122,7 @@ class SnapshotWindowsTest : public ::testing::Test {
     TForm1_rec recorderWindow;
     Tform_9rec recorderAddText;
     TForm5_rec recorderFileError;
-    TAboutBox_rec recorderAbout{QString()};
+    TAboutBox_rec recorderAbout;
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;
     std::filesystem::path file = dir.path() / "all.set";

@@ -79,7 +79,7 @@ class RecorderSnapshot : public ::testing::Test {
     TForm1_rec recorderWindow;
     Tform_9rec addText;
     TForm5_rec fileError;
-    TAboutBox_rec about{QString()};
+    TAboutBox_rec about;
     ScopeWindows windows;
     std::unique_ptr<testing::QuietMainWindow> form;
     std::filesystem::path file = dir.path() / "recorder.set";
