@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +35,7 @@
 #include "engine/core/instrument_identity.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/usb_back_end.h"
+#include "engine/core/window_places.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/big_screen_host.h"
 #include "scope/ui/calibration_results_dialog.h"
@@ -193,6 +195,88 @@ TEST_F(BigScreenWindowTest, TheStripCarriesTheSpectrumButtons) {
     EXPECT_TRUE(log->isChecked());
     EXPECT_EQ(engine.controls().get("ScrollBar2").maximum, 70);
     EXPECT_EQ(big.ScrollBar2()->maximum(), 70);  // the big screen's slider keeps the range
+}
+
+// The strip is the designed horizontal strip: its boxes side by side, every control that shows
+// inside its 757 x 301 and every caption readable, in each state that shows other controls.
+TEST_F(BigScreenWindowTest, TheStripHoldsEveryControlInItsDesignedSize) {
+    form->GrSpeedButton1Click();
+    QCoreApplication::processEvents();
+    const auto expectEverythingInside = [this](const char* view) {
+        EXPECT_EQ(strip.size(), QSize(TForm11::kWidth, TForm11::kHeight)) << view;
+        for (QWidget* w : strip.centralWidget()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&strip)) continue;
+            const QRect place(w->mapTo(&strip, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(strip.rect().contains(place))
+                << view << ": " << w->objectName().toStdString() << " at " << place.x() << ","
+                << place.y() << " " << place.width() << "x" << place.height();
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), w->width())
+                    << view << ": " << button->text().toStdString();
+            }
+        }
+    };
+    QWidget* panel = form->bigScreenHost->panelWidget();
+    auto* volts = panel->findChild<QWidget*>(QStringLiteral("GroupBox1"));
+    QWidget* time = stripControl("Time_div");
+    QWidget* trigger = stripControl("TabControl1");
+    ASSERT_TRUE(volts && time && trigger);
+    const auto left = [this](QWidget* w) { return w->mapTo(&strip, QPoint(0, 0)).x(); };
+    EXPECT_LT(left(volts) + volts->width(), left(time) + 1);
+    EXPECT_LT(left(time) + time->width(), left(trigger) + 1);
+    expectEverythingInside("oscilloscope");
+
+    qobject_cast<QTabBar*>(trigger)->setCurrentIndex(1);
+    expectEverythingInside("Delay tab");
+    strip.findChild<QToolButton*>(QStringLiteral("fft1"))->click();
+    ASSERT_EQ(state().display.SpectrumMode, 1);
+    expectEverythingInside("spectrum");
+}
+
+// Stored places come from whatever screen the program last ran on, and the designed ones
+// (the big screen at 113 and 630 high, the strip at 751) do not fit 1000 pixels: opening the
+// pair keeps both wholly on the screen, without the strip over the big screen. A place that is
+// on the screen stays as it is.
+TEST_F(BigScreenWindowTest, ThePairOpensWhollyOnA1600By1000Screen) {
+    const QRect screen(0, 0, 1600, 1000);
+    form->bigScreenHost->screenArea = [&screen] { return screen; };
+    const WindowPlaces designed;
+    const struct {
+        const char* what;
+        QPoint big, strip;
+        bool kept;
+    } cases[] = {
+        {"designed places",
+         {designed.bigScreen.Left, designed.bigScreen.Top},
+         {designed.bigScreenCtrl.Left, designed.bigScreenCtrl.Top},
+         false},
+        {"the user's places", {31, 42}, {33, 690}, true},
+        {"places from a larger screen", {1500, 900}, {2400, 1300}, false},
+    };
+    auto* open = form->findChild<QToolButton*>(QStringLiteral("GrSpeedButton1"));
+    ASSERT_NE(open, nullptr);
+    for (const auto& c : cases) {
+        if (big.isVisible()) strip.GrSpeedButton1->click();
+        auto& places = state().places;
+        places.bigScreen.Left = c.big.x();
+        places.bigScreen.Top = c.big.y();
+        places.bigScreenCtrl.Left = c.strip.x();
+        places.bigScreenCtrl.Top = c.strip.y();
+        form->placeBigScreen();
+        form->placeBigScreenPanel();
+        open->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(big.isVisible() && strip.isVisible()) << c.what;
+        EXPECT_EQ(big.size(), QSize(1009, 630)) << c.what;
+        EXPECT_EQ(strip.size(), QSize(TForm11::kWidth, TForm11::kHeight)) << c.what;
+        EXPECT_TRUE(screen.contains(big.frameGeometry())) << c.what;
+        EXPECT_TRUE(screen.contains(strip.frameGeometry())) << c.what;
+        EXPECT_FALSE(big.frameGeometry().intersects(strip.frameGeometry())) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(big.pos(), c.big);
+            EXPECT_EQ(strip.pos(), c.strip);
+        }
+    }
 }
 
 TEST_F(BigScreenWindowTest, TheStripsDelayTabSwitchesTheMainWindowsTab) {
