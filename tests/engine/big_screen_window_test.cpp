@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,18 @@ namespace {
 
 using testing::TempDir;
 
+// The generator's windows are not part of these tests: their opening is recorded.
+class StripMainWindow : public testing::QuietMainWindow {
+  public:
+    using QuietMainWindow::QuietMainWindow;
+    std::vector<std::string> instruments;
+    void createGeneratorPanel() override { instruments.emplace_back("create generator"); }
+    void showGeneratorPanel() override { instruments.emplace_back("generator"); }
+    void startGenerator() override {}
+    void generatorOutputOff() override {}
+    void showBodePlot() override { instruments.emplace_back("circuit analyser"); }
+};
+
 class BigScreenWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
@@ -72,7 +85,7 @@ class BigScreenWindowTest : public ::testing::Test {
 
     void SetUp() override {
         auto env = testing::headlessEnvironment(dir.path());
-        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
+        form = std::make_unique<StripMainWindow>(engine, windows, env);
         form->stopStartupTimer();  // the instrument is connected here instead
 
         state().folders.UserDataFolder = dir.path();
@@ -128,7 +141,7 @@ class BigScreenWindowTest : public ::testing::Test {
     TForm11 strip;
     TForm_9 addText;
     ScopeWindows windows;
-    std::unique_ptr<testing::QuietMainWindow> form;
+    std::unique_ptr<StripMainWindow> form;
 };
 
 TEST_F(BigScreenWindowTest, BigScreenAndNormalScreenSwitchTheWindows) {
@@ -231,6 +244,60 @@ TEST_F(BigScreenWindowTest, TheStripHoldsEveryControlInItsDesignedSize) {
     strip.findChild<QToolButton*>(QStringLiteral("fft1"))->click();
     ASSERT_EQ(state().display.SpectrumMode, 1);
     expectEverythingInside("spectrum");
+}
+
+// Every button of the strip is the main window's: its front panel has each control of the
+// main window's panel, and each button of its two rows runs the main window's handler.
+TEST_F(BigScreenWindowTest, EveryStripButtonPressesItsHandler) {
+    form->GrSpeedButton1Click();
+    FrontPanelWidget* mainPanel = form->frontPanelWidget;
+    FrontPanelWidget* stripPanel = form->bigScreenHost->panelWidget();
+    int panelControls = 0;
+    for (const QWidget* w : mainPanel->findChildren<QWidget*>()) {
+        const std::string name = w->objectName().toStdString();
+        if (name.empty() || mainPanel->control(name) != w) continue;
+        ++panelControls;
+        EXPECT_NE(stripPanel->control(name), nullptr) << name;
+    }
+    EXPECT_GT(panelControls, 60);
+
+    const auto pairShown = [this] { return big.isVisible() && strip.isVisible(); };
+    const struct {
+        const char* name;
+        std::function<bool()> ran;  // what only the handler does
+    } rows[] = {
+        {"fft1", [this] { return state().display.SpectrumMode == 1; }},
+        {"SpeedButton22", [this] { return state().display.SpectrumMode == 0; }},
+        {"SpeedButton23", [this] { return engine.controls().down("SpeedButton23"); }},
+        {"SpeedButtonRun", [this] { return engine.controls().down("SpeedButtonRun"); }},
+        {"SpeedButtonSingle", [this] { return engine.controls().down("SpeedButtonSingle"); }},
+        {"Autoset2", [this] { return !strip.isEnabled(); }},  // the procedure holds the strip
+        {"SpeedButton27",
+         [&] {
+             return !pairShown() && state().display.BigScreenOn == 1 &&
+                    state().panel.SavedTimeBaseCode == state().panel.TimeBaseCode;
+         }},
+        {"SpeedButton26",
+         [&] {
+             return !pairShown() && state().display.BigScreenOn == 1 &&
+                    form->instruments.back() == "circuit analyser";
+         }},
+        {"SpeedButton25", [&] { return pairShown() && form->instruments.back() == "generator"; }},
+        {"GrSpeedButton1", [&] { return !pairShown() && state().display.BigScreenOn == 0; }},
+    };
+    for (const auto& row : rows) {
+        if (!pairShown()) form->GrSpeedButton1Click();
+        if (engine.controls().down("SpeedButtonRun")) engine.SpeedButtonRunClick(false);
+        processUntil([this] { return strip.isEnabled(); });
+        state().panel.SavedTimeBaseCode = static_cast<uint8_t>(state().panel.TimeBaseCode + 1);
+        auto* button = strip.findChild<QAbstractButton*>(QString::fromLatin1(row.name));
+        ASSERT_NE(button, nullptr) << row.name;
+        ASSERT_TRUE(button->isVisibleTo(&strip) && button->isEnabled()) << row.name;
+        form->instruments.clear();
+        form->instruments.emplace_back("none");
+        button->click();
+        EXPECT_TRUE(row.ran()) << row.name;
+    }
 }
 
 // Stored places come from whatever screen the program last ran on, and the designed ones
