@@ -13,6 +13,7 @@ namespace vaskoria {
 
 class Acquisition;
 class CalibrationDevicePort;
+class CalibrationWindowPort;
 class EventPump;
 class FrontPanel;
 class CaptureBuffers;
@@ -40,6 +41,18 @@ struct CalibrationContext {
     FrontPanel& panel;
 };
 
+// A calibration of a family's own, for a model whose procedure is not the shared one: a state
+// machine advanced one step per tick.
+class CalibrationProcedure {
+  public:
+    virtual ~CalibrationProcedure() = default;
+    // Prepares it; false when it did not start (the user declined).
+    virtual bool start() = 0;
+    // One step; false once it has finished.
+    virtual bool tick() = 0;
+    virtual bool running() const = 0;
+};
+
 class ScopeBackEnd {
   public:
     explicit ScopeBackEnd(ScopeState& state) : demo_(state) {}
@@ -55,6 +68,13 @@ class ScopeBackEnd {
     // The calibration's device side over this family's words and reads.
     virtual std::unique_ptr<CalibrationDevicePort> makeCalibrationDevice(
         const CalibrationContext& context) = 0;
+
+    // The family's own calibration over the core's objects and the calibration window; null
+    // (the default): the shared calibration over makeCalibrationDevice.
+    virtual std::unique_ptr<CalibrationProcedure> makeCalibration(const CalibrationContext&,
+                                                                  CalibrationWindowPort&) {
+        return nullptr;
+    }
 
     // The close, in the life cycle's order: Run and Single released and the shut-down
     // settings sent; the power-down word; the link closed (only once it was configured).

@@ -65,6 +65,9 @@ class ScopeCore::ProcedureWindowGuard final : public AutosetWindowPort,
     void showMessage(std::string_view text) override { a("showMessage").showMessage(text); }
 
     void begin() override { c("begin").begin(); }
+    bool confirm(std::string_view question, MessagePlace place) override {
+        return c("confirm").confirm(question, place);
+    }
     void progress(std::string_view text) override { c("progress").progress(text); }
     void release() override { c("release").release(); }
     void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override {
@@ -216,6 +219,8 @@ ScopeCore::ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const Mo
     autoset_ = std::make_unique<Autoset>(state_, frontPanel_, autosetCapture_, *procedureWindows_);
     calibration_ =
         std::make_unique<Calibration>(state_, frontPanel_, *calibrationDevice_, *procedureWindows_);
+    ownCalibration_ = backEnd_->makeCalibration(
+        CalibrationContext{state_, acquisition_, captureBuffers_, frontPanel_}, *procedureWindows_);
 }
 
 ScopeCore::~ScopeCore() {
@@ -362,13 +367,24 @@ void ScopeCore::Colors1Chosen() {
 // Calibration and autoset
 
 bool ScopeCore::startAutoset(int channel) {
-    if (calibration_->running() || !autoset_->start(channel)) return false;
+    if (calibrationRunning() || !autoset_->start(channel)) return false;
     return autoset_->running();
 }
 
 void ScopeCore::calibrate(const std::function<void()>& between) {
-    if (autoset_->running() || !calibration_->start()) return;
+    if (autoset_->running() || calibrationRunning()) return;
+    if (ownCalibration_) {
+        if (!ownCalibration_->start()) return;
+        while (ownCalibration_->tick())
+            if (between) between();
+        return;
+    }
+    if (!calibration_->start()) return;
     calibration_->runToEnd(between);
+}
+
+bool ScopeCore::calibrationRunning() const {
+    return calibration_->running() || (ownCalibration_ && ownCalibration_->running());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -152,7 +152,8 @@ class ScopeCore : public LifecyclePanelPort {
     // --- Calibration and autoset ----------------------------------------------------------
     Autoset& autoset() { return *autoset_; }
     Calibration& calibration() { return *calibration_; }
-    bool procedureRunning() const { return autoset_->running() || calibration_->running(); }
+    bool procedureRunning() const { return autoset_->running() || calibrationRunning(); }
+    bool calibrationRunning() const;
     // The Autoset button of channel 1 or 2: nothing while a calibration runs. True while
     // autoset runs on and wants its ticks.
     bool startAutoset(int channel);
@@ -232,6 +233,7 @@ class ScopeCore : public LifecyclePanelPort {
     std::unique_ptr<ProcedureWindowGuard> procedureWindows_;
     std::unique_ptr<Autoset> autoset_;
     std::unique_ptr<Calibration> calibration_;
+    std::unique_ptr<CalibrationProcedure> ownCalibration_;  // the family's own, or none
 };
 
 }  // namespace vaskoria
