@@ -13,6 +13,7 @@ namespace vaskoria {
 
 class Acquisition;
 class CalibrationDevicePort;
+class CalibrationProcedure;
 class CalibrationWindowPort;
 class EventPump;
 class FrontPanel;
@@ -41,18 +42,6 @@ struct CalibrationContext {
     FrontPanel& panel;
 };
 
-// A calibration of a family's own, for a model whose procedure is not the shared one: a state
-// machine advanced one step per tick.
-class CalibrationProcedure {
-  public:
-    virtual ~CalibrationProcedure() = default;
-    // Prepares it; false when it did not start (the user declined).
-    virtual bool start() = 0;
-    // One step; false once it has finished.
-    virtual bool tick() = 0;
-    virtual bool running() const = 0;
-};
-
 class ScopeBackEnd {
   public:
     explicit ScopeBackEnd(ScopeState& state) : demo_(state) {}
@@ -68,9 +57,8 @@ class ScopeBackEnd {
     // The calibration's device side over this family's words and reads.
     virtual std::unique_ptr<CalibrationDevicePort> makeCalibrationDevice(
         const CalibrationContext& context) = 0;
-
-    // The family's own calibration over the core's objects and the calibration window; null
-    // (the default): the shared calibration over makeCalibrationDevice.
+    // The family's own calibration procedure, where its instrument calibrates otherwise than
+    // the shared one does over makeCalibrationDevice(); nullptr: the shared one.
     virtual std::unique_ptr<CalibrationProcedure> makeCalibration(const CalibrationContext&,
                                                                   CalibrationWindowPort&) {
         return nullptr;

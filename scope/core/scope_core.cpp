@@ -214,13 +214,13 @@ ScopeCore::ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const Mo
     math_.setRedrawAtPosition([this] { frontPanel_.ScrollBar2Change(); });
     if (!controls().contains(kPersistButton)) controls().define(kPersistButton, PanelControl{});
     procedureWindows_ = std::make_unique<ProcedureWindowGuard>();
-    calibrationDevice_ = backEnd_->makeCalibrationDevice(
-        CalibrationContext{state_, acquisition_, captureBuffers_, frontPanel_});
+    const CalibrationContext context{state_, acquisition_, captureBuffers_, frontPanel_};
+    calibrationDevice_ = backEnd_->makeCalibrationDevice(context);
     autoset_ = std::make_unique<Autoset>(state_, frontPanel_, autosetCapture_, *procedureWindows_);
-    calibration_ =
-        std::make_unique<Calibration>(state_, frontPanel_, *calibrationDevice_, *procedureWindows_);
-    ownCalibration_ = backEnd_->makeCalibration(
-        CalibrationContext{state_, acquisition_, captureBuffers_, frontPanel_}, *procedureWindows_);
+    calibration_ = backEnd_->makeCalibration(context, *procedureWindows_);
+    if (!calibration_)
+        calibration_ = std::make_unique<Calibration>(state_, frontPanel_, *calibrationDevice_,
+                                                     *procedureWindows_);
 }
 
 ScopeCore::~ScopeCore() {
@@ -367,24 +367,13 @@ void ScopeCore::Colors1Chosen() {
 // Calibration and autoset
 
 bool ScopeCore::startAutoset(int channel) {
-    if (calibrationRunning() || !autoset_->start(channel)) return false;
+    if (calibration_->running() || !autoset_->start(channel)) return false;
     return autoset_->running();
 }
 
 void ScopeCore::calibrate(const std::function<void()>& between) {
-    if (autoset_->running() || calibrationRunning()) return;
-    if (ownCalibration_) {
-        if (!ownCalibration_->start()) return;
-        while (ownCalibration_->tick())
-            if (between) between();
-        return;
-    }
-    if (!calibration_->start()) return;
+    if (autoset_->running() || !calibration_->start()) return;
     calibration_->runToEnd(between);
-}
-
-bool ScopeCore::calibrationRunning() const {
-    return calibration_->running() || (ownCalibration_ && ownCalibration_->running());
 }
 
 // ---------------------------------------------------------------------------------------

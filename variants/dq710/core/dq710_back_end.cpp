@@ -1,6 +1,7 @@
 #include "variants/dq710/core/dq710_back_end.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -85,8 +86,17 @@ class Dq710CalibrationProcedure final : public CalibrationProcedure,
         calibration_.emplace(state_, model_, device_, pump_, window, state_.folders.UserDataFolder);
         return calibration_->start();
     }
-    bool tick() override { return calibration_ && calibration_->tick(); }
+    void tick() override {
+        if (calibration_) calibration_->tick();
+    }
     bool running() const override { return calibration_ && calibration_->running(); }
+    void runToEnd(const std::function<void()>& between) override {
+        while (calibration_ && calibration_->tick())
+            if (between) between();
+    }
+    const CalibrationReport& report() const override {
+        return calibration_ ? calibration_->report() : empty_;
+    }
 
   private:
     bool confirm(std::string_view question) override {
@@ -129,6 +139,7 @@ class Dq710CalibrationProcedure final : public CalibrationProcedure,
     FrontPanel& panel_;
     CalibrationWindowPort& window_;
     std::optional<Dq710Calibration> calibration_;
+    CalibrationReport empty_;
 };
 
 // A port opened before the family was made (or none).
