@@ -205,12 +205,13 @@ const ModelProfile kDq730{
     .captions =
         {
             .application = kDq730MainCaption,
-            .about = "Software for Orvanta PC Oscilloscope DQ730",
+            .about = kDq730About,
             .hardwareChoice = kDq730Model,
             .calibrationResults = kDq730CalibrationResultsCaption,
-            .documentsFolder = "My DQ730",
-            .otherCopyQuestion = "Other DQ730 software may be active.\rSimultaneous use will "
-                                 "cause problems.\rRun anyway?",
+            // No folder of its own: the user's files stay in the documents folder.
+            .documentsFolder = "",
+            .otherCopyQuestion = kDq730OtherCopyQuestion,
+            .noHardwareLines = kDq730NoHardwareLines,
         },
     // The DQ730 window has no big screen, no logic-analyser lanes, no trigger delay or
     // hold-off and no x10 probe; its buttons are the master panel's.
