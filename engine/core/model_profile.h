@@ -100,6 +100,10 @@ struct ModelProfile {
     };
     Files files{};
 
+    // Leaving the 1 GS/s mode while Run is on re-arms the real-time capture at the next panel
+    // change (the USB model's command bits); false: the mode is only cleared.
+    bool equivalentTimeRearm = true;
+
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
 

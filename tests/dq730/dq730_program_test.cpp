@@ -213,6 +213,53 @@ TEST_F(Dq730Program, NoInstrumentShowsTheDialogTwiceTestedAndRunsOnWithoutDemoSi
     EXPECT_FALSE(texts.join(' ').contains("USB"));
 }
 
+TEST_F(Dq730Program, TheButtonsAddTheirCalibratedCorrections) {
+    start(true);
+    auto& s = engine.state();
+    auto& c = s.calibration;
+    c.v5_offs1 = 2, c.v15mv_offs1 = 4, c.v5mv_offs1 = 7, c.v5mv_offs2 = -6;
+    c.f20us_offs1 = 3, c.f10us_offs2 = -5, c.f5us_offs1 = 9;
+    FrontPanel& panel = engine.frontPanel();
+    struct RangeCase {
+        uint8_t code;
+        int ch1, ch2;
+    };
+    for (const RangeCase& r : {RangeCase{6, 7, -6}, {22, 4, 0}, {14, 2, 0}, {27, 0, 0}}) {
+        panel.pressRange(1, r.code);
+        panel.pressRange(2, r.code);
+        EXPECT_EQ(s.frontPanel.Ch1RangeOffset, r.ch1) << int(r.code);
+        EXPECT_EQ(s.frontPanel.Ch2RangeOffset, r.ch2) << int(r.code);
+    }
+    struct TimeCase {
+        TimeBaseId id;
+        int ch1, ch2;
+    };
+    for (const TimeCase& t : {TimeCase{TimeBaseId::T20us, 3, 0},
+                              {TimeBaseId::T10us, 0, -5},
+                              {TimeBaseId::T5us, 9, 0},
+                              {TimeBaseId::T05us, 9, 0},
+                              {TimeBaseId::T50us, 0, 0}}) {
+        panel.pressTimeBase(t.id);
+        EXPECT_EQ(s.frontPanel.Ch1TimeBaseOffset, t.ch1) << int(t.id);
+        EXPECT_EQ(s.frontPanel.Ch2TimeBaseOffset, t.ch2) << int(t.id);
+    }
+}
+
+TEST_F(Dq730Program, LeavingTheGigasampleModeOnlyClearsIt) {
+    start(true);
+    engine.SpeedButtonRunClick(true);
+    FrontPanel& panel = engine.frontPanel();
+    panel.pressTimeBase(TimeBaseId::Et01us);
+    EXPECT_EQ(engine.state().panel.EquivalentTimeMode, 1);
+    EXPECT_FALSE(panel.controls().enabled(control::kAutoset1));
+    panel.pressTimeBase(TimeBaseId::T1ms);
+    EXPECT_EQ(engine.state().panel.EquivalentTimeMode, 0);
+    EXPECT_TRUE(panel.controls().enabled(control::kAutoset1));
+    EXPECT_TRUE(panel.controls().enabled(control::kSpectrumAnalyzer));
+    EXPECT_EQ(engine.state().frontPanel.ReArmNormal, 0);
+    engine.SpeedButtonRunClick(false);
+}
+
 TEST_F(Dq730Program, ThePanelHasTheMasterButtonsWithoutTheAbsentFeatures) {
     start(true);
     const FrontPanelWidget& panel = *form->frontPanelWidget;
