@@ -565,7 +565,8 @@ void FrontPanel::ms730off() {
     auto& panel = state_.panel;
     if (panel.EquivalentTimeMode) {
         panel.EquivalentTimeMode = 0;
-        if (controls_.down(control::kRun)) state_.frontPanel.ReArmNormal = 1;
+        if (profile_.equivalentTimeRearm && controls_.down(control::kRun))
+            state_.frontPanel.ReArmNormal = 1;
     }
     controls_.setEnabled(control::kLogicAnalyzer, state_.display.SpectrumMode == 0);
     controls_.setEnabled(control::kAutoset1, true);

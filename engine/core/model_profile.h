@@ -5,6 +5,7 @@
 // profile in main.cpp. Rows are found by range code, row id, control, handler or caption; the
 // panel's buttons and what the model has at all are its `controls` and `features`.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,6 +17,13 @@
 #include "engine/core/program_window.h"
 
 namespace vaskoria {
+
+// The lines under "No hardware response!" of an instrument on the USB cable (the leading blanks
+// belong to the texts).
+inline constexpr std::array<std::string_view, 3> kUsbNoHardwareLines{
+    "  Please make sure that the USB cable is connected.",
+    "  If connected: Disconnect and reconnect USB cable.",
+    "Choose Options | Hardware Setup to select the operation mode."};
 
 struct ModelProfile {
     std::string_view model;             // "DQU7700"
@@ -71,6 +79,8 @@ struct ModelProfile {
         std::string_view calibrationResults;  // the calibration results dialog's title
         std::string_view documentsFolder;     // made in the documents folder for the user's files
         std::string_view otherCopyQuestion;   // asked when another copy may drive the instrument
+        // The lines of the "No hardware response!" window, under its title.
+        std::span<const std::string_view> noHardwareLines = kUsbNoHardwareLines;
     };
     Captions captions;
 
@@ -89,6 +99,10 @@ struct ModelProfile {
         std::string_view recorderHelp;  // the transient recorder's Help
     };
     Files files{};
+
+    // Leaving the 1 GS/s mode while Run is on re-arms the real-time capture at the next panel
+    // change (the USB model's command bits); false: the mode is only cleared.
+    bool equivalentTimeRearm = true;
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;

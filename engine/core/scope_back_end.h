@@ -6,15 +6,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/core/calibration.h"
 #include "engine/core/scope_device.h"
 
 namespace vaskoria {
 
 class Acquisition;
-class CalibrationDevicePort;
-class CalibrationProcedure;
-class CalibrationWindowPort;
 class EventPump;
 class FrontPanel;
 class CaptureBuffers;
@@ -32,6 +31,41 @@ class ScopeDeviceWindowPort {
     virtual void releaseRunAndSingle() = 0;
     // The link failed and was recovered: find and configure the instrument again.
     virtual void redetect() = 0;
+};
+
+// What a family's own start-up steps ask of the windows (the detection window's side).
+class InstrumentStartWindowPort {
+  public:
+    virtual ~InstrumentStartWindowPort() = default;
+    // A modal error box with its own caption and an OK button.
+    virtual void showError(std::string_view caption, std::string_view text) = 0;
+    // "Checking the hardware..." shown or hidden.
+    virtual void showChecking(bool shown) = 0;
+    virtual void showNoHardwareResponse() = 0;
+    // The "Extended calibration time" window shown and its wait started (the calibration runs
+    // when it closes).
+    virtual void extendedCalibrationWait() = 0;
+    // The program's calibration with its windows, then both position sliders applied.
+    virtual void calibrate() = 0;
+    virtual void makeDemoSignals() = 0;
+    // The model's default volts/div on both channels and "1ms", each pressed as a click.
+    virtual void pressStartRanges() = 0;
+};
+
+// The start-up of a family whose instrument is looked for otherwise than by the shared
+// detection (a presence test instead of finding and configuring it). The windows call it in
+// place of the detection; the close stays the family's powerOff().
+class InstrumentStartStrategy {
+  public:
+    virtual ~InstrumentStartStrategy() = default;
+    // The start-up's device steps, once this copy runs on outside demo mode.
+    virtual void start(InstrumentStartWindowPort& window) = 0;
+    // The presence test with the first-run calibration when HWdialog is set ("&Calibrate &&
+    // Exit" sets it first).
+    virtual void presenceTest(InstrumentStartWindowPort& window) = 0;
+    // After the hardware setup dialog with an instrument chosen: the port again at its
+    // address, the presence test and a new calibration.
+    virtual void afterHardwareSetup(InstrumentStartWindowPort& window) = 0;
 };
 
 // The core objects the calibration's device side works with.
@@ -69,6 +103,9 @@ class ScopeBackEnd {
     virtual void powerOff() = 0;
     virtual void sendPowerDownWord() = 0;
     virtual void closeLink() = 0;
+
+    // The family's own start-up; nullptr: the shared detection.
+    virtual InstrumentStartStrategy* startStrategy() { return nullptr; }
 
     // Binds the link to the detection window, or unbinds it (nullptr) before the windows end.
     virtual void connectWindow(ScopeDeviceWindowPort* window) = 0;

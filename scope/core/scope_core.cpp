@@ -208,6 +208,16 @@ ScopeCore::ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const Mo
                        [this] { acquisition_.SpeedButtonSingleClick(); },
                        [this](bool show) { window("showMainWindow").showMainWindow(show); }}) {
     frontPanel_.setServices(*panelServices_);
+    // Both channels start on the model's start-up range, its buttons down and its texts on
+    // the screen.
+    if (const VoltsDivRange* range = profile_.range(profile_.defaultVoltsDivCode)) {
+        state_.panel.Ch1VoltsDivCode = state_.panel.Ch2VoltsDivCode = range->code;
+        auto& d = state_.display;
+        for (std::string* text : {&d.Ch1VoltsDivText, &d.Ch2VoltsDivText, &d.PrevCh1VoltsDivText,
+                                  &d.PrevCh2VoltsDivText, &state_.frontPanel.Ch1VoltsDivCaption,
+                                  &state_.frontPanel.Ch2VoltsDivCaption})
+            *text = range->screenTextX1;
+    }
     spectrum_->setHost(*spectrumWindow_);
     acquisition_.addView(*spectrumCaptures_);
     // The math-mode redraw is the horizontal position slider's handler.

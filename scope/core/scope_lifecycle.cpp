@@ -230,7 +230,9 @@ void ScopeLifecycle::secondStage() {
 
     if (!deviceOrDemo()) return;
 
-    if (s.flags.HWdialog && !s.flags.DemoMode && !s.flags.HideScope) {
+    // A family with a start strategy of its own calibrated in its presence test.
+    const bool ownStart = engine_.backEnd().startStrategy() != nullptr;
+    if (s.flags.HWdialog && !s.flags.DemoMode && !s.flags.HideScope && !ownStart) {
         message(MessageKind::Information, kCalibrationNotice, kCalibrationMessagePlace);
         ports_.device.calibrate();
         ports_.panel.positionSliderChanged(1);
@@ -267,7 +269,8 @@ void ScopeLifecycle::secondStage() {
 
 void ScopeLifecycle::createDataFolders() {
     auto& s = state();
-    const auto candidate = env_.documents / engine_.profile().captions.documentsFolder;
+    const std::string_view own = engine_.profile().captions.documentsFolder;
+    const auto candidate = own.empty() ? env_.documents : env_.documents / own;
     if (!s.flags.FolderCreated) {
         makeFolders(candidate);
         // The "data" folder the instrument software keeps beside its settings.
@@ -308,7 +311,10 @@ bool ScopeLifecycle::deviceOrDemo() {
         return true;
     }
     ports_.device.detectDevice(s);
-    if (s.lifecycle.DeviceMissing == 1) enterDemoAfterMissingDevice();
+    // An instrument that did not answer its family's own presence test leaves the program
+    // running without demo signals until the user chooses demo mode or another port.
+    if (s.lifecycle.DeviceMissing == 1 && !engine_.backEnd().startStrategy())
+        enterDemoAfterMissingDevice();
     return true;
 }
 
@@ -398,7 +404,9 @@ void ScopeLifecycle::calibrateAndExit() {
         ports_.panel.averagingOff();
         s.flags.HWdialog = 1;
         ports_.device.detectAndCalibrate(s);
-        if (s.lifecycle.DeviceMissing == 1) ports_.dialogs.showNoHardwareResponse();
+        // A family's own presence test has shown the dialog itself.
+        if (s.lifecycle.DeviceMissing == 1 && !engine_.backEnd().startStrategy())
+            ports_.dialogs.showNoHardwareResponse();
     }
     s.lifecycle.ShutdownStage = 2;
     ports_.device.sendPowerDownWord();

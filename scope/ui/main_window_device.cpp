@@ -27,10 +27,10 @@ void TForm1::About2Click() {
 }
 
 void TForm1::detectDevice(ScopeState&) {
-    deviceUi->detection().test0();
+    deviceUi->startInstrument();
 }
 void TForm1::detectAndCalibrate(ScopeState&) {
-    deviceUi->detection().test1();
+    deviceUi->detectAndCalibrate();
 }
 
 void TForm1::presetHardwareSetupDialog(bool, std::string_view) {

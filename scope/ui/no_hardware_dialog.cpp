@@ -10,7 +10,8 @@
 
 namespace vaskoria {
 
-TBtnBottomDlg1::TBtnBottomDlg1(QWidget* parent) : QDialog(parent) {
+TBtnBottomDlg1::TBtnBottomDlg1(std::span<const std::string_view> checks, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("Oscilloscope"));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -24,11 +25,9 @@ TBtnBottomDlg1::TBtnBottomDlg1(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     title->setFont(bold);
     lines->addWidget(title);
-    // The leading blanks belong to the texts.
-    for (const char* text : {"  Please make sure that the USB cable is connected.",
-                             "  If connected: Disconnect and reconnect USB cable.",
-                             "Choose Options | Hardware Setup to select the operation mode."}) {
-        auto* label = new QLabel(QString::fromLatin1(text), frame);
+    for (const std::string_view text : checks) {
+        auto* label = new QLabel(
+            QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), frame);
         label->setTextFormat(Qt::PlainText);
         lines->addWidget(label);
     }

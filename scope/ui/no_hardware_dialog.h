@@ -1,8 +1,12 @@
 #pragma once
 // "Oscilloscope": the "No hardware response!" window, shown when a detection finds no
-// instrument. OK closes it.
+// instrument, with the model's lines of what to check. OK closes it.
 
 #include <QDialog>
+#include <span>
+#include <string_view>
+
+#include "engine/core/model_profile.h"
 
 class QPushButton;
 
@@ -11,7 +15,9 @@ namespace vaskoria {
 class TBtnBottomDlg1 : public QDialog {
     Q_OBJECT
   public:
-    explicit TBtnBottomDlg1(QWidget* parent = nullptr);
+    // `lines`: what to check, under the title (the model's captions).
+    explicit TBtnBottomDlg1(std::span<const std::string_view> lines = kUsbNoHardwareLines,
+                            QWidget* parent = nullptr);
 
     QPushButton* OKBtn = nullptr;
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "display/ui/big_screen_window.h"
@@ -12,6 +13,7 @@
 #include "scope/core/scope_core.h"
 #include "scope/core/scope_lifecycle.h"
 #include "scope/ui/about_box.h"
+#include "scope/ui/calibration_time_window.h"
 #include "scope/ui/hardware_setup_dialog.h"
 #include "scope/ui/no_hardware_dialog.h"
 #include "scope/ui/scope_windows.h"
@@ -22,8 +24,9 @@ namespace {
 
 constexpr MessagePlace kCalibrationNoticePlace{155, 200};
 
-QLabel* makeLoadingPanel(QWidget* window) {
-    auto* panel = new QLabel(QStringLiteral("Loading, please wait..."), window);
+QLabel* makeLoadingPanel(QWidget* window,
+                         const QString& text = QStringLiteral("Loading, please wait...")) {
+    auto* panel = new QLabel(text, window);
     panel->setObjectName(QStringLiteral("Panel4"));
     panel->setAlignment(Qt::AlignCenter);
     panel->setFrameShape(QFrame::Panel);
@@ -146,7 +149,81 @@ void ScopeDeviceUi::closeMainWindow() {
 }
 
 void ScopeDeviceUi::Hardware1Click() {
-    vaskoria::Hardware1Click(engine_.state(), *this);
+    InstrumentStartStrategy* strategy = engine_.backEnd().startStrategy();
+    if (!strategy) {
+        vaskoria::Hardware1Click(engine_.state(), *this);
+        return;
+    }
+    // The family looks for its instrument itself: no fall-back to demo mode when it does not
+    // answer, and a new calibration when it does.
+    ScopeState& state = engine_.state();
+    state.panel.requestStop();
+    stopAcquisition();
+    showSetupDialog();
+    if (state.flags.DemoMode) {
+        makeDemoSignals();
+        showInformation(kDemoModeChosenMessage, kDemoModeChosenDx, kMessageDy);
+        state.lifecycle.RecPositionsStale = 1;
+    } else {
+        strategy->afterHardwareSetup(*this);
+    }
+    state.display.ScreenDirty = 1;
+    redrawScreen();
+}
+
+void ScopeDeviceUi::startInstrument() {
+    if (InstrumentStartStrategy* strategy = engine_.backEnd().startStrategy())
+        strategy->start(*this);
+    else
+        detection_.test0();
+}
+
+void ScopeDeviceUi::detectAndCalibrate() {
+    if (InstrumentStartStrategy* strategy = engine_.backEnd().startStrategy())
+        strategy->presenceTest(*this);
+    else
+        detection_.test1();
+}
+
+void ScopeDeviceUi::showError(std::string_view caption, std::string_view text) {
+    QMessageBox box(QMessageBox::Critical,
+                    QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    QMessageBox::Ok, &main_);
+    box.exec();
+}
+
+void ScopeDeviceUi::showChecking(bool shown) {
+    if (checkingPanel_) checkingPanel_->deleteLater();
+    checkingPanel_ = nullptr;
+    if (!shown) return;
+    checkingPanel_ = makeLoadingPanel(&main_, QStringLiteral("Checking the hardware..."));
+    checkingPanel_->show();
+    checkingPanel_->raise();
+    checkingPanel_->repaint();
+}
+
+void ScopeDeviceUi::extendedCalibrationWait() {
+    // Captures at "1ms" move the window's progress bar; it closes itself at the end of the
+    // wait, and its close runs the calibration.
+    ScopeState& state = engine_.state();
+    engine_.frontPanel().pressTimeBase(TimeBaseId::T1ms);
+    state.acquisition.ExtendedCalStep = 0;
+    if (TForm9* wait = windows_.Form9) {
+        wait->ProgressBar1->setValue(0);
+        wait->show();
+    }
+    engine_.SpeedButtonRunClick(true);
+}
+
+void ScopeDeviceUi::calibrate() {
+    ports_.device.calibrate();
+    ports_.panel.positionSliderChanged(1);
+    ports_.panel.positionSliderChanged(2);
+}
+
+void ScopeDeviceUi::pressStartRanges() {
+    applyDefaults();
 }
 
 void ScopeDeviceUi::About2Click() {

@@ -26,6 +26,7 @@ struct ScopeWindows;
 
 class ScopeDeviceUi final : public QObject,
                             public ScopeDeviceWindowPort,
+                            public InstrumentStartWindowPort,
                             public DetectionPort,
                             public HardwareSetupPort {
     Q_OBJECT
@@ -46,6 +47,18 @@ class ScopeDeviceUi final : public QObject,
     void postToEventLoop(std::function<void()> task) override;
     void releaseRunAndSingle() override;
     void redetect() override;
+
+    // The start-up's device steps: the family's own start strategy, or the detection.
+    void startInstrument();
+    // The presence test with calibration ("&Calibrate && Exit"): the strategy's, or test1.
+    void detectAndCalibrate();
+
+    // InstrumentStartWindowPort
+    void showError(std::string_view caption, std::string_view text) override;
+    void showChecking(bool shown) override;
+    void extendedCalibrationWait() override;
+    void calibrate() override;
+    void pressStartRanges() override;
 
     // DetectionPort
     void showLoadingPanel(bool shown) override;
@@ -75,6 +88,7 @@ class ScopeDeviceUi final : public QObject,
     ScopeDetection detection_;
     // Panel4 of the main window and of the big-screen window while loading.
     std::vector<QPointer<QLabel>> loadingPanels_;
+    QPointer<QLabel> checkingPanel_;  // "Checking the hardware..."
 };
 
 }  // namespace vaskoria

@@ -75,7 +75,8 @@ void handle(ScopeWindows& w, ProgramWindow window, const ModelProfile& profile, 
         case W::HardwareSetup:
             return one(w.BtnBottomDlg, [&] { return new TBtnBottomDlg(captions); });
         case W::NoHardware:
-            return one(w.BtnBottomDlg1, [] { return new TBtnBottomDlg1; });
+            return one(w.BtnBottomDlg1,
+                       [&] { return new TBtnBottomDlg1(captions.noHardwareLines); });
         case W::SamplingNotice:
             return one(w.BtnBottomDlg3, [] { return new TBtnBottomDlg3; });
         case W::Colours:

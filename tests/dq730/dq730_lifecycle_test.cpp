@@ -1,8 +1,7 @@
-// The DQ730's start-up and close against the simulated instrument: the first run calibrates
-// and clears HWdialog, the extended wait instead when asked, no device gives the dialog after
-// two tests, a refused start touches neither the instrument nor the settings, the close sends
-// the power pulse with the power-off bit, demo mode opens no port.
-
+// The DQ730's start-up against the simulated instrument: the first run calibrates and clears
+// HWdialog, the extended wait instead when asked, no device gives the dialog after two tests
+// and no demo signals, a port that cannot be had is the "Load Error " box and demo mode, the
+// hardware setup looks again and calibrates anew.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,13 +15,13 @@
 #include "variants/dq730/core/dq730_calibration.h"
 #include "variants/dq730/core/dq730_lifecycle.h"
 #include "variants/dq730/core/dq730_panel.h"
+#include "variants/dq730/core/dq730_port_setup.h"
 #include "variants/dq730/core/dq730_scope_device.h"
 
 namespace vaskoria {
 namespace {
 
 using testing::FakeEventPump;
-using testing::LptAccess;
 using testing::RecordingParallelPort;
 using testing::SimulatedDq730;
 
@@ -39,23 +38,28 @@ struct Connection final : Dq730ConnectionPort {
     bool isOpen() const override { return opens > 0 && !failure; }
 };
 
-struct Window final : Dq730LifecycleWindowPort, Dq730CalibrationWindowPort {
-    std::vector<std::string> events;
-    bool answer = true;
-    bool ask(std::string_view text) override {
-        events.push_back("ask " + std::string(text.substr(0, 5)));
-        return answer;
-    }
-    void loadError(std::string_view text) override {
-        events.push_back("load " + std::string(text));
-    }
-    void checkingPanel(bool) override {}
-    void noHardwareResponse() override { events.push_back("no hardware"); }
-    void extendedCalibrationWait() override { events.push_back("wait"); }
-    void closeMainWindow() override { events.push_back("close"); }
-    void begin() override { events.push_back("calibrate"); }
-    // The buttons' handlers as the model's tables apply them.
+// The windows: the start-up's boxes recorded, the calibration run on the DQ730's calibrator,
+// the buttons' handlers as the model's tables apply them.
+struct Window final : InstrumentStartWindowPort, Dq730CalibrationWindowPort {
     ScopeState* state = nullptr;
+    Dq730Calibration* calibration = nullptr;
+    std::vector<std::string> events;
+
+    void showError(std::string_view caption, std::string_view text) override {
+        events.push_back(std::string(caption) + "| " + std::string(text));
+    }
+    void showChecking(bool) override {}
+    void showNoHardwareResponse() override { events.push_back("no hardware"); }
+    void extendedCalibrationWait() override { events.push_back("wait"); }
+    void calibrate() override { calibration->run(); }
+    void makeDemoSignals() override { events.push_back("demo"); }
+    void pressStartRanges() override {
+        applyDq730Range(*state, 1, 11);
+        applyDq730Range(*state, 2, 11);
+        applyDq730TimeBase(*state, TimeBaseId::T1ms);
+    }
+
+    void begin() override { events.push_back("calibrate"); }
     void pressRange(int channel, uint8_t code) override { applyDq730Range(*state, channel, code); }
     void pressTimeBase(TimeBaseId id) override { applyDq730TimeBase(*state, id); }
     void release() override {}
@@ -74,11 +78,12 @@ struct Rig {
     testing::TempDir dir;
     Dq730Calibration calibration{state, device, pump, window, dir.path()};
     Connection connection;
-    Dq730Lifecycle lifecycle{state, connection, device, calibration, window};
+    Dq730Lifecycle lifecycle{state, connection, device};
 
     Rig() {
         pump.step = std::chrono::milliseconds(1);
         window.state = &state;
+        window.calibration = &calibration;
         sim.clock = [this] { return pump.now; };
         state.flags.DemoMode = 0;
         state.flags.HWdialog = 1;
@@ -88,85 +93,62 @@ struct Rig {
 
 TEST(Dq730Lifecycle, FirstRunCalibratesOnceAndLeavesTheDefaults) {
     Rig r;
-    r.lifecycle.openPort();
-    r.lifecycle.startDevice(false);
+    r.lifecycle.start(r.window);
     EXPECT_EQ(r.window.events, (std::vector<std::string>{"calibrate", "calibration ok"}));
     EXPECT_EQ(r.state.flags.HWdialog, 0);
+    EXPECT_EQ(r.state.lifecycle.RecPositionsStale, 1);
     EXPECT_TRUE(std::filesystem::exists(r.dir.path() / "Calibration.log"));
     EXPECT_EQ(r.state.panel.Ch1VoltsDivCode, 11);  // "5V"
     EXPECT_EQ(r.state.panel.Ch2VoltsDivCode, 11);
     EXPECT_EQ(r.state.panel.TimeBaseCode, 82);  // "1ms"
-    EXPECT_EQ(r.sim.word0() & 0x1F, 11);
 
-    // The next start does not calibrate again.
+    // The next start does not calibrate again, nor open the port twice.
     r.window.events.clear();
-    r.lifecycle.startDevice(false);
+    r.lifecycle.start(r.window);
     EXPECT_TRUE(r.window.events.empty());
+    EXPECT_EQ(r.connection.opens, 1);
 }
 
 TEST(Dq730Lifecycle, ExtendedCalibrationTimeWaitsInsteadOfCalibrating) {
     Rig r;
     r.state.flags.ExtendCalTime = 1;
-    r.lifecycle.openPort();
-    r.lifecycle.startDevice(false);
+    r.lifecycle.start(r.window);
     EXPECT_EQ(r.window.events, (std::vector<std::string>{"wait"}));
     EXPECT_EQ(r.state.flags.HWdialog, 1);
 }
 
-TEST(Dq730Lifecycle, NoDeviceIsTestedTwiceThenTheDialog) {
+TEST(Dq730Lifecycle, NoDeviceIsTestedTwiceThenTheDialogWithoutDemoSignals) {
     Rig r;
     r.sim.absent = true;
-    r.lifecycle.openPort();
-    r.lifecycle.startDevice(false);
+    r.lifecycle.start(r.window);
     EXPECT_EQ(r.window.events, (std::vector<std::string>{"no hardware"}));
+    EXPECT_EQ(r.state.lifecycle.DeviceMissing, 1);
+    EXPECT_EQ(r.state.flags.DemoMode, 0);
     EXPECT_EQ(r.state.flags.HWdialog, 1);  // calibrates once a device answers
     EXPECT_EQ(r.state.panel.Ch1VoltsDivCode, 11);
 }
 
-TEST(Dq730Lifecycle, ARefusedStartTouchesNeitherTheInstrumentNorTheSettings) {
+TEST(Dq730Lifecycle, APortThatCannotBeHadIsTheLoadErrorAndDemoMode) {
     Rig r;
-    r.window.answer = false;
-    r.lifecycle.openPort();
-    r.lifecycle.startDevice(true);
-    EXPECT_EQ(r.window.events, (std::vector<std::string>{"ask Other", "close"}));
-    r.lifecycle.close();
+    r.connection.failure = "Could not claim /dev/parport0: Device or resource busy.";
+    r.lifecycle.start(r.window);
+    EXPECT_EQ(r.window.events,
+              (std::vector<std::string>{
+                  "Load Error | Could not claim /dev/parport0: Device or resource busy.", "demo"}));
+    EXPECT_EQ(r.state.flags.DemoMode, 1);
     EXPECT_EQ(r.port.accesses(), 0u);
-    EXPECT_EQ(r.sim.powerPulses(), 0);
-    EXPECT_FALSE(r.lifecycle.writeSettingsAtClose());
 }
 
-TEST(Dq730Lifecycle, CloseSendsThePowerPulseWithThePowerOffBit) {
+TEST(Dq730Lifecycle, TheHardwareSetupOpensTheNewAddressAndCalibratesAgain) {
     Rig r;
     r.state.flags.HWdialog = 0;
-    r.lifecycle.openPort();
-    r.lifecycle.startDevice(true);  // "Yes"
-    const int pulses = r.sim.powerPulses();
-    r.lifecycle.close();
-    EXPECT_EQ(r.sim.powerPulses(), pulses + 1);
-    EXPECT_EQ(r.sim.word0() >> 7 & 1, 1);
-    EXPECT_EQ(r.state.panel.StopRun, 1);
-    EXPECT_TRUE(r.lifecycle.writeSettingsAtClose());
-}
-
-TEST(Dq730Lifecycle, DemoModeAndALoadErrorOpenNothing) {
-    Rig demo;
-    demo.state.flags.DemoMode = 1;
-    demo.lifecycle.openPort();
-    demo.lifecycle.startDevice(false);
-    demo.lifecycle.close();
-    EXPECT_EQ(demo.connection.opens, 0);
-    EXPECT_EQ(demo.port.accesses(), 0u);
-
-    Rig failed;
-    failed.connection.failure = "Could not claim /dev/parport0: Device or resource busy";
-    failed.lifecycle.openPort();
-    failed.lifecycle.startDevice(false);
-    EXPECT_EQ(
-        failed.window.events,
-        (std::vector<std::string>{"load Could not claim /dev/parport0: Device or resource busy"}));
-    EXPECT_EQ(failed.state.flags.DemoMode, 1);
-    failed.lifecycle.close();
-    EXPECT_EQ(failed.port.accesses(), 0u);
+    r.lifecycle.start(r.window);
+    EXPECT_TRUE(r.window.events.empty());
+    r.state.flags.LptCustomAddress = 0x278;
+    r.lifecycle.afterHardwareSetup(r.window);
+    EXPECT_EQ(r.connection.opens, 2);
+    EXPECT_EQ(r.window.events, (std::vector<std::string>{"calibrate", "calibration ok"}));
+    EXPECT_EQ(r.state.flags.HWdialog, 0);
 }
 
 }  // namespace

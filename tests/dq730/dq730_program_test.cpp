@@ -7,11 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "scope/core/scope_core.h"
 #include "scope/ui/front_panel_widget.h"
 #include "scope/ui/main_window.h"
+#include "scope/ui/no_hardware_dialog.h"
 #include "scope/ui/remote_control_window.h"
 #include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
@@ -72,15 +75,23 @@ class Dq730Program : public ::testing::Test {
         sim.ch1 = [](double t) { return 1.0 * std::sin(2 * std::numbers::pi * 1000 * t); };
     }
 
-    void start(bool demo, bool firstRun = false) {
+    void start(bool demo, bool firstRun = false, std::string_view more = "") {
         std::ofstream(environment.settingsDir / "Oskira.ini")
             << "[Hardware]\nDemoMode=" << (demo ? 1 : 0)
-            << "\n[Menu_730]\nHWdialog=" << (firstRun ? 1 : 0) << "\n";
+            << "\n[Menu_730]\nHWdialog=" << (firstRun ? 1 : 0) << "\n"
+            << more;
         engine.openSharedBlocks();
         windows.Formx1 = &formx1;
         form = std::make_unique<testing::QuietMainWindow>(engine, windows, environment);
+        form->answer = answer;
+        createdSettings = settingsText();
         form->Timer3Timer();  // the start-up's two steps
         form->Timer3Timer();
+    }
+
+    std::string settingsText() const {
+        std::ifstream in(environment.settingsDir / "Oskira.ini", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     SharedBlock& link() { return *engine.sharedBlocks()->ScopeLinkView; }
@@ -108,6 +119,8 @@ class Dq730Program : public ::testing::Test {
     ScopeWindows windows;
     StartupEnvironment environment;
     std::unique_ptr<testing::QuietMainWindow> form;
+    bool answer = true;           // to the other-copy question
+    std::string createdSettings;  // the settings file as the creation left it
 };
 
 TEST_F(Dq730Program, StartFindsTheInstrumentAndTheCloseEndsWithThePowerOffPulse) {
@@ -121,6 +134,9 @@ TEST_F(Dq730Program, StartFindsTheInstrumentAndTheCloseEndsWithThePowerOffPulse)
     EXPECT_EQ(s.panel.Ch1VoltsDivCode, 11);
     EXPECT_EQ(s.panel.Ch2VoltsDivCode, 11);
     EXPECT_EQ(s.panel.TimeBaseCode, 82);
+    // The screen's range texts follow the buttons from the first start on.
+    EXPECT_EQ(s.display.Ch1VoltsDivText, "5V");
+    EXPECT_EQ(s.display.Ch2VoltsDivText, "5V");
     const int pulses = sim.powerPulses();
 
     // Closing while Run is on stops it before the pulse.
@@ -165,6 +181,85 @@ TEST_F(Dq730Program, TheFirstStartRunsTheDq730CalibratorAndTheCloseStoresItsValu
     EXPECT_EQ(ini.readInteger("Menu_730", "HWdialog", 1), 0);
 }
 
+TEST_F(Dq730Program, NoAtTheOtherCopyQuestionTouchesNeitherTheInstrumentNorTheSettings) {
+    answer = false;
+    start(false, true, "[Status]\nRunning=1\n");
+    ASSERT_EQ(form->questions.size(), 1u);
+    EXPECT_EQ(form->questions[0],
+              "Other Oskira software may be active.\rSimultaneous use will cause "
+              "problems.\rRun anyway?");
+    form->close();
+    EXPECT_EQ(connection.opens, 0);
+    EXPECT_TRUE(port.log().empty());
+    EXPECT_EQ(settingsText(), createdSettings);
+}
+
+TEST_F(Dq730Program, NoInstrumentShowsTheDialogTwiceTestedAndRunsOnWithoutDemoSignals) {
+    sim.absent = true;
+    start(false);
+    const auto& s = engine.state();
+    EXPECT_EQ(form->noHardwareResponses, 1);
+    EXPECT_EQ(s.lifecycle.DeviceMissing, 1);
+    EXPECT_EQ(s.flags.DemoMode, 0);
+    // The range texts follow the buttons: "5V" on both channels, "1ms".
+    EXPECT_EQ(s.display.Ch1VoltsDivText, "5V");
+    EXPECT_EQ(s.display.Ch2VoltsDivText, "5V");
+    EXPECT_EQ(s.display.TimeDivText, "1ms");
+    // Its lines speak of the LPT port, not of a USB cable.
+    TBtnBottomDlg1 dialog(engine.profile().captions.noHardwareLines);
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("- The right LPT port is selected"));
+    EXPECT_FALSE(texts.join(' ').contains("USB"));
+}
+
+TEST_F(Dq730Program, TheButtonsAddTheirCalibratedCorrections) {
+    start(true);
+    auto& s = engine.state();
+    auto& c = s.calibration;
+    c.v5_offs1 = 2, c.v15mv_offs1 = 4, c.v5mv_offs1 = 7, c.v5mv_offs2 = -6;
+    c.f20us_offs1 = 3, c.f10us_offs2 = -5, c.f5us_offs1 = 9;
+    FrontPanel& panel = engine.frontPanel();
+    struct RangeCase {
+        uint8_t code;
+        int ch1, ch2;
+    };
+    for (const RangeCase& r : {RangeCase{6, 7, -6}, {22, 4, 0}, {14, 2, 0}, {27, 0, 0}}) {
+        panel.pressRange(1, r.code);
+        panel.pressRange(2, r.code);
+        EXPECT_EQ(s.frontPanel.Ch1RangeOffset, r.ch1) << int(r.code);
+        EXPECT_EQ(s.frontPanel.Ch2RangeOffset, r.ch2) << int(r.code);
+    }
+    struct TimeCase {
+        TimeBaseId id;
+        int ch1, ch2;
+    };
+    for (const TimeCase& t : {TimeCase{TimeBaseId::T20us, 3, 0},
+                              {TimeBaseId::T10us, 0, -5},
+                              {TimeBaseId::T5us, 9, 0},
+                              {TimeBaseId::T05us, 9, 0},
+                              {TimeBaseId::T50us, 0, 0}}) {
+        panel.pressTimeBase(t.id);
+        EXPECT_EQ(s.frontPanel.Ch1TimeBaseOffset, t.ch1) << int(t.id);
+        EXPECT_EQ(s.frontPanel.Ch2TimeBaseOffset, t.ch2) << int(t.id);
+    }
+}
+
+TEST_F(Dq730Program, LeavingTheGigasampleModeOnlyClearsIt) {
+    start(true);
+    engine.SpeedButtonRunClick(true);
+    FrontPanel& panel = engine.frontPanel();
+    panel.pressTimeBase(TimeBaseId::Et01us);
+    EXPECT_EQ(engine.state().panel.EquivalentTimeMode, 1);
+    EXPECT_FALSE(panel.controls().enabled(control::kAutoset1));
+    panel.pressTimeBase(TimeBaseId::T1ms);
+    EXPECT_EQ(engine.state().panel.EquivalentTimeMode, 0);
+    EXPECT_TRUE(panel.controls().enabled(control::kAutoset1));
+    EXPECT_TRUE(panel.controls().enabled(control::kSpectrumAnalyzer));
+    EXPECT_EQ(engine.state().frontPanel.ReArmNormal, 0);
+    engine.SpeedButtonRunClick(false);
+}
+
 TEST_F(Dq730Program, ThePanelHasTheMasterButtonsWithoutTheAbsentFeatures) {
     start(true);
     const FrontPanelWidget& panel = *form->frontPanelWidget;
@@ -184,11 +279,12 @@ TEST_F(Dq730Program, ThePanelHasTheMasterButtonsWithoutTheAbsentFeatures) {
 TEST_F(Dq730Program, APortThatCannotBeHadIsReportedAndTheProgramRunsOnInDemoMode) {
     connection.failure = "/dev/parport0: Permission denied.";
     // The error box is modal: read and close it.
-    std::string shown;
+    std::string shown, caption;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = box->text().toStdString();
+            caption = box->windowTitle().toStdString();
             box->accept();
         }
     });
@@ -196,6 +292,7 @@ TEST_F(Dq730Program, APortThatCannotBeHadIsReportedAndTheProgramRunsOnInDemoMode
     start(false);
     closer.stop();
     EXPECT_EQ(shown, *connection.failure);
+    EXPECT_EQ(caption, "Load Error ");
     EXPECT_EQ(connection.opens, 1);
     EXPECT_EQ(engine.state().flags.DemoMode, 1);
     EXPECT_EQ(sim.latches(), 0);

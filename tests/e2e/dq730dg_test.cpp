@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -59,9 +60,10 @@ class Dq730dgProgram : public ::testing::Test {
         ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
     }
 
-    void start(bool demo) {
+    void start(bool demo, bool firstRun = false) {
         std::ofstream(config / "Oskira.ini")
-            << "[Hardware]\nDemoMode=" << (demo ? 1 : 0) << "\nLPT4=888\n[Menu_730]\nHWdialog=0\n";
+            << "[Hardware]\nDemoMode=" << (demo ? 1 : 0)
+            << "\nLPT4=888\n[Menu_730]\nHWdialog=" << (firstRun ? 1 : 0) << "\n";
         const char* binDir = std::getenv("VASKORIA_BIN_DIR");
         ASSERT_NE(binDir, nullptr) << "VASKORIA_BIN_DIR names the build's bin folder";
         std::vector<std::string> environment = ppdevShimEnvironment(report, 0x378);
@@ -156,6 +158,41 @@ TEST_F(Dq730dgProgram, ARemoteClientRunsTheInstrumentAndTheCloseSwitchesItOff) {
     EXPECT_TRUE(shim.faults.empty()) << shim.faults.front();
 
     EXPECT_EQ(IniFile(config / "Oskira.ini").readInteger("Status", "Running", 1), 0);
+}
+
+TEST_F(Dq730dgProgram, TheFirstRunCalibratesAllOkAndTheCloseStoresTheValues) {
+    start(false, true);
+    // The log is written once the calibration has ended (the user's documents folder).
+    const auto log = dir / "Documents" / "Calibration.log";
+    std::string text;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::ifstream in(log, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return text.find("EXT Trigger middle") != std::string::npos;
+        },
+        120s))
+        << "no Calibration.log at " << log;
+    int ok = 0;
+    for (std::size_t at = text.find("\tOK\r\n"); at != std::string::npos;
+         at = text.find("\tOK\r\n", at + 1))
+        ++ok;
+    EXPECT_EQ(ok, 21) << text;
+    EXPECT_EQ(text.find("FAIL"), std::string::npos) << text;
+
+    // Closed through the window title while the closing message is up.
+    ASSERT_EQ(close(), 0);
+    IniFile ini(config / "Oskira.ini");
+    EXPECT_NEAR(ini.readInteger("Calibration_730", "offs_1", 0), 128, 1);
+    EXPECT_NEAR(ini.readInteger("Calibration_730", "trg_ch2_mid", 0), 128, 1);
+    EXPECT_NE(ini.readInteger("Calibration_730", "Ch1_ad2", 0),
+              ini.readInteger("Calibration_730", "Ch1_ad1", 0));
+    EXPECT_EQ(ini.readInteger("Menu_730", "HWdialog", 1), 0);
+    EXPECT_EQ(ini.readInteger("Status", "Running", 1), 0);
+    const auto shim = readPpdevShimReport(report);
+    ASSERT_TRUE(shim.present);
+    EXPECT_NE(shim.number("word0") & 0x80, 0) << "word 0 bit 7: the power-off pulse";
+    EXPECT_TRUE(shim.faults.empty()) << shim.faults.front();
 }
 
 TEST_F(Dq730dgProgram, DemoModeServesDemoCapturesAndNeverOpensThePort) {

@@ -36,6 +36,8 @@ class Dq730ScopeBackEnd final : public ScopeBackEnd {
     // The port stays claimed until the program ends.
     void closeLink() override {}
     void connectWindow(ScopeDeviceWindowPort* window) override { window_ = window; }
+    // The DQ730's start-up (Dq730Lifecycle) in place of the shared detection.
+    InstrumentStartStrategy* startStrategy() override { return &lifecycle_; }
 
     Dq730ScopeDevice& device() { return device_; }
 
@@ -49,6 +51,7 @@ class Dq730ScopeBackEnd final : public ScopeBackEnd {
     std::unique_ptr<Dq730ConnectionPort> ownConnection_;
     Dq730ConnectionPort& connection_;
     Dq730ScopeDevice device_;
+    Dq730Lifecycle lifecycle_{state_, connection_, device_};
     ScopeDeviceWindowPort* window_ = nullptr;
     bool poweredOff_ = false;
 };

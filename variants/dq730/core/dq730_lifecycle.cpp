@@ -2,16 +2,10 @@
 
 #include "engine/core/scope_state.h"
 #include "platform/parport/ppdev_parallel_port.h"
-#include "variants/dq730/core/dq730_calibration.h"
-#include "variants/dq730/core/dq730_panel.h"
 #include "variants/dq730/core/dq730_port_setup.h"
 #include "variants/dq730/core/dq730_scope_device.h"
 
 namespace vaskoria {
-
-namespace {
-constexpr uint8_t kCode5V = 11;
-}
 
 std::optional<std::string> PpdevDq730Connection::open(ScopeState& state) {
     return openDq730Port(port_, state);
@@ -22,76 +16,57 @@ bool PpdevDq730Connection::isOpen() const {
 }
 
 Dq730Lifecycle::Dq730Lifecycle(ScopeState& state, Dq730ConnectionPort& port,
-                               Dq730ScopeDevice& device, Dq730Calibration& calibration,
-                               Dq730LifecycleWindowPort& window)
-    : state_(state), port_(port), device_(device), calibration_(calibration), window_(window) {}
+                               Dq730ScopeDevice& device)
+    : state_(state), port_(port), device_(device) {}
 
-void Dq730Lifecycle::openPort() {
-    openError_ = port_.open(state_).value_or("");
+bool Dq730Lifecycle::openPort(InstrumentStartWindowPort& window) {
+    const auto error = port_.open(state_);
+    if (error) state_.lifecycle.PortDriverError = 1;
+    if (const auto message = dq730DriverCheck(state_, error.value_or(""))) {
+        window.showError(kDq730LoadErrorCaption, *message);
+        window.makeDemoSignals();
+        return false;
+    }
+    return !state_.flags.DemoMode;
 }
 
-bool Dq730Lifecycle::presence() {
-    window_.checkingPanel(true);
+bool Dq730Lifecycle::presence(InstrumentStartWindowPort& window) {
+    window.showChecking(true);
     const bool found = device_.presenceTest();
-    window_.checkingPanel(false);
+    window.showChecking(false);
     return found;
 }
 
-void Dq730Lifecycle::connect() {
+void Dq730Lifecycle::presenceTest(InstrumentStartWindowPort& window) {
     // The presence test, once more when it fails; the first-run calibration belongs to the
     // test that found the instrument.
-    bool found = presence();
-    if (!found) found = presence();
-    if (!found) window_.noHardwareResponse();
+    bool found = presence(window);
+    if (!found) found = presence(window);
+    state_.lifecycle.DeviceMissing = found ? 0 : 1;
+    if (!found) window.showNoHardwareResponse();
     if (found && state_.flags.HWdialog) {
         if (state_.flags.ExtendCalTime) {
-            applyDq730TimeBase(state_, TimeBaseId::T1ms);
-            device_.sendSettings();
-            window_.extendedCalibrationWait();
+            window.extendedCalibrationWait();
         } else {
-            calibration_.run();
+            window.calibrate();
+            state_.lifecycle.RecPositionsStale = 1;
             state_.flags.HWdialog = 0;
         }
     }
     // "5V" on both channels and "1ms", also after a failed test.
-    applyDq730Range(state_, 1, kCode5V);
-    applyDq730Range(state_, 2, kCode5V);
-    applyDq730TimeBase(state_, TimeBaseId::T1ms);
-    if (found) device_.sendSettings();
+    window.pressStartRanges();
 }
 
-void Dq730Lifecycle::startDevice(bool previousRunOpen) {
-    if (const auto message = dq730DriverCheck(state_, openError_)) window_.loadError(*message);
-    if (state_.flags.DemoMode) return;
-    if (previousRunOpen && !window_.ask(kDq730OtherCopyQuestion)) {
-        // The instrument and the settings may be the other copy's: this one leaves both.
-        refused_ = true;
-        window_.closeMainWindow();
-        return;
-    }
-    connect();
+void Dq730Lifecycle::start(InstrumentStartWindowPort& window) {
+    if (!port_.isOpen() && !openPort(window)) return;
+    presenceTest(window);
 }
 
-void Dq730Lifecycle::calibrateAndExit() {
-    if (!state_.flags.DemoMode) {
-        state_.flags.HWdialog = 1;
-        connect();
-    }
-    window_.closeMainWindow();
-}
-
-void Dq730Lifecycle::afterHardwareSetup() {
-    openPort();
-    if (const auto message = dq730DriverCheck(state_, openError_)) window_.loadError(*message);
-    if (state_.flags.DemoMode) return;
+void Dq730Lifecycle::afterHardwareSetup(InstrumentStartWindowPort& window) {
+    // The address may have changed: the port again, then a new calibration.
+    if (!openPort(window)) return;
     state_.flags.HWdialog = 1;
-    connect();
-}
-
-void Dq730Lifecycle::close() {
-    if (refused_ || state_.flags.DemoMode || !port_.isOpen()) return;
-    state_.lifecycle.ShutdownStage = 1;
-    device_.powerDown();
+    presenceTest(window);
 }
 
 }  // namespace vaskoria

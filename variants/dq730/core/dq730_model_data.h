@@ -15,6 +15,14 @@ inline constexpr std::string_view kDq730SectionSuffix = "_730";
 inline constexpr std::string_view kDq730RemoteBlock = "ShareDQ730Data";
 inline constexpr std::string_view kDq730SnapshotFile = "settings730.ini";
 inline constexpr std::string_view kDq730CalibrationResultsCaption = "DQ730 Calibration Results";
+inline constexpr std::string_view kDq730About = "Software for Orvanta PC Oscilloscope DQ730";
+// Asked at start when the settings say the last run did not close.
+inline constexpr std::string_view kDq730OtherCopyQuestion =
+    "Other Oskira software may be active.\rSimultaneous use will cause problems.\rRun anyway?";
+// Under "No hardware response!": the instrument hangs on the LPT port, not on a USB cable.
+inline constexpr std::array<std::string_view, 4> kDq730NoHardwareLines{
+    "  Please make sure that:", "- The right LPT port is selected",
+    "- The oscilloscope power is on", "Choose Options | Hardware Setup to select the LPT port."};
 // The builds, in the order a client looks for one to start: with the parallel-port generator
 // panel, then with the USB generator.
 inline constexpr std::array<std::string_view, 2> kDq730Programs{"DQ730", "DQ730DG"};

@@ -35,15 +35,19 @@ constexpr std::array<VoltsDivRange, 8> kRanges{{
           50.0, true, -20),
     range(22, "15mV", "15mV ", "SpeedButton15mv1", "SpeedButton15mv2", RangeOffsetGroup::V15mV,
           0.015, 15.0, true, -30.4576),
-    // The "5mV" correction is v5mv_offs; until the profile has a group for it the range
-    // carries none.
-    range(6, "5mV", "5mV ", "SpeedButton5mv1", "SpeedButton5mv2", RangeOffsetGroup::None, 0.005,
+    range(6, "5mV", "5mV ", "SpeedButton5mv1", "SpeedButton5mv2", RangeOffsetGroup::V5mV, 0.005,
           5.0, true, -40),
 }};
 
 using detail::equivalent;
 using detail::fast;
 using detail::realTime;
+
+// A row with the calibrated time-base correction it adds.
+constexpr TimeBaseRow corrected(TimeBaseRow row, TimeBaseOffsetGroup group) {
+    row.timeBaseOffset = group;
+    return row;
+}
 
 constexpr TimeBaseRow kSpan6M{TimeBaseId::Span6M,
                               "",
@@ -100,13 +104,16 @@ constexpr std::array<TimeBaseRow, 24> kTimeBaseRows{{
              "SpeedButton15", 90, 10000, "1.25MS/s", "0.1ms", 0.0001),
     realTime(TimeBaseId::T50us, "50us", "SpeedButton01ms", "SpeedButton01msClick", "1.2M",
              "SpeedButton16", 92, 5000, "2.5MS/s", "50us", 50e-6),
-    realTime(TimeBaseId::T20us, "20us", "SpeedButton20us", "SpeedButton20usClick", "3M",
-             "SpeedButton18", 85, 2000, "6.25MS/s", "20us", 20e-6),
+    corrected(realTime(TimeBaseId::T20us, "20us", "SpeedButton20us", "SpeedButton20usClick", "3M",
+                       "SpeedButton18", 85, 2000, "6.25MS/s", "20us", 20e-6),
+              TimeBaseOffsetGroup::F20us),
     kSpan6M,
-    span(TimeBaseId::T10us, "10us", "SpeedButton10us", "SpeedButton10usClick", "12M",
-         "SpeedButton19", 32, 500, 10, "25MS/s", 10e-6),
-    span(TimeBaseId::T5us, "5us", "SpeedButton5us", "SpeedButton5usClick", "25M", "SpeedButton20",
-         0, 250, 10, "50MS/s", 5e-6),
+    corrected(span(TimeBaseId::T10us, "10us", "SpeedButton10us", "SpeedButton10usClick", "12M",
+                   "SpeedButton19", 32, 500, 10, "25MS/s", 10e-6),
+              TimeBaseOffsetGroup::F10us),
+    corrected(span(TimeBaseId::T5us, "5us", "SpeedButton5us", "SpeedButton5usClick", "25M",
+                   "SpeedButton20", 0, 250, 10, "50MS/s", 5e-6),
+              TimeBaseOffsetGroup::F5us),
     fast(TimeBaseId::T2us, "2us", "SpeedButton2us", "SpeedButton2usClick", 4, 2, 0, 31, 2e-6),
     fast(TimeBaseId::T1us, "1us", "SpeedButton1us", "SpeedButton1usClick", 2, 2, 0, 30, 1e-6),
     fast(TimeBaseId::T05us, "0.5us", "SpeedButton05us", "SpeedButton05usClick", 1, 2, 0, 30,
@@ -205,17 +212,20 @@ const ModelProfile kDq730{
     .captions =
         {
             .application = kDq730MainCaption,
-            .about = "Software for Orvanta PC Oscilloscope DQ730",
+            .about = kDq730About,
             .hardwareChoice = kDq730Model,
             .calibrationResults = kDq730CalibrationResultsCaption,
-            .documentsFolder = "My DQ730",
-            .otherCopyQuestion = "Other DQ730 software may be active.\rSimultaneous use will "
-                                 "cause problems.\rRun anyway?",
+            // No folder of its own: the user's files stay in the documents folder.
+            .documentsFolder = "",
+            .otherCopyQuestion = kDq730OtherCopyQuestion,
+            .noHardwareLines = kDq730NoHardwareLines,
         },
     // The DQ730 window has no big screen, no logic-analyser lanes, no trigger delay or
     // hold-off and no x10 probe; its buttons are the master panel's.
     .features = {.probes = false, .logicAnalyzer = false, .delay = false, .bigScreen = false},
     .controls = dqu7700Profile().controls,
+    // Leaving the 1 GS/s mode only clears it: the Run loop re-arms the DQ730 itself.
+    .equivalentTimeRearm = false,
 };
 
 }  // namespace
