@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "generator/ui/bode_window.h"
 #include "platform/parport/ppdev_parallel_port.h"
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
@@ -11,6 +10,7 @@
 #include "scope/ui/scope_program.h"
 #include "variants/dq730/core/dq730_back_end.h"
 #include "variants/dq730/core/dq730_profile.h"
+#include "variants/dq730/ui/dq730_windows.h"
 
 // The DQ730 oscilloscope on the parallel port with the USB generator panel.
 int main(int argc, char* argv[]) {
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));
-    if (auto* bode = program.windows().Bode_plot) bode->setProfile(vaskoria::bode::kDq730DgBode);
+    vaskoria::Dq730Windows dq730Windows(engine, program.windows(), vaskoria::bode::kDq730DgBode);
     program.showMainWindow();
     return app.exec();
 }

@@ -58,6 +58,9 @@ struct ModelProfile {
     std::string_view remoteBlock = "ShareDQUData";
     int remoteTickMs = 10;
     bool remoteStatusWords = true;
+    // The scope data file's loader looks for the range captions in this order (a later match
+    // wins, so a caption that holds another comes after it); empty: the volts/div table's order.
+    std::span<const uint8_t> dataFileRangeOrder{};
 
     // Run's pace: the read-outs are refreshed on every capture slower than this time/div (in
     // 10 ns; on every 6th below it), and "Waiting for trigger" returns after this many

@@ -75,8 +75,15 @@ std::optional<TimeBaseId> scopeDataTimeBase(std::string_view line, const ModelPr
 
 std::optional<uint8_t> scopeDataRange(std::string_view line, const ModelProfile& model) {
     std::optional<uint8_t> range;
-    for (const auto& r : model.voltsDivRanges)
+    const auto look = [&](const VoltsDivRange& r) {
         if (contains(line, r.captionX1) || contains(line, r.screenTextX10)) range = r.code;
+    };
+    if (model.dataFileRangeOrder.empty()) {
+        for (const auto& r : model.voltsDivRanges) look(r);
+    } else {
+        for (const uint8_t code : model.dataFileRangeOrder)
+            if (const VoltsDivRange* r = model.range(code)) look(*r);
+    }
     return range;
 }
 

@@ -54,7 +54,11 @@ ScopeDataResult ScopeDataLoader::open(const std::filesystem::path& file, std::st
         message = scopeDataNotValidText(name);
         return ScopeDataResult::NotValid;
     }
+    apply(parse, file);
+    return ScopeDataResult::Done;
+}
 
+void ScopeDataLoader::apply(const ScopeDataParse& parse, const std::filesystem::path& file) {
     auto& panel = state_.panel;
     auto& display = state_.display;
     auto& controls = panel_.controls();
@@ -66,9 +70,11 @@ ScopeDataResult ScopeDataLoader::open(const std::filesystem::path& file, std::st
     }
     state_.acquisition.LoadedFileName = file.string();
 
-    // Probes, as the lines naming them are read.
-    panel_.probeClick(1, parse.ch1X10);
-    panel_.probeClick(2, parse.ch2X10);
+    // Probes, as the lines naming them are read (a model without them has none to press).
+    if (panel_.profile().features.probes) {
+        panel_.probeClick(1, parse.ch1X10);
+        panel_.probeClick(2, parse.ch2X10);
+    }
 
     hooks_->eraseTraces();
     if (display.SpectrumMode) {
@@ -125,7 +131,6 @@ ScopeDataResult ScopeDataLoader::open(const std::filesystem::path& file, std::st
         controls.setDown("Digi", true);
         panel_.DigiClick();
     }
-    return ScopeDataResult::Done;
 }
 
 }  // namespace vaskoria

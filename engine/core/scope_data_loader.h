@@ -13,6 +13,7 @@
 namespace vaskoria {
 
 class Acquisition;
+struct ScopeDataParse;
 class CaptureBuffers;
 class FrontPanel;
 struct ScopeState;
@@ -39,13 +40,19 @@ class ScopeDataLoader {
   public:
     ScopeDataLoader(ScopeState& state, CaptureBuffers& buffers, FrontPanel& panel,
                     Acquisition& acquisition);
+    virtual ~ScopeDataLoader() = default;
 
     void setHooks(ScopeDataHooks* hooks) { hooks_ = hooks ? hooks : &none_; }
 
     // SaveDSOData1Click after its dialog. NotSupported in demo mode with 1 GS/s sampling.
-    ScopeDataResult save(const std::filesystem::path& file);
+    virtual ScopeDataResult save(const std::filesystem::path& file);
     // OpenScopeData after its dialog. On failure `message` holds the "File Error" text.
-    ScopeDataResult open(const std::filesystem::path& file, std::string& message);
+    virtual ScopeDataResult open(const std::filesystem::path& file, std::string& message);
+
+  protected:
+    // The settings, samples and annotation of a valid parse of `file`, pressed and replayed.
+    void apply(const ScopeDataParse& parse, const std::filesystem::path& file);
+    ScopeDataHooks& hooks() const { return *hooks_; }
 
   private:
     ScopeState& state_;

@@ -20,6 +20,8 @@ class RecorderSampleSource {
 
     virtual ~RecorderSampleSource() = default;
 
+    // The recorder is about to send its first settings of a recording (nothing in demo mode).
+    virtual void prepare() {}
     // A recording starts (its settings went out): the instrument is armed to record.
     virtual void start() = 0;
     // Waits for the instrument's next sample, reads it into `entries` in channel order (each

@@ -191,6 +191,7 @@ void RecorderEngine::aloitus() {
     scope_.frontPanel.Ch2TimeBaseOffset = scope_.calibration.f10us_offs2;
     scope_.panel.TriggerOffCode = kTriggerFreeRun;
     scope_.panel.TimeBaseCode = kPlainTimeBaseCode;
+    if (!scope_.flags.DemoMode) samples_.prepare();
     asetus("", 0);
 
     state_.DemoIndex = 0;

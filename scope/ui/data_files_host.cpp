@@ -287,6 +287,11 @@ void DataFilesHost::ShowHint1Click() {
 
 // --- Scope data file -------------------------------------------------------------------
 
+void DataFilesHost::useDataLoader(ScopeDataLoader& loader) {
+    loader.setHooks(this);
+    activeLoader_ = &loader;
+}
+
 void DataFilesHost::SaveDSOData1Click() {
     const auto& s = engine_.state();
     if (s.flags.DemoMode && s.panel.EquivalentTimeMode) {
@@ -297,7 +302,7 @@ void DataFilesHost::SaveDSOData1Click() {
     const auto file = ask({true, QStringLiteral("Text file (*.txt)|*.txt|All files (*.*)|*.*"),
                            QStringLiteral("txt"), qpath(s.folders.UserDataFolder), QString()});
     if (file.empty()) return;
-    if (loader_.save(file) == ScopeDataResult::CannotWrite)
+    if (activeLoader_->save(file) == ScopeDataResult::CannotWrite)
         fileError(qpath(file.filename()) + QStringLiteral("  could not be written."));
 }
 
@@ -312,7 +317,7 @@ void DataFilesHost::OpenData1Click() {
                            qpath(engine_.state().folders.UserDataFolder), QString()});
     if (!file.empty()) {
         std::string message;
-        const auto result = loader_.open(file, message);
+        const auto result = activeLoader_->open(file, message);
         if (result != ScopeDataResult::Done) fileError(qs(message));
     }
     if (mathDown) {

@@ -56,6 +56,8 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     // The history slider and the "History" panel under the screen; the menu items.
     void buildWidgets(QWidget* screenArea);
     void buildMenus(QMenu* file, QMenu* options, QAction* saveDsoData);
+    // A model's own scope data file in place of the master's (it outlives this host).
+    void useDataLoader(ScopeDataLoader& loader);
 
     QSlider* ScrollBar1 = nullptr;
     QPushButton* History = nullptr;
@@ -155,6 +157,7 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     SpectrumHost& spectrum_;
     HistoryReplay history_;
     ScopeDataLoader loader_;
+    ScopeDataLoader* activeLoader_ = &loader_;
     std::unique_ptr<NoteView> noteView_;
     Annotation note_;
     bool noteShown_ = false;

@@ -39,6 +39,9 @@ constexpr std::array<VoltsDivRange, 8> kRanges{{
           5.0, true, -40),
 }};
 
+// "15V" holds "5V" and "15mV" holds "5mV": each is looked for after the one it holds.
+constexpr std::array<uint8_t, 8> kDataFileRangeOrder{11, 27, 29, 13, 30, 14, 6, 22};
+
 using detail::equivalent;
 using detail::fast;
 using detail::realTime;
@@ -208,6 +211,7 @@ const ModelProfile kDq730{
     .remoteBlock = kDq730RemoteBlock,
     .remoteTickMs = 100,
     .remoteStatusWords = false,
+    .dataFileRangeOrder = kDataFileRangeOrder,
     .windows = kWindows,
     .captions =
         {

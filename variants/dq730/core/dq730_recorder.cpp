@@ -1,0 +1,102 @@
+#include "variants/dq730/core/dq730_recorder.h"
+
+#include "platform/core/parallel_port.h"
+#include "variants/dq730/core/dq730_scope_device.h"
+#include "variants/dq730/core/dq730_words.h"
+
+namespace vaskoria {
+namespace {
+
+constexpr recorder::RecorderScreenProfile kDq730RecorderScreen = [] {
+    recorder::RecorderScreenProfile p;
+    p.name = "DQ730 recorder";
+    p.imageWidth = 672;
+    p.imageHeight = 299;
+    p.originX = 672 / 2 - 273;  // RecLeft
+    p.originY = 299 / 2 - 129;  // RecTop
+    p.divisionsAcross = 17;
+    p.frameOutset = 1;
+    p.fineTicks = false;
+    p.markerRight = p.originX + 17 * 32;
+    p.markerBottom = 299 - p.originY - 2;
+    p.bottomTextY = 299 - 20;
+    p.channels = 2;
+    p.pageSamples = 1700;
+    p.texts.rangeX = {10, 70, 0, 0};
+    p.texts.timeDivX = 151;
+    p.texts.sampleRateX = 352;
+    p.texts.demoX = 240;
+    p.texts.autosaveOnX = 450;
+    p.texts.savingToX = 0;
+    p.texts.timeReadoutX = 190;
+    p.texts.voltReadoutX = 0;
+    // Black, a yellow CH1 and a green CH2; the math colours ride in the spare channel places.
+    p.colours = {0, {0x00FFFF, 0x00FF00, 0xFFFFFF, 0xFF00FF}, 0x800000, 0xFF0000, 0xFFFF00};
+    p.fixedDefaultPens = true;
+    p.defaultPens = {{0x800000, 0x800080, 0, 0x008000}, 0x000080};
+    return p;
+}();
+
+constexpr uint8_t kAdvance[] = {0xFB, 0xFB, 0xFF, 0xFF};
+constexpr int kAdvancePulses = 5;
+
+}  // namespace
+
+const recorder::RecorderScreenProfile& dq730RecorderScreen() {
+    return kDq730RecorderScreen;
+}
+
+Dq730RecorderSource::Dq730RecorderSource(Dq730ScopeDevice& device, ParallelPort& port)
+    : device_(device), port_(port) {}
+
+void Dq730RecorderSource::prepare() {
+    device_.powerPulse();
+}
+
+recorder::RecorderSampleSource::Outcome Dq730RecorderSource::take(
+    recorder::RowEntries& entries, const std::function<bool()>& stopped) {
+    if (stopped && stopped()) return Outcome::Abandoned;
+    bool ready = false;
+    for (int i = 0; i < kReadyPolls && !ready; ++i) ready = device_.queuedBytes().value_or(0) > 0;
+    if (!ready) return Outcome::Missing;
+    // The start pattern stops the instrument; the pair; then armed with the real rate.
+    device_.bits().StartBit = 0;
+    device_.sendControlWords();
+    const auto [ch1, ch2] = readPair();
+    entries[0] = ch1;
+    entries[1] = ch2;
+    device_.rearm();
+    return Outcome::Taken;
+}
+
+void Dq730RecorderSource::data(uint8_t value, int writes) {
+    for (int i = 0; i < writes; ++i) port_.writeData(value);
+}
+
+uint8_t Dq730RecorderSource::nibble(int reads) {
+    uint8_t status = 0;
+    for (int i = 0; i < reads; ++i) status = port_.readStatus();
+    return static_cast<uint8_t>(status >> 3 & 0x0F);
+}
+
+std::pair<uint8_t, uint8_t> Dq730RecorderSource::readPair() {
+    const auto selected = static_cast<uint8_t>(port_.readControl() | kDq730SelectBit);
+    for (int i = 0; i < 4; ++i) port_.writeControl(selected);
+    for (int pulse = 0; pulse < kAdvancePulses; ++pulse)
+        for (const uint8_t value : kAdvance) port_.writeData(value);
+    data(0xFF, 2);
+    const uint8_t ch1High = nibble(2);
+    data(0xFE, 2);
+    const uint8_t ch1Low = nibble(2);
+    data(0xFD, 2);
+    const uint8_t ch2High = nibble(2);
+    data(0xFC, 2);
+    const uint8_t ch2Low = nibble(2);
+    data(0xFB, 1);
+    data(0xFF, 1);
+    port_.writeControl(static_cast<uint8_t>(port_.readControl() & ~kDq730SelectBit));
+    return {static_cast<uint8_t>(ch1High << 4 | ch1Low),
+            static_cast<uint8_t>(ch2High << 4 | ch2Low)};
+}
+
+}  // namespace vaskoria
