@@ -5,8 +5,10 @@
 namespace vaskoria {
 
 RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring)
-    : scopeLink_(*blocks.ScopeLinkView, wiring.panel, wiring.model),
-      genLink_(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
-               std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)) {}
+    : scopeLink_(*blocks.ScopeLinkView, wiring.panel, wiring.model) {
+    if (blocks.GenLinkView)
+        genLink_.emplace(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
+                         std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder));
+}
 
 }  // namespace vaskoria

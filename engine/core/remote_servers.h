@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "engine/core/gen_link_server.h"
 #include "engine/core/scope_link_server.h"
@@ -33,11 +34,12 @@ class RemoteServers {
     RemoteServers& operator=(const RemoteServers&) = delete;
 
     ScopeLinkServer& scopeLink() { return scopeLink_; }
-    GenLinkServer& genLink() { return genLink_; }
+    // Nothing when the build has no "ShareGenvoData".
+    GenLinkServer* genLink() { return genLink_ ? &*genLink_ : nullptr; }
 
   private:
     ScopeLinkServer scopeLink_;
-    GenLinkServer genLink_;
+    std::optional<GenLinkServer> genLink_;
 };
 
 }  // namespace vaskoria

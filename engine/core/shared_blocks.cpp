@@ -16,7 +16,8 @@ SharedBlocks::Names SharedBlocks::programNames(std::string_view scopeLink) {
 
 SharedBlocks SharedBlocks::open(const Names& names) {
     SharedBlocks blocks;
-    blocks.GenLinkView = SharedBlock::openOrCreate(names.genLink, TGenLinkBlock::kBytes);
+    if (!names.genLink.empty())
+        blocks.GenLinkView = SharedBlock::openOrCreate(names.genLink, TGenLinkBlock::kBytes);
     blocks.SharedCaptureView =
         SharedBlock::openOrCreate(names.sharedCapture, TSharedCapture::kBytes);
     blocks.ScopeLinkView = SharedBlock::openOrCreate(names.scopeLink, TScopeLinkBlock::kBytes);
@@ -24,7 +25,7 @@ SharedBlocks SharedBlocks::open(const Names& names) {
 }
 
 void SharedBlocks::clearRequests() {
-    if (GenLinkView->holdsSize()) GenLinkView->setWord(TGenLinkBlock::kControl, 0);
+    if (GenLinkView && GenLinkView->holdsSize()) GenLinkView->setWord(TGenLinkBlock::kControl, 0);
     if (ScopeLinkView->holdsSize()) ScopeLinkView->setWord(TScopeLinkBlock::kCommand, 0);
 }
 
