@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/ui/bode_window.h"
 #include "platform/parport/ppdev_parallel_port.h"
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));
+    if (auto* bode = program.windows().Bode_plot) bode->setProfile(vaskoria::bode::kDq730DgBode);
     program.showMainWindow();
     return app.exec();
 }

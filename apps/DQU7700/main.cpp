@@ -8,6 +8,7 @@
 
 #include "engine/core/model_profile.h"
 #include "engine/core/usb_back_end.h"
+#include "generator/ui/bode_window.h"
 #include "platform/core/parallel_port.h"
 #include "platform/ftdi/libftdi_link.h"
 #include "platform/parport/ppdev_parallel_port.h"
@@ -78,6 +79,7 @@ int main(int argc, char* argv[]) {
     // The main window's creation has read the settings: outside demo mode the port is opened
     // now, so that the start-up disables the generator buttons when it cannot be had.
     if (!state.flags.DemoMode) port.open();
+    if (auto* bode = program.windows().Bode_plot) bode->setProfile(vaskoria::bode::kDqu7700Bode);
     program.windows().Form1->setGeneratorDeviceMaker(
         [&engine, &port, &state](vaskoria::GeneratorState& generator,
                                  const vaskoria::GeneratorScopePort&, vaskoria::EventPump&) {

@@ -79,7 +79,22 @@ inline constexpr std::string_view kCalibrationLogWriteMessage =
 inline constexpr MessagePlace kCalibrationFailedPlace{200, 200};
 inline constexpr MessagePlace kCalibrationSucceededPlace{238, 200};
 
-class Calibration {
+// A calibration procedure as the program runs it: started from the menu or the first-run check,
+// ticked to its end with the window's events in between. The shared one is Calibration below; a
+// device family whose instrument calibrates otherwise brings its own (ScopeBackEnd).
+class CalibrationProcedure {
+  public:
+    virtual ~CalibrationProcedure() = default;
+    // Starts it; false when one already runs.
+    virtual bool start() = 0;
+    virtual void tick() = 0;
+    virtual bool running() const = 0;
+    // Ticks until the end; `between` runs after every tick (pending window messages).
+    virtual void runToEnd(const std::function<void()>& between = {}) = 0;
+    virtual const CalibrationReport& report() const = 0;
+};
+
+class Calibration final : public CalibrationProcedure {
   public:
     // Servo limits: passes and unchanged passes that end it.
     static constexpr int kBasePasses = 51;
@@ -97,14 +112,12 @@ class Calibration {
     Calibration(ScopeState& state, FrontPanel& panel, CalibrationDevicePort& device,
                 CalibrationWindowPort& window);
 
-    // Starts the calibration; false when one already runs.
-    bool start();
-    void tick();
-    bool running() const { return at_ < steps_.size(); }
-    // Ticks until the end; `between` runs after every tick (pending window messages).
-    void runToEnd(const std::function<void()>& between = {});
+    bool start() override;
+    void tick() override;
+    bool running() const override { return at_ < steps_.size(); }
+    void runToEnd(const std::function<void()>& between = {}) override;
 
-    const CalibrationReport& report() const { return report_; }
+    const CalibrationReport& report() const override { return report_; }
     // The last calibration ended because the device stopped answering.
     bool abandoned() const { return abandoned_; }
 

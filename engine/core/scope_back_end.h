@@ -13,6 +13,8 @@ namespace vaskoria {
 
 class Acquisition;
 class CalibrationDevicePort;
+class CalibrationProcedure;
+class CalibrationWindowPort;
 class EventPump;
 class FrontPanel;
 class CaptureBuffers;
@@ -55,6 +57,12 @@ class ScopeBackEnd {
     // The calibration's device side over this family's words and reads.
     virtual std::unique_ptr<CalibrationDevicePort> makeCalibrationDevice(
         const CalibrationContext& context) = 0;
+    // The family's own calibration procedure, where its instrument calibrates otherwise than
+    // the shared one does over makeCalibrationDevice(); nullptr: the shared one.
+    virtual std::unique_ptr<CalibrationProcedure> makeCalibration(const CalibrationContext&,
+                                                                  CalibrationWindowPort&) {
+        return nullptr;
+    }
 
     // The close, in the life cycle's order: Run and Single released and the shut-down
     // settings sent; the power-down word; the link closed (only once it was configured).

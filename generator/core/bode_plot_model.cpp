@@ -46,13 +46,15 @@ std::string rangeCaption(RangeButton range, bool audio) {
     return names[int(range)];
 }
 
-std::array<std::optional<std::string>, 4> startCaptions(RangeButton range, bool) {
+std::array<std::optional<std::string>, 4> startCaptions(RangeButton range, bool,
+                                                        const BodeProfile& profile) {
     switch (range) {
         case RangeButton::R10Hz:
             return {std::nullopt, std::nullopt, "0.1Hz", "1Hz"};
         case RangeButton::R100Hz:
             return {std::nullopt, "0.1Hz", "1Hz", "10Hz"};
         case RangeButton::R1kHz:
+            if (profile.oneHertzFloor) return {std::nullopt, "1Hz", "10Hz", "100Hz"};
             return {"0.1Hz", "1Hz", "10Hz", "100Hz"};
         case RangeButton::R10kHz:
             return {"1Hz", "10Hz", "100Hz", "1kHz"};
@@ -80,16 +82,18 @@ void selectStart(BodeSettings& s, RangeChoice& choice, StartButton start) {
     s.BodeRatio = ratioFor(start, choice.range, s.BodeAudioRange);
 }
 
-void selectRange(BodeSettings& s, RangeChoice& choice, RangeButton range) {
+void selectRange(BodeSettings& s, RangeChoice& choice, RangeButton range,
+                 const BodeProfile& profile) {
     choice.range = range;
     int32_t& r = s.BodeRatio;
+    const bool fifth = profile.fiveMegahertzRatios;
     if (range == RangeButton::R100kHz) {
         s.BodeEndFreq = 1000000;
         if (s.BodeAudioRange) {
             s.BodeEndFreq = 300000;
             if (r % 10 == 0) r = r * 3 / 10;
         }
-        if (r == 50000 || r == 5000 || r == 500 || r == 50) r /= 5;
+        if (fifth && (r == 50000 || r == 5000 || r == 500 || r == 50)) r /= 5;
     } else if (range == RangeButton::R5MHz) {
         s.BodeEndFreq = 50000000;
         if (r % 3 == 0) r = r / 3 * 10;
@@ -97,8 +101,10 @@ void selectRange(BodeSettings& s, RangeChoice& choice, RangeButton range) {
     } else {
         s.BodeEndFreq = kEnd[int(range)];
         if (r % 3 == 0) r = r / 3 * 10;
-        if (r == 50000 || r == 5000 || r == 500 || r == 50) r /= 5;
+        if (fifth && (r == 50000 || r == 5000 || r == 500 || r == 50)) r /= 5;
     }
+    if (range == RangeButton::R1kHz && profile.oneHertzFloor && choice.start == StartButton::S9)
+        selectStart(s, choice, StartButton::S10);
     if (range == RangeButton::R10Hz &&
         (choice.start == StartButton::S9 || choice.start == StartButton::S10))
         selectStart(s, choice, StartButton::S11);
@@ -106,16 +112,18 @@ void selectRange(BodeSettings& s, RangeChoice& choice, RangeButton range) {
         selectStart(s, choice, StartButton::S10);
 }
 
-void toggleAudioRange(BodeSettings& s, RangeChoice& choice) {
+void toggleAudioRange(BodeSettings& s, RangeChoice& choice, const BodeProfile& profile) {
     s.BodeAudioRange = !s.BodeAudioRange;
-    selectRange(s, choice, RangeButton::R100kHz);
+    selectRange(s, choice, RangeButton::R100kHz, profile);
     selectStart(s, choice, choice.start);
 }
 
-CurrentRange currentRange(uint8_t ch1Code, double probeFactor, double probeDb) {
-    const auto i = voltsRangeIndex(ch1Code).value_or(1);
-    const auto& r = kVoltsRanges[i];
-    return {r.fullScale * probeFactor, r.millivolts, r.dbvOffset + probeDb};
+CurrentRange currentRange(uint8_t ch1Code, double probeFactor, double probeDb,
+                          const BodeProfile& profile) {
+    const auto i = voltsRangeIndex(profile.ranges, ch1Code).value_or(1);
+    const auto& r = profile.ranges[i];
+    if (!profile.probe) return {r.fullScale, r.millivolts, r.axisDbvOffset};
+    return {r.fullScale * probeFactor, r.millivolts, r.axisDbvOffset + probeDb};
 }
 
 Graticule graticule(const BodeSettings& s, const PlotGeometry& g) {

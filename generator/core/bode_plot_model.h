@@ -20,7 +20,6 @@ struct PlotGeometry {
     static PlotGeometry of(int width, int height);
 };
 
-enum class RangeButton : uint8_t { R10Hz, R100Hz, R1kHz, R10kHz, R100kHz, R1MHz, R5MHz };
 enum class StartButton : uint8_t { S9, S10, S11, S12 };  // RadioButton9 .. RadioButton12
 
 struct RangeChoice {
@@ -30,21 +29,26 @@ struct RangeChoice {
 
 std::string rangeCaption(RangeButton range, bool audio);  // "10kHz", "30kHz" under audio
 // The four start captions, nothing for a hidden button.
-std::array<std::optional<std::string>, 4> startCaptions(RangeButton range, bool audio);
+std::array<std::optional<std::string>, 4> startCaptions(RangeButton range, bool audio,
+                                                        const BodeProfile& profile = {});
 int32_t ratioFor(StartButton start, RangeButton range, bool audio);
 
 // A range button: BodeEndFreq, the ratio carried over, the start moved off a hidden button.
-void selectRange(BodeSettings& s, RangeChoice& choice, RangeButton range);
+void selectRange(BodeSettings& s, RangeChoice& choice, RangeButton range,
+                 const BodeProfile& profile = {});
 void selectStart(BodeSettings& s, RangeChoice& choice, StartButton start);
 // "Audio Range 30kHz": toggles, checks the "100kHz" button and runs the start's handler.
-void toggleAudioRange(BodeSettings& s, RangeChoice& choice);
+void toggleAudioRange(BodeSettings& s, RangeChoice& choice, const BodeProfile& profile = {});
 
 struct CurrentRange {
     double fullScale = 2.0;  // x probe factor
     bool millivolts = false;
     double dbvTop = 6.0;  // dBV offset + probe dB
 };
-CurrentRange currentRange(uint8_t ch1Code, double probeFactor, double probeDb);
+// The profile's range of a CH1 code (a code outside its table gives its second row), with the
+// probe when the profile has one.
+CurrentRange currentRange(uint8_t ch1Code, double probeFactor, double probeDb,
+                          const BodeProfile& profile = {});
 
 struct Graticule {
     std::vector<int> rows;     // y of the 11 horizontal lines

@@ -24,7 +24,9 @@ class BodeScopePort {
     virtual void triggerOff() = 0;        // press trigger "Off" and run its handler
     virtual void showCh1() = 0;           // release CH1 "OFF", ch1_dso
     virtual void pressTimeDiv(TimeDiv t) = 0;
-    virtual TimeDiv timeDiv() const = 0;
+    // Whether the scope shows the time/div of that caption: its TimeDiv10ns and, with
+    // displayStep, also its PixelsPerSample, as the scope's own row of the caption has them.
+    virtual bool timeDivIs(TimeDiv t, bool displayStep) const = 0;
     virtual uint8_t ch1VoltsDivCode() const = 0;
     virtual void pressCh1Range(uint8_t code) = 0;  // the CH1 volts/div button of that code
     virtual double ch1ProbeFactor() const = 0;

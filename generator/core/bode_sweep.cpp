@@ -27,6 +27,10 @@ std::size_t BodeSweep::currentRange() {
     return lastRange_;
 }
 
+double BodeSweep::probeFactor() const {
+    return profile_.probe ? scope_.ch1ProbeFactor() : 1.0;
+}
+
 int BodeSweep::xFor(double m) const {
     if (s_.BodeLogScale)
         return margin_ + roundInt(W_ * std::log10(m) / std::log10(double(s_.BodeRatio)));
@@ -35,7 +39,9 @@ int BodeSweep::xFor(double m) const {
 
 void BodeSweep::start(int imageWidth, int imageHeight, Clock now) {
     now_ = now;
-    if (!s_.allowAveraging) scope_.averagingOff();
+    // Without "Allow Averaging" its flag stays down whatever a settings file said.
+    const bool averaging = profile_.allowAveragingItem && s_.allowAveraging;
+    if (!averaging && profile_.averagingOff) scope_.averagingOff();
     scope_.clearFrozenShifts();
     scope_.stopContinuous();
     if (s_.BodeRunning || stage_ != Stage::Idle) return;
@@ -59,7 +65,7 @@ void BodeSweep::start(int imageWidth, int imageHeight, Clock now) {
     s_.BodeStop = false;
 
     scope_.oscilloscopeMode();
-    if (!s_.allowAveraging) scope_.triggerOff();
+    if (!averaging) scope_.triggerOff();
     scope_.showCh1();
     gen_.showLargeReadout(false);
     gen_.pressSine();
@@ -69,7 +75,7 @@ void BodeSweep::start(int imageWidth, int imageHeight, Clock now) {
                            : s_.BodeColTrace);
     rememberedCode_ = scope_.ch1VoltsDivCode();
     const auto& range = profile_.ranges[currentRange()];
-    startFullScale_ = range.fullScale * scope_.ch1ProbeFactor();
+    startFullScale_ = range.fullScale * probeFactor();
     startMillivolts_ = range.millivolts;
     view_.setUnitLabel(startMillivolts_ ? " mVrms" : " Vrms");
     table_.push_back(headerLine(startMillivolts_));
@@ -112,7 +118,8 @@ void BodeSweep::beginPoint() {
         }
     }
     for (const auto& r : profile_.refinements)
-        if (f_ >= r.minHz && scope_.timeDiv() == r.current) scope_.pressTimeDiv(r.press);
+        if (f_ >= r.minHz && scope_.timeDivIs(r.current, r.displayStep))
+            scope_.pressTimeDiv(r.press);
     view_.setStatus("Running " + frequencyText_ + "Hz");
 }
 
@@ -252,8 +259,7 @@ void BodeSweep::measured() {
 
 void BodeSweep::scaleAndPlot() {
     const std::size_t idx = currentRange();
-    const double probe = scope_.ch1ProbeFactor();
-    const double fullScale = profile_.ranges[idx].fullScale * probe;
+    const double fullScale = profile_.ranges[idx].fullScale * probeFactor();
     if (s_.BodeAutoScale && !s_.BodeStop) {
         std::optional<std::size_t> next;
         if (rmsValue_ < 0.1 * fullScale) {
@@ -275,7 +281,7 @@ void BodeSweep::scaleAndPlot() {
     const double plotValue = s_.BodeAutoScale ? value : rmsValue_;
     const double plotScale = s_.BodeAutoScale ? startFullScale_ : fullScale;
     const double dbv = rmsValue_ > 0 ? 20 * std::log10(rmsValue_ / fullScale) + range.dbvOffset +
-                                           scope_.ch1ProbeDb()
+                                           (profile_.probe ? scope_.ch1ProbeDb() : 0.0)
                                      : 0.0;
     double y;
     if (s_.BodeVScale == 0) {

@@ -38,6 +38,7 @@ class BodeSweep {
 
     bool running() const { return stage_ != Stage::Idle; }
     double multiplier() const { return m_; }
+    const BodeProfile& profile() const { return profile_; }
 
   private:
     enum class Stage { Idle, Acquire, PauseBeforeScale, PauseAfterPlot };
@@ -56,6 +57,7 @@ class BodeSweep {
     void finish();
     std::size_t currentRange();
     int xFor(double m) const;
+    double probeFactor() const;
 
     BodeSettings& s_;
     std::vector<std::string>& table_;

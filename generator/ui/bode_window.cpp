@@ -51,6 +51,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
                           QRadioButton** out) {
         auto* box = new QGroupBox(QString::fromLatin1(title));
         auto* l = new QVBoxLayout(box);
+        startGroup_ = l;
         auto* group = new QButtonGroup(box);
         int i = 0;
         for (const char* c : captions) {
@@ -154,20 +155,20 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     auto* openImageItem = file->addAction(QStringLiteral("&Open Image..."), this, [this] {
         const auto name = QFileDialog::getOpenFileName(
-            this, {}, dataFolder ? q(dataFolder().string()) : QString(),
+            this, {}, q(dialogFolder().string()),
             QStringLiteral("PNG (*.PNG) (*.png);;Bitmap (*.BMP) (*.bmp)"));
         if (!name.isEmpty()) openImage(name.toStdString());
     });
     auto* openDataItem = file->addAction(QStringLiteral("Open &Data..."), this, [this] {
         const auto name = QFileDialog::getOpenFileName(
-            this, {}, dataFolder ? q(dataFolder().string()) : QString(),
+            this, {}, q(dialogFolder().string()),
             QStringLiteral("Text file (*.txt) (*.txt);;All files (*.*) (*)"));
         if (!name.isEmpty()) openData(name.toStdString());
     });
     auto* saveImageItem = file->addAction(QStringLiteral("&Save Image..."), this, [this] {
         QString filter;
         auto name = QFileDialog::getSaveFileName(
-            this, {}, dataFolder ? q(dataFolder().string()) : QString(),
+            this, {}, q(dialogFolder().string()),
             QStringLiteral("PNG (*.PNG) (*.png);;Bitmap file (*.bmp) (*.bmp)"), &filter);
         if (name.isEmpty()) return;
         const bool bmp = name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ||
@@ -176,7 +177,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
         saveImage(name.toStdString(), !bmp);
     });
     auto* saveDataItem = file->addAction(QStringLiteral("Save &Data..."), this, [this] {
-        auto start = lastDataFile_.empty() && dataFolder ? dataFolder() : lastDataFile_;
+        auto start = lastDataFile_.empty() ? dialogFolder() : lastDataFile_;
         auto name = QFileDialog::getSaveFileName(this, {}, q(start.string()),
                                                  QStringLiteral("Text file (*.txt) (*.txt);;All "
                                                                 "files (*.*) (*)"));
@@ -250,7 +251,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
             settings.BodeVScale = std::array{0, 10, 5, 1}[std::size_t(i)];
             draw();
         });
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < int(vRangeButtons.size()); ++i)
         connect(vRangeButtons[std::size_t(i)], &QRadioButton::pressed, this, [this, i] {
             if (pressScopeCh1Range) pressScopeCh1Range(i);
         });
@@ -273,7 +274,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     });
     connect(Normalize1, &QAction::toggled, this, [this](bool on) {
         settings.BodeNormalize = on;
-        if (on)
+        if (on && profile_.normalizeInfo)
             info(QStringLiteral("Normalize Output by Input Info:"),
                  QStringLiteral(
                      "This option normalizes the Bode Plot magnitude by the input magnitude of "
@@ -314,11 +315,12 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
             info(QStringLiteral("Phase Plot Info:"),
                  QStringLiteral(
                      "To get the Phase Plot:\nConnect the Function Generator output to both the "
-                     "input of your test circuit and CH2 of the DQU7700.\nConnect the output of "
-                     "your test circuit to CH1 of the DQU7700.\n\nThe signal level at CH2 must "
+                     "input of your test circuit and CH2 of the %1.\nConnect the output of "
+                     "your test circuit to CH1 of the %1.\n\nThe signal level at CH2 must "
                      "be appropriate. Signal levels too small will result in noisy measurements. "
                      "Signal levels too large will result in clipping and yield incorrect "
-                     "results."));
+                     "results.")
+                     .arg(q(std::string(profile_.scopeName))));
         Markersfph1->setEnabled(on);
         if (!on && markers.ticked == MarkerMode::FPh) markerMode(MarkerMode::FPh);
         draw();
@@ -327,7 +329,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     connect(MarkersfdV1, &QAction::triggered, this, [this] { markerMode(MarkerMode::FdV); });
     connect(Markersfph1, &QAction::triggered, this, [this] { markerMode(MarkerMode::FPh); });
     connect(AudioRange1, &QAction::triggered, this, [this] {
-        toggleAudioRange(settings, choice);
+        toggleAudioRange(settings, choice, profile_);
         AudioRange1->setChecked(settings.BodeAudioRange);
         rangeButtons[4]->setText(settings.BodeAudioRange ? QStringLiteral("30kHz")
                                                          : QStringLiteral("100kHz"));
@@ -366,7 +368,30 @@ void TBode_plot::setPorts(BodeScopePort* scope, BodeGeneratorPort* generator, Ev
     sweep_.reset();
     if (scope_ && generator_)
         sweep_ = std::make_unique<BodeSweep>(settings, table, *scope_, *generator_,
-                                             static_cast<BodeSweepWindowPort&>(*this));
+                                             static_cast<BodeSweepWindowPort&>(*this), profile_);
+}
+
+void TBode_plot::setProfile(const BodeProfile& profile) {
+    profile_ = profile;
+    if (sweep_) setPorts(scope_, generator_, pump_);
+    for (std::size_t i = 0; i < rangeButtons.size(); ++i)
+        rangeButtons[i]->setVisible(profile_.rangeButtons[i]);
+    for (std::size_t i = 0; i < vRangeButtons.size(); ++i)
+        vRangeButtons[i]->setVisible(i < profile_.ranges.size());
+    setVRangeCaptions(x10_);
+    AllowAveraging1->setVisible(profile_.allowAveragingItem);
+    if (!profile_.allowAveragingItem) AllowAveraging1->setChecked(false);
+    Normalize1->setText(q(std::string(profile_.normalizeCaption)));
+    helpFile = std::string(profile_.helpFile);
+    if (profile_.startFromDcInStartGroup) startGroup_->addWidget(CheckBox3);
+    // The range and start of the window's creation, now under this build's rules.
+    selectRange(choice.range);
+    selectStart(choice.start);
+}
+
+std::filesystem::path TBode_plot::dialogFolder() const {
+    if (!profile_.dialogFolder.empty()) return std::string(profile_.dialogFolder);
+    return dataFolder ? dataFolder() : std::filesystem::path();
 }
 
 void TBode_plot::setDialogs(TBtnBottomDlg_2* colours, TBtnBottomDlg_21* traceColours,
@@ -395,13 +420,13 @@ void TBode_plot::info(const QString& title, const QString& text) {
 }
 
 CurrentRange TBode_plot::currentRange() const {
-    if (!scope_) return bode::currentRange(27, 1, 0);
+    if (!scope_) return bode::currentRange(27, 1, 0, profile_);
     return bode::currentRange(scope_->ch1VoltsDivCode(), scope_->ch1ProbeFactor(),
-                              scope_->ch1ProbeDb());
+                              scope_->ch1ProbeDb(), profile_);
 }
 
 void TBode_plot::updateStartButtons() {
-    const auto captions = startCaptions(choice.range, settings.BodeAudioRange);
+    const auto captions = startCaptions(choice.range, settings.BodeAudioRange, profile_);
     for (int i = 0; i < 4; ++i) {
         auto* b = startButtons[std::size_t(i)];
         b->setVisible(captions[std::size_t(i)].has_value());
@@ -411,7 +436,7 @@ void TBode_plot::updateStartButtons() {
 }
 
 void TBode_plot::selectRange(RangeButton range) {
-    bode::selectRange(settings, choice, range);
+    bode::selectRange(settings, choice, range, profile_);
     rangeButtons[std::size_t(range)]->setChecked(true);
     updateStartButtons();
     draw();
@@ -630,15 +655,16 @@ void TBode_plot::SpeedButton5Click() {
 }
 
 void TBode_plot::circuitAnalyserRange(int index, bool redraw) {
-    if (index >= 0 && index < 9) vRangeButtons[std::size_t(index)]->setChecked(true);
+    if (index >= 0 && std::size_t(index) < profile_.ranges.size())
+        vRangeButtons[std::size_t(index)]->setChecked(true);
     if (redraw) draw();
 }
 
 void TBode_plot::setVRangeCaptions(bool x10) {
     x10_ = x10;
-    for (std::size_t i = 0; i < kVoltsRanges.size(); ++i)
+    for (std::size_t i = 0; i < profile_.ranges.size() && i < vRangeButtons.size(); ++i)
         vRangeButtons[i]->setText(
-            q(std::string(x10 ? kVoltsRanges[i].x10Caption : kVoltsRanges[i].caption)));
+            q(std::string(x10 ? profile_.ranges[i].x10Caption : profile_.ranges[i].caption)));
 }
 
 void TBode_plot::closeEvent(QCloseEvent* event) {

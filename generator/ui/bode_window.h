@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,10 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     ~TBode_plot() override;
 
     void setPorts(bode::BodeScopePort* scope, bode::BodeGeneratorPort* generator, EventPump* pump);
+    // The build's circuit analyser (the USB oscilloscope with the USB generator until set): its
+    // tables for the sweep, its buttons, menu items, texts, help file and dialog folder.
+    void setProfile(const bode::BodeProfile& profile);
+    const bode::BodeProfile& profile() const { return profile_; }
     void setDialogs(TBtnBottomDlg_2* colours, TBtnBottomDlg_21* traceColours,
                     TOKBottomDlg_1* autoScaleInfo, TOKRightDlg_1* waitTime,
                     TOKRightDlg_2* frequencyStep, Tform_9bode* addText);
@@ -143,7 +148,10 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     void showImage();
     void setCaption();
     void setControlsEnabled(bool enabled);
+    std::filesystem::path dialogFolder() const;
 
+    bode::BodeProfile profile_;
+    QVBoxLayout* startGroup_ = nullptr;
     bode::BodeScopePort* scope_ = nullptr;
     bode::BodeGeneratorPort* generator_ = nullptr;
     std::unique_ptr<bode::BodeSweep> sweep_;

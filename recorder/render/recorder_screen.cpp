@@ -13,18 +13,6 @@ namespace {
 // The fine ticks of one 64-pixel group: pairs 6 pixels apart, pairs 13 apart, one less after
 // every fifth pair.
 constexpr std::array<int, 10> kTickOffsets = {0, 6, 13, 19, 26, 32, 39, 45, 52, 58};
-constexpr int kTickGroupsAcross = 10;
-constexpr int kTickGroupsDown = 4;
-constexpr int kGridWidth = 640;
-constexpr int kGridHeight = 256;
-
-// Text places on the top line and on the read-out line.
-constexpr int kCh1TextX = 10;
-constexpr int kCh2TextX = 70;
-constexpr int kTimeDivX = 151;
-constexpr int kTimeReadoutX = 190;
-constexpr int kDemoX = 240;
-constexpr int kSampleRateX = 352;
 constexpr int kNoteLineHeight = 13;
 constexpr int kHiddenMarkerX = -600;
 
@@ -36,21 +24,27 @@ QString twoDecimals(double v) {
 
 }  // namespace
 
-RecorderGeometry RecorderGeometry::forImage(int width, int height) {
+RecorderGeometry RecorderGeometry::of(const RecorderScreenProfile& profile) {
     RecorderGeometry g;
-    g.left = width / 2 - 320;
-    g.top = height / 2 - 129;
-    g.right = width - g.left;
-    g.bottom = height - g.top - 2;
-    g.textY = height - 20;
+    g.left = profile.originX;
+    g.top = profile.originY;
+    g.right = profile.markerRight;
+    g.bottom = profile.markerBottom;
+    g.textY = profile.bottomTextY;
+    g.gridWidth = profile.gridWidth();
+    g.gridHeight = profile.gridHeight();
     return g;
 }
 
 RecorderPens RecorderPens::from(const RecorderColours& c, bool brightGrid) {
+    return from(c, derivedPens(c), brightGrid);
+}
+
+RecorderPens RecorderPens::from(const RecorderColours& c, const ScreenPenSet& pens,
+                                bool brightGrid) {
     RecorderPens p;
-    p.ch1Trace = xorPen(c.ch1, c.background);
-    p.ch2Trace = xorPen(c.ch2, c.background);
-    p.marker = xorPen(c.timeMarker, c.background);
+    for (size_t i = 0; i < p.channel.size(); ++i) p.channel[i] = pens.channel[i] & kColorMask;
+    p.marker = pens.timeMarker & kColorMask;
     p.darkGrid = c.darkGrid & kColorMask;
     p.brightGrid = c.brightGrid & kColorMask;
     p.grid = brightGrid ? p.brightGrid : p.darkGrid;
@@ -58,7 +52,8 @@ RecorderPens RecorderPens::from(const RecorderColours& c, bool brightGrid) {
 }
 
 QString timeReadout(const QString& timeDivText, int marker1X, int marker2X, int left, int timeValue,
-                    int recordedTimeValue, int scrollOffset, int64_t nextRow, bool absoluteMode) {
+                    int recordedTimeValue, int scrollOffset, int64_t nextRow, bool absoluteMode,
+                    int pageSamples) {
     const int n = static_cast<int>(timeDivText.size());
     const int unitLength = n >= 2 && timeDivText[n - 2] == QLatin1Char('m') ? 2 : 1;
     const QString unit = timeDivText.right(unitLength);
@@ -70,7 +65,7 @@ QString timeReadout(const QString& timeDivText, int marker1X, int marker2X, int 
     if (timeValue == 500) number = unit == QStringLiteral("ms") ? 1000 : 1;
     if ((x1 == left || x2 == left) && absoluteMode && timeValue != 0)
         t += static_cast<double>(recordedTimeValue) / timeValue * number *
-             static_cast<double>(scrollOffset + nextRow - kRecScreenSamples) / 100.0;
+             static_cast<double>(scrollOffset + nextRow - pageSamples) / 100.0;
     const bool absolute = marker1X < left || marker2X < left;
     return (absolute ? QStringLiteral("t: ") : QStringLiteral("dt: ")) + twoDecimals(t) + unit;
 }
@@ -93,7 +88,7 @@ std::vector<TracePoint> storedTrace(std::span<const uint8_t> entries, int traceE
     const int end = std::clamp(traceEnd, 0, static_cast<int>(entries.size()));
     if (!(xScale > 0)) return points;
     double f = std::max(0, scrollOffset);
-    for (int x = g.left; static_cast<int>(f) < end && x < g.left + kGridWidth + 1;
+    for (int x = g.left; static_cast<int>(f) < end && x < g.left + g.gridWidth + 1;
          x += kRecPointStep, f += xScale) {
         int y = g.top + entries[static_cast<size_t>(f)];
         if (stopped) y = std::clamp(y - 2 * shift, g.top, g.top + 255);
@@ -102,36 +97,64 @@ std::vector<TracePoint> storedTrace(std::span<const uint8_t> entries, int traceE
     return points;
 }
 
-RecorderScreen::RecorderScreen()
-    : canvas_(kRecImageWidth, kRecImageHeight),
-      g_(RecorderGeometry::forImage(kRecImageWidth, kRecImageHeight)) {
-    pens_ = RecorderPens::from(colours_, brightGrid_);
-    timeMarkerX_ = {g_.left + 16, g_.left + 624};
-    voltMarkerY_ = {g_.top + 16, g_.top + 240};
+QString ScopeRecorderDrawing::voltReadout(const RecorderScreen& screen, int channel) const {
+    const auto& view = screen.model().channel(channel);
+    return recorder::voltReadout(view.voltsPerDiv, view.unit, screen.voltMarkerY(0),
+                                 screen.voltMarkerY(1), screen.geometry().top, view.ground)
+        .left(50);
+}
+
+const ScopeRecorderDrawing& scopeRecorderDrawing() {
+    static const ScopeRecorderDrawing drawing;
+    return drawing;
+}
+
+RecorderScreen::RecorderScreen(const RecorderScreenProfile& profile,
+                               const RecorderScreenDrawing& drawing)
+    : profile_(profile),
+      drawing_(drawing),
+      canvas_(profile.imageWidth, profile.imageHeight),
+      g_(RecorderGeometry::of(profile)),
+      colours_(profile.colours) {
+    canvas_.setFontPixelSize(profile.fontPixels());
+    model_.traceEnd = profile.pageSamples;
+    model_.nextRow = profile.pageSamples;
+    defaultPens_ = profile.fixedDefaultPens;
+    pens_ = defaultPens_ ? RecorderPens::from(colours_, profile.defaultPens, brightGrid_)
+                         : RecorderPens::from(colours_, brightGrid_);
+    timeMarkerX_ = {g_.left + 16, g_.left + g_.gridWidth - 16};
+    voltMarkerY_ = {g_.top + 16, g_.top + g_.gridHeight - 16};
     note_.x = g_.left;
     note_.y = g_.top;
     overlay_ = canvas_.image();
     DoGrid();
 }
 
-void RecorderScreen::setColours(const RecorderColours& colours) {
+void RecorderScreen::setColours(const RecorderColours& colours, bool defaultPens) {
     colours_ = colours;
-    pens_ = RecorderPens::from(colours_, brightGrid_);
-    dirty_ = true;
+    defaultPens_ = defaultPens && profile_.fixedDefaultPens;
+    setBrightGrid(brightGrid_);
 }
 
 void RecorderScreen::setBrightGrid(bool bright) {
     brightGrid_ = bright;
-    pens_ = RecorderPens::from(colours_, brightGrid_);
+    pens_ = defaultPens_ ? RecorderPens::from(colours_, profile_.defaultPens, brightGrid_)
+                         : RecorderPens::from(colours_, brightGrid_);
     dirty_ = true;
 }
 
 Color RecorderScreen::channelColour(int channel) const {
-    return channel == 1 ? colours_.ch1 : colours_.ch2;
+    return colours_.channel[size_t(std::clamp(channel, 1, kMaxScreenChannels) - 1)];
 }
 
 Color RecorderScreen::channelPen(int channel) const {
-    return channel == 1 ? pens_.ch1Trace : pens_.ch2Trace;
+    return pens_.channel[size_t(std::clamp(channel, 1, kMaxScreenChannels) - 1)];
+}
+
+int RecorderScreen::firstChannelOn() const {
+    for (int c = 1; c <= profile_.channels; ++c)
+        if (model_.channel(c).on) return c;
+    return 1;
 }
 
 // --- Clear, grid, traces -------------------------------------------------------------------
@@ -147,34 +170,40 @@ void RecorderScreen::DoGrid() {
     canvas_.blank();
     canvas_.floodFillBorder(0, 0, kBlankKey, colours_.background);
     drawnTrace_ = {};
-    groundDrawnAt_ = {-1, -1};
+    groundDrawnAt_ = {-1, -1, -1, -1};
     markersDrawn_ = false;
     timeMarkerText_.clear();
     voltMarkerText_.clear();
     const int l = g_.left;
     const int t = g_.top;
+    const int w = g_.gridWidth;
+    const int h = g_.gridHeight;
+    const int d = profile_.divisionPixels;
     canvas_.setPenMode(PenMode::Copy);
     canvas_.setPenWidth(1);
     canvas_.setPenColor(pens_.grid);
-    for (int i = 0; i <= 8; ++i) canvas_.line(l, t + 32 * i, l + kGridWidth + 1, t + 32 * i);
-    for (int k = 0; k <= 20; ++k) canvas_.line(l + 32 * k, t, l + 32 * k, t + kGridHeight + 1);
-    for (int group = 0; group < kTickGroupsAcross; ++group)
-        for (int off : kTickOffsets) {
-            const int x = l + 64 * group + off;
-            canvas_.line(x, t + 126, x, t + 131);
-        }
-    for (int group = 0; group < kTickGroupsDown; ++group)
-        for (int off : kTickOffsets) {
-            const int y = t + 64 * group + off;
-            canvas_.line(l + 1, y, l + 4, y);
-            canvas_.line(l + 637, y, l + 640, y);
-        }
+    for (int i = 0; i <= profile_.divisionsDown; ++i)
+        canvas_.line(l, t + d * i, l + w + 1, t + d * i);
+    for (int k = 0; k <= profile_.divisionsAcross; ++k)
+        canvas_.line(l + d * k, t, l + d * k, t + h + 1);
+    if (profile_.fineTicks) {
+        for (int group = 0; group < w / 64; ++group)
+            for (int off : kTickOffsets) {
+                const int x = l + 64 * group + off;
+                canvas_.line(x, t + h / 2 - 2, x, t + h / 2 + 3);
+            }
+        for (int group = 0; group < h / 64; ++group)
+            for (int off : kTickOffsets) {
+                const int y = t + 64 * group + off;
+                canvas_.line(l + 1, y, l + 4, y);
+                canvas_.line(l + w - 3, y, l + w, y);
+            }
+    }
     canvas_.setPenColor(colours_.brightGrid);
-    const std::array<TracePoint, 5> frame = {{{l - 1, t - 1},
-                                              {l - 1, t + kGridHeight + 1},
-                                              {l + kGridWidth + 1, t + kGridHeight + 1},
-                                              {l + kGridWidth + 1, t - 1},
-                                              {l - 1, t - 1}}};
+    const int right = l + w + profile_.frameOutset;
+    const int bottom = t + h + profile_.frameOutset;
+    const std::array<TracePoint, 5> frame = {
+        {{l - 1, t - 1}, {l - 1, bottom}, {right, bottom}, {right, t - 1}, {l - 1, t - 1}}};
     canvas_.polyline(frame);
     y_viivat();
     kursorit();
@@ -183,10 +212,9 @@ void RecorderScreen::DoGrid() {
 
 std::vector<TracePoint> RecorderScreen::tracePoints(int channel) const {
     const auto& m = model_;
-    return channel == 1
-               ? storedTrace(m.ch1, m.traceEnd, m.xScale, m.scrollOffset, m.ch1Shift, m.stopped, g_)
-               : storedTrace(m.ch2, m.traceEnd, m.xScale, m.scrollOffset, m.ch2Shift, m.stopped,
-                             g_);
+    const auto& view = m.channel(channel);
+    return storedTrace(view.entries, m.traceEnd, m.xScale, m.scrollOffset, view.shift, m.stopped,
+                       g_);
 }
 
 void RecorderScreen::piirra(int channel) {
@@ -204,13 +232,14 @@ void RecorderScreen::piirra(int channel) {
 }
 
 void RecorderScreen::poisto() {
-    if (drawn(1)) piirra(1);
-    if (drawn(2)) piirra(2);
+    for (int c = 1; c <= profile_.channels; ++c)
+        if (drawn(c)) piirra(c);
 }
 
 void RecorderScreen::piirrot() {
-    if (model_.ch1On && !drawn(1)) piirra(1);
-    if (model_.ch2On && !drawn(2)) piirra(2);
+    for (int c = 1; c <= profile_.channels; ++c)
+        if (model_.channel(c).on && !drawn(c)) piirra(c);
+    drawing_.afterTraces(*this);
     if (note_.shown) drawNote();
 }
 
@@ -244,14 +273,15 @@ void RecorderScreen::drawGroundDigit(int channel, int level) {
 }
 
 void RecorderScreen::groundDigit(int channel) {
-    int& at = groundDrawnAt_[channel - 1];
+    if (!drawing_.groundMarkers() || channel < 1 || channel > profile_.channels) return;
+    int& at = groundDrawnAt_[size_t(channel - 1)];
     if (at >= 0) {
         drawGroundDigit(channel, at);
         at = -1;
         return;
     }
-    if (!(channel == 1 ? model_.ch1On : model_.ch2On)) return;
-    at = std::clamp(channel == 1 ? model_.ch1Ground : model_.ch2Ground, 0, 255);
+    if (!model_.channel(channel).on) return;
+    at = std::clamp(model_.channel(channel).ground, 0, 255);
     drawGroundDigit(channel, at);
 }
 
@@ -264,8 +294,7 @@ void RecorderScreen::y2_viiva() {
 }
 
 void RecorderScreen::y_viivat() {
-    groundDigit(1);
-    groundDigit(2);
+    for (int c = 1; c <= profile_.channels; ++c) groundDigit(c);
 }
 
 // --- Texts ---------------------------------------------------------------------------------
@@ -304,15 +333,23 @@ void RecorderScreen::writeBoldText(const QString& text, int x, Color colour, boo
 void RecorderScreen::tekstit() {
     const int l = g_.left;
     const auto& m = model_;
+    const auto& places = profile_.texts;
+    const int y = places.topY;
     const QString demo = QStringLiteral("DEMO");
     if (m.demo)
-        TulostaTeksti(demo, l + kDemoX, colours_.brightGrid);
+        TulostaTeksti(demo, l + places.demoX, colours_.brightGrid, y);
     else
-        eraseText(demo, l + kDemoX);
-    if (m.sampleRateShown) TulostaTeksti(m.sampleRateText, l + kSampleRateX, colours_.timeMarker);
-    TulostaTeksti(m.timeDivText, l + kTimeDivX, colours_.timeMarker);
-    if (m.ch1On) TulostaTeksti(m.ch1Text, l + kCh1TextX, colours_.ch1);
-    if (m.ch2On) TulostaTeksti(m.ch2Text, l + kCh2TextX, colours_.ch2);
+        eraseText(demo, l + places.demoX, y);
+    if (m.sampleRateShown)
+        TulostaTeksti(m.sampleRateText, l + places.sampleRateX, colours_.timeMarker, y);
+    TulostaTeksti(m.timeDivText + QString::fromUtf8(places.timeDivSuffix.data(),
+                                                    qsizetype(places.timeDivSuffix.size())),
+                  l + places.timeDivX, colours_.timeMarker, y);
+    for (int c = 1; c <= profile_.channels; ++c)
+        if (m.channel(c).on)
+            TulostaTeksti(m.channel(c).rangeText, l + places.rangeX[size_t(c - 1)],
+                          channelColour(c), y);
+    drawing_.texts(*this);
     if (markerMode_ != MarkerMode::Off) {
         if (timeMarkerX_[0] >= l || timeMarkerX_[1] >= l) kursoriaika();
         if (voltMarkerY_[0] >= g_.top || voltMarkerY_[1] >= g_.top) kursorivoltit();
@@ -320,6 +357,19 @@ void RecorderScreen::tekstit() {
 }
 
 // --- Markers -------------------------------------------------------------------------------
+
+void RecorderScreen::overlayText(const QString& text, int x, int y, Color colour) {
+    if (!overlayActive_) return;
+    const QFont font = RasterCanvas::screenFont(canvas_.fontPixelSize());
+    QPainter painter(&overlay_);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
+                     QColor::fromRgb(toPixel(colours_.background)));
+    painter.setPen(QColor::fromRgb(toPixel(colour)));
+    painter.drawText(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
 
 void RecorderScreen::setMarkerMode(MarkerMode mode) {
     markerMode_ = mode;
@@ -355,7 +405,7 @@ void RecorderScreen::drawMarkerLine(int kind, bool dotted) {
 void RecorderScreen::kursorit() {
     if (!markersDrawn_) {
         if (markerMode_ == MarkerMode::Off) return;
-        voltMarkerPen_ = model_.ch1On ? pens_.ch1Trace : pens_.ch2Trace;
+        voltMarkerPen_ = channelPen(firstChannelOn());
     }
     drawMarkerLine(3, true);
     drawMarkerLine(4, true);
@@ -369,25 +419,22 @@ void RecorderScreen::kursoriaika() {
     const auto& m = model_;
     const QString text = timeReadout(m.timeDivText, timeMarkerX_[0], timeMarkerX_[1], g_.left,
                                      m.timeValue, m.recordedTimeValue, m.scrollOffset, m.nextRow,
-                                     markerMode_ == MarkerMode::VoltsAndTime);
-    eraseText(timeMarkerText_, g_.left + kTimeReadoutX, g_.textY);
-    TulostaTeksti(text, g_.left + kTimeReadoutX, colours_.timeMarker, g_.textY);
+                                     markerMode_ == MarkerMode::VoltsAndTime, profile_.pageSamples);
+    const int x = g_.left + profile_.texts.timeReadoutX;
+    eraseText(timeMarkerText_, x, g_.textY);
+    TulostaTeksti(text, x, colours_.timeMarker, g_.textY);
     timeMarkerText_ = text;
 }
 
 void RecorderScreen::kursorivoltit() {
     if (markerMode_ == MarkerMode::Off) return;
-    const auto& m = model_;
-    const int channel = m.ch1On ? 1 : 2;
-    const QString text =
-        voltReadout(channel == 1 ? m.ch1VoltsPerDiv : m.ch2VoltsPerDiv,
-                    channel == 1 ? m.ch1Unit : m.ch2Unit, voltMarkerY_[0], voltMarkerY_[1], g_.top,
-                    channel == 1 ? m.ch1Ground : m.ch2Ground)
-            .left(50);
-    eraseText(voltMarkerText_, g_.left, g_.textY);
+    const int channel = firstChannelOn();
+    const QString text = drawing_.voltReadout(*this, channel);
+    const int x = g_.left + profile_.texts.voltReadoutX;
+    eraseText(voltMarkerText_, x, g_.textY);
     voltMarkerText_.clear();
     if (voltMarkerY_[0] >= g_.top || voltMarkerY_[1] >= g_.top) {
-        TulostaTeksti(text, g_.left, channelColour(channel), g_.textY);
+        TulostaTeksti(text, x, channelColour(channel), g_.textY);
         voltMarkerText_ = text;
     }
 }
@@ -407,15 +454,21 @@ void RecorderScreen::dso_down(int x, int y) {
     drawMarkerLine(dragKind_, false);
 }
 
+bool RecorderScreen::grabbedOutOfView() const {
+    return dragKind_ <= 2 ? timeMarkerX_[size_t(dragKind_ - 1)] < g_.left
+                          : voltMarkerY_[size_t(dragKind_ - 3)] < g_.top;
+}
+
 void RecorderScreen::mouseMove(int x, int y) {
     if (dragKind_ == 0) return;
+    if (drawing_.hiddenMarkersStay() && grabbedOutOfView()) return;
     drawMarkerLine(dragKind_, false);
     if (dragKind_ <= 2) {
-        timeMarkerX_[dragKind_ - 1] = std::clamp(x, g_.left, g_.left + kGridWidth);
+        timeMarkerX_[dragKind_ - 1] = std::clamp(x, g_.left, g_.left + g_.gridWidth);
         drawMarkerLine(dragKind_, false);
         kursoriaika();
     } else {
-        voltMarkerY_[dragKind_ - 3] = std::clamp(y, g_.top, g_.top + kGridHeight);
+        voltMarkerY_[dragKind_ - 3] = std::clamp(y, g_.top, g_.top + g_.gridHeight);
         drawMarkerLine(dragKind_, false);
         kursorivoltit();
     }
@@ -425,6 +478,12 @@ void RecorderScreen::dso_up() {
     if (dragKind_ == 0) return;
     drawMarkerLine(dragKind_, false);
     drawMarkerLine(dragKind_, true);
+    if (drawing_.hiddenMarkersStay() && grabbedOutOfView()) {
+        if (dragKind_ <= 2)
+            timeMarkerX_[size_t(dragKind_ - 1)] = 0;
+        else
+            voltMarkerY_[size_t(dragKind_ - 3)] = 0;
+    }
     dragKind_ = 0;
     kursoriaika();
     kursorivoltit();
@@ -432,12 +491,12 @@ void RecorderScreen::dso_up() {
 
 void RecorderScreen::channelShown(int channel) {
     putsataanko();
-    const bool on = channel == 1 ? model_.ch1On : model_.ch2On;
+    const bool on = model_.channel(channel).on;
     if (on != drawn(channel)) piirra(channel);
     if (markersDrawn_) kursorit();  // off in the pen they were drawn in
     kursorit();
-    const int x = g_.left + (channel == 1 ? kCh1TextX : kCh2TextX);
-    const QString& text = channel == 1 ? model_.ch1Text : model_.ch2Text;
+    const int x = g_.left + profile_.texts.rangeX[size_t(channel - 1)];
+    const QString& text = model_.channel(channel).rangeText;
     if (on)
         TulostaTeksti(text, x, channelColour(channel));
     else

@@ -1,7 +1,9 @@
 #pragma once
-// The recorder screen `Image1`: a 672 x 299 bitmap with the grid, the two stored traces, the
-// ground digits, the markers with their read-outs, the texts and the annotation, and the live
-// overlay drawn over it while a recording runs. As on the oscilloscope screen, traces, digits
+// The recorder screen `Image1` of every recorder program: a bitmap with the grid, the stored
+// traces, the markers with their read-outs, the texts and the annotation, and the live overlay
+// drawn over it while a recording runs. Its size, grid, channels and text places are the
+// program's screen profile; ground markers, value read-outs and the voltage read-out's text are
+// the program's drawing strategy. As on the oscilloscope screen, traces, digits
 // and marker lines are put on and taken off by drawing them again in not-xor mode, texts by
 // writing them again in the background colour, and the image is rebuilt only when it is
 // marked dirty.
@@ -20,95 +22,91 @@
 #include <vector>
 
 #include "display/render/raster_canvas.h"
+#include "recorder/core/recorder_screen_profile.h"
 
 namespace vaskoria::recorder {
 
-inline constexpr int kRecImageWidth = 672;
-inline constexpr int kRecImageHeight = 299;
 inline constexpr int kRecPointStep = 2;  // x distance of the points of a stored trace
-inline constexpr int kRecScreenSamples = 2000;
 
-// The screen's places, from the image size.
+// The screen's places, from its profile.
 struct RecorderGeometry {
     int left = 16;
     int top = 20;
-    int right = 656;
-    int bottom = 277;
+    int right = 656;   // voltage markers end before it
+    int bottom = 277;  // time markers end before it
     int textY = 279;
+    int gridWidth = 640;
+    int gridHeight = 256;
 
-    static RecorderGeometry forImage(int width, int height);
+    static RecorderGeometry of(const RecorderScreenProfile& profile);
 };
 
-// The recorder's eight colours (0x00BBGGRR), a copy of the oscilloscope's.
-struct RecorderColours {
-    Color background = 0xF5FFFF;
-    Color ch1 = 0xFF0000;
-    Color ch2 = 0x0000FF;
-    Color math1 = 0xFF0080;
-    Color math2 = 0xFF00FF;
-    Color darkGrid = 0xC0C0C0;
-    Color brightGrid = 0x808080;
-    Color timeMarker = 0x400080;
+// The screen's eight colours (0x00BBGGRR).
+using RecorderColours = ScreenColourSet;
 
-    bool operator==(const RecorderColours&) const = default;
-};
-
-// The pens derived from the colours: not(colour xor background) for the not-xor drawings.
+// The pens derived from the colours, and the grid's pen.
 struct RecorderPens {
-    Color ch1Trace = 0;
-    Color ch2Trace = 0;
+    std::array<Color, kMaxScreenChannels> channel{};
     Color marker = 0;
     Color darkGrid = 0;
     Color brightGrid = 0;
     Color grid = 0;
 
     static RecorderPens from(const RecorderColours& colours, bool brightGrid);
+    static RecorderPens from(const RecorderColours& colours, const ScreenPenSet& pens,
+                             bool brightGrid);
 };
 
 constexpr Color xorPen(Color colour, Color background) {
-    return ~(colour ^ background) & kColorMask;
+    return notXorPen(colour, background);
 }
+
+// What the screen shows of one channel.
+struct RecorderChannelView {
+    // Raw entries (0 = top of the grid, 255 = bottom or nothing recorded).
+    std::span<const uint8_t> entries;
+    int shift = 0;  // slider steps up (stopped screens only)
+    bool on = true;
+    int ground = 127;
+    QString rangeText = QStringLiteral("1V");
+    // The voltage read-out: volts per division (probe included) and unit.
+    double voltsPerDiv = 1;
+    QString unit = QStringLiteral("V");
+    // The value read-out under the graticule, where the program draws one.
+    QString valueReadout;
+};
 
 // What the screen shows of the recorder's state. The owner fills it before asking the screen
 // to draw; the screen keeps only what it drew.
 struct RecorderScreenModel {
-    // Raw entries of each channel (0 = top of the grid, 255 = bottom or nothing recorded).
-    std::span<const uint8_t> ch1;
-    std::span<const uint8_t> ch2;
-    int traceEnd = kRecScreenSamples;
+    std::array<RecorderChannelView, kMaxScreenChannels> channels;
+    int traceEnd = 2000;
     double xScale = 6.25;
     int scrollOffset = 0;
-    int ch1Shift = 0;
-    int ch2Shift = 0;
     bool stopped = true;
-    bool ch1On = true;
-    bool ch2On = true;
-    int ch1Ground = 127;
-    int ch2Ground = 127;
-    QString ch1Text = QStringLiteral("1V");
-    QString ch2Text = QStringLiteral("1V");
     QString timeDivText = QStringLiteral("1s");
     QString sampleRateText = QStringLiteral("100S/s");
     bool demo = false;
-    // The voltage read-out: volts per division of each channel (probe included).
-    double ch1VoltsPerDiv = 1;
-    double ch2VoltsPerDiv = 1;
-    QString ch1Unit = QStringLiteral("V");
-    QString ch2Unit = QStringLiteral("V");
     // The time read-out.
     int timeValue = 500;
     int recordedTimeValue = 500;
     int64_t nextRow = 2000;
     bool sampleRateShown = false;
+    // The value read-outs are written (not while a file is shown).
+    bool valueReadoutsShown = false;
     // Black on white while the oscilloscope prints.
     bool printColours = false;
+
+    RecorderChannelView& channel(int number) { return channels[size_t(number - 1)]; }
+    const RecorderChannelView& channel(int number) const { return channels[size_t(number - 1)]; }
 };
 
 enum class MarkerMode : uint8_t { Off, VoltsAndTime, VoltsAndTimeDifference };
 
 // Read-out texts, as the screen writes them.
 QString timeReadout(const QString& timeDivText, int marker1X, int marker2X, int left, int timeValue,
-                    int recordedTimeValue, int scrollOffset, int64_t nextRow, bool absoluteMode);
+                    int recordedTimeValue, int scrollOffset, int64_t nextRow, bool absoluteMode,
+                    int pageSamples = 2000);
 QString voltReadout(double voltsPerDiv, const QString& unit, int marker1Y, int marker2Y, int top,
                     int ground);
 
@@ -117,9 +115,39 @@ std::vector<TracePoint> storedTrace(std::span<const uint8_t> entries, int traceE
                                     int scrollOffset, int shift, bool stopped,
                                     const RecorderGeometry& g);
 
+class RecorderScreen;
+
+// What one program draws differently on the shared screen.
+class RecorderScreenDrawing {
+  public:
+    virtual ~RecorderScreenDrawing() = default;
+    // Ground markers at the graticule's left edge.
+    virtual bool groundMarkers() const = 0;
+    // The voltage read-out for the markers, on `channel`'s scale.
+    virtual QString voltReadout(const RecorderScreen& screen, int channel) const = 0;
+    // Texts the program adds to the screen's own (the image's read-out line).
+    virtual void texts(RecorderScreen&) const {}
+    // Drawn after the stored traces.
+    virtual void afterTraces(RecorderScreen&) const {}
+    // A grabbed marker out of view stays out of view (and goes to 0 on release) instead of
+    // coming to the grid's edge.
+    virtual bool hiddenMarkersStay() const { return false; }
+};
+
+// The oscilloscope's recorder: ground digits "1" and "2", the voltage read-out with both
+// markers' levels.
+class ScopeRecorderDrawing final : public RecorderScreenDrawing {
+  public:
+    bool groundMarkers() const override { return true; }
+    QString voltReadout(const RecorderScreen& screen, int channel) const override;
+};
+const ScopeRecorderDrawing& scopeRecorderDrawing();
+
 class RecorderScreen {
   public:
-    RecorderScreen();
+    explicit RecorderScreen(const RecorderScreenProfile& profile = scopeRecorderScreen(),
+                            const RecorderScreenDrawing& drawing = scopeRecorderDrawing());
+    const RecorderScreenProfile& profile() const { return profile_; }
 
     const QImage& image() const { return canvas_.image(); }
     // What a window shows: the overlay during a recording, else the image.
@@ -129,7 +157,9 @@ class RecorderScreen {
 
     RecorderScreenModel& model() { return model_; }
     const RecorderScreenModel& model() const { return model_; }
-    void setColours(const RecorderColours& colours);
+    // The colours, drawn with the profile's fixed pens when `defaultPens` is set and the profile
+    // has them, else with pens derived from the colours.
+    void setColours(const RecorderColours& colours, bool defaultPens = false);
     const RecorderColours& colours() const { return colours_; }
     const RecorderPens& pens() const { return pens_; }
     void setBrightGrid(bool bright);
@@ -150,6 +180,7 @@ class RecorderScreen {
     void y_viivat();
     void y1_viiva();
     void y2_viiva();
+    void groundDigit(int channel);
     bool groundDrawn(int channel) const { return groundDrawnAt_[channel - 1] >= 0; }
 
     // --- Texts ---------------------------------------------------------------------------
@@ -157,6 +188,8 @@ class RecorderScreen {
     void eraseText(const QString& text, int x, int y = 3);
     void writeBoldText(const QString& text, int x, Color colour, bool erase, int y = 3);
     void tekstit();
+    // A text on the live overlay over the background (the value read-outs while recording).
+    void overlayText(const QString& text, int x, int y, Color colour);
 
     // --- Markers -------------------------------------------------------------------------
     MarkerMode markerMode() const { return markerMode_; }
@@ -168,6 +201,8 @@ class RecorderScreen {
     bool markersDrawn() const { return markersDrawn_; }
     void kursoriaika();
     void kursorivoltit();
+    // The lowest-numbered channel that is on (1 when none).
+    int firstChannelOn() const;
     int timeMarkerX(int i) const { return timeMarkerX_[i]; }
     int voltMarkerY(int i) const { return voltMarkerY_[i]; }
     void setMarkers(int t1, int t2, int v1, int v2);
@@ -210,25 +245,32 @@ class RecorderScreen {
     void drawPicture(const QImage& picture);
 
   private:
+  public:
     Color channelColour(int channel) const;
     Color channelPen(int channel) const;
+
+  private:
     void drawGroundDigit(int channel, int level);
-    void groundDigit(int channel);
+    bool grabbedOutOfView() const;
     void drawMarkerLine(int kind, bool dotted);
     void writeNoteLine(const QString& text, int x, int y, Color colour, bool transparent);
     std::vector<TracePoint> tracePoints(int channel) const;
 
+    const RecorderScreenProfile& profile_;
+    const RecorderScreenDrawing& drawing_;
     RasterCanvas canvas_;
     RecorderGeometry g_;
     RecorderScreenModel model_;
     RecorderColours colours_;
     RecorderPens pens_;
     bool brightGrid_ = false;
+    bool defaultPens_ = false;
     bool dirty_ = false;
     // The points of each stored trace as drawn, so taking it off covers the same pixels
     // whatever changed since.
-    std::array<std::optional<std::vector<TracePoint>>, 2> drawnTrace_;
-    std::array<int, 2> groundDrawnAt_{-1, -1};  // level of the digit on the image, or -1
+    std::array<std::optional<std::vector<TracePoint>>, kMaxScreenChannels> drawnTrace_;
+    std::array<int, kMaxScreenChannels> groundDrawnAt_{
+        -1, -1, -1, -1};  // level of the digit on the image, or -1
 
     MarkerMode markerMode_ = MarkerMode::Off;
     std::array<int, 2> timeMarkerX_{};

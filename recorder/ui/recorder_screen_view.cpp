@@ -31,24 +31,24 @@ struct TextPlace {
     Ink ink;
     bool bold;
 };
-TextPlace placeOf(RecText slot) {
+TextPlace placeOf(RecText slot, const RecorderScreenTexts& t) {
     switch (slot) {
         case RecText::Ch1:
-            return {10, 3, Ink::Ch1, false};
+            return {t.rangeX[0], t.topY, Ink::Ch1, false};
         case RecText::Ch2:
-            return {70, 3, Ink::Ch2, false};
+            return {t.rangeX[1], t.topY, Ink::Ch2, false};
         case RecText::TimeDiv:
-            return {151, 3, Ink::Marker, false};
+            return {t.timeDivX, t.topY, Ink::Marker, false};
         case RecText::SampleRate:
-            return {352, 3, Ink::Marker, false};
+            return {t.sampleRateX, t.topY, Ink::Marker, false};
         case RecText::Demo:
-            return {240, 3, Ink::BrightGrid, false};
+            return {t.demoX, t.topY, Ink::BrightGrid, false};
         case RecText::AutosaveOn:
-            return {450, 3, Ink::Ch1, true};
+            return {t.autosaveOnX, t.topY, Ink::Ch1, true};
         case RecText::SavingTo:
-            return {0, -1, Ink::Ch1, false};
+            return {t.savingToX, -1, Ink::Ch1, false};
     }
-    return {0, 3, Ink::Marker, false};
+    return {0, t.topY, Ink::Marker, false};
 }
 
 QString q(const std::string& s) {
@@ -71,9 +71,11 @@ RecorderScreenView::RecorderScreenView(RecorderState& state, ScopeState& scope)
 void RecorderScreenView::sync() {
     const auto& r = scope_.recorder;
     const ScreenColors& c = r.RecColors;
-    const RecorderColours colours{c.ColorBackground, c.ColorCh1,       c.ColorCh2,
-                                  c.ColorMath1,      c.ColorMath2,     c.ColorDarkGrid,
-                                  c.ColorBrightGrid, c.ColorTimeMarker};
+    const RecorderColours colours{c.ColorBackground,
+                                  {c.ColorCh1, c.ColorCh2, c.ColorMath1, c.ColorMath2},
+                                  c.ColorDarkGrid,
+                                  c.ColorBrightGrid,
+                                  c.ColorTimeMarker};
     if (colours != screen_.colours()) screen_.setColours(colours);
     const bool bright = scope_.flags.BrightGridRec != 0;
     if (bright != screen_.brightGrid()) screen_.setBrightGrid(bright);
@@ -81,20 +83,22 @@ void RecorderScreenView::sync() {
 
     auto& m = screen_.model();
     const auto& s = state_;
-    m.ch1 = std::span<const uint8_t>(s.RecCh1Samples.data(), kScratchEnd + 1);
-    m.ch2 = std::span<const uint8_t>(s.RecCh2Samples.data(), kScratchEnd + 1);
+    auto& ch1 = m.channel(1);
+    auto& ch2 = m.channel(2);
+    ch1.entries = std::span<const uint8_t>(s.RecCh1Samples.data(), kScratchEnd + 1);
+    ch2.entries = std::span<const uint8_t>(s.RecCh2Samples.data(), kScratchEnd + 1);
     m.traceEnd = s.TraceEnd;
     m.xScale = s.RecXScale;
     m.scrollOffset = s.ScrollOffset;
-    m.ch1Shift = s.RecCh1Shift;
-    m.ch2Shift = s.RecCh2Shift;
+    ch1.shift = s.RecCh1Shift;
+    ch2.shift = s.RecCh2Shift;
     m.stopped = s.RecStopped != 0;
-    m.ch1On = s.RecCh1On != 0;
-    m.ch2On = s.RecCh2On != 0;
-    m.ch1Ground = s.RecCh1Ground;
-    m.ch2Ground = s.RecCh2Ground;
-    m.ch1Text = q(s.RecCh1Text);
-    m.ch2Text = q(s.RecCh2Text);
+    ch1.on = s.RecCh1On != 0;
+    ch2.on = s.RecCh2On != 0;
+    ch1.ground = s.RecCh1Ground;
+    ch2.ground = s.RecCh2Ground;
+    ch1.rangeText = q(s.RecCh1Text);
+    ch2.rangeText = q(s.RecCh2Text);
     m.timeDivText = q(s.RecTimeDivText);
     m.sampleRateText = q(s.RecSampleRateText);
     m.sampleRateShown = s.SampleRateShown != 0;
@@ -108,10 +112,10 @@ void RecorderScreenView::sync() {
     m.demo = scope_.flags.DemoMode != 0;
     const auto v1 = voltsPerDivOf(scope_.panel.Ch1VoltsDivCode, scope_.channels.Ch1ProbeX10);
     const auto v2 = voltsPerDivOf(scope_.panel.Ch2VoltsDivCode, scope_.channels.Ch2ProbeX10);
-    m.ch1VoltsPerDiv = v1.value;
-    m.ch1Unit = QString::fromLatin1(v1.unit);
-    m.ch2VoltsPerDiv = v2.value;
-    m.ch2Unit = QString::fromLatin1(v2.unit);
+    ch1.voltsPerDiv = v1.value;
+    ch1.unit = QString::fromLatin1(v1.unit);
+    ch2.voltsPerDiv = v2.value;
+    ch2.unit = QString::fromLatin1(v2.unit);
     m.timeValue = s.RecTimeValue;
     m.recordedTimeValue = s.RecordedTimeValue;
     m.nextRow = s.RecNextRow;
@@ -199,15 +203,15 @@ void RecorderScreenView::liveSegment(int channel, LivePoint from, LivePoint to) 
 
 void RecorderScreenView::writeText(RecText slot, std::string_view text, bool erase) {
     sync();
-    const TextPlace place = placeOf(slot);
+    const TextPlace place = placeOf(slot, screen_.profile().texts);
     const auto& g = screen_.geometry();
     const auto& c = screen_.colours();
     const int x = g.left + place.x;
     const int y = place.y < 0 ? g.textY : place.y;
     const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     Color ink = c.timeMarker;
-    if (place.ink == Ink::Ch1) ink = c.ch1;
-    if (place.ink == Ink::Ch2) ink = c.ch2;
+    if (place.ink == Ink::Ch1) ink = c.channel[0];
+    if (place.ink == Ink::Ch2) ink = c.channel[1];
     if (place.ink == Ink::BrightGrid) ink = c.brightGrid;
     if (place.bold)
         screen_.writeBoldText(t, x, ink, erase, y);

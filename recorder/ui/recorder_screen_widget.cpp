@@ -9,12 +9,15 @@ namespace vaskoria::recorder {
 
 RecorderScreenWidget::RecorderScreenWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Image1"));
-    setFixedSize(kRecImageWidth, kRecImageHeight);
+    const auto& profile = scopeRecorderScreen();
+    setFixedSize(profile.imageWidth, profile.imageHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void RecorderScreenWidget::setScreen(RecorderScreen* screen) {
     screen_ = screen;
+    if (screen != nullptr)
+        setFixedSize(screen->profile().imageWidth, screen->profile().imageHeight);
     update();
 }
 

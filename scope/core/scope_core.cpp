@@ -214,11 +214,13 @@ ScopeCore::ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const Mo
     math_.setRedrawAtPosition([this] { frontPanel_.ScrollBar2Change(); });
     if (!controls().contains(kPersistButton)) controls().define(kPersistButton, PanelControl{});
     procedureWindows_ = std::make_unique<ProcedureWindowGuard>();
-    calibrationDevice_ = backEnd_->makeCalibrationDevice(
-        CalibrationContext{state_, acquisition_, captureBuffers_, frontPanel_});
+    const CalibrationContext context{state_, acquisition_, captureBuffers_, frontPanel_};
+    calibrationDevice_ = backEnd_->makeCalibrationDevice(context);
     autoset_ = std::make_unique<Autoset>(state_, frontPanel_, autosetCapture_, *procedureWindows_);
-    calibration_ =
-        std::make_unique<Calibration>(state_, frontPanel_, *calibrationDevice_, *procedureWindows_);
+    calibration_ = backEnd_->makeCalibration(context, *procedureWindows_);
+    if (!calibration_)
+        calibration_ = std::make_unique<Calibration>(state_, frontPanel_, *calibrationDevice_,
+                                                     *procedureWindows_);
 }
 
 ScopeCore::~ScopeCore() {

@@ -151,7 +151,7 @@ class ScopeCore : public LifecyclePanelPort {
 
     // --- Calibration and autoset ----------------------------------------------------------
     Autoset& autoset() { return *autoset_; }
-    Calibration& calibration() { return *calibration_; }
+    CalibrationProcedure& calibration() { return *calibration_; }
     bool procedureRunning() const { return autoset_->running() || calibration_->running(); }
     // The Autoset button of channel 1 or 2: nothing while a calibration runs. True while
     // autoset runs on and wants its ticks.
@@ -231,7 +231,7 @@ class ScopeCore : public LifecyclePanelPort {
     std::unique_ptr<CalibrationDevicePort> calibrationDevice_;
     std::unique_ptr<ProcedureWindowGuard> procedureWindows_;
     std::unique_ptr<Autoset> autoset_;
-    std::unique_ptr<Calibration> calibration_;
+    std::unique_ptr<CalibrationProcedure> calibration_;
 };
 
 }  // namespace vaskoria

@@ -39,6 +39,7 @@ class AcquisitionPort;
 class AcquisitionPort;
 class Autoset;
 class Calibration;
+class CalibrationProcedure;
 class CalibrationUi;
 struct CalibrationUiDeleter {
     void operator()(CalibrationUi* ui) const;
@@ -189,7 +190,7 @@ class TForm1 : public QMainWindow,
     void Autoset1Click();
     void Autoset2Click();
     Autoset& autoset();
-    Calibration& calibration();
+    CalibrationProcedure& calibration();
     bool procedureRunning() const;  // calibration or autoset
 
     // Handlers.

@@ -32,15 +32,11 @@ class ScopePort final : public bode::BodeScopePort {
     void triggerOff() override { core_.triggerOff(); }
     void showCh1() override { core_.showCh1(); }
     void pressTimeDiv(TimeDiv t) override { core_.pressTimeDiv(bode::timeDivCaption(t)); }
-    TimeDiv timeDiv() const override {
+    bool timeDivIs(TimeDiv t, bool displayStep) const override {
         const auto& p = core_.state().panel;
-        for (const auto& row : core_.profile().timeBaseRows) {
-            if (row.caption.empty() || row.timeDiv10ns != p.TimeDiv10ns) continue;
-            if (row.pixelsPerSample != p.PixelsPerSample) continue;
-            for (int t = 0; t < int(TimeDiv::Other); ++t)
-                if (bode::timeDivCaption(TimeDiv(t)) == row.caption) return TimeDiv(t);
-        }
-        return TimeDiv::Other;
+        const TimeBaseRow* row = core_.profile().timeBaseByCaption(bode::timeDivCaption(t));
+        if (row == nullptr || row->timeDiv10ns != p.TimeDiv10ns) return false;
+        return !displayStep || row->pixelsPerSample == p.PixelsPerSample;
     }
     uint8_t ch1VoltsDivCode() const override { return core_.state().panel.Ch1VoltsDivCode; }
     void pressCh1Range(uint8_t code) override { core_.pressRangeCode(1, code); }
@@ -75,7 +71,9 @@ class GeneratorPort final : public bode::BodeGeneratorPort {
     void setWaveform(int32_t code) override { ops().setGenWaveform(code); }
     void pressRange(GenRange range) override {
         using R = GeneratorPanelPort::FrequencyRange;
-        static constexpr R ranges[] = {R::R1, R::R10, R::R100, R::R1k, R::R10k, R::R100k, R::R2M};
+        // "1M" of the parallel-port generators is the button of the USB generator's "2M".
+        static constexpr R ranges[] = {R::R1,   R::R10,   R::R100, R::R1k,
+                                       R::R10k, R::R100k, R::R2M,  R::R2M};
         ops().pressRangeFromZero(ranges[int(range)]);
     }
     void pressSine() override {

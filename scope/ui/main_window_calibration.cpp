@@ -288,7 +288,7 @@ void TForm1::unbuildCalibration() {
 Autoset& TForm1::autoset() {
     return engine_.autoset();
 }
-Calibration& TForm1::calibration() {
+CalibrationProcedure& TForm1::calibration() {
     return engine_.calibration();
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/simulated_dq730.h"
 #include "tests/support/temp_dir.h"
 #include "variants/dq730/core/dq730_calibration.h"
+#include "variants/dq730/core/dq730_panel.h"
 #include "variants/dq730/core/dq730_scope_device.h"
 
 namespace vaskoria {
@@ -31,7 +32,10 @@ struct Window final : Dq730CalibrationWindowPort {
     std::string message;
     std::vector<std::string> lines;
     void begin() override { ++begun; }
-    void showPanel() override {}
+    // The buttons' handlers as the model's tables apply them.
+    ScopeState* state = nullptr;
+    void pressRange(int channel, uint8_t code) override { applyDq730Range(*state, channel, code); }
+    void pressTimeBase(TimeBaseId id) override { applyDq730TimeBase(*state, id); }
     void release() override { ++released; }
     void end(const CalibrationReport& report, bool f, std::string_view m, int, int) override {
         failed = f;
@@ -52,6 +56,7 @@ struct Rig {
 
     Rig() {
         pump.step = std::chrono::milliseconds(1);
+        window.state = &state;
         sim.clock = [this] { return pump.now; };
     }
 };

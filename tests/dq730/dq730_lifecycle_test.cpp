@@ -15,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "variants/dq730/core/dq730_calibration.h"
 #include "variants/dq730/core/dq730_lifecycle.h"
+#include "variants/dq730/core/dq730_panel.h"
 #include "variants/dq730/core/dq730_scope_device.h"
 
 namespace vaskoria {
@@ -53,7 +54,10 @@ struct Window final : Dq730LifecycleWindowPort, Dq730CalibrationWindowPort {
     void extendedCalibrationWait() override { events.push_back("wait"); }
     void closeMainWindow() override { events.push_back("close"); }
     void begin() override { events.push_back("calibrate"); }
-    void showPanel() override {}
+    // The buttons' handlers as the model's tables apply them.
+    ScopeState* state = nullptr;
+    void pressRange(int channel, uint8_t code) override { applyDq730Range(*state, channel, code); }
+    void pressTimeBase(TimeBaseId id) override { applyDq730TimeBase(*state, id); }
     void release() override {}
     void end(const CalibrationReport&, bool failed, std::string_view, int, int) override {
         events.push_back(failed ? "calibration failed" : "calibration ok");
@@ -74,6 +78,7 @@ struct Rig {
 
     Rig() {
         pump.step = std::chrono::milliseconds(1);
+        window.state = &state;
         sim.clock = [this] { return pump.now; };
         state.flags.DemoMode = 0;
         state.flags.HWdialog = 1;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/core/scope_state.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/link_blocks.h"
 #include "platform/core/shared_block.h"
 #include "scope/core/scope_core.h"
@@ -32,6 +33,7 @@
 #include "tests/support/simulated_dq730.h"
 #include "tests/support/temp_dir.h"
 #include "variants/dq730/core/dq730_back_end.h"
+#include "variants/dq730/core/dq730_calibration.h"
 #include "variants/dq730/core/dq730_profile.h"
 
 namespace vaskoria {
@@ -70,9 +72,10 @@ class Dq730Program : public ::testing::Test {
         sim.ch1 = [](double t) { return 1.0 * std::sin(2 * std::numbers::pi * 1000 * t); };
     }
 
-    void start(bool demo) {
+    void start(bool demo, bool firstRun = false) {
         std::ofstream(environment.settingsDir / "Oskira.ini")
-            << "[Hardware]\nDemoMode=" << (demo ? 1 : 0) << "\n[Menu_730]\nHWdialog=0\n";
+            << "[Hardware]\nDemoMode=" << (demo ? 1 : 0)
+            << "\n[Menu_730]\nHWdialog=" << (firstRun ? 1 : 0) << "\n";
         engine.openSharedBlocks();
         windows.Formx1 = &formx1;
         form = std::make_unique<testing::QuietMainWindow>(engine, windows, environment);
@@ -127,6 +130,39 @@ TEST_F(Dq730Program, StartFindsTheInstrumentAndTheCloseEndsWithThePowerOffPulse)
     EXPECT_EQ(sim.powerPulses(), pulses + 1);
     EXPECT_NE(sim.word0() & 0x80, 0) << "word 0 bit 7: power off";
     EXPECT_TRUE(sim.faults().empty());
+}
+
+TEST_F(Dq730Program, TheFirstStartRunsTheDq730CalibratorAndTheCloseStoresItsValues) {
+    sim.offsetZero = {120, 135};
+    sim.rangeError[0] = {9, 5, -7, 0};  // "5mV", the "5V" group, "15mV", the others
+    sim.rateErrors = {{0x20, {-5, 6}}};
+    sim.triggerMid = {131, 125};
+    start(false, true);
+    const auto& s = engine.state();
+    EXPECT_EQ(s.flags.HWdialog, 0);
+    EXPECT_FALSE(engine.calibration().running());
+    // The DQ730's report in the results list and in the log, every item within its limits.
+    const auto& lines = engine.calibration().report().lines();
+    ASSERT_EQ(lines.size(), 2u + 21u);
+    EXPECT_EQ(lines[4], "CH1 offset at 5V/div   :\t5\tOK");
+    for (std::size_t i = 2; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].substr(lines[i].size() - 3), "\tOK") << lines[i];
+    const auto log = s.folders.UserDataFolder / "Calibration.log";
+    EXPECT_TRUE(std::filesystem::exists(log)) << log;
+    EXPECT_NE(std::find(form->messages.begin(), form->messages.end(),
+                        std::string(kDq730CalibrationComplete)),
+              form->messages.end());
+    EXPECT_EQ(s.acquisition.CalibrationRunning, 0);
+    EXPECT_TRUE(sim.faults().empty());
+
+    form->close();
+    IniFile ini(environment.settingsDir / "Oskira.ini");
+    EXPECT_NEAR(ini.readInteger("Calibration_730", "offs_1", 0), 120, 1);
+    EXPECT_NEAR(ini.readInteger("Calibration_730", "offs_2", 0), 135, 1);
+    EXPECT_NEAR(ini.readInteger("Calibration_730", "v15mv_offs1", 0), -7, 1);
+    EXPECT_NEAR(ini.readInteger("Calibration_730", "f10us_offs2", 0), 6, 1);
+    EXPECT_NEAR(ini.readInteger("Calibration_730", "trg_ch1_mid", 0), 131, 1);
+    EXPECT_EQ(ini.readInteger("Menu_730", "HWdialog", 1), 0);
 }
 
 TEST_F(Dq730Program, ThePanelHasTheMasterButtonsWithoutTheAbsentFeatures) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,15 @@ struct RigScope : BodeScopePort {
         current = t;
         log.push_back("time " + std::string(timeDivCaption(t)));
     }
-    TimeDiv timeDiv() const override { return current; }
+    // The scope in use's TimeDiv10ns and PixelsPerSample by caption; empty: captions compared.
+    std::map<TimeDiv, std::pair<int32_t, int>> rows;
+    bool timeDivIs(TimeDiv t, bool step) const override {
+        if (rows.empty()) return current == t;
+        const auto want = rows.find(t), shown = rows.find(current);
+        if (want == rows.end() || shown == rows.end()) return false;
+        return want->second.first == shown->second.first &&
+               (!step || want->second.second == shown->second.second);
+    }
     uint8_t ch1VoltsDivCode() const override { return code; }
     void pressCh1Range(uint8_t c) override {
         code = c;
@@ -72,7 +81,7 @@ struct RigGenerator : BodeGeneratorPort {
     void setFrequency(double v) override { frequency = v; }
     void setWaveform(int32_t c) override { waveform = c; }
     void pressRange(GenRange r) override {
-        static constexpr const char* names[] = {"1", "10", "100", "1k", "10k", "100k", "2M"};
+        static constexpr const char* names[] = {"1", "10", "100", "1k", "10k", "100k", "2M", "1M"};
         log.push_back(std::string("range ") + names[int(r)]);
     }
     void pressSine() override { log.push_back("sine"); }
@@ -111,7 +120,9 @@ struct Rig {
     RigScope scope;
     RigGenerator generator;
     RigView view;
-    BodeSweep sweep{settings, table, scope, generator, view};
+    BodeSweep sweep;
+    explicit Rig(const BodeProfile& profile = {})
+        : sweep(settings, table, scope, generator, view, profile) {}
     std::chrono::milliseconds now{0};
 
     // Runs the sweep to its end (ticks of 10 ms), at most `limit` ticks. Returns the ticks.

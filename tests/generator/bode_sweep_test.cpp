@@ -150,7 +150,7 @@ TEST(BodeSweep, WaitTimeHoldsEachPointUntilTheTimerHasRun) {
 
 // A circuit of fixed output in volts; the reading is in the unit of the CH1 range.
 Reading readingOf(double volts, uint8_t code) {
-    const auto& r = kVoltsRanges[*voltsRangeIndex(code)];
+    const auto& r = kVoltsRanges[*voltsRangeIndex(kVoltsRanges, code)];
     return {r.millivolts ? volts * 1000 : volts, 0, 128};
 }
 

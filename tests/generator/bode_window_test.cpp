@@ -242,5 +242,54 @@ TEST_F(BodeWindow, ScopeRangeTicksTheVRangeButton) {
     EXPECT_EQ(window.vRangeButtons[0]->text(), QStringLiteral("20V"));
 }
 
+// The DQ730 builds' window: their range buttons, the eight V Range buttons that press the
+// scope's range of their caption, no "Allow Averaging", their texts, help file and folders.
+TEST_F(BodeWindow, TheDq730ProfileShapesTheWindow) {
+    window.setProfile(bode::kDq730Bode);
+    std::vector<bool> shown;
+    for (auto* b : window.rangeButtons) shown.push_back(!b->isHidden());
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true, true, true, true}));
+    std::vector<QString> vRanges;
+    for (auto* b : window.vRangeButtons)
+        if (!b->isHidden()) vRanges.push_back(b->text());
+    EXPECT_EQ(vRanges,
+              (std::vector<QString>{"15V", "5V", "1.5V", "0.5V", "0.15V", "50mV", "15mV", "5mV"}));
+    int pressed = -1;
+    window.pressScopeCh1Range = [&](int index) { pressed = index; };
+    window.vRangeButtons[6]->click();
+    EXPECT_EQ(pressed, 6);  // the scope's "15mV", the remote index of its table
+    window.circuitAnalyserRange(7, false);
+    EXPECT_TRUE(window.vRangeButtons[7]->isChecked());
+    window.setVRangeCaptions(true);  // no probe: the captions stay
+    EXPECT_EQ(window.vRangeButtons[0]->text(), QStringLiteral("15V"));
+
+    EXPECT_FALSE(window.AllowAveraging1->isVisible());
+    EXPECT_EQ(window.Normalize1->text(), QStringLiteral("Normalize Output  by Input"));
+    window.Normalize1->trigger();
+    EXPECT_TRUE(window.settings.BodeNormalize);
+    EXPECT_TRUE(messages.empty());  // no information box
+    window.PhasePlot1->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("CH2 of the DQ730.")));
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("DQU7700")));
+    EXPECT_EQ(window.helpFile, "DG71.chm");
+    EXPECT_EQ(window.CheckBox3->parentWidget(), window.startButtons[0]->parentWidget());
+
+    // "1kHz": the first start button is hidden and its check moves to "1Hz".
+    window.startButtons[0]->click();
+    window.rangeButtons[2]->click();
+    EXPECT_TRUE(window.startButtons[0]->isHidden());
+    EXPECT_TRUE(window.startButtons[1]->isChecked());
+    EXPECT_EQ(window.startButtons[1]->text(), QStringLiteral("1Hz"));
+    EXPECT_EQ(window.settings.BodeRatio, 1000);
+
+    // The sweep runs on the profile: code 30 is the DQ730's "0.15V" (the USB scope's "50mV").
+    scope.code = 30;
+    window.settings.BodeEndFreq = 1000;
+    window.settings.BodeRatio = 10;
+    sweep();
+    EXPECT_EQ(window.table.front(), "  Hz\t Vrms\tdBV\tdeg");
+}
+
 }  // namespace
 }  // namespace vaskoria

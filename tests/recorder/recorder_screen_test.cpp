@@ -25,8 +25,8 @@ class RecorderScreenTest : public ::testing::Test {
             ch2[i] = static_cast<uint8_t>(200 - (i % 30));
         }
         auto& m = screen->model();
-        m.ch1 = ch1;
-        m.ch2 = ch2;
+        m.channel(1).entries = ch1;
+        m.channel(2).entries = ch2;
         screen->redrawAll();
     }
 
@@ -36,7 +36,7 @@ class RecorderScreenTest : public ::testing::Test {
 };
 
 TEST(RecorderStoredTrace, FollowsScrollScaleAndShift) {
-    const RecorderGeometry g = RecorderGeometry::forImage(kRecImageWidth, kRecImageHeight);
+    const RecorderGeometry g = RecorderGeometry::of(scopeRecorderScreen());
     EXPECT_EQ(g.left, 16);
     EXPECT_EQ(g.top, 20);
     EXPECT_EQ(g.bottom, g.top + 257);
@@ -121,14 +121,14 @@ TEST_F(RecorderScreenTest, TracesDigitsAndMarkersComeOffAsTheyWentOn) {
     EXPECT_NE(screen->image(), bare);
     // What was drawn comes off whatever changed in between.
     screen->model().scrollOffset = 700;
-    screen->model().ch1Ground = 40;
+    screen->model().channel(1).ground = 40;
     screen->poisto();
     screen->y_viivat();
     screen->kursorit();
     // The read-out texts stay; everything in the grid is back to the grid.
     const auto& g = screen->geometry();
     for (int y = g.top - 1; y <= g.top + 257; ++y)
-        for (int x = 0; x < kRecImageWidth; ++x)
+        for (int x = 0; x < screen->profile().imageWidth; ++x)
             ASSERT_EQ(screen->image().pixel(x, y), bare.pixel(x, y)) << x << "," << y;
 }
 
@@ -167,7 +167,7 @@ TEST_F(RecorderScreenTest, LiveSegmentsStayOnTheOverlayUntilTheNextScreen) {
     screen->paintbox_1();
     EXPECT_EQ(screen->shownImage(), screen->image());
     screen->liveSegment(1, g.left + 1, g.top + 100, g.left + 40, g.top + 100);
-    const uint32_t ink = toPixel(screen->colours().ch1);
+    const uint32_t ink = toPixel(screen->colours().channel[0]);
     EXPECT_EQ(screen->shownImage().pixel(g.left + 20, g.top + 100), ink);
     // The image itself holds no live trace.
     EXPECT_NE(screen->image().pixel(g.left + 20, g.top + 100), ink);

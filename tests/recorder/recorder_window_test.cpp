@@ -109,9 +109,9 @@ class RecorderWindow : public ::testing::Test {
 
     std::vector<TracePoint> storedTrace(int channel) {
         const auto& m = rec->view().screen().model();
-        return recorder::storedTrace(channel == 1 ? m.ch1 : m.ch2, m.traceEnd, m.xScale,
-                                     m.scrollOffset, channel == 1 ? m.ch1Shift : m.ch2Shift,
-                                     m.stopped, rec->view().screen().geometry());
+        return recorder::storedTrace(m.channel(channel).entries, m.traceEnd, m.xScale,
+                                     m.scrollOffset, m.channel(channel).shift, m.stopped,
+                                     rec->view().screen().geometry());
     }
 
     int pixelsOf(uint32_t colour) {
@@ -244,7 +244,7 @@ TEST_F(RecorderWindow, LocksWhileRecordingAndDrawsTheRecordAtTheStop) {
     EXPECT_TRUE(rec->view().screen().overlayActive());
     ASSERT_TRUE(pump.waitUntil([&] { return state().SampleIndex >= 40; }, 10s));
     // The window shows the live traces, also when it paints again.
-    const uint32_t ch1Ink = toPixel(rec->view().screen().colours().ch1);
+    const uint32_t ch1Ink = toPixel(rec->view().screen().colours().channel[0]);
     const auto liveInk = [&] {
         const QImage shown = rec->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int n = 0;
@@ -262,7 +262,7 @@ TEST_F(RecorderWindow, LocksWhileRecordingAndDrawsTheRecordAtTheStop) {
     EXPECT_EQ(state().TraceEnd, state().SampleIndex - 1);
     // The stored traces are on the image: not-xor with the channel's pen gives the channel's
     // colour on the background.
-    EXPECT_GT(pixelsOf(rec->view().screen().colours().ch1), 10);
+    EXPECT_GT(pixelsOf(rec->view().screen().colours().channel[0]), 10);
     rec->File1Click();
     EXPECT_TRUE(rec->N1->isEnabled());
 }
@@ -396,7 +396,7 @@ TEST_F(RecorderWindow, AutosaveWritesEverySampleAndTheMissingHelpFileIsNamed) {
 TEST_F(RecorderWindow, ChannelViewAndPositionControlsActOnTheStoppedRecord) {
     form->SpeedButton27->click();
     recordDemo(200);
-    const uint32_t ch1 = rec->view().screen().colours().ch1;
+    const uint32_t ch1 = rec->view().screen().colours().channel[0];
     const int shown = pixelsOf(ch1);
     ASSERT_GT(shown, 50);
 

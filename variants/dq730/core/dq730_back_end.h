@@ -26,6 +26,9 @@ class Dq730ScopeBackEnd final : public ScopeBackEnd {
     ScopeDevice& instrument() override { return device_; }
     std::unique_ptr<CalibrationDevicePort> makeCalibrationDevice(
         const CalibrationContext& context) override;
+    // The DQ730's own calibrator (Dq730Calibration) on the program's calibration windows.
+    std::unique_ptr<CalibrationProcedure> makeCalibration(const CalibrationContext& context,
+                                                          CalibrationWindowPort& window) override;
     // Run and Single stopped, PowerOffBit 1 and the power pulse, then the DACs and words.
     void powerOff() override;
     // The close after "&Calibrate && Exit" skips powerOff(): the pulse goes out here then.
@@ -42,6 +45,7 @@ class Dq730ScopeBackEnd final : public ScopeBackEnd {
     bool connect();
 
     ScopeState& state_;
+    EventPump& pump_;
     std::unique_ptr<Dq730ConnectionPort> ownConnection_;
     Dq730ConnectionPort& connection_;
     Dq730ScopeDevice device_;

@@ -6,7 +6,6 @@
 #include "engine/core/capture_stages.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/event_pump.h"
-#include "variants/dq730/core/dq730_panel.h"
 #include "variants/dq730/core/dq730_scope_device.h"
 
 namespace vaskoria {
@@ -221,9 +220,8 @@ void Dq730Calibration::addOffsetStep(uint8_t code, int32_t CalibrationState::*ch
                                      std::string_view label2, bool captureLoops) {
     auto& fp = state_.frontPanel;
     stages_.push_back(action([this, code] {
-        applyDq730Range(state_, 1, code);
-        applyDq730Range(state_, 2, code);
-        window_.showPanel();
+        window_.pressRange(1, code);
+        window_.pressRange(2, code);
         state_.frontPanel.Ch1RangeOffset = state_.frontPanel.Ch2RangeOffset = 0;
     }));
     stages_.push_back(readBytesServo(fp.Ch1RangeOffset, fp.Ch2RangeOffset, 51, 1));
@@ -246,10 +244,9 @@ void Dq730Calibration::addTimeBaseStep(TimeBaseId id, int32_t CalibrationState::
                                        std::string_view label2) {
     auto& fp = state_.frontPanel;
     stages_.push_back(action([this, id] {
-        applyDq730Range(state_, 1, kCode15V);
-        applyDq730Range(state_, 2, kCode15V);
-        applyDq730TimeBase(state_, id);
-        window_.showPanel();
+        window_.pressRange(1, kCode15V);
+        window_.pressRange(2, kCode15V);
+        window_.pressTimeBase(id);
         auto& f = state_.frontPanel;
         f.Ch1RangeOffset = f.Ch2RangeOffset = 0;
         f.Ch1TimeBaseOffset = f.Ch2TimeBaseOffset = 0;
@@ -347,8 +344,7 @@ void Dq730Calibration::build() {
                     label::kCh1Offset5us, label::kCh2Offset5us);
     // Position and trigger points at 50us, each offset DAC carrying only its position term.
     stages_.push_back(action([this] {
-        applyDq730TimeBase(state_, TimeBaseId::T50us);
-        window_.showPanel();
+        window_.pressTimeBase(TimeBaseId::T50us);
         offsKept_ = true;
         keptOffs1_ = state_.calibration.offs_1;
         keptOffs2_ = state_.calibration.offs_2;
@@ -394,10 +390,9 @@ void Dq730Calibration::start() {
     panel.TriggerSlope = kTriggerSlopeRising;
     resetDq730Calibration(state_);
     panel.Ch1NotGnd = panel.Ch2NotGnd = 0;
-    applyDq730TimeBase(state_, TimeBaseId::T1ms);
-    applyDq730Range(state_, 1, kCode15V);
-    applyDq730Range(state_, 2, kCode15V);
-    window_.showPanel();
+    window_.pressTimeBase(TimeBaseId::T1ms);
+    window_.pressRange(1, kCode15V);
+    window_.pressRange(2, kCode15V);
     build();
     at_ = 0;
     passes_ = unchanged_ = 0;
@@ -436,16 +431,16 @@ void Dq730Calibration::finish() {
     }
     panel.Ch1AcCoupling = panel.Ch2AcCoupling = 0;
     panel.Ch1NotGnd = panel.Ch2NotGnd = 1;
-    applyDq730Range(state_, 1, kCode15V);
-    applyDq730Range(state_, 2, kCode15V);
-    applyDq730TimeBase(state_, TimeBaseId::T1ms);
-    if (!noAnswer_) device_.sendSettings();
     window_.release();
+    window_.pressRange(1, kCode15V);
+    window_.pressRange(2, kCode15V);
+    window_.pressTimeBase(TimeBaseId::T1ms);
     // The panel is back and calibration-running cleared before the report is written, so a
     // log that cannot be written leaves nothing half done; it is reported instead.
     running_ = false;
     state_.acquisition.CalibrationRunning = 0;
-    const bool written = writeCalibrationLog(logFolder_, report_);
+    const bool written = writeCalibrationLog(
+        logFolder_.empty() ? state_.folders.UserDataFolder : logFolder_, report_);
     const bool failed = report_.failed() || !written;
     std::string_view message = kDq730CalibrationComplete;
     if (report_.failed()) message = kDq730CalibrationFailed;

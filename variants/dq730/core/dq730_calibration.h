@@ -36,8 +36,10 @@ class Dq730CalibrationWindowPort {
     // both channels on and on "GND", "Calibrating - Please wait..." shown, the main window
     // disabled.
     virtual void begin() = 0;
-    // The panel's buttons follow a range or time/div the calibrator chose.
-    virtual void showPanel() = 0;
+    // The volts/div and time/div buttons the calibrator presses (each handler applies its
+    // row and sends the settings).
+    virtual void pressRange(int channel, uint8_t code) = 0;
+    virtual void pressTimeBase(TimeBaseId id) = 0;
     // The wait panel hidden, the window enabled, the trigger-level slider applied, both
     // inputs "DC", "15V" and "1ms" down, the screen redrawn.
     virtual void release() = 0;
@@ -85,7 +87,8 @@ bool checkDq730PositionCalibration(CalibrationState& calibration);
 
 class Dq730Calibration {
   public:
-    // `logFolder` is where the program keeps "Calibration.log".
+    // `logFolder` is where the program keeps "Calibration.log"; empty: the user data folder
+    // the program has chosen when the calibration ends.
     Dq730Calibration(ScopeState& state, Dq730ScopeDevice& device, EventPump& pump,
                      Dq730CalibrationWindowPort& window, std::filesystem::path logFolder);
 
