@@ -17,6 +17,7 @@
 #include "engine/core/model_profile.h"
 #include "engine/core/settings_snapshot.h"
 #include "engine/core/usb_back_end.h"
+#include "generator/core/bode_tables.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_window.h"
 #include "generator/ui/wave_editor_window.h"
@@ -47,6 +48,7 @@ struct Program {
             testing::RecordingParallelPort& port, bool serve = false)
         : engine(usbScopeBackEnd(link, profile), pump, profile),
           program(serve ? opened(engine) : engine, env) {
+        if (auto* bode = windows().Bode_plot) bode->setProfile(bode::kDqu7700Bode);
         program.windows().Form1->setGeneratorDeviceMaker(
             [this, &port](GeneratorState& generator, const GeneratorScopePort&, EventPump&) {
                 return std::make_unique<LptGeneratorDevice>(
