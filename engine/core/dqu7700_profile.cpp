@@ -159,6 +159,10 @@ constexpr ModelProfile kDqu7700{
         },
     .features = {},  // two channels and every feature
     .controls = kPanelButtons,
+    .files = {.lastSettings = "settings7700.ini",
+              .scopeHelp = "DSO7700.chm",
+              .driverHelp = "loaddrv7700.chm",
+              .recorderHelp = "REC7700.chm"},
 };
 
 }  // namespace

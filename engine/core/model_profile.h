@@ -84,6 +84,17 @@ struct ModelProfile {
     PanelFeatures features{};
     std::span<const PanelButton> controls{};
 
+    // The files the build names besides its settings sections: the last run's settings
+    // snapshot in the settings folder, and the help files of the program's "Info" folder. An
+    // empty name: the build has no such file (nothing is saved, recalled or opened).
+    struct Files {
+        std::string_view lastSettings;  // "settings<model>.ini"
+        std::string_view scopeHelp;     // Help, "&Contents"
+        std::string_view driverHelp;    // "&Installing Windows NT driver"
+        std::string_view recorderHelp;  // the transient recorder's Help
+    };
+    Files files{};
+
     // --- Where the build's own handlers differ ----------------------------------------------
     // The width-threshold index both channels start with (the settings file's default).
     int32_t defaultWidthThreshold = 5;

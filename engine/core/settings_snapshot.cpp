@@ -1,5 +1,6 @@
 #include "engine/core/settings_snapshot.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -9,10 +10,12 @@
 #include <vector>
 
 #include "engine/core/acquisition.h"
+#include "engine/core/acquisition_panel_state.h"
 #include "engine/core/control_ids.h"
 #include "engine/core/file_bytes.h"
 #include "engine/core/front_panel.h"
 #include "engine/core/ini_text.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/model_tables.h"
 #include "engine/core/scope_state.h"
 
@@ -28,19 +31,34 @@ struct Key {
     std::string_view handler;  // pressed by the recall; empty: none
 };
 
-// [CH1]/[CH2] coupling and range buttons.
+// A [CH1]/[CH2] section: the channel's switch, probe, coupling and position controls as the
+// model names them; "" for a button the model lacks (no key is written or read for it). The
+// range keys are the model's volts/div captions.
 struct ChannelControls {
-    std::string_view section, on, onHandler, x1, x10, ac, dc, gnd, position, positionHandler;
+    std::string_view section, on, x1, x10, ac, dc, gnd, position;
     int channel;
 };
-constexpr ChannelControls kChannels[] = {
-    {"CH1", "CH1on", "CH1onClick", "x11", "x101", "SpeedButton_ac1", "SpeedButton_dc1",
-     "SpeedButton_gnd1", "TrackBar1", "TrackBar1Change", 1},
-    {"CH2", "CH2on", "CH2onClick", "x12", "x102", "SpeedButton__ac2", "SpeedButton_dc2",
-     "SpeedButton_gnd2", "TrackBar2", "TrackBar2Change", 2},
-};
-constexpr std::array<std::string_view, 9> kRangeKeys{"2V",   "1V",   "0.5V", "0.2V", "0.1V",
-                                                     "50mV", "20mV", "10mV", "5mV"};
+std::vector<ChannelControls> channelControls(const FrontPanel& panel) {
+    const ModelProfile& model = panel.profile();
+    const auto name = [&panel](const PanelAction& action) {
+        return panel.controls().nameOf(action);
+    };
+    using K = PanelActionKind;
+    namespace pa = panel_action;
+    std::vector<ChannelControls> out;
+    for (int ch = 1; ch <= std::min(model.features.channels, 2); ++ch)
+        out.push_back(
+            {ch == 1 ? "CH1" : "CH2", name(pa::of(K::ChannelOn, ch)),
+             model.features.probes ? name(pa::probe(ch, false)) : "",
+             model.features.probes ? name(pa::probe(ch, true)) : "",
+             name(pa::coupling(ch, PanelCoupling::Ac)), name(pa::coupling(ch, PanelCoupling::Dc)),
+             name(pa::coupling(ch, PanelCoupling::Gnd)), name(pa::of(K::Position, ch)), ch});
+    return out;
+}
+// The handler a recall presses for a front-panel control.
+std::string clickOf(std::string_view control) {
+    return std::string(control) + "Click";
+}
 
 constexpr Key kPersistenceMarks[] = {
     {"NormalPersistence", "NormalPersistence1", ""},
@@ -84,17 +102,26 @@ constexpr Key kWindows[] = {{"Rectangle", "Rectangle1", "Rectangle1Click"},
 constexpr Key kMaximum{"Maximum", "Maximum1", "Maximum1Click"};
 constexpr Key kAverageFft{"Average", "Average1", "Average1Click"};
 constexpr Key kVectorAverage{"VectorAverage", "VectorAverage1", "VectorAverage1Click"};
-constexpr Key kTimeGs[] = {{"0.2us", "SpeedButton32", "SpeedButton200nsClick"},
-                           {"0.1us", "SpeedButton33", "SpeedButton100nsClick"},
-                           {"0.05us", "SpeedButton30", "SpeedButton50nsClick"},
-                           {"0.02us", "SpeedButton31", "SpeedButton20nsClick"}};
-constexpr Key kTrigger[] = {{"On", "SpeedButton7", "SpeedButton7Click"},
-                            {"Off", "SpeedButton8", "SpeedButton8Click"},
-                            {"CH1", "SpeedButton3", "SpeedButton3Click"},
-                            {"CH2", "SpeedButton4", "SpeedButton4Click"},
-                            {"Ext", "SpeedButton_ext", "SpeedButton_extClick"},
-                            {"Up", "SpeedButton5", "SpeedButton5Click"},
-                            {"Down", "SpeedButton6", "SpeedButton6Click"}};
+// [Trigger] keys by the action of their button; the model names the buttons.
+struct ActionKey {
+    std::string_view key;
+    PanelAction action;
+};
+constexpr ActionKey kTrigger[] = {{"On", panel_action::of(PanelActionKind::TriggerOn)},
+                                  {"Off", panel_action::of(PanelActionKind::TriggerOff)},
+                                  {"CH1", panel_action::triggerSource(kTriggerSourceCh1)},
+                                  {"CH2", panel_action::triggerSource(kTriggerSourceCh2)},
+                                  {"Ext", panel_action::triggerSource(kTriggerSourceExt)},
+                                  {"Up", panel_action::triggerEdge(kTriggerSlopeRising)},
+                                  {"Down", panel_action::triggerEdge(kTriggerSlopeFalling)}};
+// The model's [Trigger] buttons, keyed.
+std::vector<Key> triggerKeys(const FrontPanel& panel) {
+    std::vector<Key> keys;
+    for (const ActionKey& k : kTrigger)
+        if (const auto name = panel.controls().nameOf(k.action); !name.empty())
+            keys.push_back({k.key, name, {}});
+    return keys;
+}
 constexpr Key kFreq[] = {{"1MHz", "Gen.SpeedButton2", "Gen.SpeedButton2Click"},
                          {"100kHz", "Gen.SpeedButton3", "Gen.SpeedButton3Click"},
                          {"10kHz", "Gen.SpeedButton4", "Gen.SpeedButton4Click"},
@@ -107,12 +134,13 @@ constexpr Key kWave[] = {{"Sine", "Gen.SpeedButton10", "Gen.SpeedButton10Click"}
                          {"Square", "Gen.SpeedButton11", "Gen.SpeedButton11Click"},
                          {"Triangle", "Gen.SpeedButton12", "Gen.SpeedButton12Click"}};
 
-// Time/div keys: every row of the model with a time/div button and no 1 GS/s sampling, keyed
-// by its caption.
-std::vector<const TimeBaseRow*> timeRows(const ModelProfile& model) {
+// Time/div keys: every row of the model with a time/div button, keyed by its caption; the
+// real-time rows under [Time], the 1 GS/s rows under [Time_GS].
+std::vector<const TimeBaseRow*> timeRows(const ModelProfile& model, bool equivalentTime = false) {
     std::vector<const TimeBaseRow*> rows;
     for (const auto& row : model.timeBaseRows)
-        if (row.kind != TimeBaseKind::EquivalentTime && !row.control.empty()) rows.push_back(&row);
+        if ((row.kind == TimeBaseKind::EquivalentTime) == equivalentTime && !row.control.empty())
+            rows.push_back(&row);
     return rows;
 }
 // Span keys with the rows of their buttons (the "60Hz" span of the 1 s row is not stored).
@@ -140,11 +168,9 @@ std::string_view spanControl(const ModelProfile& model, TimeBaseId id) {
     const TimeBaseRow* row = model.timeBase(id);
     return row ? row->spanControl : std::string_view();
 }
-// The range of a [CH1]/[CH2] key: the model's range of that caption, or none.
-const VoltsDivRange* rangeOfKey(const ModelProfile& model, std::string_view key) {
-    for (const auto& r : model.voltsDivRanges)
-        if (r.captionX1 == key) return &r;
-    return nullptr;
+// Whether the build has the generator panel (its [Freq], [Wave] and [Signal] keys).
+bool hasGenerator(const ModelProfile& model) {
+    return model.hasWindow(ProgramWindow::FunctionGenerator);
 }
 
 std::optional<int32_t> parseInt(std::string_view text) {
@@ -211,12 +237,16 @@ class Writer : Access {
 
     void run() {
         auto& s = panel_.state();
-        boolean("Delay", "HoldoffOn", Access::down("CheckBox1"));
-        boolean("Delay", "HorizontalDelayOn", Access::down("CheckBox2"));
-        boolean("Delay", "DelayByEventsOn", Access::down("CheckBox3"));
-        ini_.set("Delay", "Holdoff", text("Edit1"));
-        ini_.set("Delay", "HorizontalDelay", text("Edit3"));
-        ini_.set("Delay", "DelayByEvents", text("Edit4"));
+        const ModelProfile& model = panel_.profile();
+        const PanelFeatures& has = model.features;
+        if (has.delay) {
+            boolean("Delay", "HoldoffOn", Access::down("CheckBox1"));
+            boolean("Delay", "HorizontalDelayOn", Access::down("CheckBox2"));
+            boolean("Delay", "DelayByEventsOn", Access::down("CheckBox3"));
+            ini_.set("Delay", "Holdoff", text("Edit1"));
+            ini_.set("Delay", "HorizontalDelay", text("Edit3"));
+            ini_.set("Delay", "DelayByEvents", text("Edit4"));
+        }
 
         downs("Persistence", kPersistenceMarks);
         ini_.set("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1"));
@@ -227,47 +257,49 @@ class Writer : Access {
 
         boolean("Interpolation", "Linear", Access::down("SpeedButton005us"));
 
-        for (const auto& c : kChannels) {
-            boolean(c.section, "On", Access::down(c.on));
-            boolean(c.section, "x1", Access::down(c.x1));
-            boolean(c.section, "x10", Access::down(c.x10));
-            boolean(c.section, "AC", Access::down(c.ac));
-            boolean(c.section, "DC", Access::down(c.dc));
-            boolean(c.section, "GND", Access::down(c.gnd));
-            for (std::string_view key : kRangeKeys) {
-                const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
-                if (r)
-                    boolean(c.section, key,
-                            Access::down(c.channel == 1 ? r->ch1Control : r->ch2Control));
-            }
+        for (const auto& c : channelControls(panel_)) {
+            const auto button = [&](std::string_view key, std::string_view control) {
+                if (!control.empty()) boolean(c.section, key, Access::down(control));
+            };
+            button("On", c.on);
+            button("x1", c.x1);
+            button("x10", c.x10);
+            button("AC", c.ac);
+            button("DC", c.dc);
+            button("GND", c.gnd);
+            for (const VoltsDivRange& r : model.voltsDivRanges)
+                button(r.captionX1, c.channel == 1 ? r.ch1Control : r.ch2Control);
             integer(c.section, "Position", position(c.position));
         }
-        for (int ch : {1, 2}) {
-            const std::string section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
-            const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
-            for (std::string_view key : {"On", "AC", "DC", "GND"})
-                boolean(section, key, Access::down(prefix + std::string(key)));
-            for (std::string_view key : kRangeKeys) {
-                const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
-                if (!r) continue;
-                boolean(section, key,
-                        Access::down("Rec." + std::string(ch == 1 ? r->recorderCh1Control
-                                                                  : r->recorderCh2Control)));
+        if (has.recorder) {
+            for (int ch : {1, 2}) {
+                const std::string section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
+                const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
+                for (std::string_view key : {"On", "AC", "DC", "GND"})
+                    boolean(section, key, Access::down(prefix + std::string(key)));
+                for (const VoltsDivRange& r : model.voltsDivRanges) {
+                    const auto control = ch == 1 ? r.recorderCh1Control : r.recorderCh2Control;
+                    if (!control.empty())
+                        boolean(section, r.captionX1, Access::down("Rec." + std::string(control)));
+                }
+                integer(section, "Position", position(ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2"));
             }
-            integer(section, "Position", position(ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2"));
+            downs("Rec_Markers", kRecMarkers);
         }
-        downs("Rec_Markers", kRecMarkers);
         down("DSO_Markers", kDsoMarkers);
         downs("FFT_Markers", kFftMarkers);
-        downs("Math", kMath);
-        boolean("Math", "Button", Access::down("SpeedButton21"));
+        if (has.mathItems) {
+            downs("Math", kMath);
+            boolean("Math", "Button", Access::down("SpeedButton21"));
+        }
         downs("Average", kAverage);
         downs("View", kViewMenu);
         down("View", kDotJoin);
-        for (const TimeBaseRow* r : timeRows(panel_.profile()))
+        for (const TimeBaseRow* r : timeRows(model))
             boolean("Time", r->caption, Access::down(r->control));
-        for (auto key : kRecTimes)
-            boolean("Rec_Time", key, Access::down("Rec.Time." + std::string(key)));
+        if (has.recorder)
+            for (auto key : kRecTimes)
+                boolean("Rec_Time", key, Access::down("Rec.Time." + std::string(key)));
         for (const auto& [key, id] : kSpanKeys) {
             const auto control = spanControl(panel_.profile(), id);
             if (!control.empty()) boolean("FFT", key, Access::down(control));
@@ -278,15 +310,16 @@ class Writer : Access {
         down("FFT_Options", kMaximum);
         down("FFT_Options", kAverageFft);
         down("FFT_Options", kVectorAverage);
-        downs("Time_GS", kTimeGs);
-        downs("Trigger", kTrigger);
+        for (const TimeBaseRow* r : timeRows(model, true))
+            boolean("Time_GS", r->caption, Access::down(r->control));
+        for (const Key& k : triggerKeys(panel_)) down("Trigger", k);
         integer("Trigger", "Position", position("TrackBar3"));
         boolean("Trigger", "HF_Reject", Access::down("HFReject1"));
         boolean("Device", "Scope", hooks_.mainWindowVisible());
         boolean("Device", "FFT", s.display.SpectrumMode != 0);
-        boolean("Device", "Recorder", hooks_.recorderVisible());
-        boolean("Device", "Generator", hooks_.generatorCreated());
-        if (!hooks_.generatorCreated()) return;
+        if (has.recorder) boolean("Device", "Recorder", hooks_.recorderVisible());
+        if (hasGenerator(model)) boolean("Device", "Generator", hooks_.generatorCreated());
+        if (!hasGenerator(model) || !hooks_.generatorCreated()) return;
         downs("Freq", kFreq);
         downs("Wave", kWave);
         integer("Signal", "Offset", position("Gen.TrackBar2"));
@@ -326,6 +359,7 @@ class Recall : Access {
     void run(RecallEntry entry);
 
   private:
+    void recallRecorder();
     // Reads: a missing or non-integer value gives the default.
     bool readBool(std::string_view section, std::string_view key, bool fallback) const {
         const auto value = ini_.get(section, key);
@@ -401,23 +435,28 @@ class Recall : Access {
             mutableHooks_.setPosition(control, value);
         press(handler);
     }
-    // The x10 warning stays hidden from CH1's probe to CH2's; `savedWarning` comes back then.
+    // The x10 warning stays hidden from the first channel's probe to the last one's;
+    // `savedWarning` comes back then.
     void channel(const ChannelControls& c, bool restoreWarning, uint8_t savedWarning) {
-        toggle(c.section, "On", c.on, c.onHandler);
+        // Only the model's buttons: a key of a button it lacks is not read.
+        const auto button = [&](std::string_view key, std::string_view control, bool isToggle) {
+            if (control.empty()) return;
+            if (isToggle)
+                toggle(c.section, key, control, clickOf(control));
+            else
+                group(c.section, key, control, clickOf(control));
+        };
+        button("On", c.on, true);
         if (c.channel == 1) panel_.state().channels.ProbeWarningOff = 1;
-        group(c.section, "x1", c.x1, std::string(c.x1) + "Click");
-        group(c.section, "x10", c.x10, std::string(c.x10) + "Click");
+        button("x1", c.x1, false);
+        button("x10", c.x10, false);
         if (restoreWarning) panel_.state().channels.ProbeWarningOff = savedWarning;
-        group(c.section, "AC", c.ac, std::string(c.ac) + "Click");
-        group(c.section, "DC", c.dc, std::string(c.dc) + "Click");
-        group(c.section, "GND", c.gnd, std::string(c.gnd) + "Click");
-        for (std::string_view key : kRangeKeys) {
-            const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
-            if (!r) continue;
-            const auto control = c.channel == 1 ? r->ch1Control : r->ch2Control;
-            group(c.section, key, control, std::string(control) + "Click");
-        }
-        slider(c.section, c.position, c.positionHandler);
+        button("AC", c.ac, false);
+        button("DC", c.dc, false);
+        button("GND", c.gnd, false);
+        for (const VoltsDivRange& r : panel_.profile().voltsDivRanges)
+            button(r.captionX1, c.channel == 1 ? r.ch1Control : r.ch2Control, false);
+        slider(c.section, c.position, std::string(c.position) + "Change");
     }
 
     const IniText& ini_;
@@ -429,6 +468,8 @@ class Recall : Access {
 void Recall::run(RecallEntry entry) {
     auto& s = panel_.state();
     auto& hooks = mutableHooks_;
+    const ModelProfile& model = panel_.profile();
+    const PanelFeatures& has = model.features;
     // 1. Leave other views.
     if (hooks.recorderVisible()) {
         press("Rec.SpeedButton5Click");
@@ -438,17 +479,19 @@ void Recall::run(RecallEntry entry) {
     }
     // 2. Delay: the edits, then the boxes (a box whose state changes runs its handler).
     auto& controls = panel_.controls();
-    controls.setCaption("Edit1", readText("Delay", "Holdoff", text("Edit1")));
-    controls.setCaption("Edit3", readText("Delay", "HorizontalDelay", text("Edit3")));
-    controls.setCaption("Edit4", readText("Delay", "DelayByEvents", text("Edit4")));
-    const std::pair<const char*, const char*> boxes[] = {{"HoldoffOn", "CheckBox1"},
-                                                         {"HorizontalDelayOn", "CheckBox2"},
-                                                         {"DelayByEventsOn", "CheckBox3"}};
-    for (const auto& [key, box] : boxes) {
-        const bool current = down(box);
-        if (readBool("Delay", key, current) == current) continue;
-        controls.setDown(box, !current);
-        press(std::string(box) + "Click");
+    if (has.delay) {
+        controls.setCaption("Edit1", readText("Delay", "Holdoff", text("Edit1")));
+        controls.setCaption("Edit3", readText("Delay", "HorizontalDelay", text("Edit3")));
+        controls.setCaption("Edit4", readText("Delay", "DelayByEvents", text("Edit4")));
+        const std::pair<const char*, const char*> boxes[] = {{"HoldoffOn", "CheckBox1"},
+                                                             {"HorizontalDelayOn", "CheckBox2"},
+                                                             {"DelayByEventsOn", "CheckBox3"}};
+        for (const auto& [key, box] : boxes) {
+            const bool current = down(box);
+            if (readBool("Delay", key, current) == current) continue;
+            controls.setDown(box, !current);
+            press(std::string(box) + "Click");
+        }
     }
     // 3. Persistence.
     for (const auto& k : kPersistenceMarks)
@@ -473,45 +516,22 @@ void Recall::run(RecallEntry entry) {
     // 4..8. Interpolation, channels (the x10 warning stays hidden while the probes are set).
     toggle("Interpolation", "Linear", "SpeedButton005us", "SpeedButton005usClick");
     const uint8_t savedWarning = s.channels.ProbeWarningOff;
-    channel(kChannels[0], false, savedWarning);
-    channel(kChannels[1], true, savedWarning);
+    const auto channels = channelControls(panel_);
+    for (const ChannelControls& c : channels) channel(c, &c == &channels.back(), savedWarning);
     // 9. Time/div.
-    for (const TimeBaseRow* r : timeRows(panel_.profile()))
-        group("Time", r->caption, r->control, r->handler);
+    for (const TimeBaseRow* r : timeRows(model)) group("Time", r->caption, r->control, r->handler);
     // 10. Trigger.
-    groups("Trigger", kTrigger);
+    for (const Key& k : triggerKeys(panel_)) group("Trigger", k.key, k.control, clickOf(k.control));
     controls.setPosition("TrackBar3", readInt("Trigger", "Position", position("TrackBar3")));
     press("TrackBar3Change");
     // 11..14. Average, noise reject, markers, math, view.
     menus("Average", kAverage);
     menu("Trigger", {"HF_Reject", "HFReject1", "HFReject1Click"});
     menu("DSO_Markers", kDsoMarkers);
-    menus("Math", kMath);
+    if (has.mathItems) menus("Math", kMath);
     menus("View", kViewMenu);
     // 15..16. The recorder.
-    press("SpeedButton27Click");
-    for (int ch : {1, 2}) {
-        const std::string section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
-        const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
-        toggle(section, "On", prefix + "On", prefix + "OnClick");
-        for (std::string_view key : {"AC", "DC", "GND"})
-            group(section, key, prefix + std::string(key), prefix + std::string(key) + "Click");
-        for (std::string_view key : kRangeKeys) {
-            const VoltsDivRange* r = rangeOfKey(panel_.profile(), key);
-            if (!r) continue;
-            const std::string control =
-                "Rec." + std::string(ch == 1 ? r->recorderCh1Control : r->recorderCh2Control);
-            group(section, key, control, control + "Click");
-        }
-        const std::string slider = ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2";
-        hooks.setPosition(slider, readInt(section, "Position", position(slider)));
-        press(slider + "Change");
-    }
-    for (auto key : kRecTimes) {
-        const std::string control = "Rec.Time." + std::string(key);
-        group("Rec_Time", key, control, control + "Click");
-    }
-    menus("Rec_Markers", kRecMarkers);
+    if (has.recorder) recallRecorder();
     // 17. Through the recorder into the spectrum analyser.
     s.recorder.RecScreenDirty = 1;
     press("Rec.SpeedButton7Click");
@@ -535,19 +555,20 @@ void Recall::run(RecallEntry entry) {
     if (readBool("Device", "Scope", false)) controls.setDown("SpeedButton22", true);
     press("SpeedButton22Click");
     // 22. 1 GS/s time bases.
-    groups("Time_GS", kTimeGs);
+    for (const TimeBaseRow* r : timeRows(model, true))
+        group("Time_GS", r->caption, r->control, r->handler);
     // 23. The view of the snapshot.
     if (readBool("Device", "FFT", false)) {
         controls.setDown("fft1", true);
         press("fft1Click");
     }
-    if (readBool("Device", "Recorder", false)) {
+    if (has.recorder && readBool("Device", "Recorder", false)) {
         setDown(control::kTransientRecorder, true);
         press("SpeedButton27Click");
     }
     s.display.ScreenDirty = 1;
     // 24. The generator.
-    if (readBool("Device", "Generator", false)) {
+    if (hasGenerator(model) && readBool("Device", "Generator", false)) {
         press("SpeedButton25Click");
         hooks.setPosition("Gen.TrackBar4",
                           readInt("Signal", "Symmetry", position("Gen.TrackBar4")));
@@ -564,44 +585,71 @@ void Recall::run(RecallEntry entry) {
         press("Gen.TrackBar2Change");
     }
     // 25. The math button's state alone.
-    controls.setDown("SpeedButton21", readBool("Math", "Button", down("SpeedButton21")));
+    if (has.mathItems)
+        controls.setDown("SpeedButton21", readBool("Math", "Button", down("SpeedButton21")));
+}
+
+void Recall::recallRecorder() {
+    press("SpeedButton27Click");
+    for (int ch : {1, 2}) {
+        const std::string section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
+        const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
+        toggle(section, "On", prefix + "On", prefix + "OnClick");
+        for (std::string_view key : {"AC", "DC", "GND"})
+            group(section, key, prefix + std::string(key), prefix + std::string(key) + "Click");
+        for (const VoltsDivRange& r : panel_.profile().voltsDivRanges) {
+            const auto name = ch == 1 ? r.recorderCh1Control : r.recorderCh2Control;
+            if (name.empty()) continue;
+            const std::string control = "Rec." + std::string(name);
+            group(section, r.captionX1, control, control + "Click");
+        }
+        const std::string slider = ch == 1 ? "Rec.TrackBar1" : "Rec.TrackBar2";
+        mutableHooks_.setPosition(slider, readInt(section, "Position", position(slider)));
+        press(slider + "Change");
+    }
+    for (auto key : kRecTimes) {
+        const std::string control = "Rec.Time." + std::string(key);
+        group("Rec_Time", key, control, control + "Click");
+    }
+    menus("Rec_Markers", kRecMarkers);
 }
 
 }  // namespace
 
 std::vector<std::string> snapshotWindowHandlers(const ModelProfile& model) {
-    std::vector<std::string> names{"Rec.SpeedButton5Click",
-                                   "SpeedButton22Click",
-                                   "Form11.SpeedButton22Click",
-                                   "OKRightDlg.OKBtnClick",
-                                   "SpeedButton27Click",
-                                   "Rec.SpeedButton7Click",
-                                   "fft1Click",
-                                   "SpeedButton25Click",
-                                   "Gen.TrackBar4Change",
-                                   "Gen.TrackBar2Change"};
+    const PanelFeatures& has = model.features;
+    std::vector<std::string> names{"SpeedButton22Click", "OKRightDlg.OKBtnClick",
+                                   "Rec.SpeedButton7Click", "fft1Click"};
     const auto add = [&names](const auto& keys) {
         for (const Key& k : keys) names.emplace_back(k.handler);
     };
-    add(kMath);
+    if (has.bigScreen) names.emplace_back("Form11.SpeedButton22Click");
+    if (has.mathItems) add(kMath);
     add(kViewMenu);
     add(std::array{kDsoMarkers, kDotJoin, kMaximum, kAverageFft, kVectorAverage});
-    add(kRecMarkers);
     add(kLinLog);
     add(kZoom);
     add(kWindows);
     add(kFftMarkers);
-    add(kFreq);
-    add(kWave);
+    if (hasGenerator(model)) {
+        for (const char* name :
+             {"SpeedButton25Click", "Gen.TrackBar4Change", "Gen.TrackBar2Change"})
+            names.emplace_back(name);
+        add(kFreq);
+        add(kWave);
+    }
+    if (!has.recorder) return names;
+    for (const char* name : {"SpeedButton27Click", "Rec.SpeedButton5Click", "Rec.TrackBar1Change",
+                             "Rec.TrackBar2Change"})
+        names.emplace_back(name);
+    add(kRecMarkers);
     for (std::string_view prefix : {"Rec.CH1.", "Rec.CH2."}) {
         for (std::string_view key : {"On", "AC", "DC", "GND"})
             names.push_back(std::string(prefix) + std::string(key) + "Click");
     }
     for (const auto& r : model.voltsDivRanges)
         for (std::string_view control : {r.recorderCh1Control, r.recorderCh2Control})
-            names.push_back("Rec." + std::string(control) + "Click");
-    names.emplace_back("Rec.TrackBar1Change");
-    names.emplace_back("Rec.TrackBar2Change");
+            if (!control.empty()) names.push_back("Rec." + std::string(control) + "Click");
     for (auto key : kRecTimes) names.push_back("Rec.Time." + std::string(key) + "Click");
     return names;
 }

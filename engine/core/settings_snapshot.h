@@ -1,5 +1,5 @@
 #pragma once
-// Settings snapshots ("*.set" and the last-settings file "settings7700.ini"): the state of the
+// Settings snapshots ("*.set" and the build's last-settings file): the state of the
 // panel's controls by section and key, written in a fixed order and recalled by setting each
 // control and pressing its handler, as a click would, in a fixed order.
 //
@@ -20,8 +20,6 @@ class Acquisition;
 class FrontPanel;
 class IniText;
 struct ModelProfile;
-
-inline constexpr const char* kLastSettingsFile = "settings7700.ini";
 
 class SnapshotHooks {
   public:

@@ -34,8 +34,9 @@ std::size_t fields(std::string_view line, std::array<std::string_view, N>& out) 
 
 }  // namespace
 
-std::string headerLine(bool millivolts) {
-    return std::string("  Hz\t") + (millivolts ? " mVrms" : " Vrms") + "\tdBV\tdeg";
+std::string headerLine(bool millivolts, bool phaseColumn) {
+    return std::string("  Hz\t") + (millivolts ? " mVrms" : " Vrms") + "\tdBV" +
+           (phaseColumn ? "\tdeg" : "");
 }
 
 bool isHeaderLine(std::string_view line) {
@@ -46,8 +47,8 @@ std::string frequencyText(double hertz) {
     return fixed(hertz, hertz < 10 ? 2 : hertz < 100 ? 1 : 0, 3);
 }
 
-std::string rmsText(double value) {
-    return fixed(value, value <= 0.001 ? 4 : 3, 3);
+std::string rmsText(double value, int smallDecimals) {
+    return fixed(value, value <= 0.001 ? smallDecimals : 3, 3);
 }
 
 std::string dbvText(double rms, double dbv) {
@@ -59,10 +60,10 @@ std::string phaseText(double degrees) {
 }
 
 std::string pointLine(std::string_view frequency, double rms, double dbv,
-                      std::optional<double> phase) {
+                      std::optional<double> phase, int smallRmsDecimals) {
     std::string line(frequency);
     line += '\t';
-    line += rmsText(rms);
+    line += rmsText(rms, smallRmsDecimals);
     line += '\t';
     line += dbvText(rms, dbv);
     if (phase) {

@@ -9,17 +9,19 @@
 
 namespace vaskoria::bode {
 
-std::string headerLine(bool millivolts);  // "  Hz\t mVrms\tdBV\tdeg"
+// "  Hz\t mVrms\tdBV\tdeg"; a build without phase has no "deg" column.
+std::string headerLine(bool millivolts, bool phaseColumn = true);
 bool isHeaderLine(std::string_view line);
 
-std::string frequencyText(double hertz);      // 2 decimals below 10, 1 below 100, else none
-std::string rmsText(double value);            // 3 decimals, 4 when at most 0.001
+std::string frequencyText(double hertz);  // 2 decimals below 10, 1 below 100, else none
+// 3 decimals, `smallDecimals` when at most 0.001.
+std::string rmsText(double value, int smallDecimals = 4);
 std::string dbvText(double rms, double dbv);  // "-80" when rms is not above 0
 std::string phaseText(double degrees);
 
 // One point: frequency text ("  0" for the DC point), RMS, dBV and, with the phase, the phase.
 std::string pointLine(std::string_view frequency, double rms, double dbv,
-                      std::optional<double> phase);
+                      std::optional<double> phase, int smallRmsDecimals = 4);
 
 // A point read back: the first field's frequency, the third field's dBV and the fourth
 // field's phase (0 when absent). Nothing when the line has no tab or a needed field is not a

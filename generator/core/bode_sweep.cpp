@@ -78,7 +78,7 @@ void BodeSweep::start(int imageWidth, int imageHeight, Clock now) {
     startFullScale_ = range.fullScale * probeFactor();
     startMillivolts_ = range.millivolts;
     view_.setUnitLabel(startMillivolts_ ? " mVrms" : " Vrms");
-    table_.push_back(headerLine(startMillivolts_));
+    table_.push_back(headerLine(startMillivolts_, profile_.phase));
     view_.tableChanged();
 
     if (s_.stepRow >= 0 && s_.stepRow <= 6) s_.BodeFreqStep = kStepRows[std::size_t(s_.stepRow)];
@@ -203,7 +203,7 @@ void BodeSweep::acAcquired() {
         const auto ch1 = scope_.measure(true);
         current_ = rmsValue_ = ch1.rms;
         traceLevel_ = ch1.traceLevel;
-        if (s_.BodeNormalize) {
+        if (normalize()) {
             const auto ch2 = scope_.measure(false);
             // No reading on CH2 is no reading at all, never an infinite ratio.
             current_ = ch2.rms > 0 ? ch1.rms * (gen_.amplitudeVpp() / 2 / kSqrt2) / ch2.rms : 0.0;
@@ -211,9 +211,11 @@ void BodeSweep::acAcquired() {
         }
     }
     const double ratio = previous_ > 0 ? std::fabs(rmsValue_) / std::fabs(previous_) : 0.0;
-    const bool stable = previous_ > 0 && ratio > 0.95 && ratio < 1.05;
+    const bool stable =
+        previous_ > 0 && ratio > 1 - profile_.stableBand && ratio < 1 + profile_.stableBand;
     const bool settled = m_ <= 1 || stable || acquisitions_ > 20 || s_.BodeFreqStep == 1.0;
-    const bool levelOk = (traceLevel_ > 64 && traceLevel_ < 192) || acquisitions_ > 30;
+    const bool levelOk =
+        (traceLevel_ > 64 && traceLevel_ < 192) || acquisitions_ > profile_.levelAcquisitions;
     if (settled && s_.BodeWaitDone && levelOk)
         measured();
     else
@@ -230,7 +232,7 @@ void BodeSweep::dcAcquired() {
         const auto ch1 = scope_.measure(true);
         dcCh1[half] = ch1.mean;
         traceLevel_ = ch1.traceLevel;
-        if (s_.BodeNormalize) dcCh2[half] = scope_.measure(false).mean;
+        if (normalize()) dcCh2[half] = scope_.measure(false).mean;
     }
     if (half == 0) {
         beginDcHalf(false);
@@ -241,7 +243,7 @@ void BodeSweep::dcAcquired() {
         traceLevel_ = 128;
     } else {
         rmsValue_ = std::fabs(dcCh1[1] - dcCh1[0]) / 2 / kSqrt2;
-        if (s_.BodeNormalize) {
+        if (normalize()) {
             const double ch2 = std::fabs(dcCh2[1] - dcCh2[0]);
             rmsValue_ = ch2 > 0 ? rmsValue_ * gen_.amplitudeVpp() / ch2 : 0.0;
         }
@@ -264,7 +266,7 @@ void BodeSweep::scaleAndPlot() {
         std::optional<std::size_t> next;
         if (rmsValue_ < 0.1 * fullScale) {
             if (idx + 1 < profile_.ranges.size()) next = idx + 1;
-        } else if (rmsValue_ >= 0.75 * fullScale) {
+        } else if (rmsValue_ >= profile_.autoScaleUpper * fullScale) {
             if (idx > 0) next = idx - 1;
         }
         if (next) {
@@ -294,15 +296,16 @@ void BodeSweep::scaleAndPlot() {
     }
     const int yi = int(std::clamp(y, -30000.0, 30000.0));
     std::optional<double> phase;
-    if (s_.BodePhasePlot) phase = m_ == 0 ? 0.0 : scope_.phase();
-    table_.push_back(pointLine(m_ == 0 ? "  0" : frequencyText_, value, dbv, phase));
+    if (phasePlot()) phase = m_ == 0 ? 0.0 : scope_.phase();
+    table_.push_back(
+        pointLine(m_ == 0 ? "  0" : frequencyText_, value, dbv, phase, profile_.smallRmsDecimals));
     view_.tableChanged();
 
     const int x = xFor(m_);
     const int py = margin_ + roundInt(H_ / 2.0 - H_ * phase.value_or(0.0) / 360);
     if (pointIndex_ > 0) {
         view_.traceLine(false, lastX_, lastY_, x, margin_ + yi);
-        if (s_.BodePhasePlot) view_.traceLine(true, lastX_, lastPhaseY_, x, py);
+        if (phasePlot()) view_.traceLine(true, lastX_, lastPhaseY_, x, py);
     }
     ++pointIndex_;
     lastX_ = x;

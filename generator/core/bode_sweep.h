@@ -58,6 +58,8 @@ class BodeSweep {
     std::size_t currentRange();
     int xFor(double m) const;
     double probeFactor() const;
+    bool phasePlot() const { return profile_.phase && s_.BodePhasePlot; }
+    bool normalize() const { return profile_.normalize && s_.BodeNormalize; }
 
     BodeSettings& s_;
     std::vector<std::string>& table_;

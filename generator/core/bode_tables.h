@@ -84,6 +84,12 @@ enum class TimeDiv : uint8_t {
     us2,
     us1,
     us0_5,
+    // The 1-2-4 rows of the DQ710 builds.
+    ms40,
+    ms4,
+    ms0_4,
+    us40,
+    us4,
     Other,  // any button the sweep does not use
 };
 std::string_view timeDivCaption(TimeDiv t);
@@ -191,6 +197,18 @@ struct BodeProfile {
     // The folder the image and data dialogs open in: empty for the user data folder, else this
     // folder as it stands (relative to the program's current folder).
     std::string_view dialogFolder = "";
+
+    // The measurement: a reading within this band of the previous one is stable (both bounds
+    // exclusive); the trace level is taken as it is after `levelAcquisitions` acquisitions;
+    // automatic scale takes the less sensitive range from `autoScaleUpper` x full scale.
+    double stableBand = 0.05;
+    int levelAcquisitions = 30;
+    double autoScaleUpper = 0.75;
+    // Magnitude-only builds measure no phase and never normalise by CH2; their values keep
+    // three decimals below 1 mV.
+    bool phase = true;
+    bool normalize = true;
+    int smallRmsDecimals = 4;
 };
 
 // The builds: the USB oscilloscope with the USB generator (the default profile), the USB

@@ -77,7 +77,6 @@ struct LoggerState {
     std::array<VoltmeterPanel, kChannels> voltmeters;
     // The stored record's first sample on screen (the page scroll bar, 0..1700).
     int pageOffset = 0;
-    LoggerMarkers markers;
 
     // Live drawing: per channel the segment start points drawn on this screen.
     std::array<std::vector<LivePoint>, kChannels> livePoints;

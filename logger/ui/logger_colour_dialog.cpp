@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "logger/core/logger_display.h"
 #include "logger/render/logger_screen.h"
 
 namespace vaskoria::logger {
@@ -98,10 +97,10 @@ void LoggerColourDialog::drawPreview() {
     preview_ = QImage(89, 165, QImage::Format_RGB32);
     preview_.fill(loggerColor(edited_.background));
     QPainter p(&preview_);
-    const LoggerPens pens = LoggerPens::derived(edited_);
+    // The pens derived from the colours show the colours themselves over the background.
     int y = 10;
     for (int c = 0; c < kChannels; ++c, y += 20) {
-        p.setPen(loggerColor(drawnColor(pens.channel[std::size_t(c)], edited_.background)));
+        p.setPen(loggerColor(edited_.channel[std::size_t(c)]));
         p.drawLine(5, y, 84, y);
     }
     for (uint32_t colour : {edited_.darkGrid, edited_.brightGrid}) {
@@ -109,7 +108,7 @@ void LoggerColourDialog::drawPreview() {
         p.drawLine(5, y, 84, y);
         y += 20;
     }
-    p.setPen(loggerColor(drawnColor(pens.timeMarker, edited_.background)));
+    p.setPen(loggerColor(edited_.timeMarker));
     p.drawLine(5, y, 84, y);
     p.end();
     previewLabel_->setPixmap(QPixmap::fromImage(preview_));

@@ -31,6 +31,7 @@
 #include "platform/print/printer.h"
 #include "platform/ui/help_files.h"
 #include "recorder/ui/recorder_add_text_dialog.h"
+#include "recorder/ui/recorder_screen_widget.h"
 
 namespace vaskoria::logger {
 
@@ -40,29 +41,11 @@ QString fromRecorderText(std::string_view text) {
     s.replace('\r', '\n');
     return s;
 }
-
-// The screen picture, which hands its mouse to the window in image pixels.
-class ScreenLabel final : public QLabel {
-  public:
-    explicit ScreenLabel(LoggerWindow& window) : window_(window) {
-        setFixedSize(kImageWidth, kImageHeight);
-        setMouseTracking(false);
-    }
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        window_.screenPress(e->button(), e->position().toPoint());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override { window_.screenMove(e->position().toPoint()); }
-    void mouseReleaseEvent(QMouseEvent*) override { window_.screenRelease(); }
-
-  private:
-    LoggerWindow& window_;
-};
 }  // namespace
 
 char systemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
+    // The default locale: the system's (LANG, LC_NUMERIC) unless the program set another.
+    const QString point = QLocale().decimalPoint();
     if (point.size() == 1 && point[0].unicode() > 0x20 && point[0].unicode() < 0x7F &&
         !point[0].isDigit())
         return point[0].toLatin1();
@@ -74,6 +57,12 @@ LoggerWindow::LoggerWindow(LoggerCore& core, EventPump& pump) : core_(core), pum
     setWindowTitle(QString::fromStdString(core_.state().caption));
     showColourDialog = [](LoggerColourDialog& dialog) { dialog.exec(); };
     showPrintPreview = [](PrintPreview& preview) { preview.preview(); };
+    askSaveFile = [this](const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, folder, filter);
+    };
+    askOpenFile = [this](const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, caption, folder, filter);
+    };
     buildWindows();
     buildMenus();
     buildControls();
@@ -131,12 +120,13 @@ void LoggerWindow::buildMenus() {
     file->addAction("E&xit", this, [this] { close(); });
 
     QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->addAction("&Copy", this, [this] { QApplication::clipboard()->setImage(image_); });
+    edit->addAction("&Copy", this,
+                    [this] { QApplication::clipboard()->setImage(screen_.image()); });
     QAction* paste = edit->addAction("&Paste", this, [this] {
         const QImage picture = QApplication::clipboard()->image();
         if (picture.isNull()) return;
-        QPainter(&image_).drawImage(0, 0, picture);
-        screen_->setPixmap(QPixmap::fromImage(image_));
+        screen_.drawPicture(picture);
+        screenChanged();
     });
     connect(edit, &QMenu::aboutToShow, this, [paste] {
         const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -155,9 +145,9 @@ void LoggerWindow::buildMenus() {
     markersDt_ = view->addAction("M&arkers  dV && dt");
     for (QAction* item : {markersT_, markersDt_}) item->setCheckable(true);
     connect(markersT_, &QAction::triggered, this,
-            [this] { setMarkerMode(markersT_, MarkerMode::VoltsAndTime); });
+            [this] { setMarkerMode(markersT_, recorder::MarkerMode::VoltsAndTime); });
     connect(markersDt_, &QAction::triggered, this,
-            [this] { setMarkerMode(markersDt_, MarkerMode::VoltsAndTimeDifference); });
+            [this] { setMarkerMode(markersDt_, recorder::MarkerMode::VoltsAndTimeDifference); });
     brightGrid_ = view->addAction("Bright &Grid");
     brightGrid_->setCheckable(true);
     connect(brightGrid_, &QAction::triggered, this, [this] { refresh(); });
@@ -182,8 +172,13 @@ void LoggerWindow::buildControls() {
     auto* outer = new QHBoxLayout(central);
     auto* left = new QVBoxLayout;
     screenStack_ = new QStackedWidget;
-    screen_ = new ScreenLabel(*this);
-    screenStack_->addWidget(screen_);
+    screenWidget_ = new recorder::RecorderScreenWidget;
+    screenWidget_->setScreen(&screen_);
+    screenWidget_->leftDown = [this](int x, int y) { screenPress(Qt::LeftButton, {x, y}); };
+    screenWidget_->rightDown = [this](int x, int y) { screenPress(Qt::RightButton, {x, y}); };
+    screenWidget_->moved = [this](int x, int y) { screenMove({x, y}); };
+    screenWidget_->leftUp = [this] { screenRelease(); };
+    screenStack_->addWidget(screenWidget_);
     auto* dvmPage = new QWidget;
     auto* dvmGrid = new QGridLayout(dvmPage);
     dvmGrid->setContentsMargins(0, 0, 0, 0);
@@ -399,15 +394,15 @@ QString LoggerWindow::dataFolder() const {
 }
 
 void LoggerWindow::saveData() {
-    const QString name = QFileDialog::getSaveFileName(this, "Save Data", dataFolder(),
-                                                      "Text file (*.txt);;All files (*.*)");
+    const QString name =
+        askSaveFile("Save Data", dataFolder(), "Text file (*.txt);;All files (*.*)");
     if (name.isEmpty()) return;
     if (auto error = core_.saveData(name.toStdString())) showMessage(*error);
 }
 
 void LoggerWindow::chooseAutosave() {
-    const QString name = QFileDialog::getSaveFileName(this, "AutoSave Data", dataFolder(),
-                                                      "Text file (*.txt);;All files (*.*)");
+    const QString name =
+        askSaveFile("AutoSave Data", dataFolder(), "Text file (*.txt);;All files (*.*)");
     if (name.isEmpty()) return;
     core_.engine().chooseAutosave(name.toStdString());
     refresh();
@@ -415,8 +410,8 @@ void LoggerWindow::chooseAutosave() {
 }
 
 void LoggerWindow::openData() {
-    const QString name = QFileDialog::getOpenFileName(this, "Open Data", dataFolder(),
-                                                      "Text file (*.txt);;All files (*.*)");
+    const QString name =
+        askOpenFile("Open Data", dataFolder(), "Text file (*.txt);;All files (*.*)");
     if (name.isEmpty()) return;
     if (auto error = core_.openData(name.toStdString())) {
         if (!error->empty())
@@ -464,23 +459,27 @@ void LoggerWindow::chooseColours() {
     stateChanged();
 }
 
-void LoggerWindow::setMarkerMode(QAction* item, MarkerMode mode) {
+void LoggerWindow::setMarkerMode(QAction* item, recorder::MarkerMode mode) {
     // At most one of the two items is checked.
     const bool on = item->isChecked();
     QAction* other = item == markersT_ ? markersDt_ : markersT_;
     other->setChecked(false);
-    core_.state().markers.setMode(on ? mode : MarkerMode::Off);
+    sync();
+    screen_.setMarkerMode(on ? mode : recorder::MarkerMode::Off);
     refresh();
 }
 
 void LoggerWindow::screenPress(Qt::MouseButton button, QPoint at) {
     LoggerState& s = core_.state();
+    // While recording the live overlay covers the screen and takes no clicks.
+    if (s.recording) return;
     if (button == Qt::LeftButton) {
-        s.markers.press(at.x(), at.y());
-        refresh();
+        sync();
+        screen_.dso_down(at.x(), at.y());
+        screenChanged();
         return;
     }
-    if (button != Qt::RightButton || s.recording) return;
+    if (button != Qt::RightButton) return;
     // The annotation's place: set while none is shown, moved while the window is open.
     if (!s.annotationShown || addText_->isVisible()) {
         s.annotation.x = at.x();
@@ -491,21 +490,24 @@ void LoggerWindow::screenPress(Qt::MouseButton button, QPoint at) {
 }
 
 void LoggerWindow::screenMove(QPoint at) {
-    LoggerMarkers& m = core_.state().markers;
-    if (m.grabbed == LoggerMarkers::Grab::None) return;
-    m.move(at.x(), at.y());
-    refresh();
+    if (!screen_.dragging()) return;
+    screen_.mouseMove(at.x(), at.y());
+    screenChanged();
 }
 
 void LoggerWindow::screenRelease() {
-    core_.state().markers.release();
-    refresh();
+    if (!screen_.dragging()) return;
+    screen_.dso_up();
+    screenChanged();
 }
 
 QImage LoggerWindow::printImage() {
+    // Drawn again in black on white with a grey grid, then back in the screen's colours.
     blackWhite_ = true;
-    const QImage image = renderLoggerScreen(core_.state(), look());
+    refresh();
+    const QImage image = screen_.image().copy();
     blackWhite_ = false;
+    refresh();
     return image;
 }
 
@@ -515,16 +517,15 @@ void LoggerWindow::print() {
 }
 
 void LoggerWindow::saveImage() {
-    QString name = QFileDialog::getSaveFileName(this, "Save Image", dataFolder(),
-                                                "Bitmap file (*.bmp);;All files (*.*)");
+    QString name = askSaveFile("Save Image", dataFolder(), "Bitmap file (*.bmp);;All files (*.*)");
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += ".BMP";
-    if (!image_.save(name, "BMP")) showMessage("Cannot write " + name.toStdString());
+    if (!screen_.image().save(name, "BMP")) showMessage("Cannot write " + name.toStdString());
 }
 
 void LoggerWindow::openImage() {
-    const QString name = QFileDialog::getOpenFileName(this, "Open Image", dataFolder(),
-                                                      "Bitmaps (*.bmp);;All Files (*.*)");
+    const QString name =
+        askOpenFile("Open Image", dataFolder(), "Bitmaps (*.bmp);;All Files (*.*)");
     if (name.isEmpty()) return;
     QImage picture;
     if (!picture.load(name)) {
@@ -532,39 +533,106 @@ void LoggerWindow::openImage() {
         return;
     }
     // Shown until the screen is drawn again.
-    QPainter(&image_).drawImage(0, 0, picture);
-    screen_->setPixmap(QPixmap::fromImage(image_));
+    screen_.drawPicture(picture);
+    screenChanged();
 }
 
 void LoggerWindow::liveStart() {
     refresh();
 }
 
-void LoggerWindow::liveSegment(int, LivePoint, LivePoint) {
-    refresh();
+void LoggerWindow::liveSegment(int channel, LivePoint from, LivePoint to) {
+    screen_.liveSegment(channel + 1, from.x, from.y, to.x, to.y);
+    screenChanged();
 }
 
 void LoggerWindow::showStored() {
     refresh();
 }
 
-ScreenLook LoggerWindow::look() const {
-    ScreenLook look;
-    const LoggerSettings& s = core_.settings();
-    look.colors = s.colors;
-    look.pens = LoggerPens::forColors(s.colors, s.defaultColors);
-    look.brightGrid = brightGrid_ != nullptr && brightGrid_->isChecked();
-    look.blackWhite = blackWhite_;
-    if (const auto& file = core_.engine().autosaveFile()) look.autosaveFile = file->string();
-    look.autosaving = core_.engine().autosaving();
-    return look;
+void LoggerWindow::sync() {
+    const LoggerState& s = core_.state();
+    const LoggerSettings& settings = core_.settings();
+    // Printing: black traces and texts on white, a grey grid and frame.
+    constexpr recorder::ScreenColourSet kBlackOnWhite{
+        0xFFFFFF, {0, 0, 0, 0}, 0x808080, 0x808080, 0};
+    const recorder::ScreenColourSet colours =
+        blackWhite_ ? kBlackOnWhite : screenColours(settings.colors);
+    const bool defaultPens = settings.defaultColors && !blackWhite_;
+    if (colours != screen_.colours() || defaultPens != screen_.defaultPens())
+        screen_.setColours(colours, defaultPens);
+    const bool bright = brightGrid_ != nullptr && brightGrid_->isChecked();
+    if (bright != screen_.brightGrid()) screen_.setBrightGrid(bright);
+
+    auto& m = screen_.model();
+    for (int c = 0; c < kChannels; ++c) {
+        auto& view = m.channels[size_t(c)];
+        view.entries = s.sampleData[size_t(c)];
+        view.on = s.channelOn[size_t(c)];
+        view.rangeText = QString::fromStdString(s.rangeCaption(c));
+        view.voltsPerDiv = s.rangeVolts(c) / 8.0;
+        view.valueReadout = QString::fromStdString(s.valueReadout[size_t(c)]);
+    }
+    m.traceEnd = s.traceEnd;
+    m.xScale = s.stepSamples;
+    m.scrollOffset = s.pageOffset;
+    m.timeDivText =
+        QString::fromUtf8(s.timeDiv->caption.data(), qsizetype(s.timeDiv->caption.size()));
+    m.sampleRateText =
+        QString::fromUtf8(s.timeDiv->rateCaption.data(), qsizetype(s.timeDiv->rateCaption.size()));
+    m.sampleRateShown = !s.timeDiv->rateCaption.empty();
+    m.demo = s.demoMode && !blackWhite_;
+    m.timeValue = s.timeDiv->timeDivValue;
+    m.recordedTimeValue = s.refTimeDivValue;
+    m.nextRow = core_.pageEnd();
+    m.valueReadoutsShown = !s.loadedData && !core_.engine().autosaving();
+    m.printColours = blackWhite_;
+
+    auto& note = screen_.note();
+    note.shown = s.annotationShown;
+    note.transparent = s.annotation.transparent;
+    note.x = s.annotation.x;
+    note.y = s.annotation.y;
+    note.lines.clear();
+    for (const auto& line : s.annotation.lines) note.lines << QString::fromStdString(line);
+
+    const auto& file = core_.engine().autosaveFile();
+    drawing_.autosaveFile = file ? QString::fromStdString(file->string()) : QString();
+    drawing_.autosaving = core_.engine().autosaving();
+    drawing_.blackWhite = blackWhite_;
+}
+
+void LoggerWindow::screenChanged() {
+    if (screenWidget_ != nullptr) screenWidget_->imageChanged();
 }
 
 void LoggerWindow::refresh() {
-    LoggerState& s = core_.state();
-    s.markers.refresh(s, core_.pageEnd());
-    image_ = renderLoggerScreen(s, look());
-    screen_->setPixmap(QPixmap::fromImage(image_));
+    const LoggerState& s = core_.state();
+    sync();
+    screen_.markDirty();
+    screen_.putsataanko();
+    if (!s.recording) {
+        screen_.paintbox_0();
+        screen_.piirrot();
+        screenChanged();
+        return;
+    }
+    // Recording: the image without stored traces, the overlay with the live traces drawn on
+    // this screen so far.
+    screen_.drawNote();
+    screen_.paintbox_1();
+    for (int c = 0; c < kChannels; ++c) {
+        if (!s.channelOn[size_t(c)] || s.livePoints[size_t(c)].empty()) continue;
+        const auto& points = s.livePoints[size_t(c)];
+        for (size_t i = 0; i < points.size(); ++i) {
+            const LivePoint& to = i + 1 < points.size()
+                                      ? points[i + 1]
+                                      : LivePoint{s.previous.x, s.previousY[size_t(c)]};
+            screen_.liveSegment(c + 1, points[i].x, points[i].y, to.x, to.y);
+        }
+    }
+    drawing_.liveReadouts(screen_);
+    screenChanged();
 }
 
 void LoggerWindow::showVoltmeters() {
@@ -633,7 +701,13 @@ void LoggerWindow::voltmeterDue() {
 }
 
 void LoggerWindow::readoutsDue() {
-    refresh();
+    if (!core_.state().recording) {
+        refresh();
+        return;
+    }
+    sync();
+    drawing_.liveReadouts(screen_);
+    screenChanged();
 }
 
 }  // namespace vaskoria::logger

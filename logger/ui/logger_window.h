@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "logger/core/logger_core.h"
+#include "logger/core/logger_screen_profile.h"
 #include "logger/render/logger_screen.h"
 #include "platform/core/event_pump.h"
 #include "platform/core/rendezvous.h"
@@ -24,6 +25,9 @@ class QScrollBar;
 class QSocketNotifier;
 class QStackedWidget;
 
+namespace vaskoria::recorder {
+class RecorderScreenWidget;
+}
 namespace vaskoria {
 class PrintPreview;
 class PrinterSetup;
@@ -61,7 +65,8 @@ class LoggerWindow final : public QMainWindow, public LoggerScreenPort, public L
     void readoutsDue() override;
 
     // The screen as shown, and as printed (black on white, grey grid).
-    const QImage& screenImage() const { return image_; }
+    const QImage& screenImage() const { return screen_.shownImage(); }
+    recorder::RecorderScreen& screen() { return screen_; }
     QImage printImage();
     // A press, move and release of a mouse button on the screen, in image pixels.
     void screenPress(Qt::MouseButton button, QPoint at);
@@ -71,6 +76,9 @@ class LoggerWindow final : public QMainWindow, public LoggerScreenPort, public L
     // How the modal windows are shown (tests press their buttons instead).
     std::function<void(LoggerColourDialog&)> showColourDialog;
     std::function<void(PrintPreview&)> showPrintPreview;
+    // How a file name is asked for: caption, start folder, filter; empty when cancelled.
+    std::function<QString(const QString&, const QString&, const QString&)> askSaveFile;
+    std::function<QString(const QString&, const QString&, const QString&)> askOpenFile;
 
     LoggerColourDialog& colourDialog() { return *colourDialog_; }
     Tform_9rec& addTextWindow() { return *addText_; }
@@ -91,19 +99,22 @@ class LoggerWindow final : public QMainWindow, public LoggerScreenPort, public L
     void openData();
     void exitToMenu();
     void chooseColours();
-    void setMarkerMode(QAction* item, MarkerMode mode);
+    void setMarkerMode(QAction* item, recorder::MarkerMode mode);
     void print();
     void saveImage();
     void openImage();
     void annotationFromWindow(bool shown);
     void showVoltmeters();
-    ScreenLook look() const;
+    // Hands the screen what the state says is shown.
+    void sync();
+    void screenChanged();
     QString dataFolder() const;
 
     LoggerCore& core_;
     EventPump& pump_;
-    QImage image_;
-    QLabel* screen_ = nullptr;
+    LoggerScreenDrawing drawing_;
+    recorder::RecorderScreen screen_{loggerScreenProfile(), drawing_};
+    recorder::RecorderScreenWidget* screenWidget_ = nullptr;
     QStackedWidget* screenStack_ = nullptr;
     std::array<VoltmeterWidget*, kChannels> voltmeters_{};
     QScrollBar* scroll_ = nullptr;

@@ -163,6 +163,7 @@ class RecorderScreen {
     const RecorderColours& colours() const { return colours_; }
     const RecorderPens& pens() const { return pens_; }
     void setBrightGrid(bool bright);
+    bool defaultPens() const { return defaultPens_; }
     bool brightGrid() const { return brightGrid_; }
 
     // --- Clear, grid, traces -----------------------------------------------------------

@@ -43,7 +43,6 @@ using recorder::RecText;
 
 namespace {
 
-constexpr const char* kHelpFile = "REC7700.chm";
 constexpr const char* kHelpViewer = "/usr/bin/xdg-open";
 constexpr const char* kDataFilter = "Text file (*.txt);;All files (*)";
 // "Open Data..." also lists the unfinished recordings an ended program left.
@@ -297,6 +296,7 @@ void TForm1_rec::attach(Connection c) {
         std::abort();
     }
     connection_ = std::move(c);
+    Help2->setVisible(!connection_.helpFile.empty());
     engine_ = std::make_unique<recorder::RecorderEngine>(
         *state_, *connection_.scope, *connection_.device, *connection_.panel, *connection_.samples,
         *connection_.pump, connection_.clocks);
@@ -506,7 +506,8 @@ void TForm1_rec::ExittoMenu1Click() {
 
 void TForm1_rec::Help2Click() {
     if (!connection_.scope) return;
-    const auto file = connection_.scope->folders.ProgramDir / "Info" / kHelpFile;
+    if (connection_.helpFile.empty()) return;
+    const auto file = connection_.scope->folders.ProgramDir / "Info" / connection_.helpFile;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
         message(QStringLiteral("The help file %1 was not found.").arg(q(file.string())));

@@ -66,6 +66,8 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
         Tform_9rec* addText = nullptr;
         TAboutBox_rec* about = nullptr;
         recorder::RecorderClocks clocks;
+        // Help's file in the program's "Info" folder; empty: the build has none.
+        std::string helpFile;
     };
     void attach(Connection connection);
     bool attached() const { return engine_ != nullptr; }

@@ -473,16 +473,19 @@ void DataFilesHost::RecallSettings2(const std::string& file) {
            RecallEntry::CommandLine);
 }
 
+// The last run's snapshot, in the file the build names (a build without one keeps none).
 void DataFilesHost::RecallSettings() {
-    recallSnapshotFile(engine_.state().folders.SettingsFolder / kLastSettingsFile,
-                       engine_.frontPanel(), engine_.acquisition(), *this,
-                       RecallEntry::LastSettings);
+    const std::string_view file = engine_.profile().files.lastSettings;
+    if (file.empty()) return;
+    recallSnapshotFile(engine_.state().folders.SettingsFolder / file, engine_.frontPanel(),
+                       engine_.acquisition(), *this, RecallEntry::LastSettings);
 }
 
 void DataFilesHost::SaveSettings() {
     const auto& folder = engine_.state().folders.SettingsFolder;
-    if (folder.empty()) return;
-    saveSnapshotFile(folder / kLastSettingsFile, engine_.frontPanel(), *this);
+    const std::string_view file = engine_.profile().files.lastSettings;
+    if (folder.empty() || file.empty()) return;
+    saveSnapshotFile(folder / file, engine_.frontPanel(), *this);
 }
 
 void DataFilesHost::SaveRecallLastSettings1Click() {

@@ -109,11 +109,29 @@ void TForm1::offerOnlyTheBuildsWindows() {
     offer(screenHost->Colors1, ProgramWindow::Colours);
     offer(screenHost->PersistencewithIntensityGrading2, ProgramWindow::PersistenceOptions);
     offer(imagesHost->Print1, ProgramWindow::PrintPreview);
-    offer(SpeedButton25, ProgramWindow::FunctionGenerator);
-    offer(SpeedButton26, ProgramWindow::CircuitAnalyser);
-    offer(SpeedButton27, ProgramWindow::Recorder);
-    offer(instrumentButtonsArea_->findChild<QToolButton*>(QStringLiteral("GrSpeedButton1")),
-          ProgramWindow::BigScreen);
+    offerOnlyTheBuildsInstruments(*this);
+}
+
+// The instrument buttons of a window (the main window, the big screen's strip) that open
+// what the build has: "Function Generator", "Circuit Analyzer", "Transient Recorder" and
+// "Big Screen".
+void TForm1::offerOnlyTheBuildsInstruments(QWidget& window) const {
+    const ModelProfile& profile = engine_.profile();
+    const struct {
+        control::Id name;
+        bool has;
+    } instruments[] = {
+        {control::kFunctionGenerator, profile.hasWindow(ProgramWindow::FunctionGenerator)},
+        {control::kCircuitAnalyzer, profile.hasWindow(ProgramWindow::CircuitAnalyser)},
+        {control::kTransientRecorder,
+         profile.features.recorder && profile.hasWindow(ProgramWindow::Recorder)},
+        {"GrSpeedButton1",
+         profile.features.bigScreen && profile.hasWindow(ProgramWindow::BigScreen)},
+    };
+    for (const auto& instrument : instruments)
+        if (!instrument.has)
+            for (QToolButton* button : window.findChildren<QToolButton*>(qs(instrument.name)))
+                button->setVisible(false);
 }
 
 TForm1::~TForm1() {

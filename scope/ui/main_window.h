@@ -343,8 +343,10 @@ class TForm1 : public QMainWindow,
     void buildFiles();
     void buildImages();
     void buildBigScreen();
-    // Hides the menu items and buttons that open a window the build does not have.
+    // Hides the menu items and buttons that open a window the build does not have, or an
+    // instrument its model lacks (the transient recorder, the big screen).
     void offerOnlyTheBuildsWindows();
+    void offerOnlyTheBuildsInstruments(QWidget& window) const;
 
     ScopeCore& engine_;
     ScopeWindows& windows_;

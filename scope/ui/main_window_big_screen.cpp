@@ -412,8 +412,10 @@ void TForm1::buildBigScreen() {
 // The program makes the big-screen windows after the main window: the pair is connected the
 // first time it is needed (at the latest in the start-up's second stage).
 BigScreenHost* TForm1::ensureBigScreen() {
-    if (!bigScreenHost && windows_.Form10 && windows_.Form11) {
+    if (!bigScreenHost && windows_.Form10 && windows_.Form11 &&
+        engine_.profile().features.bigScreen) {
         bigScreenHost = new BigScreenHost(*this, engine_, windows_);
+        offerOnlyTheBuildsInstruments(*windows_.Form11);
         // The strip's picture files and the printout go through the main window's
         // screen-image feature, on the big screen's image.
         bigScreenHost->openImage = [this](BigScreen& screen) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/core/autoset.h"
 #include "engine/core/calibration.h"
@@ -178,11 +179,16 @@ class CalibrationUi final : public QObject,
         engine_.positionSliderChanged(2);
         state.lifecycle.RecPositionsStale = 1;
         state.flags.HWdialog = 0;
+        // Every channel to the model's 0.5 V/div range, the time base to 1 ms/div.
         auto& panel = engine_.frontPanel();
-        constexpr uint8_t kHalfVoltPerDiv = 11;
-        for (int channel = 1; channel <= panel.profile().features.channels; ++channel)
-            if (panel.profile().range(kHalfVoltPerDiv)) panel.pressRange(channel, kHalfVoltPerDiv);
-        panel.pressTimeBase(TimeBaseId::T1ms);
+        const ModelProfile& model = panel.profile();
+        const auto halfVolt =
+            std::find_if(model.voltsDivRanges.begin(), model.voltsDivRanges.end(),
+                         [](const VoltsDivRange& r) { return r.voltsPerDiv == 0.5; });
+        if (halfVolt != model.voltsDivRanges.end())
+            for (int channel = 1; channel <= model.features.channels; ++channel)
+                panel.pressRange(channel, halfVolt->code);
+        if (model.timeBase(TimeBaseId::T1ms)) panel.pressTimeBase(TimeBaseId::T1ms);
     }
 
     QFrame* Panel1 = nullptr;  // "AUTOSET - Please wait..."

@@ -132,6 +132,7 @@ void TForm1::connectRecorder() {
     c.fileError = windows_.Form5_rec;
     c.addText = windows_.form_9rec;
     c.about = windows_.AboutBox_rec;
+    c.helpFile = std::string(engine_.profile().files.recorderHelp);
     recorder->attach(std::move(c));
     // "&Print..." opens the recorder's print preview on the screen it hands over, on the
     // program's printer; "P&rint Setup..." is the program's printer setup over the recorder.

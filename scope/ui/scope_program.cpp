@@ -115,7 +115,7 @@ void handle(ScopeWindows& w, ProgramWindow window, const ModelProfile& profile, 
         case W::RecorderPrintPreview:
             return one(w.PreviewForm_rec, [] { return new TPreviewForm_rec; });
         case W::RecorderAbout:
-            return one(w.AboutBox_rec, [] { return new TAboutBox_rec; });
+            return one(w.AboutBox_rec, [&] { return new TAboutBox_rec(qs(captions.about)); });
         case W::CalibrationResults:
             return one(w.BtnBottomDlg_33, [&] { return new TBtnBottomDlg_33(captions); });
         case W::Recorder:

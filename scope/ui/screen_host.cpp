@@ -154,6 +154,13 @@ void ScreenHost::buildMenus(QMenuBar* bar, QMenu* options, QMenu* view) {
                        MarkersFFTSpectralDensity1, RMSCalculation1, dBmValue1})
         a->setCheckable(true);
 
+    syncMenus();
+    if (core_.profile().features.mathItems) buildMathMenu(bar);
+}
+
+// The Math menu: the channels' sum and difference, XY and the inversions (a model without
+// them has no Math menu and never shows the sum button).
+void ScreenHost::buildMathMenu(QMenuBar* bar) {
     Math1 = bar->addMenu(QStringLiteral("&Math"));
     void (MathMenu::*handlers[])() = {&MathMenu::CH1CH21Click, &MathMenu::CH1CH22Click,
                                       &MathMenu::xyplot1Click, &MathMenu::InvertCH11Click,
@@ -202,7 +209,7 @@ void ScreenHost::syncControl(std::string_view name) {
     } else if (name == kMathButton && SpeedButton21) {
         SpeedButton21->setChecked(c.down(kMathButton));
         SpeedButton21->setText(QString::fromStdString(c.caption(kMathButton)));
-        SpeedButton21->setVisible(c.visible(kMathButton));
+        SpeedButton21->setVisible(c.visible(kMathButton) && core_.profile().features.mathItems);
         if (windows_.OKRightDlg) windows_.OKRightDlg->enableForMode();
     } else {
         for (QAction* a : mathItems_)

@@ -38,6 +38,7 @@ class ScreenHost : public QObject {
     // The image and, under it, "Persist" and the math-mode button.
     void buildWidgets(QWidget* screenArea);
     void buildMenus(QMenuBar* bar, QMenu* options, QMenu* view);
+    void buildMathMenu(QMenuBar* bar);
 
     ScreenWidget* Image1 = nullptr;
     QToolButton* SpeedButton23 = nullptr;  // "Persist"

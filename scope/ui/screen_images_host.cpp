@@ -9,6 +9,7 @@
 
 #include "display/render/scope_screen.h"
 #include "display/ui/waveform_parameters_window.h"
+#include "engine/core/model_profile.h"
 #include "platform/print/printer.h"
 #include "platform/ui/help_files.h"
 #include "platform/ui/screen_images.h"
@@ -25,9 +26,6 @@ namespace {
 constexpr const char* kSaveFilter = "PNG (*.PNG) (*.png);;Bitmap file (*.bmp) (*.bmp)";
 constexpr const char* kOpenFilter = "PNG (*.PNG) (*.png);;Bitmap (*.BMP) (*.bmp)";
 constexpr const char* kSaveName = "Image1";
-// The help files of the "Info" folder.
-constexpr const char* kContentsHelp = "DSO7700.chm";
-constexpr const char* kDriverHelp = "loaddrv7700.chm";
 
 QString q(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
@@ -96,6 +94,10 @@ void ScreenImagesHost::buildMenus(QMenuBar* bar, QMenu* file, QMenu* beforeMenu,
     connect(Copy1, &QAction::triggered, this, &ScreenImagesHost::Copy1Click);
     connect(Paste1, &QAction::triggered, this, &ScreenImagesHost::Paste1Click);
     connect(Edit2, &QMenu::aboutToShow, this, &ScreenImagesHost::Edit2Click);
+    // A build without a help file offers no item for it.
+    const ModelProfile::Files& files = core_.profile().files;
+    Help2->setVisible(!files.scopeHelp.empty());
+    InstallingNT4driver1->setVisible(!files.driverHelp.empty());
     connect(Help2, &QAction::triggered, this, &ScreenImagesHost::Help2Click);
     connect(InstallingNT4driver1, &QAction::triggered, this,
             &ScreenImagesHost::InstallingNT4driver1Click);
@@ -198,17 +200,18 @@ void ScreenImagesHost::PrintSetup1Click() {
     if (setupPrinter) setupPrinter(window_);
 }
 
-void ScreenImagesHost::openHelp(const char* file) {
+void ScreenImagesHost::openHelp(std::string_view file) {
+    if (file.empty()) return;
     const QString error = openHelpFile(core_.state().folders.ProgramDir, file, openDocument);
     if (!error.isEmpty()) message(error);
 }
 
 void ScreenImagesHost::Help2Click() {
-    openHelp(kContentsHelp);
+    openHelp(core_.profile().files.scopeHelp);
 }
 
 void ScreenImagesHost::InstallingNT4driver1Click() {
-    openHelp(kDriverHelp);
+    openHelp(core_.profile().files.driverHelp);
 }
 
 }  // namespace vaskoria

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class QAction;
 class QMenu;
@@ -91,7 +92,7 @@ class ScreenImagesHost : public QObject {
   private:
     std::filesystem::path ask(const ImageDialogRequest& request);
     void stopAndMarkDirty();
-    void openHelp(const char* file);
+    void openHelp(std::string_view file);
 
     ScopeCore& core_;
     ScopeWindows& windows_;

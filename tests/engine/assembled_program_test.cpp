@@ -7,9 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +29,14 @@
 #include "engine/core/scope_back_end.h"
 #include "platform/core/link_blocks.h"
 #include "scope/core/scope_core.h"
+#include "scope/ui/about_box.h"
+#include "scope/ui/calibration_results_dialog.h"
 #include "scope/ui/front_panel_widget.h"
+#include "scope/ui/hardware_setup_dialog.h"
 #include "scope/ui/main_window.h"
+#include "scope/ui/menu_items.h"
 #include "scope/ui/remote_control_window.h"
+#include "scope/ui/scope_program.h"
 #include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
@@ -36,6 +49,10 @@ namespace {
 
 using Link = TScopeLinkBlock;
 using Log = std::vector<std::string>;
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Each call is logged; the settings and control words with the panel state they carry.
 class RecordingDevice final : public ScopeDevice {
@@ -260,6 +277,141 @@ TEST_F(AssembledProgram, TheRemoteControlSpeaksInTheProfilesIndexes) {
     formx1.FastTimer1Timer();
     formx1.FastTimer1Timer();
     EXPECT_EQ(statusWord(Link::kFirstStatus + 2), 2);
+}
+
+// --- The build as a main.cpp makes it: the program's windows and texts ----------------------
+
+// Each window a build can make, and where the program keeps it.
+std::vector<std::pair<ProgramWindow, const void*>> programWindows(const ScopeWindows& w) {
+    using W = ProgramWindow;
+    return {{W::About, w.AboutBox},
+            {W::HardwareSetup, w.BtnBottomDlg},
+            {W::NoHardware, w.BtnBottomDlg1},
+            {W::SamplingNotice, w.BtnBottomDlg3},
+            {W::Colours, w.BtnBottomDlg2},
+            {W::PrintPreview, w.PreviewForm},
+            {W::FileError, w.Form5},
+            {W::FineTune, w.Form8},
+            {W::MoreFunctions, w.BtnBottomDlg1_fgen},
+            {W::GeneratorAbout, w.AboutBox_fgen},
+            {W::WaveEditor, w.Wave_editor1},
+            {W::CircuitAnalyser, w.Bode_plot},
+            {W::CircuitAnalyserPreview, w.Preview_1Form},
+            {W::CircuitAnalyserColours, w.BtnBottomDlg_2},
+            {W::CircuitAnalyserTraces, w.BtnBottomDlg_21},
+            {W::CircuitAnalyserInfo, w.OKBottomDlg_1},
+            {W::WaitTime, w.OKRightDlg_1},
+            {W::FrequencyStep, w.OKRightDlg_2},
+            {W::RecorderFileError, w.Form5_rec},
+            {W::RecorderPrintPreview, w.PreviewForm_rec},
+            {W::RecorderAbout, w.AboutBox_rec},
+            {W::CalibrationResults, w.BtnBottomDlg_33},
+            {W::Recorder, w.Form1_rec},
+            {W::RecorderAddText, w.form_9rec},
+            {W::AddText, w.Form_9},
+            {W::CircuitAnalyserAddText, w.form_9bode},
+            {W::GeneratorSpeed, w.BtnBottomDlg_fgen},
+            {W::Sequencer, w.Form900},
+            {W::CommunicationSettings, w.CommFrm},
+            {W::CalibrationTime, w.Form9},
+            {W::WaveformParameters, w.Form_99},
+            {W::BigScreen, w.Form10},
+            {W::BigScreenControls, w.Form11},
+            {W::ProbeWarning, w.Form12},
+            {W::RemoteControl, w.Formx1},
+            {W::ThresholdOptions, w.OKBottomDlg},
+            {W::PersistenceOptions, w.OKRightDlg},
+            {W::FunctionGenerator, w.Form1_fgen}};
+}
+
+// Every text a window shows or offers: its title, labels, buttons, group boxes and menu items.
+QStringList textsOf(const QWidget& window) {
+    QStringList texts{window.windowTitle()};
+    for (const QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>()) texts << box->title();
+    for (const QAction* action : window.findChildren<QAction*>()) texts << action->text();
+    return texts;
+}
+
+// The program of the one-channel model, made as its main.cpp makes it, started headless.
+class AssembledBuild : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
+    AssembledBuild() {
+        environment = testing::headlessEnvironment(dir.path());
+        testing::writeDemoSettings(environment);
+        // The demo-mode notice of the start is answered at once.
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        answer.start(0);
+        engine.openSharedBlocks();
+        program = std::make_unique<ScopeProgram>(engine, environment);
+        windows().Form1->Timer3Timer();
+        windows().Form1->Timer3Timer();
+    }
+    ~AssembledBuild() override {
+        if (windows().Form1) windows().Form1->close();
+        program.reset();
+    }
+    ScopeWindows& windows() { return program->windows(); }
+
+    testing::RuntimeDir runtime;
+    testing::TempDir dir;
+    testing::FakeEventPump pump;
+    QTimer answer;
+    Log closeLog;
+    Log deviceLog;
+    ScopeCore engine{[this](ScopeState& state, EventPump&) -> std::unique_ptr<ScopeBackEnd> {
+                         return std::make_unique<RecordingBackEnd>(state, closeLog, deviceLog);
+                     },
+                     pump, assembledProfile()};
+    StartupEnvironment environment;
+    std::unique_ptr<ScopeProgram> program;
+};
+
+TEST_F(AssembledBuild, MakesOnlyTheProfilesWindows) {
+    const ModelProfile& model = assembledProfile();
+    ASSERT_TRUE(engine.state().lifecycle.StartupFinished);
+    for (const auto& [window, made] : programWindows(windows()))
+        EXPECT_EQ(made != nullptr, model.hasWindow(window)) << static_cast<int>(window);
+    // The instrument buttons of what the build lacks are not offered.
+    for (const char* name :
+         {"SpeedButton25", "SpeedButton26", "SpeedButton27", "GrSpeedButton1", "SpeedButton21"}) {
+        const auto* button = windows().Form1->findChild<QToolButton*>(name);
+        EXPECT_TRUE(!button || button->isHidden()) << name;
+    }
+}
+
+TEST_F(AssembledBuild, ShowsOnlyTheProfilesTexts) {
+    const ModelProfile& model = assembledProfile();
+    const ModelProfile::Captions& own = model.captions;
+    EXPECT_EQ(QApplication::applicationName(), qs(own.application));
+    EXPECT_EQ(windows().Form1->windowTitle(), qs(model.mainCaption));
+    ASSERT_NE(windows().AboutBox, nullptr);
+    EXPECT_TRUE(textsOf(*windows().AboutBox).contains(qs(own.about)));
+    EXPECT_EQ(windows().BtnBottomDlg->RadioButton1->text(), qs(own.hardwareChoice));
+    EXPECT_EQ(windows().BtnBottomDlg_33->windowTitle(), qs(own.calibrationResults));
+    EXPECT_TRUE(std::filesystem::is_directory(environment.documents / own.documentsFolder));
+
+    // No window shows a text of the DQU7700's build, and the panel shows this model's.
+    const ModelProfile& other = dqu7700Profile();
+    QStringList shown;
+    for (const QWidget* window : QApplication::topLevelWidgets()) shown << textsOf(*window);
+    for (const QString& text : shown) {
+        EXPECT_FALSE(text.contains(qs(other.model))) << text.toStdString();
+        EXPECT_NE(text, qs(other.captions.calibrationResults)) << text.toStdString();
+    }
+    EXPECT_TRUE(shown.contains(qs(model.voltsDivRanges.front().captionX1)));
+    // The Help menu offers the help files the build has: no driver help.
+    QStringList offered;
+    for (const QAction* action : menuBarActions(windows().Form1->menuBar()))
+        if (action->isVisible()) offered << action->text();
+    EXPECT_TRUE(offered.contains("&Contents"));
+    EXPECT_FALSE(offered.contains("&Installing LPT Port Driver for Function Generator"));
+    EXPECT_FALSE(offered.contains("&Math"));
 }
 
 }  // namespace

@@ -195,6 +195,9 @@ const QStringList kWindowItems{
     "Persistence Options...", "&Print...", "Function Generator",      "Circuit Analyzer",
     "Transient Recorder",     "Big Screen"};
 
+// The items of what a model may lack: the math items, the recorder and the big screen.
+const QStringList kFeatureItems{"&Math", "CH1+CH2", "XY Plot", "Transient Recorder", "Big Screen"};
+
 class BuildWindows : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
@@ -223,8 +226,31 @@ TEST_F(BuildWindows, TheDqu7700BuildMakesEveryWindowAndOffersEveryItem) {
         EXPECT_NE(made, nullptr);
     EXPECT_EQ(w.BtnBottomDlg->RadioButton1->text(), "DQU7700");
     const QStringList offered = offeredItems(*w.Form1);
-    for (const QString& item : kWindowItems)
+    for (const QString& item : kWindowItems + kFeatureItems)
         EXPECT_TRUE(offered.contains(item)) << item.toStdString();
+}
+
+// The one-channel model in a build that makes every window: what the model lacks is still not
+// offered, although its windows exist.
+TEST_F(BuildWindows, AModelWithoutMathRecorderOrBigScreenOffersNone) {
+    static const ModelProfile model = [] {
+        ModelProfile p = testing::oneChannelModelProfile();
+        p.windows = dqu7700Profile().windows;
+        return p;
+    }();
+    ScopeCore engine{usbScopeBackEnd(link, model), pump, model};
+    ScopeProgram program(engine, env);
+    ScopeWindows& w = program.windows();
+    ASSERT_NE(w.Form1_rec, nullptr);
+    ASSERT_NE(w.Form10, nullptr);
+    const QStringList offered = offeredItems(*w.Form1);
+    for (const QString& item : kFeatureItems)
+        EXPECT_FALSE(offered.contains(item)) << item.toStdString();
+    EXPECT_TRUE(offered.contains("Function Generator"));
+    // The big screen is not connected: its handler shows nothing.
+    w.Form1->GrSpeedButton1Click();
+    EXPECT_FALSE(w.Form10->isVisible());
+    EXPECT_FALSE(w.Form11->isVisible());
 }
 
 TEST_F(BuildWindows, ASmallerBuildMakesOnlyItsWindowsWithItsOwnTexts) {

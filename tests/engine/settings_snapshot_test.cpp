@@ -239,6 +239,73 @@ TEST(SettingsSnapshot, EveryWindowHandlerTheRecallPressesIsListed) {
     EXPECT_GT(pressed, 40u);
 }
 
+// A model writes and recalls only what it has: the one-channel model has no CH2, probes, Delay
+// tab, math items, recorder or generator, and its own range captions and trigger buttons. A
+// DQU7700 snapshot with every key set recalls on it without reaching the windows by a name the
+// model lacks.
+TEST(SettingsSnapshot, AModelKeepsOnlyItsOwnControls) {
+    const ModelProfile& model = testing::oneChannelModelProfile();
+    Scope scope(model);
+    scope.hooks.generator = true;  // even with a generator panel somewhere, this build has none
+    IniText ini;
+    writeSnapshot(ini, scope.panel(), scope.hooks);
+    const std::vector<std::string> expected = {
+        "Persistence", "Interpolation", "CH1",         "DSO_Markers", "FFT_Markers",
+        "Average",     "View",          "Time",        "FFT",         "FFT_Lin_Log",
+        "FFT_Zoom",    "FFT_Window",    "FFT_Options", "Trigger",     "Device"};
+    EXPECT_EQ(sectionsOf(ini.text()), expected);
+    const std::string first(model.voltsDivRanges.front().captionX1);
+    EXPECT_EQ(ini.get("CH1", first), "0");
+    EXPECT_EQ(ini.get("CH1", "DC"), "1");
+    EXPECT_FALSE(ini.get("CH1", "x1"));
+    EXPECT_FALSE(ini.get("CH1", "2V"));
+    for (const char* key : {"On", "Off", "CH1", "Ext", "Up", "Down"})
+        EXPECT_TRUE(ini.get("Trigger", key)) << key;
+    EXPECT_FALSE(ini.get("Trigger", "CH2"));
+    EXPECT_FALSE(ini.get("Device", "Recorder"));
+    EXPECT_FALSE(ini.get("Device", "Generator"));
+
+    // Its own buttons come back by its own keys.
+    ini.set("CH1", first, "1");
+    ini.set("CH1", std::string(model.range(model.defaultVoltsDivCode)->captionX1), "0");
+    ini.set("CH1", "DC", "0");
+    ini.set("CH1", "GND", "1");
+    ini.set("Trigger", "CH1", "0");
+    ini.set("Trigger", "Ext", "1");
+    Scope after(model);
+    recallSnapshot(ini, after.panel(), after.engine.acquisition(), after.hooks);
+    EXPECT_EQ(after.engine.state().panel.Ch1VoltsDivCode, model.voltsDivRanges.front().code);
+    EXPECT_TRUE(after.controls().down("CouplingGnd"));
+    EXPECT_EQ(after.engine.state().panel.TriggerSource, kTriggerSourceExt);
+
+    // Every key of the DQU7700's snapshot set.
+    Scope dqu7700;
+    dqu7700.hooks.generator = true;
+    IniText full;
+    writeSnapshot(full, dqu7700.panel(), dqu7700.hooks);
+    std::string ones = full.text();
+    for (size_t at = 0; (at = ones.find("=0\r", at)) != std::string::npos;) ones[at + 1] = '1';
+    Scope recalled(model);
+    recallSnapshot(IniText(ones), recalled.panel(), recalled.engine.acquisition(), recalled.hooks);
+    const auto listed = snapshotWindowHandlers(model);
+    for (const auto& click : recalled.hooks.clicks)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), click), listed.end()) << click;
+    std::vector<std::string_view> lacked;
+    for (const PanelButton& b : dqu7700Profile().controls) lacked.push_back(b.name);
+    for (const VoltsDivRange& r : dqu7700Profile().voltsDivRanges)
+        lacked.insert(lacked.end(), {r.ch1Control, r.ch2Control});
+    for (const std::string_view name : lacked) {
+        if (recalled.controls().contains(name)) continue;  // a name both models use
+        EXPECT_FALSE(recalled.hooks.marks.contains(name)) << name;
+        EXPECT_EQ(std::find(recalled.hooks.clicks.begin(), recalled.hooks.clicks.end(),
+                            std::string(name) + "Click"),
+                  recalled.hooks.clicks.end())
+            << name;
+    }
+    for (const auto& [mark, on] : recalled.hooks.marks) EXPECT_FALSE(mark.starts_with("Rec."));
+    EXPECT_TRUE(recalled.hooks.generatorSet.empty());
+}
+
 // Values that are no numbers, or out of their range, leave each control and setting as it was.
 TEST(SettingsSnapshot, AnEmptyOrBadSnapshotKeepsThePanel) {
     Scope scope;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "logger/core/logger_engine.h"
@@ -289,6 +290,53 @@ TEST(LoggerEngine, DemoAtTwoSecondsStepsTheTablesByTwo) {
     EXPECT_EQ(rig.state.samplesTaken, 10);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(rig.state.sampleData[3][i], rig.engine.demoTables().entry(3, 2 * i));
+}
+
+// Run past the screen's end: entry 1701 is stored, the elapsed time starts again (no autosave)
+// and the live drawing starts again at the left edge; a stop then ends the stored traces at the
+// last entry taken, the entries after it up to 1702 empty.
+TEST(LoggerEngine, RunPastTheScreenEndStartsAgainAtTheLeftEdge) {
+    Rig rig;
+    rig.engine.demoModeClick(true);
+    rig.engine.runClick(true, rig.now);
+    rig.run(milliseconds(17020));
+    ASSERT_EQ(rig.state.samplesTaken, 1702);
+    EXPECT_EQ(rig.state.sampleData[0][1701], rig.engine.demoTables().entry(0, 1701));
+    EXPECT_EQ(rig.screen.liveStarts, 2);
+    EXPECT_LT(rig.state.elapsedTicks, 100);
+    rig.screen.segments[0].clear();
+    rig.run(milliseconds(5000));
+    ASSERT_FALSE(rig.screen.segments[0].empty());
+    EXPECT_EQ(rig.screen.segments[0].front().first.x, kOriginX + 1);
+    rig.engine.runClick(false, rig.now);
+    const int end = rig.state.sampleIndex;
+    EXPECT_GT(end, 400);
+    EXPECT_EQ(rig.state.traceEnd, end);
+    for (int c = 0; c < kChannels; ++c)
+        for (int i = end; i <= kScreenSamples + 2; ++i)
+            ASSERT_EQ(rig.state.sampleData[c][i], 255) << c << " " << i;
+}
+
+// Demo mode sets the four ranges to 3 V and the time/div to 1 s; "2s" after a 1 s recording
+// shows it at half width without touching it; leaving demo mode clears the traces.
+TEST(LoggerEngine, DemoModeSwitchesAndZoomLeaveTheRecordAlone) {
+    Rig rig;
+    rig.engine.rangeClick(0, 27);
+    rig.engine.timeDivClick("10s");
+    rig.engine.demoModeClick(true);
+    EXPECT_EQ(rig.state.rangeCodes, (std::array<uint8_t, kChannels>{13, 13, 13, 13}));
+    EXPECT_EQ(rig.state.timeDiv->caption, "1s");
+    rig.engine.runClick(true, rig.now);
+    rig.run(milliseconds(1000));
+    rig.engine.runClick(false, rig.now);
+    const auto recorded = rig.state.sampleData;
+    rig.engine.timeDivClick("2s");
+    EXPECT_EQ(rig.state.stepSamples, 12.5);
+    EXPECT_EQ(rig.state.sampleData, recorded);
+    rig.engine.demoModeClick(false);
+    for (const auto& channel : rig.state.sampleData)
+        EXPECT_TRUE(
+            std::all_of(channel.begin(), channel.end(), [](uint8_t e) { return e == 255; }));
 }
 
 TEST(LoggerEngine, AnAutosavedHourHoldsTheInputs) {

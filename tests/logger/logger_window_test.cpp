@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <fstream>
+#include <iterator>
 
 #include "logger/ui/logger_colour_dialog.h"
 #include "logger/ui/logger_voltmeter_widget.h"
@@ -117,24 +119,24 @@ TEST(LoggerWindow, MarkersAreDraggedAndReadOut) {
     WindowRig rig;
     rig.button("SpeedButton05ms")->click();  // 10 s/div
     rig.window.action("M&arkers  dV && dt")->trigger();
-    ASSERT_TRUE(rig.core.state().markers.shown());
-    const LoggerMarkers& m = rig.core.state().markers;
+    const recorder::RecorderScreen& m = rig.window.screen();
+    ASSERT_EQ(m.markerMode(), recorder::MarkerMode::VoltsAndTimeDifference);
     // T1 from origin x + 16 to origin x + 48: one division.
     rig.mouse(QEvent::MouseButtonPress, Qt::LeftButton, {kOriginX + 17, kOriginY + 128});
     rig.mouse(QEvent::MouseMove, Qt::LeftButton, {kOriginX + 48, kOriginY + 128});
     rig.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {kOriginX + 48, kOriginY + 128});
-    EXPECT_EQ(m.t1, kOriginX + 48);
+    EXPECT_EQ(m.timeMarkerX(0), kOriginX + 48);
     rig.mouse(QEvent::MouseButtonPress, Qt::LeftButton, {kOriginX + 500, kOriginY + 200});
     rig.mouse(QEvent::MouseMove, Qt::LeftButton, {kOriginX + 80, kOriginY + 200});
     rig.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {kOriginX + 80, kOriginY + 200});
-    EXPECT_EQ(m.t2, kOriginX + 80);
-    EXPECT_EQ(m.timeText, "dt: 10.00s");
-    EXPECT_EQ(m.voltText, "dV: 26.25V");  // 30 V: 3.75 V a division, 224 pixels apart
+    EXPECT_EQ(m.timeMarkerX(1), kOriginX + 80);
+    EXPECT_EQ(m.timeMarkerText(), "dt: 10.00s");
+    EXPECT_EQ(m.voltMarkerText(), "dV: 26.25V");  // 30 V: 3.75 V a division, 224 pixels apart
     // The time marker's dotted line in its pen over the background, at its new place.
     const QImage& image = rig.window.screenImage();
     const LoggerSettings& s = rig.core.settings();
-    const QRgb markerColour =
-        rgb(drawnColor(LoggerPens::defaults().timeMarker, s.colors.background));
+    const auto& pens = loggerScreenProfile().defaultPens;
+    const QRgb markerColour = rgb(recorder::notXorPen(pens.timeMarker, s.colors.background));
     int marked = 0;
     for (int y = kOriginY + 1; y < kOriginY + 256; ++y)
         marked += image.pixel(kOriginX + 80, y) == markerColour;
@@ -142,19 +144,19 @@ TEST(LoggerWindow, MarkersAreDraggedAndReadOut) {
     EXPECT_LT(marked, 250);  // dotted
     // CH1 off: the voltage markers take CH2's pen, the read-out CH2's range.
     rig.onBox(0)->setChecked(false);
-    const QRgb ch2Pen = rgb(drawnColor(LoggerPens::defaults().channel[1], s.colors.background));
+    const QRgb ch2Pen = rgb(recorder::notXorPen(pens.channel[1], s.colors.background));
     int ch2Marked = 0;
     for (int x = kOriginX + 100; x < kOriginX + 500; ++x)
-        ch2Marked += rig.window.screenImage().pixel(x, m.v2) == ch2Pen;
+        ch2Marked += rig.window.screenImage().pixel(x, m.voltMarkerY(1)) == ch2Pen;
     EXPECT_GT(ch2Marked, 100);
-    EXPECT_EQ(m.voltText, "dV: 26.25V");  // CH2 is at 30 V too
+    EXPECT_EQ(m.voltMarkerText(), "dV: 26.25V");  // CH2 is at 30 V too
     // The other item unchecks this one; switching off hides the markers.
     rig.window.action("&Markers  dV && t")->trigger();
     EXPECT_FALSE(rig.window.action("M&arkers  dV && dt")->isChecked());
-    EXPECT_EQ(m.mode, MarkerMode::VoltsAndTime);
-    EXPECT_EQ(m.t1, -600);
+    EXPECT_EQ(m.markerMode(), recorder::MarkerMode::VoltsAndTime);
+    EXPECT_EQ(m.timeMarkerX(0), -600);
     rig.window.action("&Markers  dV && t")->trigger();
-    EXPECT_FALSE(m.shown());
+    EXPECT_EQ(m.markerMode(), recorder::MarkerMode::Off);
 }
 
 // Printing takes the screen in black on white with a grey grid: traces, captions and the
@@ -175,9 +177,14 @@ TEST(LoggerWindow, PrintIsBlackOnWhite) {
         for (int x = 0; x < printed.width(); ++x) colours.insert(printed.pixel(x, y));
     for (QRgb c : colours)
         EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << std::hex << c;
-    // The stored CH1 trace: the demo triangle at 3 V.
-    const int y = kOriginY + rig.core.state().sampleData[0][0];
-    EXPECT_EQ(printed.pixel(kOriginX, y), qRgb(0, 0, 0));
+    // The stored CH1 trace, the demo triangle at 3 V, in black (grey where it crosses a grid
+    // line: the trace is drawn in not-xor mode).
+    int black = 0;
+    for (int i = 1; i <= 10; ++i) {
+        const int y = kOriginY + rig.core.state().sampleData[0][size_t(i * 6.25)];
+        black += printed.pixel(kOriginX + 2 * i, y) == qRgb(0, 0, 0);
+    }
+    EXPECT_GE(black, 8);
     // The screen itself keeps its colours.
     EXPECT_EQ(rig.window.screenImage().pixel(2, 2), rgb(rig.core.settings().colors.background));
     // Each range caption printed in black where its channel's stands: "3V" and "30V" differ.
@@ -245,6 +252,71 @@ TEST(LoggerWindow, AddTextIsPlacedByARightClickAndDrawn) {
     EXPECT_EQ(s.annotation.x, 300);
     addText.Button2->click();  // "Remove"
     EXPECT_FALSE(s.annotationShown);
+}
+
+// Under a locale with a decimal comma, "Save Data" writes its numbers with commas and "Open
+// Data" reads them back; a file written under the C locale opens as well.
+TEST(LoggerWindow, DataFilesRoundTripUnderACommaLocale) {
+    struct DefaultLocale {
+        explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+        ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
+    };
+    auto record = [](WindowRig& rig) {
+        rig.core.setDemoMode(true);
+        rig.byText("Run")->click();
+        rig.run(milliseconds(3000));
+        rig.byText("Run")->click();
+        rig.run(milliseconds(10));
+    };
+    auto saveAs = [](WindowRig& rig, const std::filesystem::path& file) {
+        rig.window.askSaveFile = [file](const QString&, const QString&, const QString&) {
+            return QString::fromStdString(file.string());
+        };
+        rig.window.action("Save &Data...")->trigger();
+    };
+    auto open = [](WindowRig& rig, const std::filesystem::path& file) {
+        rig.window.askOpenFile = [file](const QString&, const QString&, const QString&) {
+            return QString::fromStdString(file.string());
+        };
+        rig.window.action("Open Da&ta...")->trigger();
+    };
+    auto text = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    testing::TempDir files;
+    {  // A file of the C locale.
+        DefaultLocale c(QLocale::c());
+        WindowRig rig;
+        record(rig);
+        saveAs(rig, files / "point.txt");
+    }
+    const DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    WindowRig rig;
+    record(rig);
+    const auto recorded = rig.core.state().sampleData;
+    const int taken = rig.core.state().sampleIndex;
+    ASSERT_GT(taken, 200);
+    saveAs(rig, files / "comma.txt");
+    const std::string comma = text(files / "comma.txt");
+    const std::string point = text(files / "point.txt");
+    // The data rows: "<row>\t<CH1>\t..." with two decimals.
+    EXPECT_NE(comma.find(",00\t"), std::string::npos);
+    EXPECT_EQ(comma.find(".00\t"), std::string::npos);
+    EXPECT_NE(point.find(".00\t"), std::string::npos);
+
+    WindowRig reader;
+    open(reader, files / "comma.txt");
+    const LoggerState& read = reader.core.state();
+    EXPECT_TRUE(read.loadedData);
+    for (int c = 0; c < kChannels; ++c)
+        for (int i = 0; i < taken; ++i)
+            ASSERT_EQ(read.sampleData[size_t(c)][size_t(i)], recorded[size_t(c)][size_t(i)])
+                << c << " " << i;
+    open(reader, files / "point.txt");
+    EXPECT_EQ(read.caption, " Recorder / Logger - point.txt");
+    EXPECT_LT(read.sampleData[0][10], 255);  // the demo's CH1 triangle, not an empty record
 }
 
 }  // namespace

@@ -1,48 +1,21 @@
-// The recorder screens pixel for pixel: a fixed scene drawn on the shared screen must equal its
-// stored picture in tests/recorder/golden/. VASKORIA_UPDATE_GOLDEN=1 rewrites the pictures
-// instead; a rewritten picture is looked at by hand before it is committed.
+// The oscilloscope's recorder screen pixel for pixel: a fixed scene drawn on the shared screen
+// must equal its stored picture in tests/recorder/golden/.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "recorder/render/recorder_screen.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/gui_app.h"
 
 namespace vaskoria::recorder {
 namespace {
 
-std::string goldenPath(const std::string& name) {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/golden/" + name + ".png";
-}
-
 void expectGoldenImage(const std::string& name, const QImage& image) {
-    const std::string file = goldenPath(name);
-    const QImage shown = image.convertToFormat(QImage::Format_RGB32);
-    if (const char* update = std::getenv("VASKORIA_UPDATE_GOLDEN"); update && *update == '1') {
-        ASSERT_TRUE(shown.save(QString::fromStdString(file), "PNG")) << file;
-        return;
-    }
-    QImage expected;
-    ASSERT_TRUE(expected.load(QString::fromStdString(file))) << "no golden picture " << file;
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), expected.size()) << name;
-    int differing = 0;
-    int firstX = -1;
-    int firstY = -1;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != expected.pixel(x, y)) {
-                if (differing++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
-            }
-    EXPECT_EQ(differing, 0) << name << ": first difference at " << firstX << "," << firstY;
+    testing::expectGoldenImage(__FILE__, name, image);
 }
 
 // Two recorded channels, scrolled and shifted, with ground digits, both marker kinds in dt mode

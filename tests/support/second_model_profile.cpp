@@ -74,6 +74,22 @@ constexpr Renamed kRenamed[] = {
 constexpr std::array<TimeBaseId, 3> kRemoteRows{TimeBaseId::T10ms, TimeBaseId::T1ms,
                                                 TimeBaseId::T01ms};
 
+// A smaller build: no generator panel, circuit analyser, transient recorder, big screen, 1 GS/s
+// notice, probe warning or Fine Tune.
+constexpr std::array<ProgramWindow, 13> kOneChannelWindows{ProgramWindow::About,
+                                                           ProgramWindow::HardwareSetup,
+                                                           ProgramWindow::NoHardware,
+                                                           ProgramWindow::Colours,
+                                                           ProgramWindow::PrintPreview,
+                                                           ProgramWindow::FileError,
+                                                           ProgramWindow::CalibrationResults,
+                                                           ProgramWindow::AddText,
+                                                           ProgramWindow::CalibrationTime,
+                                                           ProgramWindow::WaveformParameters,
+                                                           ProgramWindow::RemoteControl,
+                                                           ProgramWindow::ThresholdOptions,
+                                                           ProgramWindow::PersistenceOptions};
+
 }  // namespace
 
 const ModelProfile& oneChannelModelProfile() {
@@ -132,6 +148,17 @@ const ModelProfile& oneChannelModelProfile() {
                       .recorder = false,
                       .bigScreen = false};
         p.controls = buttons;
+        p.windows = kOneChannelWindows;
+        p.captions = {.application = "DQS100 Scope",
+                      .about = "Software for the DQS100 scope",
+                      .hardwareChoice = "DQS100 on USB",
+                      .calibrationResults = "DQS100 Calibration Results",
+                      .documentsFolder = "My DQS100",
+                      .otherCopyQuestion = "Another DQS100 program may be running. Run anyway?"};
+        p.files = {.lastSettings = "settingsS100.ini",
+                   .scopeHelp = "DQS100.chm",
+                   .driverHelp = "",
+                   .recorderHelp = ""};
         return p;
     }();
     return profile;

@@ -9,7 +9,10 @@
 // no Delay tab and no 1 GS/s row; every button has a name and caption of its own ("VoltsA0",
 // "CouplingDc" ...), the time/div rows are the DQU7700's real-time rows from "500ms" to
 // "0.1us", and the remote-control indexes are three rows of its own ("10ms", "1ms", "0.1ms").
-// Code that names a DQU7700 control, or builds what the model does not have, fails here.
+// It has no math items, transient recorder or big screen; its build makes a smaller window list
+// (no generator, circuit analyser, recorder or big screen) and has texts and files of its own
+// (no driver help). Code that names a DQU7700 control or text, or builds what the model does
+// not have, fails here.
 
 #include "engine/core/model_profile.h"
 
