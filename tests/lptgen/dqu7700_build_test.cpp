@@ -134,7 +134,7 @@ TEST_F(Dqu7700Build, ThePanelAndTheSnapshotHaveNoOneSecondTimeBase) {
     r->windows().Form1->saveLastSettings();
     std::filesystem::path last;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
-        if (entry.path().filename() == kLastSettingsFile) last = entry.path();
+        if (entry.path().filename() == dqu7700LptProfile().files.lastSettings) last = entry.path();
     ASSERT_FALSE(last.empty());
     const IniFile snapshot(last);
     EXPECT_TRUE(snapshot.hasKey("Time", "500ms"));
@@ -223,6 +223,22 @@ TEST_F(Dqu7700Build, TheGeneratorButtonMakesTheParallelPortPanelDirectly) {
     // The panel's model reaches the circuit analyser, the wave editor and the sequencer.
     EXPECT_EQ(r->windows().Bode_plot->helpFile, "DG71.chm");
     r->windows().Form1_fgen->close();
+}
+
+// The port that main.cpp could not open: outside demo mode the start-up leaves the generator out.
+TEST_F(Dqu7700Build, APortThatCannotBeHadDisablesTheGeneratorButtons) {
+    settings("[Hardware]\nDemoMode=0\n[Menu_7700]\nHWdialog=0\n");
+    const auto r = run();
+    r->state().lifecycle.PortDriverError = 1;
+    r->start();
+    EXPECT_EQ(r->state().flags.NoGenerator, 1);
+    int buttons = 0;
+    for (QToolButton* b : r->windows().Form1->findChildren<QToolButton*>())
+        if (b->text() == "Function Generator" || b->text() == "Circuit Analyzer") {
+            ++buttons;
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        }
+    EXPECT_EQ(buttons, 2);
 }
 
 TEST_F(Dqu7700Build, HideOscilloscopeTakesTheBigScreenWithIt) {
