@@ -4,8 +4,8 @@
 
 namespace vaskoria {
 
-RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring)
-    : scopeLink_(*blocks.ScopeLinkView, wiring.panel, wiring.model) {
+RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring) {
+    if (blocks.ScopeLinkView) scopeLink_.emplace(*blocks.ScopeLinkView, wiring.panel, wiring.model);
     if (blocks.GenLinkView)
         genLink_.emplace(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
                          std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder));

@@ -33,12 +33,13 @@ class RemoteServers {
     RemoteServers(const RemoteServers&) = delete;
     RemoteServers& operator=(const RemoteServers&) = delete;
 
-    ScopeLinkServer& scopeLink() { return scopeLink_; }
-    // Nothing when the build has no "ShareGenvoData".
+    // None when the model serves no remote-control block.
+    ScopeLinkServer* scopeLink() { return scopeLink_ ? &*scopeLink_ : nullptr; }
+    // None when the build has no "ShareGenvoData".
     GenLinkServer* genLink() { return genLink_ ? &*genLink_ : nullptr; }
 
   private:
-    ScopeLinkServer scopeLink_;
+    std::optional<ScopeLinkServer> scopeLink_;
     std::optional<GenLinkServer> genLink_;
 };
 
