@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
 
     vaskoria::LibFtdiLink link;
     vaskoria::QtEventPump pump;
-    const vaskoria::ModelProfile& profile = vaskoria::dqu7700Profile();
+    const vaskoria::ModelProfile& profile = vaskoria::dqu7700LptProfile();
     vaskoria::ScopeCore engine(vaskoria::usbScopeBackEnd(link, profile), pump, profile);
     try {
         engine.openSharedBlocks();

@@ -306,7 +306,9 @@ void TraceBuilder::smoothed(std::span<const int32_t> frame, int base, int a, int
 
 void TraceBuilder::trimLogicTail(TracePoints& points) const {
     const int bottom = origin_.y0 + 255;
-    if (points.count <= 0 || points.points[static_cast<size_t>(points.count - 1)].y != bottom)
+    if (points.count <= 0) return;
+    if (logicTailTrim_ == LogicTailTrim::OnlyFromBottom &&
+        points.points[static_cast<size_t>(points.count - 1)].y != bottom)
         return;
     TracePoint dropped;
     do {

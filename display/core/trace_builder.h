@@ -12,6 +12,7 @@
 
 #include "display/core/trace_point.h"
 #include "engine/core/capture_frame.h"
+#include "engine/core/model_profile.h"
 
 namespace vaskoria {
 
@@ -107,9 +108,10 @@ class TraceBuilder {
     void smoothed(std::span<const int32_t> frame, int base, int a, int viewStartSample,
                   TracePoints& out);
 
-    // Logic-analyser mode: when the last point lies on the bottom rail, the trailing run of
-    // rail points and the one point before it are dropped.
+    // Logic-analyser mode: the trailing run of bottom-rail points and the one point before it
+    // are dropped; with LogicTailTrim::OnlyFromBottom only when the last point is on the rail.
     void trimLogicTail(TracePoints& points) const;
+    void setLogicTailTrim(LogicTailTrim trim) { logicTailTrim_ = trim; }
 
     // Frozen-trace shift, inversion and the rail rule: a point on the bottom rail moves onto
     // the bottom frame line, one on the top rail onto the top frame line.
@@ -134,6 +136,7 @@ class TraceBuilder {
     static constexpr int kInterpSlotsSize = (kBigTraceColumns + 19) * 2 + 16;
 
   private:
+    LogicTailTrim logicTailTrim_ = LogicTailTrim::Always;
     // The channel's samples followed by its last sample repeated, so windows that run past
     // the end of the record read the last sample rather than the other channel or nothing.
     void padChannel(std::span<const int32_t> frame, int base);

@@ -84,6 +84,7 @@ BigScreen::BigScreen(ScopeState& state, CaptureBuffers& buffers, PanelControls& 
                           [this] { followLevelMarker2(); }}) {
     builder_.setColumns(kBigTraceColumns);
     builder_.setOrigin({x0(), y0()});
+    builder_.setLogicTailTrim(profile.logicTailTrim);
     FormCreate();
 }
 

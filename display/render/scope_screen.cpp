@@ -48,6 +48,7 @@ ScopeScreen::ScopeScreen(ScopeState& state, CaptureBuffers& buffers, const Model
       markers_(std::make_unique<ScreenMarkers>(*this)) {
     defineWindowControls(ownControls_);  // until a front panel's controls are set
     builder_.setOrigin({x0(), y0()});
+    builder_.setLogicTailTrim(profile.logicTailTrim);
 }
 
 ScopeScreen::~ScopeScreen() = default;

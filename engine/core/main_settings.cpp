@@ -328,10 +328,15 @@ bool writeCloseSettings(IniFile& ini, ScopeState& s, const ModelProfile& profile
     Writer w(ini, n);
     const auto& p = s.places;
     const bool secondStageRan = s.lifecycle.StartupFinished;
-    w.bounds(kMainForm, p.mainWindow, true, true);
+    // A minimized or maximized main window keeps the places of its last normal state where
+    // the build says so.
+    const bool mainPlaces = !profile.placesOnlyInNormalState || p.mainWindowNormal;
+    if (mainPlaces) w.bounds(kMainForm, p.mainWindow, true, true);
     if (secondStageRan) {
-        w.bounds(kEditForm, p.editForm7700, false, true);
-        w.bounds(kEditFormRec, p.editForm730rec, false, true);
+        if (mainPlaces) {
+            w.bounds(kEditForm, p.editForm7700, false, true);
+            w.bounds(kEditFormRec, p.editForm730rec, false, true);
+        }
         w.bounds(kBigScreen, p.bigScreen, true, true);
         w.bounds(kBigScreenCtrl, p.bigScreenCtrl, true, true);
         w.boolean(kBigScreen, "Visible", s.display.BigScreenOn != 0);

@@ -25,6 +25,11 @@ inline constexpr std::array<std::string_view, 3> kUsbNoHardwareLines{
     "  If connected: Disconnect and reconnect USB cable.",
     "Choose Options | Hardware Setup to select the operation mode."};
 
+// How a logic-analyser trace loses its trailing idle run: `Always` drops the last point and
+// then each point on or below the bottom rail before it; `OnlyFromBottom` does the same only
+// when the last point lies on the rail.
+enum class LogicTailTrim : uint8_t { Always, OnlyFromBottom };
+
 struct ModelProfile {
     std::string_view model;             // "DQU7700"
     std::string_view mainCaption;       // the main window's caption, the remote contract's title
@@ -107,6 +112,27 @@ struct ModelProfile {
     // change (the USB model's command bits); false: the mode is only cleared.
     bool equivalentTimeRearm = true;
 
+    // --- Where the build's own handlers differ ----------------------------------------------
+    // The width-threshold index both channels start with (the settings file's default).
+    int32_t defaultWidthThreshold = 5;
+    // The hardware setup also shows the parallel-port generator's address and speed panels.
+    bool generatorPortPanels = false;
+    // "ShareGenvoData" and its 50 ms poll, the USB generator's remote link.
+    bool generatorLink = true;
+    // Which end of a logic-analyser trace is dropped (the trailing idle run).
+    LogicTailTrim logicTailTrim = LogicTailTrim::Always;
+    // The main window's place and the annotation dialogs' sizes are saved only while the main
+    // window is neither minimized nor maximized.
+    bool placesOnlyInNormalState = false;
+    // The first-run calibration runs in generator-only use too.
+    bool firstRunCalibrationGeneratorOnly = false;
+    // The generator buttons run the new panel's first connection and switch its output off.
+    bool generatorFirstConnection = true;
+    // The generator panel's "&Hide Oscilloscope" hides the big screen and its control strip
+    // with the main window, and showing the oscilloscope again shows the big screen when it
+    // was on; its close then leaves a visible big screen alone.
+    bool hideScopeTakesBigScreen = false;
+
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
 
@@ -141,5 +167,7 @@ struct ModelProfile {
 
 // The USB oscilloscope DQU7700 with the USB generator (the DQU7700DG build).
 const ModelProfile& dqu7700Profile();
+// The same oscilloscope with the parallel-port generator panel (the DQU7700 build).
+const ModelProfile& dqu7700LptProfile();
 
 }  // namespace vaskoria

@@ -4,10 +4,11 @@
 
 namespace vaskoria {
 
-RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring)
-    : genLink_(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
-               std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)) {
+RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring) {
     if (blocks.ScopeLinkView) scopeLink_.emplace(*blocks.ScopeLinkView, wiring.panel, wiring.model);
+    if (blocks.GenLinkView)
+        genLink_.emplace(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
+                         std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder));
 }
 
 }  // namespace vaskoria

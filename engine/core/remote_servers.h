@@ -35,11 +35,12 @@ class RemoteServers {
 
     // None when the model serves no remote-control block.
     ScopeLinkServer* scopeLink() { return scopeLink_ ? &*scopeLink_ : nullptr; }
-    GenLinkServer& genLink() { return genLink_; }
+    // None when the build has no "ShareGenvoData".
+    GenLinkServer* genLink() { return genLink_ ? &*genLink_ : nullptr; }
 
   private:
     std::optional<ScopeLinkServer> scopeLink_;
-    GenLinkServer genLink_;
+    std::optional<GenLinkServer> genLink_;
 };
 
 }  // namespace vaskoria

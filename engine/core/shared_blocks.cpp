@@ -16,7 +16,8 @@ SharedBlocks::Names SharedBlocks::programNames(std::string_view scopeLink) {
 
 SharedBlocks SharedBlocks::open(const Names& names) {
     SharedBlocks blocks;
-    blocks.GenLinkView = SharedBlock::openOrCreate(names.genLink, TGenLinkBlock::kBytes);
+    if (!names.genLink.empty())
+        blocks.GenLinkView = SharedBlock::openOrCreate(names.genLink, TGenLinkBlock::kBytes);
     blocks.SharedCaptureView =
         SharedBlock::openOrCreate(names.sharedCapture, TSharedCapture::kBytes);
     // A model that serves no remote-control block names none.
@@ -26,7 +27,7 @@ SharedBlocks SharedBlocks::open(const Names& names) {
 }
 
 void SharedBlocks::clearRequests() {
-    if (GenLinkView->holdsSize()) GenLinkView->setWord(TGenLinkBlock::kControl, 0);
+    if (GenLinkView && GenLinkView->holdsSize()) GenLinkView->setWord(TGenLinkBlock::kControl, 0);
     if (ScopeLinkView && ScopeLinkView->holdsSize())
         ScopeLinkView->setWord(TScopeLinkBlock::kCommand, 0);
 }

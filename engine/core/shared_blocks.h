@@ -14,11 +14,12 @@
 namespace vaskoria {
 
 struct SharedBlocks {
-    std::unique_ptr<SharedBlock> GenLinkView;        // "ShareGenvoData", TGenLinkBlock
+    std::unique_ptr<SharedBlock> GenLinkView;        // "ShareGenvoData", TGenLinkBlock, or none
     std::unique_ptr<SharedBlock> SharedCaptureView;  // "ShareDSOData", TSharedCapture
     std::unique_ptr<SharedBlock> ScopeLinkView;      // "ShareDQUData", TScopeLinkBlock, or none
 
-    // The names the blocks are opened under; tests give names of their own.
+    // The names the blocks are opened under; tests give names of their own. A build without
+    // the USB generator's remote link has no generator-link name and no such block.
     struct Names {
         std::string genLink;
         std::string sharedCapture;

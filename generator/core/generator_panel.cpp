@@ -756,7 +756,10 @@ void GeneratorPanel::showComputation() {
 
 void GeneratorPanel::runLaske() {
     showComputation();
+    const bool covered = state_.GenFilterOn != 0;
+    if (covered) view_.setComputationCover(true);
     device_.laske(synthesisHooks());
+    if (covered) view_.setComputationCover(false);
 }
 
 void GeneratorPanel::laske() {

@@ -63,6 +63,9 @@ class GeneratorPanelWindowPort {
     virtual void setSweepUnitLabels(const std::string& /*unit*/) {}
     virtual void setCaption(const std::string& caption) = 0;
     virtual void setFilterLabel(bool visible, bool on) = 0;
+    // The computation of a filtered output hides the frequency read-out behind its cover,
+    // shown as GenFreqDisplayOn says; uncovered, the read-out is shown as it says.
+    virtual void setComputationCover(bool /*covered*/) {}
     virtual void setPanelEnabled(bool enabled) = 0;
     virtual void redrawPreview() = 0;
     virtual void message(const std::string& text) = 0;

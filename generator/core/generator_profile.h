@@ -49,6 +49,13 @@ struct GeneratorProfile {
     const char* editorPointsNote;  // the wave editor's point-count label
     double sequencerMaxFrequency;  // Hz
     GenFineTuneGainScale fineTuneGain;
+    // The offset, amplitude and Vrms read-outs in bold (the frequency read-out never is).
+    bool readoutsBold = true;
+    // Written on the frequency read-out's cover while the computation runs; "": a blank cover.
+    const char* computationCoverText = "";
+    // The More Functions dialog's client area; 0: as large as its controls need.
+    int moreFunctionsWidth = 0;
+    int moreFunctionsHeight = 0;
 };
 
 // The USB generator DGU7700.

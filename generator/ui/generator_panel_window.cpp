@@ -124,6 +124,8 @@ TForm1_fgen::TForm1_fgen(const Wiring& wiring, QWidget* parent)
     if (!speed_) speed_ = new TBtnBottomDlg_fgen(this);
     about_->setModelLines(device_.profile().aboutLines);
     moreFunctions_->setRepetitionShown(device_.profile().repetition);
+    moreFunctions_->setClientSize(device_.profile().moreFunctionsWidth,
+                                  device_.profile().moreFunctionsHeight);
     // Repetition intervals are a few milliseconds upwards: a coarse timer would drift.
     Timer9 = new QTimer(this);
     Timer9->setTimerType(Qt::PreciseTimer);
@@ -172,9 +174,17 @@ void TForm1_fgen::buildControls() {
     Image5 = readout(central, "Image5", 18, false, profile);
     Image5->setMinimumSize(157, 37);
     Image5->installEventFilter(this);
+    // The cover takes the read-out's place while the computation runs.
+    Image5Cover = readout(central, "Image5Cover", 18, false, profile);
+    Image5Cover->setMinimumSize(Image5->minimumSize());
+    Image5Cover->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image5Cover->setContentsMargins(10, 10, 0, 0);
+    Image5Cover->setText(QString::fromLatin1(profile.computationCoverText));
+    Image5Cover->hide();
     Edit1 = new QLineEdit(central);
     Edit1->hide();
     frequency->addWidget(Image5);
+    frequency->addWidget(Image5Cover);
     frequency->addWidget(Edit1);
     auto* ranges = new QHBoxLayout;
     auto* rangeGroup = new QButtonGroup(this);
@@ -339,8 +349,8 @@ void TForm1_fgen::buildControls() {
     connect(TrackBar3, &QSlider::valueChanged, this, [this](int p) { panel_->TrackBar3Change(p); });
     output->addWidget(TrackBar2, 0, 2, 4, 1);
     output->addWidget(TrackBar3, 0, 3, 4, 1);
-    Image7 = readout(central, "Image7", 10, true, profile);
-    Image8 = readout(central, "Image8", 10, true, profile);
+    Image7 = readout(central, "Image7", 10, profile.readoutsBold, profile);
+    Image8 = readout(central, "Image8", 10, profile.readoutsBold, profile);
     Image7->installEventFilter(this);
     Image8->installEventFilter(this);
     Edit5 = new QLineEdit(central);
@@ -355,7 +365,7 @@ void TForm1_fgen::buildControls() {
     output->addWidget(amplitudeLabel, 4, 4);
     Panel9 = new QWidget(central);
     auto* vrms = new QHBoxLayout(Panel9);
-    Image1 = readout(Panel9, "Image1", 10, true, profile);
+    Image1 = readout(Panel9, "Image1", 10, profile.readoutsBold, profile);
     Image1->installEventFilter(this);
     Edit8 = new QLineEdit(Panel9);
     Edit8->hide();
@@ -657,6 +667,12 @@ void TForm1_fgen::setSweepTexts(const std::string& start, const std::string& sto
 
 void TForm1_fgen::setCaption(const std::string& caption) {
     setWindowTitle(text(caption).trimmed());
+}
+
+void TForm1_fgen::setComputationCover(bool covered) {
+    const bool shown = state_.GenFreqDisplayOn != 0;
+    Image5->setVisible(!covered && shown);
+    Image5Cover->setVisible(covered && shown);
 }
 
 void TForm1_fgen::setFilterLabel(bool visible, bool on) {

@@ -78,6 +78,7 @@ class TForm1_fgen : public QMainWindow,
     QSlider* TrackBar3 = nullptr;                  // amplitude
     QSlider* TrackBar4 = nullptr;                  // duty cycle
     QLabel* Image5 = nullptr;                      // frequency read-out
+    QLabel* Image5Cover = nullptr;                 // its cover during the computation
     QLabel* Image7 = nullptr;                      // offset read-out
     QLabel* Image8 = nullptr;                      // amplitude read-out
     QLabel* Image1 = nullptr;                      // Vrms read-out
@@ -148,6 +149,7 @@ class TForm1_fgen : public QMainWindow,
     void setSweepUnitLabels(const std::string& unit) override;
     void setCaption(const std::string& caption) override;
     void setFilterLabel(bool visible, bool on) override;
+    void setComputationCover(bool covered) override;
     void setPanelEnabled(bool enabled) override;
     void redrawPreview() override;
     void message(const std::string& text) override;

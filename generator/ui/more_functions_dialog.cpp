@@ -66,4 +66,8 @@ void TBtnBottomDlg1_fgen::setRepetitionShown(bool shown) {
     adjustSize();
 }
 
+void TBtnBottomDlg1_fgen::setClientSize(int width, int height) {
+    if (width > 0 && height > 0) setFixedSize(width, height);
+}
+
 }  // namespace vaskoria

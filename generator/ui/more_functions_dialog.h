@@ -29,6 +29,8 @@ class TBtnBottomDlg1_fgen : public QDialog {
     QPushButton* BitBtn1 = nullptr;       // "Close"
     // A generator without the repetition mode: its controls are not shown.
     void setRepetitionShown(bool shown);
+    // A fixed client area of the generator model; 0 x 0 keeps the size the controls need.
+    void setClientSize(int width, int height);
 };
 
 }  // namespace vaskoria

@@ -207,6 +207,9 @@ ScopeCore::ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const Mo
                        [this] { acquisition_.SpeedButtonRunClick(); },
                        [this] { acquisition_.SpeedButtonSingleClick(); },
                        [this](bool show) { window("showMainWindow").showMainWindow(show); }}) {
+    // The settings file's default of the width thresholds is the build's.
+    state_.display.Ch1WidthThreshold = profile.defaultWidthThreshold;
+    state_.display.Ch2WidthThreshold = profile.defaultWidthThreshold;
     frontPanel_.setServices(*panelServices_);
     // Both channels start on the model's start-up range, its buttons down and its texts on
     // the screen.
@@ -275,7 +278,9 @@ const ScopeWindowPort& ScopeCore::window(const char* operation) const {
 }
 
 void ScopeCore::openSharedBlocks() {
-    sharedBlocks_ = SharedBlocks::open(SharedBlocks::programNames(profile_.remoteBlock));
+    auto names = SharedBlocks::programNames(profile_.remoteBlock);
+    if (!profile_.generatorLink) names.genLink.clear();
+    sharedBlocks_ = SharedBlocks::open(names);
     capturePublisher_.emplace(*sharedBlocks_->SharedCaptureView, profile_, state_, captureBuffers_);
     acquisition_.addView(*capturePublisher_);
 }

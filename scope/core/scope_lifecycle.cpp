@@ -232,7 +232,7 @@ void ScopeLifecycle::secondStage() {
 
     // A family with a start strategy of its own calibrated in its presence test.
     const bool ownStart = engine_.backEnd().startStrategy() != nullptr;
-    if (s.flags.HWdialog && !s.flags.DemoMode && !s.flags.HideScope && !ownStart) {
+    if (!ownStart && firstRunCalibrationDue()) {
         message(MessageKind::Information, kCalibrationNotice, kCalibrationMessagePlace);
         ports_.device.calibrate();
         ports_.panel.positionSliderChanged(1);
@@ -265,6 +265,17 @@ void ScopeLifecycle::secondStage() {
     if (s.flags.HideScope && !s.flags.NoGenerator) functionGeneratorButton();
 
     s.lifecycle.DisplayStateBits = 0;
+}
+
+bool ScopeLifecycle::firstRunCalibrationDue() {
+    auto& s = state();
+    if (!s.flags.HWdialog || s.flags.DemoMode) return false;
+    if (!s.flags.HideScope) return true;
+    if (!engine_.profile().firstRunCalibrationGeneratorOnly) return false;
+    // Generator-only use has looked for no instrument: only one that answers now is
+    // calibrated; without one the calibration stays due for the next start.
+    ports_.device.detectDevice(s);
+    return s.lifecycle.DeviceMissing == 0;
 }
 
 void ScopeLifecycle::createDataFolders() {
@@ -426,16 +437,23 @@ void ScopeLifecycle::functionGeneratorButton() {
     auto& s = state();
     ports_.window.setCurrentFolder(s.folders.ProgramDir);
     const bool create = !s.lifecycle.GeneratorCreated;
-    if (create) ports_.instruments.createGeneratorPanel();
+    if (create) {
+        ports_.instruments.createGeneratorPanel();
+        if (!engine_.profile().generatorFirstConnection) s.lifecycle.GeneratorCreated = 1;
+    }
     s.generator.HW_Gen = s.flags.DemoMode ? 0 : kGeneratorHardware;
     ports_.instruments.showGeneratorPanel();
-    if (create) {
-        ports_.instruments.startGenerator();
-        s.lifecycle.GeneratorCreated = 1;
-        s.generator.GenOutputMode = 2;
-        ports_.instruments.generatorOutputOff();
-    }
+    if (create && engine_.profile().generatorFirstConnection) firstConnection();
     ports_.instruments.restoreGeneratorPanel();
+}
+
+// The generator panel's first connection to its instrument, which leaves the output off.
+void ScopeLifecycle::firstConnection() {
+    auto& s = state();
+    ports_.instruments.startGenerator();
+    s.lifecycle.GeneratorCreated = 1;
+    s.generator.GenOutputMode = 2;
+    ports_.instruments.generatorOutputOff();
 }
 
 void ScopeLifecycle::circuitAnalyzerButton() {
@@ -443,10 +461,10 @@ void ScopeLifecycle::circuitAnalyzerButton() {
     ports_.panel.clearLogicAnalyzer();
     if (!s.lifecycle.GeneratorCreated) {
         openGeneratorPanelIfNeeded(true);
-        ports_.instruments.startGenerator();
-        s.lifecycle.GeneratorCreated = 1;
-        s.generator.GenOutputMode = 2;
-        ports_.instruments.generatorOutputOff();
+        if (engine_.profile().generatorFirstConnection)
+            firstConnection();
+        else
+            s.lifecycle.GeneratorCreated = 1;
     }
     ports_.instruments.showGeneratorPanel();
     ports_.instruments.showBodePlot();

@@ -92,7 +92,10 @@ class ScopeLifecycle {
     void enterDemoAfterMissingDevice();
     void message(MessageKind kind, const char* text, MessagePlace place);
     void createDataFolders();
+    // HWdialog asks for the first-run calibration and this start may run it.
+    bool firstRunCalibrationDue();
     void openGeneratorPanelIfNeeded(bool selectBodeRange);
+    void firstConnection();
 
     ScopeCore& engine_;
     LifecyclePorts ports_;

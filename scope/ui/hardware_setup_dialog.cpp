@@ -104,6 +104,11 @@ void TBtnBottomDlg::preset(const ScopeState& state) {
            QString::fromStdString(portAddressText(state.flags.LptCustomAddress)));
 }
 
+void TBtnBottomDlg::showGeneratorPortPanels(bool show) {
+    Panel1->setVisible(show);
+    Panel3->setVisible(show);
+}
+
 void TBtnBottomDlg::chooseHardware(bool demo) {
     if (state_) vaskoria::chooseHardware(*state_, demo);
     if (releaseRunAndSingle_) releaseRunAndSingle_();

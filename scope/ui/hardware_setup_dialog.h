@@ -1,7 +1,7 @@
 #pragma once
 // "Oscilloscope": the hardware setup dialog. The user chooses the USB oscilloscope or demo
 // mode; the radio buttons act at once and OK closes. The parallel-port generator's address and
-// speed panels exist but are hidden in this build.
+// speed panels are shown only in a build with that generator.
 
 #include <QDialog>
 #include <functional>
@@ -30,11 +30,13 @@ class TBtnBottomDlg : public QDialog {
     // the address box; in demo mode the speed buttons are disabled. Fires no handler.
     void preset(bool slow, bool demo, const QString& addressText);
     void preset(const ScopeState& state);
+    // Shows or hides the generator's address and speed panels (hidden at creation).
+    void showGeneratorPortPanels(bool show);
 
     QPushButton* GrSpeedButton1 = nullptr;  // "OK"
-    QFrame* Panel1 = nullptr;               // parallel-port address (hidden)
+    QFrame* Panel1 = nullptr;               // parallel-port address
     QFrame* Panel2 = nullptr;               // hardware choice
-    QFrame* Panel3 = nullptr;               // communication speed (hidden)
+    QFrame* Panel3 = nullptr;               // communication speed
     QRadioButton* RadioButton1 = nullptr;   // the instrument
     QRadioButton* RadioButton2 = nullptr;   // "None = Demo mode"
     QRadioButton* RadioButton3 = nullptr;   // "Normal"

@@ -394,6 +394,7 @@ void TForm1::placeAnnotationDialogs() {
 void TForm1::captureWindowPlaces() {
     auto& p = engine_.state().places;
     p.mainWindow = windowBounds(this);
+    p.mainWindowNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
     if (windows_.Form_9) p.editForm7700 = windowBounds(windows_.Form_9);
     if (windows_.form_9rec) p.editForm730rec = windowBounds(windows_.form_9rec);
     if (windows_.Form10) p.bigScreen = windowBounds(windows_.Form10);

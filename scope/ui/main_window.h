@@ -158,7 +158,8 @@ class TForm1 : public QMainWindow,
     QTimer* Timer1 = nullptr;
 
     // The shared-block servers (main_window_servers.cpp): Timer5 polls "ShareGenvoData" every
-    // 50 ms; the "DQ-I/O" window runs the remote-control interpreter of remoteServers().
+    // 50 ms (none in a build without that block); the "DQ-I/O" window runs the remote-control
+    // interpreter of remoteServers().
     QTimer* Timer5 = nullptr;
     void Timer5Timer();
     // Null when the program opened no shared blocks.
@@ -364,6 +365,7 @@ class TForm1 : public QMainWindow,
     std::unique_ptr<GeneratorPanelHost> generatorPanel_;
     GeneratorDeviceMaker generatorDeviceMaker_ = makeUsbGenerator;
     std::unique_ptr<RemoteServers> remoteServers_;
+    bool serving_ = false;  // startServing has run
     std::unique_ptr<AcquisitionPort> measureView_;
     bool parametersWired_ = false;
     std::unique_ptr<CalibrationUi, CalibrationUiDeleter> calibrationUi_;

@@ -3,6 +3,7 @@
 // Fine Tune), the panel's handle, and the instrument-button steps that make and start it.
 #include <QToolButton>
 
+#include "display/ui/big_screen_control_strip.h"
 #include "display/ui/big_screen_window.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_host.h"
@@ -32,10 +33,22 @@ class GeneratorScopeOfTForm1 final : public GeneratorScopePort {
     void setHideScope(bool hide) override { form_.engine().state().flags.HideScope = hide ? 1 : 0; }
     bool noScope() const override { return state().flags.NoScope != 0; }
     void showScopeWindow(bool show) override {
-        if (show)
+        if (!form_.engine().profile().hideScopeTakesBigScreen) {
+            form_.setVisible(show);
+            return;
+        }
+        const ScopeWindows& w = form_.windows();
+        const bool bigScreen = state().display.BigScreenOn != 0;
+        if (!show) {
+            for (QWidget* window : {static_cast<QWidget*>(&form_), static_cast<QWidget*>(w.Form10),
+                                    static_cast<QWidget*>(w.Form11)})
+                if (window && window->isVisible()) window->hide();
+        } else if (bigScreen && w.Form10 && w.Form11) {
+            w.Form10->show();
+            w.Form11->show();
+        } else {
             form_.show();
-        else
-            form_.hide();
+        }
     }
     void closeScopeWindow() override { form_.close(); }
     bool recorderVisible() const override {

@@ -32,6 +32,8 @@ void TForm1::buildServers() {
                                        // library folder, then in the program's.
                                        [this] { SpeedButton25Click(); }, std::filesystem::path()});
 
+    // A build without the USB generator's remote link has no poll.
+    if (!remoteServers_->genLink()) return;
     Timer5 = new QTimer(this);
     Timer5->setInterval(kTimer5IntervalMs);
     connect(Timer5, &QTimer::timeout, this, &TForm1::Timer5Timer);
@@ -51,9 +53,10 @@ void TForm1::showMainWindow(bool showIt) {
 
 void TForm1::startServing() {
     SharedBlocks* blocks = engine_.sharedBlocks();
-    if (blocks == nullptr || !remoteServers_ || Timer5->isActive()) return;
+    if (blocks == nullptr || !remoteServers_ || serving_) return;
+    serving_ = true;
     blocks->clearRequests();
-    Timer5->start();
+    if (Timer5) Timer5->start();
     // The interpreter belongs to this window; it stops serving when the window goes.
     if (TFormx1* formx1 = windows_.Formx1; formx1 && remoteServers_->scopeLink()) {
         formx1->FastTimer1->setInterval(engine_.profile().remoteTickMs);
@@ -65,7 +68,7 @@ void TForm1::startServing() {
 void TForm1::Timer5Timer() {
     // The poll may let events run; Timer5 stays off meanwhile so it is never re-entered.
     Timer5->stop();
-    remoteServers_->genLink().poll();
+    remoteServers_->genLink()->poll();
     Timer5->start();
 }
 

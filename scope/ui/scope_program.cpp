@@ -73,7 +73,11 @@ void handle(ScopeWindows& w, ProgramWindow window, const ModelProfile& profile, 
         case W::About:
             return one(w.AboutBox, [&] { return new TAboutBox(captions); });
         case W::HardwareSetup:
-            return one(w.BtnBottomDlg, [&] { return new TBtnBottomDlg(captions); });
+            return one(w.BtnBottomDlg, [&] {
+                auto* dialog = new TBtnBottomDlg(captions);
+                dialog->showGeneratorPortPanels(profile.generatorPortPanels);
+                return dialog;
+            });
         case W::NoHardware:
             return one(w.BtnBottomDlg1,
                        [&] { return new TBtnBottomDlg1(captions.noHardwareLines); });

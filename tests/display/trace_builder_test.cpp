@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <numeric>
 
 namespace vaskoria {
@@ -219,17 +221,30 @@ TEST(TraceFinish, FrozenShiftInversionAndRails) {
 }
 
 TEST(LogicTrace, TrailingIdleRunAndThePointBeforeItAreDropped) {
-    TraceBuilder b;
-    TracePoints p;
-    p.count = 6;
-    const int ys[] = {100, 100, 120, kBottom, kBottom, kBottom};
-    for (int i = 0; i < 6; ++i) p.points[static_cast<size_t>(i)] = {11 + i, ys[i]};
-    b.trimLogicTail(p);
-    EXPECT_EQ(p.count, 2);
-    p.count = 3;
-    p.points[2] = {13, 120};  // last point not on the rail: nothing trimmed
-    b.trimLogicTail(p);
-    EXPECT_EQ(p.count, 3);
+    struct Case {
+        LogicTailTrim trim;
+        std::vector<int> ys;
+        int kept;
+    };
+    const Case cases[] = {
+        {LogicTailTrim::Always, {100, 100, 120, kBottom, kBottom, kBottom}, 2},
+        {LogicTailTrim::OnlyFromBottom, {100, 100, 120, kBottom, kBottom, kBottom}, 2},
+        // The last point off the rail: always one point goes, or none.
+        {LogicTailTrim::Always, {100, kBottom, 120}, 2},
+        {LogicTailTrim::OnlyFromBottom, {100, kBottom, 120}, 3},
+        {LogicTailTrim::Always, {kBottom, kBottom}, 0},
+        {LogicTailTrim::Always, {}, 0},
+    };
+    for (const Case& c : cases) {
+        TraceBuilder b;
+        b.setLogicTailTrim(c.trim);
+        TracePoints p;
+        p.count = static_cast<int>(c.ys.size());
+        for (std::size_t i = 0; i < c.ys.size(); ++i)
+            p.points[i] = {11 + static_cast<int>(i), c.ys[i]};
+        b.trimLogicTail(p);
+        EXPECT_EQ(p.count, c.kept) << int(c.trim) << " of " << c.ys.size();
+    }
 }
 
 TEST(SpectrumTrace, LargestOfEachGroupAsTwoPixelStep) {

@@ -132,6 +132,35 @@ TEST_F(LifecycleTest, GeneratorOnlyModeHidesTheScopeAndOpensTheGenerator) {
     EXPECT_EQ(state().lifecycle.GeneratorCreated, 1);
 }
 
+// The build with the parallel-port generator calibrates at the first run in generator-only use
+// too, when its oscilloscope answers; without one the calibration stays due.
+TEST_F(LifecycleTest, GeneratorOnlyFirstRunCalibratesWhereTheBuildSaysAndAnInstrumentAnswers) {
+    struct Case {
+        const ModelProfile* profile;
+        bool attached;
+        bool calibrates;
+    };
+    for (const Case c :
+         {Case{&dqu7700LptProfile(), true, true}, Case{&dqu7700LptProfile(), false, false},
+          Case{&dqu7700Profile(), true, false}}) {
+        writeSettings("[Menu_7700]\nHide_scope=1\n[Hardware]\nDemoMode=0\n");
+        RecordingHooks h;
+        h.deviceAttached = c.attached;
+        ScopeCore e(usbScopeBackEnd(link, *c.profile), pump, *c.profile);
+        ScopeLifecycle l(e, h.ports(), environment());
+        l.formCreate();
+        l.startupTick();
+        l.startupTick();
+        EXPECT_EQ(h.called("calibrate"), c.calibrates) << c.profile->model << c.attached;
+        EXPECT_EQ(e.state().flags.HWdialog, c.calibrates ? 0 : 1);
+        EXPECT_EQ(h.messages.size(), c.calibrates ? 1u : 0u);
+        EXPECT_TRUE(h.called("createGeneratorPanel"));
+        // The generator buttons of this build make the panel without a first connection.
+        EXPECT_EQ(h.called("startGenerator"), c.profile->generatorFirstConnection);
+        EXPECT_EQ(e.state().lifecycle.GeneratorCreated, 1);
+    }
+}
+
 TEST_F(LifecycleTest, TwoEqualAdcLevelsReplaceBothChannelsCalibrationAndWarn) {
     writeSettings(
         "[Hardware]\nDemoMode=1\n[Calibration_7700]\nCh2_ad0=90\nCh2_ad1=90\nCh1_pos1=40\n");

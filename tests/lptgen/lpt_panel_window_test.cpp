@@ -3,6 +3,8 @@
 // DG71/M4419.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -303,6 +305,39 @@ TEST_F(LptWindow, NothingIsWrittenInDemoModeOrWithoutThePortDriver) {
         EXPECT_FALSE(window->preview->pixmap().isNull());
         window.reset();
     }
+}
+
+// The frequency read-out gives way to its "BUSY" cover while a filtered table is computed and
+// comes back after it; the other read-outs are not bold; More Functions has its own size.
+TEST_F(LptWindow, TheReadOutIsCoveredWithBusyWhileTheTableIsComputed) {
+    open();
+    std::vector<std::pair<bool, bool>> seen;  // read-out, cover visible at each event run
+    pump.onStep = [this, &seen] {
+        seen.emplace_back(window->Image5->isVisibleTo(window.get()),
+                          window->Image5Cover->isVisibleTo(window.get()));
+        window->core().tick(pump.now);
+    };
+    window->SpeedButton10->click();  // sine: filtered
+    ASSERT_EQ(state.GenFilterOn, 1);
+    EXPECT_GE(sim.loads(), 1);
+    EXPECT_TRUE(std::ranges::count(seen, std::pair{false, true}) > 0);
+    EXPECT_EQ(window->Image5Cover->text(), "BUSY");
+    EXPECT_TRUE(window->Image5->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->Image5Cover->isVisibleTo(window.get()));
+    // With the read-out switched off, the cover stays hidden too.
+    seen.clear();
+    state.GenFreqDisplayOn = 0;
+    window->SpeedButton12->click();
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(std::ranges::count_if(seen, [](const auto& v) { return v.second; }), 0);
+    EXPECT_FALSE(window->Image5->isVisibleTo(window.get()));
+
+    EXPECT_FALSE(window->Image7->font().bold());
+    EXPECT_FALSE(window->Image8->font().bold());
+    EXPECT_FALSE(window->Image1->font().bold());
+    EXPECT_EQ(window->Image5->font().pointSize(), 18);
+    EXPECT_EQ(window->Image7->font().pointSize(), 10);
+    EXPECT_EQ(moreFunctions.size(), QSize(169, 271));
 }
 
 TEST_F(LptWindow, MenusDialogsAndHelpAreThoseOfTheParallelPortGenerators) {

@@ -42,6 +42,10 @@ constexpr GeneratorProfile kProfile{
     .editorPointsNote = "Data points max. 32000",
     .sequencerMaxFrequency = 1000000,
     .fineTuneGain = {40, 20, "-5%", "+5%"},
+    .readoutsBold = false,
+    .computationCoverText = "BUSY",
+    .moreFunctionsWidth = 169,
+    .moreFunctionsHeight = 271,
 };
 
 // The panel's range rows from the ranges of these generators: the clock code goes where the
