@@ -36,6 +36,16 @@ struct Geometry {
 };
 Geometry geometry(int imageWidth = kImageWidth, int imageHeight = kImageHeight);
 
+// Where the read-outs stand: x from ScreenX0 on the text line (the span text on the top row).
+struct ReadoutPlaces {
+    int dt = 80, frequency = 155;  // kursoriaika
+    int volts = 0;                 // kursorivoltit and kursoridb
+    int rms = 360, dbm = 435;      // rms_out
+    int spectrumFrequency = 90;    // kursoritaajuus
+    int span = 432, spanY = 3;     // f_alue
+};
+inline constexpr ReadoutPlaces kReadoutPlaces{};
+
 // The graticule: line positions and the minor ticks on the two centre lines.
 struct Grid {
     std::vector<int> horizontalLines;    // y of the 9 lines, each from x0 to x0 + 481

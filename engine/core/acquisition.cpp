@@ -694,8 +694,12 @@ bool Acquisition::SingleClick() {
 void Acquisition::tee_demo_taulut() {
     state_.display.ScreenDirty = 1;
     each(&AcquisitionPort::putsataanko);
-    for (int channel = 1; channel <= panel_.profile().features.channels; ++channel)
-        panel_.pressRange(channel, kDemoVoltsDivCode);
+    // The demo's range, or the model's start-up range when the model has no such range.
+    const ModelProfile& profile = panel_.profile();
+    const uint8_t demoCode =
+        profile.range(kDemoVoltsDivCode) ? kDemoVoltsDivCode : profile.defaultVoltsDivCode;
+    for (int channel = 1; channel <= profile.features.channels; ++channel)
+        panel_.pressRange(channel, demoCode);
     panel_.pressTimeBase(TimeBaseId::T1ms);
     panel_.move(control::kCh1Position, -20);
     panel_.move(control::kCh2Position, 20);

@@ -58,6 +58,9 @@ class CalibrationWindowPort {
     // Panel texts white, math traces off and the "Ch1 + Ch2" button hidden, spectrum mode
     // left, "Calibrating - Please wait..." shown on both windows, the main window disabled.
     virtual void begin() = 0;
+    // A question with OK and Cancel before a model's calibration starts (its user prepares the
+    // input first); true for OK.
+    virtual bool confirm(std::string_view question, MessagePlace place) = 0;
     virtual void progress(std::string_view text) = 0;
     // The big-screen panel hidden and the main window enabled (before the last presses).
     virtual void release() = 0;

@@ -5,8 +5,9 @@
 namespace vaskoria {
 
 RemoteServers::RemoteServers(SharedBlocks& blocks, Wiring wiring)
-    : scopeLink_(*blocks.ScopeLinkView, wiring.panel, wiring.model),
-      genLink_(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
-               std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)) {}
+    : genLink_(*blocks.GenLinkView, std::move(wiring.generator), wiring.pump,
+               std::move(wiring.pressFunctionGenerator), std::move(wiring.libraryFolder)) {
+    if (blocks.ScopeLinkView) scopeLink_.emplace(*blocks.ScopeLinkView, wiring.panel, wiring.model);
+}
 
 }  // namespace vaskoria

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "engine/core/gen_link_server.h"
 #include "engine/core/scope_link_server.h"
@@ -32,11 +33,12 @@ class RemoteServers {
     RemoteServers(const RemoteServers&) = delete;
     RemoteServers& operator=(const RemoteServers&) = delete;
 
-    ScopeLinkServer& scopeLink() { return scopeLink_; }
+    // None when the model serves no remote-control block.
+    ScopeLinkServer* scopeLink() { return scopeLink_ ? &*scopeLink_ : nullptr; }
     GenLinkServer& genLink() { return genLink_; }
 
   private:
-    ScopeLinkServer scopeLink_;
+    std::optional<ScopeLinkServer> scopeLink_;
     GenLinkServer genLink_;
 };
 

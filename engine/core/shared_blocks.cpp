@@ -19,13 +19,16 @@ SharedBlocks SharedBlocks::open(const Names& names) {
     blocks.GenLinkView = SharedBlock::openOrCreate(names.genLink, TGenLinkBlock::kBytes);
     blocks.SharedCaptureView =
         SharedBlock::openOrCreate(names.sharedCapture, TSharedCapture::kBytes);
-    blocks.ScopeLinkView = SharedBlock::openOrCreate(names.scopeLink, TScopeLinkBlock::kBytes);
+    // A model that serves no remote-control block names none.
+    if (!names.scopeLink.empty())
+        blocks.ScopeLinkView = SharedBlock::openOrCreate(names.scopeLink, TScopeLinkBlock::kBytes);
     return blocks;
 }
 
 void SharedBlocks::clearRequests() {
     if (GenLinkView->holdsSize()) GenLinkView->setWord(TGenLinkBlock::kControl, 0);
-    if (ScopeLinkView->holdsSize()) ScopeLinkView->setWord(TScopeLinkBlock::kCommand, 0);
+    if (ScopeLinkView && ScopeLinkView->holdsSize())
+        ScopeLinkView->setWord(TScopeLinkBlock::kCommand, 0);
 }
 
 }  // namespace vaskoria

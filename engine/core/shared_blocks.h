@@ -16,7 +16,7 @@ namespace vaskoria {
 struct SharedBlocks {
     std::unique_ptr<SharedBlock> GenLinkView;        // "ShareGenvoData", TGenLinkBlock
     std::unique_ptr<SharedBlock> SharedCaptureView;  // "ShareDSOData", TSharedCapture
-    std::unique_ptr<SharedBlock> ScopeLinkView;      // "ShareDQUData", TScopeLinkBlock
+    std::unique_ptr<SharedBlock> ScopeLinkView;      // "ShareDQUData", TScopeLinkBlock, or none
 
     // The names the blocks are opened under; tests give names of their own.
     struct Names {

@@ -65,6 +65,9 @@ class ScopeCore::ProcedureWindowGuard final : public AutosetWindowPort,
     void showMessage(std::string_view text) override { a("showMessage").showMessage(text); }
 
     void begin() override { c("begin").begin(); }
+    bool confirm(std::string_view question, MessagePlace place) override {
+        return c("confirm").confirm(question, place);
+    }
     void progress(std::string_view text) override { c("progress").progress(text); }
     void release() override { c("release").release(); }
     void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override {

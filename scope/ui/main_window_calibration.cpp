@@ -131,6 +131,9 @@ class CalibrationUi final : public QObject,
         if (form_.bigScreenHost)
             form_.bigScreenHost->showBusy(BigScreenHost::Busy::Calibrating, true);
     }
+    bool confirm(std::string_view question, MessagePlace place) override {
+        return form_.askYesNo(question, place);
+    }
     void progress(std::string_view text) override {
         Label7->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         if (form_.bigScreenHost) form_.bigScreenHost->showProgress(text);

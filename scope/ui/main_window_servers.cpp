@@ -55,9 +55,9 @@ void TForm1::startServing() {
     blocks->clearRequests();
     Timer5->start();
     // The interpreter belongs to this window; it stops serving when the window goes.
-    if (TFormx1* formx1 = windows_.Formx1) {
+    if (TFormx1* formx1 = windows_.Formx1; formx1 && remoteServers_->scopeLink()) {
         formx1->FastTimer1->setInterval(engine_.profile().remoteTickMs);
-        formx1->setServer(&remoteServers_->scopeLink());
+        formx1->setServer(remoteServers_->scopeLink());
         connect(this, &QObject::destroyed, formx1, [formx1] { formx1->setServer(nullptr); });
     }
 }

@@ -71,6 +71,7 @@ struct RecordingWindow : CalibrationWindowPort {
     std::vector<Message> messages;
     std::vector<std::string> shownReport;
     void begin() override { calls.push_back("begin"); }
+    bool confirm(std::string_view, MessagePlace) override { return true; }
     void progress(std::string_view text) override { progress_.emplace_back(text); }
     void release() override { calls.push_back("release"); }
     void showMessage(MessageKind kind, std::string_view text, MessagePlace place) override {

@@ -103,6 +103,10 @@ class RecordingProcedureWindows : public AutosetWindowPort, public CalibrationWi
         calls.emplace_back("message:" + std::string(text));
     }
     void begin() override { calls.emplace_back("begin"); }
+    bool confirm(std::string_view question, MessagePlace) override {
+        calls.emplace_back("confirm:" + std::string(question));
+        return true;
+    }
     void progress(std::string_view) override {}
     void release() override { calls.emplace_back("release"); }
     void showMessage(MessageKind, std::string_view text, MessagePlace) override {

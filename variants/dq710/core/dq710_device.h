@@ -37,8 +37,9 @@ class Dq710Device final : public ScopeDevice {
     // Without a port (none could be opened) the words are composed and nothing is sent.
     Dq710Device(ScopeState& state, Dq710Model model, ParallelPort* port, EventPump& pump);
 
-    // The presence test is the hardware check; the instrument holds no configuration.
-    bool findInstrument() override { return hardwareCheck(); }
+    // The presence test opens the port first (when `connect` is set) and is the hardware
+    // check; the instrument holds no configuration.
+    bool findInstrument() override { return (!connect || connect()) && hardwareCheck(); }
     int configure() override { return 0; }
     bool anyDeviceAttached() override { return control_.hasLink(); }
 
@@ -68,6 +69,8 @@ class Dq710Device final : public ScopeDevice {
     Dq710Control& control() { return control_; }
     // Whether a generator panel exists and plays noise: the median filter then stays off.
     std::function<bool()> noiseGenerator;
+    // Opens the port before the presence test; false when none could be had.
+    std::function<bool()> connect;
 
   private:
     void syncSettings();
