@@ -146,6 +146,7 @@ constexpr ModelProfile kDqu7700{
     .equivalentTimeSampleRateHz = 1e9,
     .remoteTimeBases = kRemoteTimeBases,
     .remoteFirstGigasampleIndex = 15,
+    .remoteBlock = "ShareDQUData",
     .windows = kWindows,
     .captions =
         {

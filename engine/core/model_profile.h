@@ -58,9 +58,9 @@ struct ModelProfile {
     // their press. A real-time row without an index reports none.
     std::span<const TimeBaseId> remoteTimeBases;
     int remoteFirstGigasampleIndex = 0;
-    // The remote-control block this model serves, the interpreter's period and whether each
-    // tick reports the panel in the block's status words.
-    std::string_view remoteBlock = "ShareDQUData";
+    // The remote-control block this model serves (none when empty), the interpreter's period
+    // and whether each tick reports the panel in the block's status words.
+    std::string_view remoteBlock;
     int remoteTickMs = 10;
     bool remoteStatusWords = true;
     // The scope data file's loader looks for the range captions in this order (a later match

@@ -229,33 +229,16 @@ constexpr TimeBaseRow fast(TimeBaseId id, std::string_view caption, std::string_
             .timeValue = 0,
             .sampleStepFactor = 0.0};
 }
+// A 1 GS/s row: a fast row's fields, sampled in equivalent time.
 constexpr TimeBaseRow equivalent(TimeBaseId id, std::string_view caption, std::string_view control,
                                  std::string_view handler, uint16_t pps, uint8_t zoom,
                                  uint8_t demoZoom, uint8_t interpolation, double seconds) {
-    return {.id = id,
-            .caption = caption,
-            .control = control,
-            .handler = handler,
-            .spanCaption = "",
-            .spanControl = "",
-            .kind = TimeBaseKind::EquivalentTime,
-            .timeBaseCode = 0,
-            .timeDiv10ns = 1,
-            .pixelsPerSample = pps,
-            .zoom = zoom,
-            .demoZoom = demoZoom,
-            .sampleRateText = "1GS/s",
-            .screenText = caption,
-            .spectrumValues = false,
-            .spectrumTimeBaseCode = 0,
-            .spectrumTimeDiv10ns = 0,
-            .spectrumPixelsPerSample = 0,
-            .interpolationMode = interpolation,
-            .secondsPerDiv = seconds,
-            .timeBaseOffset = TimeBaseOffsetGroup::F5us,
-            .triggerPointPosition = 31,
-            .timeValue = 0,
-            .sampleStepFactor = 0.0};
+    TimeBaseRow row = fast(id, caption, control, handler, pps, zoom, interpolation, 31, seconds);
+    row.kind = TimeBaseKind::EquivalentTime;
+    row.timeDiv10ns = 1;
+    row.demoZoom = demoZoom;
+    row.sampleRateText = "1GS/s";
+    return row;
 }
 }  // namespace detail
 
