@@ -17,6 +17,15 @@
 
 namespace vaskoria {
 
+// A stored value of the model's [Calibration] section: its key, the range it is read in (a
+// value outside it, or no number, keeps the value in force) and where it is kept.
+struct CalibrationKey {
+    std::string_view key;
+    int32_t low;
+    int32_t high;
+    int32_t CalibrationState::*value;
+};
+
 struct ModelProfile {
     std::string_view model;             // "DQU7700"
     std::string_view mainCaption;       // the main window's caption, the remote contract's title
@@ -89,6 +98,9 @@ struct ModelProfile {
         std::string_view recorderHelp;  // the transient recorder's Help
     };
     Files files{};
+
+    // The model's [Calibration] keys in the order the close writes them; empty: the DQU7700's.
+    std::span<const CalibrationKey> calibrationKeys{};
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
