@@ -11,8 +11,10 @@
 #include <QToolButton>
 
 #include "display/render/raster_canvas.h"
+#include "generator/core/dq710_bode_profile.h"
 #include "generator/ui/bode_frequency_step_dialog.h"
 #include "generator/ui/bode_wait_time_dialog.h"
+#include "generator/ui/bode_window.h"
 #include "platform/print/printer.h"
 #include "scope/ui/calibration_time_window.h"
 #include "tests/support/gui_app.h"
@@ -64,6 +66,35 @@ TEST(Dq710AnalyserDialogs, WaitTimeListsUpToTenSecondsAndSelectsTheCurrentWait) 
     for (int item = 0; item < 5; ++item)
         EXPECT_EQ(waitTimeOfItem(item), (std::array<int, 5>{0, 1, 2, 5, 10}[item]));
     EXPECT_FALSE(waitTimeOfItem(5));
+}
+
+// The circuit analyser's window with the DQ710's lists: its own handlers map the items.
+TEST(Dq710AnalyserDialogs, TheAnalyserWindowTakesTheChosenItemsAndShowsTheCurrentWait) {
+    testing::ensureGuiApp();
+    TOKRightDlg_1 wait;
+    TOKRightDlg_2 step;
+    adaptWaitTimeDialog(wait);
+    adaptFrequencyStepDialog(step);
+    TBode_plot window;
+    window.setDialogs(nullptr, nullptr, nullptr, &wait, &step, nullptr);
+    window.setProfile(bode::kDq710Bode);
+    for (const auto& [item, value] :
+         {std::pair{7, 0.001}, std::pair{8, 0.0001}, std::pair{3, 0.1}}) {
+        step.ComboBox1->setCurrentIndex(item);
+        Q_EMIT step.ComboBox1->activated(item);
+        EXPECT_DOUBLE_EQ(window.settings.BodeFreqStep, value) << item;
+    }
+    Q_EMIT wait.ComboBox1->activated(4);
+    EXPECT_EQ(window.settings.BodeWaitTime, 10);
+    window.settings.BodeWaitTime = 5;
+    wait.ComboBox1->setCurrentIndex(0);
+    QAction* waitItem = nullptr;
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->text() == QStringLiteral("&Wait Time...")) waitItem = a;
+    ASSERT_NE(waitItem, nullptr);
+    waitItem->trigger();
+    EXPECT_EQ(wait.ComboBox1->currentText(), QStringLiteral("5s"));
+    wait.hide();
 }
 
 TEST(Dq710ColourDialog, PreviewShowsTheTraceGridsAndMarkerAndFollowsAPick) {
