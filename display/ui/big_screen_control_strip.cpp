@@ -10,7 +10,7 @@ namespace vaskoria {
 
 TForm11::TForm11(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form11"));
-    resize(757, 301);
+    resize(kWidth, kHeight);
 
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     Edit2 = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -20,11 +20,20 @@ TForm11::TForm11(QWidget* parent) : QMainWindow(parent) {
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(4, 4, 4, 4);
+    column->setContentsMargins(3, 2, 3, 2);
+    column->setSpacing(2);
     buttonsArea_ = new QWidget(central);
     buttonsArea_->setObjectName(QStringLiteral("buttonsArea"));
-    auto* row = new QHBoxLayout(buttonsArea_);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(buttonsArea_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    for (QHBoxLayout** row : {&instruments_, &acquisition_}) {
+        *row = new QHBoxLayout;
+        (*row)->setContentsMargins(0, 0, 0, 0);
+        (*row)->setSpacing(3);
+        (*row)->addStretch(1);
+        rows->addLayout(*row);
+    }
     panelArea_ = new QWidget(central);
     panelArea_->setObjectName(QStringLiteral("panelArea"));
     auto* panelLayout = new QHBoxLayout(panelArea_);
@@ -36,6 +45,12 @@ TForm11::TForm11(QWidget* parent) : QMainWindow(parent) {
     GrSpeedButton1 = new QToolButton(buttonsArea_);
     GrSpeedButton1->setObjectName(QStringLiteral("GrSpeedButton1"));
     GrSpeedButton1->setText(QStringLiteral("Normal Screen"));
+}
+
+void TForm11::addButton(QWidget* button, ButtonRow row) {
+    QHBoxLayout* layout = row == ButtonRow::Instruments ? instruments_ : acquisition_;
+    button->setParent(buttonsArea_);
+    layout->insertWidget(layout->count() - 1, button);  // before the closing stretch
 }
 
 void TForm11::closeEvent(QCloseEvent* event) {

@@ -319,7 +319,11 @@ void LoggerWindow::start() {
             this, "Recorder/Logger",
             "Unable to write to " + QString::fromStdString(core_.ini().path().string()));
     const WindowPlace& place = core_.settings().place;
-    setGeometry(place.left, place.top, place.width, place.height);
+    // Top and Left place the window's frame (its title bar stays on the screen); the size is
+    // the inside's. The native window is made first, so the window manager is told that the
+    // place is the frame's.
+    move(place.left, place.top);
+    resize(place.width, place.height);
     QTimer::singleShot(100, this, [this] { startupTick(); });
     // The caption is known to other programs from the start, so a close request is heard
     // also while the start-up question is open.
@@ -351,6 +355,12 @@ void LoggerWindow::startupTick() {
     }
     demo_->setChecked(core_.state().demoMode);
     show();
+    // The window manager puts its frame round the place asked for; once the frame is known the
+    // frame is moved there instead, so the title bar stays on the screen.
+    QTimer::singleShot(300, this, [this] {
+        const WindowPlace& place = core_.settings().place;
+        if (pos() != QPoint(place.left, place.top)) move(place.left, place.top);
+    });
     core_.show();
     refresh();
     stateChanged();
@@ -376,7 +386,7 @@ void LoggerWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
     tick_.stop();
     plugPoll_.stop();
-    const QRect g = geometry();
+    const QRect g(pos(), size());
     core_.settings().editWidth = addText_->width();
     core_.settings().editHeight = addText_->height();
     if (!core_.close({g.top(), g.left(), g.width(), g.height()}))

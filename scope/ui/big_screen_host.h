@@ -6,10 +6,13 @@
 // stays the owner of all state; this host opens and closes the pair.
 
 #include <QObject>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "display/ui/big_screen_control_strip.h"
 
 class QTimer;
 class QToolButton;
@@ -52,6 +55,11 @@ class BigScreenHost : public QObject {
     std::function<void(const BigScreen&)> saveImage;
     void OpenClick();
     void SaveClick();
+    // The part of the screen that windows may take (the available geometry of the strip's
+    // screen when unset).
+    std::function<QRect()> screenArea;
+    // Keeps both windows of the pair wholly on the screen (done at each opening).
+    void keepPairOnScreen();
     // The strip's buttons show the control model again (start-up).
     void refreshPanel();
 
@@ -69,7 +77,8 @@ class BigScreenHost : public QObject {
   private:
     void buildStrip();
     void buildStripMenus();
-    QToolButton* modelButton(std::string_view name, std::string_view caption, bool checkable);
+    QToolButton* modelButton(std::string_view name, std::string_view caption, bool checkable,
+                             TForm11::ButtonRow row);
     void syncButton(std::string_view name);
     void hidePair();
 

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vaskoria {
 
 void centreOnScreen(QWidget* window) {
@@ -24,6 +26,33 @@ void applyWindowBounds(QWidget* window, const WindowBounds& bounds, bool place, 
     if (window == nullptr) return;
     if (place) window->move(bounds.Left, bounds.Top);
     if (size && bounds.Width > 0 && bounds.Height > 0) window->resize(bounds.Width, bounds.Height);
+}
+
+QMargins frameMargins(const QWidget* window) {
+    if (window == nullptr) return {};
+    const QRect inside = window->geometry();
+    const QRect frame = window->frameGeometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+QRect frameRect(const QWidget* window, const QMargins& frame) {
+    const QMargins own = frameMargins(window);
+    const QMargins& margins = own.isNull() ? frame : own;
+    return {window->pos(), window->size().grownBy(margins)};
+}
+
+bool keepInside(QWidget* window, const QRect& area, const QMargins& frame) {
+    if (window == nullptr || !area.isValid()) return false;
+    const QRect now = frameRect(window, frame);
+    // The far edges first, so that a frame larger than the area keeps its top-left corner in.
+    int x = std::min(now.left(), area.right() + 1 - now.width());
+    int y = std::min(now.top(), area.bottom() + 1 - now.height());
+    x = std::max(x, area.left());
+    y = std::max(y, area.top());
+    if (x == now.left() && y == now.top()) return false;
+    window->move(x, y);
+    return true;
 }
 
 void placeTopRight(QWidget* window, const QWidget* owner) {

@@ -34,6 +34,22 @@ QColor fromBgr(uint32_t bgr) {
 }
 
 constexpr int kButtonWidth = 44;
+// The strip's buttons: as narrow as their captions and low, in a small font, so that the boxes
+// stand side by side.
+constexpr int kStripButtonHeight = 19;
+constexpr int kStripFontPixels = 10;
+constexpr int kStripCaptionMargin = 6;
+
+void fitToCaption(QToolButton* button) {
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) +
+                            kStripCaptionMargin);
+}
+
+// A box's layout on the strip: tight, its rows at the top.
+void compact(QLayout* layout) {
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+}
 
 }  // namespace
 
@@ -95,17 +111,21 @@ void FrontPanelHost::showEquivalentTimeNotice() {
 // Controls
 
 FrontPanelWidget::FrontPanelWidget(FrontPanel& panel, QWidget* parent, Qt::Orientation arrangement)
-    : QWidget(parent), panel_(panel) {
+    : QWidget(parent), panel_(panel), strip_(arrangement == Qt::Horizontal) {
     setObjectName(QStringLiteral("FrontPanel"));
-    auto* layout = new QBoxLayout(
-        arrangement == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+    if (strip_) {
+        QFont small = font();
+        small.setPixelSize(kStripFontPixels);
+        setFont(small);
+    }
+    auto* layout = new QBoxLayout(strip_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(strip_ ? 2 : 4);
     layout->addWidget(buildVoltsDiv());
     layout->addWidget(buildTimeDiv());
     layout->addWidget(buildFreqRange());
     layout->addWidget(buildTrigger());
-    layout->addStretch(1);
+    if (!strip_) layout->addStretch(1);  // the strip's boxes share its whole width
 
     scrollBar2_ = new QScrollBar(Qt::Horizontal, this);
     addControl("ScrollBar2", scrollBar2_, Kind::Slider);
@@ -178,9 +198,16 @@ QWidget* FrontPanelWidget::addControl(const std::string& name, QWidget* widget, 
 QWidget* FrontPanelWidget::speedButton(const std::string& name, QWidget* parent, Kind kind) {
     auto* button = new QToolButton(parent);
     button->setCheckable(true);
-    button->setMinimumWidth(kButtonWidth);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setText(qs(panel_.controls().caption(name)));
+    if (strip_) {
+        // The width follows the caption (sync), not the style's wide margins.
+        button->setFixedHeight(kStripButtonHeight);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        fitToCaption(button);
+    } else {
+        button->setMinimumWidth(kButtonWidth);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
     return addControl(name, button, kind);
 }
 
@@ -224,7 +251,18 @@ QWidget* FrontPanelWidget::buildVoltsDiv() {
     using K = PanelActionKind;
     auto* box = new QGroupBox(QStringLiteral(" Volts/Div. "), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
-    auto* layout = new QHBoxLayout(box);
+    // The channels side by side (the box's first items: the main window puts each Autoset
+    // under its channel's column), the check boxes beside them, or under them on the strip.
+    auto* layout = new QHBoxLayout;
+    QVBoxLayout* outer = nullptr;
+    if (strip_) {
+        outer = new QVBoxLayout(box);
+        compact(outer);
+        outer->addLayout(layout);
+        layout->setSpacing(2);
+    } else {
+        box->setLayout(layout);
+    }
     const ModelProfile& model = panel_.profile();
     for (int channel = 1; channel <= model.features.channels; ++channel) {
         const std::string n = std::to_string(channel);
@@ -258,12 +296,17 @@ QWidget* FrontPanelWidget::buildVoltsDiv() {
         position->setTickPosition(QSlider::TicksRight);
         layout->addWidget(addControl("TrackBar" + n, position, Kind::Slider));
     }
-    auto* checks = new QVBoxLayout;
+    auto* checks = new QBoxLayout(strip_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     addButtons(checks, box, K::LogicAnalyzer);
     addButtons(checks, box, K::InvertX);
     addButtons(checks, box, K::InvertY);
     checks->addStretch(1);
-    layout->addLayout(checks);
+    if (outer) {
+        outer->addLayout(checks);
+        outer->addStretch(1);
+    } else {
+        layout->addLayout(checks);
+    }
     return box;
 }
 
@@ -271,6 +314,7 @@ QWidget* FrontPanelWidget::buildTimeDiv() {
     auto* box = new QGroupBox(QStringLiteral("Time/Div."), this);
     addControl("Time_div", box, Kind::Box);
     auto* grid = new QGridLayout(box);
+    if (strip_) compact(grid);
     int cell = 0;
     constexpr int kColumns = 6;
     const auto& rows = panel_.profile().timeBaseRows;
@@ -299,6 +343,7 @@ QWidget* FrontPanelWidget::buildTimeDiv() {
     }
     for (const PanelButton* b : buttonsOf(PanelActionKind::LinearInterpolation))
         grid->addWidget(profileButton(*b, box), lastRow, column++);
+    if (strip_) grid->setRowStretch(lastRow + 1, 1);
     return box;
 }
 
@@ -306,6 +351,7 @@ QWidget* FrontPanelWidget::buildFreqRange() {
     auto* box = new QGroupBox(QStringLiteral("Freq. Range"), this);
     addControl("Freq_Range", box, Kind::Box);
     auto* grid = new QGridLayout(box);
+    if (strip_) compact(grid);
     int cell = 0;
     for (const auto& row : panel_.profile().timeBaseRows) {
         if (row.spanControl.empty()) continue;
@@ -320,6 +366,7 @@ QWidget* FrontPanelWidget::buildTrigger() {
     auto* box = new QFrame(this);
     box->setFrameShape(QFrame::StyledPanel);
     auto* outer = new QVBoxLayout(box);
+    if (strip_) compact(outer);
     auto* tabs = new QTabBar(box);
     tabs->addTab(QStringLiteral("       Trigger"));
     if (panel_.profile().features.delay) tabs->addTab(QStringLiteral("Delay"));
@@ -365,11 +412,12 @@ QWidget* FrontPanelWidget::buildTrigger() {
         grid->addWidget(label(d.titleName, d.title), line, 0);
         grid->addWidget(addControl(d.check, new QCheckBox(box), Kind::Check), line, 1);
         auto* edit = new QLineEdit(box);
-        edit->setMaximumWidth(90);
+        edit->setMaximumWidth(strip_ ? 60 : 90);
         grid->addWidget(addControl(d.edit, edit, Kind::Edit), line, 2);
         grid->addWidget(label(d.unitName, d.unit), line, 3);
         ++line;
     }
+    if (strip_) grid->setRowStretch(line, 1);  // the rows at the top
     body->addLayout(grid);
 
     auto* level = new QVBoxLayout;
@@ -444,6 +492,7 @@ void FrontPanelWidget::sync(std::string_view name) {
             auto* button = static_cast<QToolButton*>(w);
             if (button->isCheckable()) button->setChecked(c.down);
             if (!c.caption.empty()) button->setText(qs(c.caption));
+            if (strip_) fitToCaption(button);
             break;
         }
         case Kind::Check:

@@ -101,6 +101,7 @@ class FrontPanelWidget : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     FrontPanel& panel_;
+    const bool strip_;  // the boxes side by side, compact
     std::map<std::string, Entry, std::less<>> entries_;
     QScrollBar* scrollBar2_ = nullptr;
     QAction* hfReject1_ = nullptr;

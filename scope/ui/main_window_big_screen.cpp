@@ -10,10 +10,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "display/render/big_screen.h"
 #include "display/render/scope_screen.h"
@@ -24,6 +27,7 @@
 #include "scope/core/scope_core.h"
 #include "scope/ui/big_screen_host.h"
 #include "scope/ui/data_files_host.h"
+#include "scope/ui/dialog_placement.h"
 #include "scope/ui/front_panel_widget.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/menu_items.h"
@@ -116,13 +120,13 @@ BigScreenHost::~BigScreenHost() {
 // The strip
 
 QToolButton* BigScreenHost::modelButton(std::string_view name, std::string_view caption,
-                                        bool checkable) {
+                                        bool checkable, TForm11::ButtonRow row) {
     TForm11* strip = windows_.Form11;
     auto* button = new QToolButton(strip->buttonsArea());
     button->setObjectName(qs(name));
     button->setText(qs(caption));
     button->setCheckable(checkable);
-    strip->buttonsArea()->layout()->addWidget(button);
+    strip->addButton(button, row);
     buttons_.emplace_back(name, button);
     syncButton(name);
     return button;
@@ -147,44 +151,51 @@ void BigScreenHost::buildStrip() {
 
     // The front panel: a second view of the control model. Its position slider stands under
     // the big screen's image.
-    panelWidget_ = new FrontPanelWidget(core_.frontPanel(), strip->panelArea());
+    panelWidget_ = new FrontPanelWidget(core_.frontPanel(), strip->panelArea(), Qt::Horizontal);
     strip->panelArea()->layout()->addWidget(panelWidget_);
     if (TForm10* big = windows_.Form10) big->placeScrollBar2(panelWidget_->ScrollBar2());
     // The spectrum's axis and zoom buttons, as on the main window's "Freq. Range".
     if (form_.spectrumHost)
         form_.spectrumHost->buildAxisButtons(panelWidget_->control("Freq_Range"));
 
-    // Every button presses the same operation as its main-window twin.
+    // Every button presses the same operation as its main-window twin: the instruments and
+    // the window switch in the first row, the acquisition in the second.
+    using Row = TForm11::ButtonRow;
     SpectrumAnalyser& analyser = core_.spectrum();
     auto& controls = core_.controls();
     const auto fromModel = [&controls](control::Id name) {
         return std::string_view(controls.caption(name));
     };
-    connect(modelButton(control::kOscilloscope, fromModel(control::kOscilloscope), true),
+    connect(modelButton(control::kOscilloscope, fromModel(control::kOscilloscope), true,
+                        Row::Instruments),
             &QToolButton::clicked, this, [&analyser, &controls] {
                 controls.setDown(control::kOscilloscope);
                 analyser.SpeedButton22Click();
             });
-    connect(modelButton(control::kSpectrumAnalyzer, fromModel(control::kSpectrumAnalyzer), true),
+    connect(modelButton(control::kSpectrumAnalyzer, fromModel(control::kSpectrumAnalyzer), true,
+                        Row::Instruments),
             &QToolButton::clicked, this, [&analyser, &controls] {
                 controls.setDown(control::kSpectrumAnalyzer);
                 analyser.fft1Click();
             });
-    const auto itemButton = [this](const MenuItemName& item, bool checkable) {
-        return modelButton(item.name, item.caption, checkable);
+    const auto itemButton = [this](const MenuItemName& item, bool checkable, Row row) {
+        return modelButton(item.name, item.caption, checkable, row);
     };
-    connect(itemButton(kRunButtonItem, true), &QToolButton::clicked, this,
-            [this](bool down) { core_.SpeedButtonRunClick(down); });
-    connect(itemButton(kSingleButtonItem, true), &QToolButton::clicked, this,
-            [this](bool down) { core_.SpeedButtonSingleClick(down); });
-    connect(itemButton(kPersistButtonItem, true), &QToolButton::clicked, this,
-            [this](bool down) { core_.SpeedButton23Click(down); });
-    connect(itemButton(kRecorderButtonItem, false), &QToolButton::clicked, this,
+    connect(itemButton(kRecorderButtonItem, false, Row::Instruments), &QToolButton::clicked, this,
             [this] { SpeedButton27Click(); });
-    connect(itemButton(kGeneratorButtonItem, false), &QToolButton::clicked, this,
+    connect(itemButton(kGeneratorButtonItem, false, Row::Instruments), &QToolButton::clicked, this,
             [this] { form_.SpeedButton25Click(); });
-    connect(itemButton(kAnalyzerButtonItem, false), &QToolButton::clicked, this,
+    connect(itemButton(kAnalyzerButtonItem, false, Row::Instruments), &QToolButton::clicked, this,
             [this] { SpeedButton26Click(); });
+    strip->addButton(strip->GrSpeedButton1, Row::Instruments);
+    connect(strip->GrSpeedButton1, &QToolButton::clicked, this, [this] { NormalScreenClick(); });
+
+    connect(itemButton(kRunButtonItem, true, Row::Acquisition), &QToolButton::clicked, this,
+            [this](bool down) { core_.SpeedButtonRunClick(down); });
+    connect(itemButton(kSingleButtonItem, true, Row::Acquisition), &QToolButton::clicked, this,
+            [this](bool down) { core_.SpeedButtonSingleClick(down); });
+    connect(itemButton(kPersistButtonItem, true, Row::Acquisition), &QToolButton::clicked, this,
+            [this](bool down) { core_.SpeedButton23Click(down); });
 
     // Autoset: the main window's procedure, its buttons enabled as the model says.
     for (int channel : {1, 2}) {
@@ -192,7 +203,7 @@ void BigScreenHost::buildStrip() {
         auto* button =
             new QPushButton(QStringLiteral("Autoset %1").arg(channel), strip->buttonsArea());
         button->setObjectName(qs(name));
-        strip->buttonsArea()->layout()->addWidget(button);
+        strip->addButton(button, Row::Acquisition);
         connect(button, &QPushButton::clicked, this, [this, channel] {
             if (channel == 1)
                 form_.Autoset1Click();
@@ -203,10 +214,6 @@ void BigScreenHost::buildStrip() {
         (channel == 1 ? Autoset1 : Autoset2) = button;
         syncButton(name);
     }
-
-    strip->buttonsArea()->layout()->addWidget(strip->GrSpeedButton1);
-    connect(strip->GrSpeedButton1, &QToolButton::clicked, this, [this] { NormalScreenClick(); });
-    static_cast<QHBoxLayout*>(strip->buttonsArea()->layout())->addStretch();
 
     buildStripMenus();
 }
@@ -299,10 +306,38 @@ void BigScreenHost::GrSpeedButton1Click() {
     screen_->piirrot();
     screen_->tekstit();
     strip->show();
+    keepPairOnScreen();
     form_.hide();
     refreshPanel();
     d.BigScreenOn = 1;
     form_.engine().restartPersistence();
+}
+
+// A stored place (or the designed one, the strip at 751 under the big screen at 113) can be
+// off a smaller screen: each window is moved only as far as it takes to be wholly on it. When
+// the strip had to come up over the big screen, the big screen goes up as well to stand above
+// it, as far as the screen allows, so that its sliders stay uncovered.
+void BigScreenHost::keepPairOnScreen() {
+    TForm10* big = windows_.Form10;
+    TForm11* strip = windows_.Form11;
+    if (!big || !strip) return;
+    QRect area;
+    if (screenArea) {
+        area = screenArea();
+    } else if (const QScreen* screen = strip->screen()) {
+        area = screen->availableGeometry();
+    }
+    if (!area.isValid()) return;
+    // Until the window manager has framed the pair, the main window's frame stands for theirs.
+    const QMargins frame = frameMargins(&form_);
+    const bool stripMoved = keepInside(strip, area, frame);
+    keepInside(big, area, frame);
+    const QRect bigFrame = frameRect(big, frame);
+    const QRect stripFrame = frameRect(strip, frame);
+    if (stripMoved && bigFrame.intersects(stripFrame)) {
+        const int top = std::max(area.top(), stripFrame.top() - bigFrame.height());
+        big->move(big->pos().x(), top);
+    }
 }
 
 void BigScreenHost::hidePair() {

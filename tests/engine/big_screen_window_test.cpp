@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "engine/core/instrument_identity.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/usb_back_end.h"
+#include "engine/core/window_places.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/big_screen_host.h"
 #include "scope/ui/calibration_results_dialog.h"
@@ -56,6 +59,18 @@ namespace {
 
 using testing::TempDir;
 
+// The generator's windows are not part of these tests: their opening is recorded.
+class StripMainWindow : public testing::QuietMainWindow {
+  public:
+    using QuietMainWindow::QuietMainWindow;
+    std::vector<std::string> instruments;
+    void createGeneratorPanel() override { instruments.emplace_back("create generator"); }
+    void showGeneratorPanel() override { instruments.emplace_back("generator"); }
+    void startGenerator() override {}
+    void generatorOutputOff() override {}
+    void showBodePlot() override { instruments.emplace_back("circuit analyser"); }
+};
+
 class BigScreenWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
@@ -70,7 +85,7 @@ class BigScreenWindowTest : public ::testing::Test {
 
     void SetUp() override {
         auto env = testing::headlessEnvironment(dir.path());
-        form = std::make_unique<testing::QuietMainWindow>(engine, windows, env);
+        form = std::make_unique<StripMainWindow>(engine, windows, env);
         form->stopStartupTimer();  // the instrument is connected here instead
 
         state().folders.UserDataFolder = dir.path();
@@ -126,7 +141,7 @@ class BigScreenWindowTest : public ::testing::Test {
     TForm11 strip;
     TForm_9 addText;
     ScopeWindows windows;
-    std::unique_ptr<testing::QuietMainWindow> form;
+    std::unique_ptr<StripMainWindow> form;
 };
 
 TEST_F(BigScreenWindowTest, BigScreenAndNormalScreenSwitchTheWindows) {
@@ -193,6 +208,142 @@ TEST_F(BigScreenWindowTest, TheStripCarriesTheSpectrumButtons) {
     EXPECT_TRUE(log->isChecked());
     EXPECT_EQ(engine.controls().get("ScrollBar2").maximum, 70);
     EXPECT_EQ(big.ScrollBar2()->maximum(), 70);  // the big screen's slider keeps the range
+}
+
+// The strip is the designed horizontal strip: its boxes side by side, every control that shows
+// inside its 757 x 301 and every caption readable, in each state that shows other controls.
+TEST_F(BigScreenWindowTest, TheStripHoldsEveryControlInItsDesignedSize) {
+    form->GrSpeedButton1Click();
+    QCoreApplication::processEvents();
+    const auto expectEverythingInside = [this](const char* view) {
+        EXPECT_EQ(strip.size(), QSize(TForm11::kWidth, TForm11::kHeight)) << view;
+        for (QWidget* w : strip.centralWidget()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&strip)) continue;
+            const QRect place(w->mapTo(&strip, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(strip.rect().contains(place))
+                << view << ": " << w->objectName().toStdString() << " at " << place.x() << ","
+                << place.y() << " " << place.width() << "x" << place.height();
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), w->width())
+                    << view << ": " << button->text().toStdString();
+            }
+        }
+    };
+    QWidget* panel = form->bigScreenHost->panelWidget();
+    auto* volts = panel->findChild<QWidget*>(QStringLiteral("GroupBox1"));
+    QWidget* time = stripControl("Time_div");
+    QWidget* trigger = stripControl("TabControl1");
+    ASSERT_TRUE(volts && time && trigger);
+    const auto left = [this](QWidget* w) { return w->mapTo(&strip, QPoint(0, 0)).x(); };
+    EXPECT_LT(left(volts) + volts->width(), left(time) + 1);
+    EXPECT_LT(left(time) + time->width(), left(trigger) + 1);
+    expectEverythingInside("oscilloscope");
+
+    qobject_cast<QTabBar*>(trigger)->setCurrentIndex(1);
+    expectEverythingInside("Delay tab");
+    strip.findChild<QToolButton*>(QStringLiteral("fft1"))->click();
+    ASSERT_EQ(state().display.SpectrumMode, 1);
+    expectEverythingInside("spectrum");
+}
+
+// Every button of the strip is the main window's: its front panel has each control of the
+// main window's panel, and each button of its two rows runs the main window's handler.
+TEST_F(BigScreenWindowTest, EveryStripButtonPressesItsHandler) {
+    form->GrSpeedButton1Click();
+    FrontPanelWidget* mainPanel = form->frontPanelWidget;
+    FrontPanelWidget* stripPanel = form->bigScreenHost->panelWidget();
+    int panelControls = 0;
+    for (const QWidget* w : mainPanel->findChildren<QWidget*>()) {
+        const std::string name = w->objectName().toStdString();
+        if (name.empty() || mainPanel->control(name) != w) continue;
+        ++panelControls;
+        EXPECT_NE(stripPanel->control(name), nullptr) << name;
+    }
+    EXPECT_GT(panelControls, 60);
+
+    const auto pairShown = [this] { return big.isVisible() && strip.isVisible(); };
+    const struct {
+        const char* name;
+        std::function<bool()> ran;  // what only the handler does
+    } rows[] = {
+        {"fft1", [this] { return state().display.SpectrumMode == 1; }},
+        {"SpeedButton22", [this] { return state().display.SpectrumMode == 0; }},
+        {"SpeedButton23", [this] { return engine.controls().down("SpeedButton23"); }},
+        {"SpeedButtonRun", [this] { return engine.controls().down("SpeedButtonRun"); }},
+        {"SpeedButtonSingle", [this] { return engine.controls().down("SpeedButtonSingle"); }},
+        {"Autoset2", [this] { return !strip.isEnabled(); }},  // the procedure holds the strip
+        {"SpeedButton27",
+         [&] {
+             return !pairShown() && state().display.BigScreenOn == 1 &&
+                    state().panel.SavedTimeBaseCode == state().panel.TimeBaseCode;
+         }},
+        {"SpeedButton26",
+         [&] {
+             return !pairShown() && state().display.BigScreenOn == 1 &&
+                    form->instruments.back() == "circuit analyser";
+         }},
+        {"SpeedButton25", [&] { return pairShown() && form->instruments.back() == "generator"; }},
+        {"GrSpeedButton1", [&] { return !pairShown() && state().display.BigScreenOn == 0; }},
+    };
+    for (const auto& row : rows) {
+        if (!pairShown()) form->GrSpeedButton1Click();
+        if (engine.controls().down("SpeedButtonRun")) engine.SpeedButtonRunClick(false);
+        processUntil([this] { return strip.isEnabled(); });
+        state().panel.SavedTimeBaseCode = static_cast<uint8_t>(state().panel.TimeBaseCode + 1);
+        auto* button = strip.findChild<QAbstractButton*>(QString::fromLatin1(row.name));
+        ASSERT_NE(button, nullptr) << row.name;
+        ASSERT_TRUE(button->isVisibleTo(&strip) && button->isEnabled()) << row.name;
+        form->instruments.clear();
+        form->instruments.emplace_back("none");
+        button->click();
+        EXPECT_TRUE(row.ran()) << row.name;
+    }
+}
+
+// Stored places come from whatever screen the program last ran on, and the designed ones
+// (the big screen at 113 and 630 high, the strip at 751) do not fit 1000 pixels: opening the
+// pair keeps both wholly on the screen, without the strip over the big screen. A place that is
+// on the screen stays as it is.
+TEST_F(BigScreenWindowTest, ThePairOpensWhollyOnA1600By1000Screen) {
+    const QRect screen(0, 0, 1600, 1000);
+    form->bigScreenHost->screenArea = [&screen] { return screen; };
+    const WindowPlaces designed;
+    const struct {
+        const char* what;
+        QPoint big, strip;
+        bool kept;
+    } cases[] = {
+        {"designed places",
+         {designed.bigScreen.Left, designed.bigScreen.Top},
+         {designed.bigScreenCtrl.Left, designed.bigScreenCtrl.Top},
+         false},
+        {"the user's places", {31, 42}, {33, 690}, true},
+        {"places from a larger screen", {1500, 900}, {2400, 1300}, false},
+    };
+    auto* open = form->findChild<QToolButton*>(QStringLiteral("GrSpeedButton1"));
+    ASSERT_NE(open, nullptr);
+    for (const auto& c : cases) {
+        if (big.isVisible()) strip.GrSpeedButton1->click();
+        auto& places = state().places;
+        places.bigScreen.Left = c.big.x();
+        places.bigScreen.Top = c.big.y();
+        places.bigScreenCtrl.Left = c.strip.x();
+        places.bigScreenCtrl.Top = c.strip.y();
+        form->placeBigScreen();
+        form->placeBigScreenPanel();
+        open->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(big.isVisible() && strip.isVisible()) << c.what;
+        EXPECT_EQ(big.size(), QSize(1009, 630)) << c.what;
+        EXPECT_EQ(strip.size(), QSize(TForm11::kWidth, TForm11::kHeight)) << c.what;
+        EXPECT_TRUE(screen.contains(big.frameGeometry())) << c.what;
+        EXPECT_TRUE(screen.contains(strip.frameGeometry())) << c.what;
+        EXPECT_FALSE(big.frameGeometry().intersects(strip.frameGeometry())) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(big.pos(), c.big);
+            EXPECT_EQ(strip.pos(), c.strip);
+        }
+    }
 }
 
 TEST_F(BigScreenWindowTest, TheStripsDelayTabSwitchesTheMainWindowsTab) {

@@ -261,6 +261,11 @@ TEST(LoggerEngine, NoRecorderAnsweredYesRecordsTheDemo) {
     EXPECT_EQ(rig.state.samplesTaken, 100);
     const auto& demo = rig.engine.demoTables();
     for (int i = 0; i < 100; ++i) EXPECT_EQ(rig.state.sampleData[0][i], demo.entry(0, i)) << i;
+    // In demo mode the next Run asks nothing.
+    rig.engine.runClick(false, rig.now);
+    rig.engine.runClick(true, rig.now);
+    EXPECT_TRUE(rig.state.recording);
+    EXPECT_EQ(rig.window.questions.size(), 1u);
 }
 
 TEST(LoggerDemo, TablesHoldTheSignalsAtEachRange) {
