@@ -208,10 +208,17 @@ constexpr ColorKey kColorKeys[] = {
 
 void readCreationSettings(const IniFile& ini, ScopeState& s, const ModelProfile& profile) {
     const Sections n(profile);
-    for (const auto& row : kStoredNumbers)
-        if (row.calibration)
-            s.calibration.*row.calibration =
-                readStored(ini, n, kCalibration, row.key, s.calibration.*row.calibration);
+    if (profile.calibrationKeys.empty()) {
+        for (const auto& row : kStoredNumbers)
+            if (row.calibration)
+                s.calibration.*row.calibration =
+                    readStored(ini, n, kCalibration, row.key, s.calibration.*row.calibration);
+    }
+    for (const CalibrationKey& k : profile.calibrationKeys) {
+        int32_t& value = s.calibration.*k.value;
+        const int32_t read = ini.readInteger(n(kCalibration), k.key, value);
+        if (read >= k.low && read <= k.high) value = read;
+    }
 
     readBounds(ini, n, kMainForm, s.places.mainWindow, true, true);
 
@@ -348,8 +355,12 @@ bool writeCloseSettings(IniFile& ini, ScopeState& s, const ModelProfile& profile
     s.lifecycle.RunningFlag = s.lifecycle.OtherInstanceRunning ? 1 : 0;
     s.flags.NoNote = s.flags.NoNoteSession;
 
-    for (const auto& row : kStoredNumbers)
-        if (row.calibration) w.integer(kCalibration, row.key, s.calibration.*row.calibration);
+    if (profile.calibrationKeys.empty()) {
+        for (const auto& row : kStoredNumbers)
+            if (row.calibration) w.integer(kCalibration, row.key, s.calibration.*row.calibration);
+    }
+    for (const CalibrationKey& k : profile.calibrationKeys)
+        w.integer(kCalibration, k.key, s.calibration.*k.value);
 
     const auto& f = s.flags;
     const auto& d = s.display;

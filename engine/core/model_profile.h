@@ -30,6 +30,15 @@ inline constexpr std::array<std::string_view, 3> kUsbNoHardwareLines{
 // when the last point lies on the rail.
 enum class LogicTailTrim : uint8_t { Always, OnlyFromBottom };
 
+// A stored value of the model's [Calibration] section: its key, the range it is read in (a
+// value outside it, or no number, keeps the value in force) and where it is kept.
+struct CalibrationKey {
+    std::string_view key;
+    int32_t low;
+    int32_t high;
+    int32_t CalibrationState::*value;
+};
+
 struct ModelProfile {
     std::string_view model;             // "DQU7700"
     std::string_view mainCaption;       // the main window's caption, the remote contract's title
@@ -132,6 +141,9 @@ struct ModelProfile {
     // with the main window, and showing the oscilloscope again shows the big screen when it
     // was on; its close then leaves a visible big screen alone.
     bool hideScopeTakesBigScreen = false;
+
+    // The model's [Calibration] keys in the order the close writes them; empty: the DQU7700's.
+    std::span<const CalibrationKey> calibrationKeys{};
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;

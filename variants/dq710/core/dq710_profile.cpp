@@ -159,6 +159,37 @@ constexpr std::array<TimeBaseSampleRate, 14> kSampleRates{{
     {0, 32e6},
 }};
 
+// [Calibration_710] in the order the close writes it; the M4460 has no time-base corrections.
+// The "1V" group's correction and the two stored-only ones keep the master's range slots; the
+// "4us" correction the fastest time-base slot. Offsets and levels are bytes; a correction is
+// added to a byte.
+using C = CalibrationState;
+constexpr int32_t kByte = 255;
+constexpr CalibrationKey kTimeBaseKeys[] = {
+    {"f20us_offs", -kByte, kByte, &C::f20us_offs1},
+    {"f10us_offs", -kByte, kByte, &C::f10us_offs1},
+    {"f4us_offs", -kByte, kByte, &C::f5us_offs1},
+};
+constexpr CalibrationKey kCommonKeys[] = {
+    {"offs_1", 0, kByte, &C::offs_1},
+    {"V1_offs1", -kByte, kByte, &C::v5_offs1},
+    {"V30mv_offs1", -kByte, kByte, &C::v15mv_offs1},
+    {"V10mv_offs1", -kByte, kByte, &C::v5mv_offs1},
+    {"Ch1_pos0", 0, kByte, &C::Ch1_pos0},
+    {"Ch1_pos1", 0, kByte, &C::Ch1_pos1},
+    {"Ch1_pos2", 0, kByte, &C::Ch1_pos2},
+    {"Ch1_ad0", 0, kByte, &C::Ch1_ad0},
+    {"Ch1_ad1", 0, kByte, &C::Ch1_ad1},
+    {"Ch1_ad2", 0, kByte, &C::Ch1_ad2},
+};
+constexpr std::array<CalibrationKey, 13> kDq710Keys = [] {
+    std::array<CalibrationKey, 13> out{};
+    std::size_t i = 0;
+    for (const auto& k : kTimeBaseKeys) out[i++] = k;
+    for (const auto& k : kCommonKeys) out[i++] = k;
+    return out;
+}();
+
 // The panel's buttons besides the tables': AC, DC (down) and, on the DQ710, GND; trigger "ON"
 // and "OFF" (down); the rising (down) and falling edge; "S/L"; the button that returns the
 // view to the start of the capture. No channel switch, probe or trigger source.
@@ -264,7 +295,8 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
                                std::string_view lock, std::span<const std::string_view> programs,
                                std::span<const TimeBaseRow> rows,
                                std::span<const ProgramWindow> windows, std::string_view about,
-                               std::span<const PanelButton> controls) {
+                               std::span<const PanelButton> controls,
+                               std::span<const CalibrationKey> calibrationKeys) {
     return {
         .model = model,
         .mainCaption = "Oscilloscope",
@@ -294,15 +326,16 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
         .captions = captions(model, about),
         .features = kFeatures,
         .controls = controls,
+        .calibrationKeys = calibrationKeys,
     };
 }
 
 constexpr ModelProfile kDq710 =
     profile("DQ710", "_710", "DQ710DG.lock", kDq710Programs, kDq710Rows, kDq710Windows,
-            "Software for Orvanta PC Oscilloscope DQ710", kDq710Buttons);
+            "Software for Orvanta PC Oscilloscope DQ710", kDq710Buttons, kDq710Keys);
 constexpr ModelProfile kM4460 =
     profile("M4460", "_4460", "M4460DG.lock", kM4460Programs, kM4460Rows, kM4460Windows,
-            "Software for Orvanta PC Oscilloscope M4460", kM4460Buttons);
+            "Software for Orvanta PC Oscilloscope M4460", kM4460Buttons, kCommonKeys);
 
 constexpr Dq710ModelTraits kDq710Traits{.model = Dq710Model::Dq710,
                                         .sectionSuffix = "_710",
