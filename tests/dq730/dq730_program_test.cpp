@@ -246,7 +246,7 @@ TEST_F(Dq730Program, TheButtonsAddTheirCalibratedCorrections) {
 }
 
 TEST_F(Dq730Program, LeavingTheGigasampleModeOnlyClearsIt) {
-    start(true);
+    start(true, false, "NoNote=1\n");  // no modal 1 GS/s notice
     engine.SpeedButtonRunClick(true);
     FrontPanel& panel = engine.frontPanel();
     panel.pressTimeBase(TimeBaseId::Et01us);
