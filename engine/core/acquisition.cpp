@@ -24,9 +24,6 @@ constexpr int kEtRedrawEvery = 4;
 // Extended calibration: settings re-applied every 5th step, the window closes at step 150.
 constexpr int kExtendedCalApplyEvery = 5;
 constexpr int kExtendedCalSteps = 150;
-// The demo waveforms are prepared at 1 V/div.
-constexpr uint8_t kDemoVoltsDivCode = 27;
-
 constexpr control::Id kRunButton = control::kRun;
 constexpr control::Id kSingleButton = control::kSingle;
 constexpr control::Id kHistorySlider = control::kHistory;
@@ -694,10 +691,11 @@ bool Acquisition::SingleClick() {
 void Acquisition::tee_demo_taulut() {
     state_.display.ScreenDirty = 1;
     each(&AcquisitionPort::putsataanko);
-    // The demo's range, or the model's start-up range when the model has no such range.
+    // The model's demo range, or its start-up range when it has no range of those volts.
     const ModelProfile& profile = panel_.profile();
-    const uint8_t demoCode =
-        profile.range(kDemoVoltsDivCode) ? kDemoVoltsDivCode : profile.defaultVoltsDivCode;
+    uint8_t demoCode = profile.defaultVoltsDivCode;
+    for (const VoltsDivRange& range : profile.voltsDivRanges)
+        if (range.voltsPerDiv == profile.demoVoltsPerDiv) demoCode = range.code;
     for (int channel = 1; channel <= profile.features.channels; ++channel)
         panel_.pressRange(channel, demoCode);
     panel_.pressTimeBase(TimeBaseId::T1ms);
@@ -709,9 +707,9 @@ void Acquisition::tee_demo_taulut() {
 
 void Acquisition::tee_demo() {
     const auto& controls = panel_.controls();
-    const std::string_view name =
-        demo_.buildDisplayTables(demoTableInputs(state_, controls.position(control::kCh1Position),
-                                                 controls.position(control::kCh2Position)));
+    const std::string_view name = demo_.buildDisplayTables(
+        demoTableInputs(state_, panel_.profile(), controls.position(control::kCh1Position),
+                        controls.position(control::kCh2Position)));
     for (auto* view : std::vector(views_)) view->showDemoSetName(name);
 }
 

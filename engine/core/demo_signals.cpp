@@ -9,6 +9,7 @@
 #include "engine/core/capture_buffers.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/demo_state.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/numeric.h"
 
@@ -26,9 +27,6 @@ constexpr int kCh1Demo2 = 1500;
 
 // "DEMO 1" from this time/div on (20 us/div).
 constexpr int32_t kDemo1FromTimeDiv10ns = 2000;
-
-constexpr std::array<std::pair<uint8_t, int>, 9> kDivisors{
-    {{1, 200}, {27, 100}, {11, 50}, {29, 20}, {13, 10}, {30, 5}, {14, 2}, {22, 1}, {6, 1}}};
 
 // Step and hold of the time bases above 10 us/div, by m = TimeDiv10ns / 2500 rounded.
 struct StepHold {
@@ -61,10 +59,9 @@ size_t at(int index) {
 
 }  // namespace
 
-int demoDivisor(uint8_t voltsDivCode) {
-    for (const auto& [code, divisor] : kDivisors)
-        if (code == voltsDivCode) return divisor;
-    return 100;
+int demoDivisor(const VoltsDivRange* range) {
+    if (!range) return 100;
+    return std::max(1, static_cast<int>(roundHalfEven(range->voltsPerDiv * 100)));
 }
 
 DemoSignals::DemoSignals(DemoState& demo) : demo_(demo) {}
@@ -90,8 +87,8 @@ std::string_view DemoSignals::buildDisplayTables(const DemoTableInputs& in) {
     const int ch2Source = set1 ? kCh2Demo1 : kCh2Demo2;
     const int p1 = 128 - 2 * in.ch1Position;
     const int p2 = 128 - 2 * in.ch2Position;
-    const int d1 = demoDivisor(in.ch1VoltsDivCode);
-    const int d2 = demoDivisor(in.ch2VoltsDivCode);
+    const int d1 = std::max(in.ch1Divisor, 1);
+    const int d2 = std::max(in.ch2Divisor, 1);
     auto& table = demo_.DemoTable;
     const auto entry = [](int value) { return static_cast<int16_t>(std::clamp(value, 0, 255)); };
     for (int i = 0; i < kDemoWaveEntries; ++i) {
@@ -186,10 +183,11 @@ void DemoSignals::writeFrame(CaptureFrame& target, bool noise) {
     }
 }
 
-DemoTableInputs demoTableInputs(const ScopeState& state, int ch1Position, int ch2Position) {
+DemoTableInputs demoTableInputs(const ScopeState& state, const ModelProfile& profile,
+                                int ch1Position, int ch2Position) {
     DemoTableInputs in;
-    in.ch1VoltsDivCode = state.panel.Ch1VoltsDivCode;
-    in.ch2VoltsDivCode = state.panel.Ch2VoltsDivCode;
+    in.ch1Divisor = demoDivisor(profile.range(state.panel.Ch1VoltsDivCode));
+    in.ch2Divisor = demoDivisor(profile.range(state.panel.Ch2VoltsDivCode));
     in.ch1Position = ch1Position;
     in.ch2Position = ch2Position;
     in.timeDiv10ns = state.panel.TimeDiv10ns;

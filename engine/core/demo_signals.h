@@ -21,13 +21,18 @@ struct ScopeState;
 inline constexpr std::string_view kDemoSet1 = "DEMO 1";
 inline constexpr std::string_view kDemoSet2 = "DEMO 2";
 
-// Volts/div code -> divisor of the source values (2 V: 200 ... 10 mV and 5 mV: 1).
-int demoDivisor(uint8_t voltsDivCode);
+struct ModelProfile;
+struct VoltsDivRange;
+
+// The divisor of the source values at a range: a hundred times its volts per division, at
+// least 1 (2 V: 200, 1 V: 100 ... 10 mV and 5 mV: 1), so the signal keeps its volts on every
+// range of every model; 100 without a range.
+int demoDivisor(const VoltsDivRange* range);
 
 // What the display tables follow.
 struct DemoTableInputs {
-    uint8_t ch1VoltsDivCode = 27;
-    uint8_t ch2VoltsDivCode = 27;
+    int ch1Divisor = 100;  // demoDivisor of the channels' ranges
+    int ch2Divisor = 100;
     int ch1Position = 0;  // the position sliders TrackBar1, TrackBar2
     int ch2Position = 0;
     int32_t timeDiv10ns = 100000;
@@ -71,7 +76,8 @@ class DemoSignals {
 };
 
 // The panel's inputs of the two steps, read from the model state.
-DemoTableInputs demoTableInputs(const ScopeState& state, int ch1Position, int ch2Position);
+DemoTableInputs demoTableInputs(const ScopeState& state, const ModelProfile& profile,
+                                int ch1Position, int ch2Position);
 DemoTriggerInputs demoTriggerInputs(const ScopeState& state);
 
 // The demo read: restart the spectrum smoothing when due, write the frame into the spectrum

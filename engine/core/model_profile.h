@@ -52,6 +52,9 @@ struct ModelProfile {
     // Table order is the remote-control range index and the circuit analyser's radio buttons.
     std::span<const VoltsDivRange> voltsDivRanges;
     uint8_t defaultVoltsDivCode = 0;
+    // The range, by volts per division, both channels take when demo mode starts; a model
+    // without it takes defaultVoltsDivCode.
+    double demoVoltsPerDiv = 1.0;
 
     // In the order of the panel, slowest first.
     std::span<const TimeBaseRow> timeBaseRows;
@@ -96,10 +99,14 @@ struct ModelProfile {
         std::string_view calibrationResults;  // the calibration results dialog's title
         std::string_view documentsFolder;     // made in the documents folder for the user's files
         std::string_view otherCopyQuestion;   // asked when another copy may drive the instrument
+        // Asked (OK, Cancel) before "&Calibrate && Exit" does anything; "": not asked.
+        std::string_view calibrateExitQuestion = {};
         // The lines of the "No hardware response!" window, under its title.
         std::span<const std::string_view> noHardwareLines = kUsbNoHardwareLines;
     };
     Captions captions;
+    // The hardware setup's "demo mode" message stands at the main window's left + this.
+    int demoChosenMessageDx = 240;
 
     // The panel: what the model has, and its buttons besides the volts/div, time/div and span
     // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).

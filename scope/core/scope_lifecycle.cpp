@@ -15,6 +15,7 @@ constexpr MessagePlace kDemoMessagePlace{163, 200};
 constexpr MessagePlace kCalibrationMessagePlace{155, 200};
 constexpr MessagePlace kFailedCalibrationPlace{200, 200};
 constexpr MessagePlace kQuestionPlace{0, 200};
+constexpr MessagePlace kCalibrateExitQuestionPlace{80, 200};
 
 constexpr int kCentreLevel = 128;
 constexpr int kCentringPasses = 5;
@@ -411,6 +412,11 @@ void ScopeLifecycle::exitToMenu() {
 
 void ScopeLifecycle::calibrateAndExit() {
     auto& s = state();
+    // A model that asks first: its inputs are to be free before the calibration; Cancel
+    // leaves everything as it was.
+    const std::string_view question = engine_.profile().captions.calibrateExitQuestion;
+    if (!question.empty() && !ports_.dialogs.askYesNo(question, kCalibrateExitQuestionPlace))
+        return;
     if (!s.flags.DemoMode) {
         ports_.panel.averagingOff();
         s.flags.HWdialog = 1;

@@ -162,7 +162,7 @@ void ScopeDeviceUi::Hardware1Click() {
     showSetupDialog();
     if (state.flags.DemoMode) {
         makeDemoSignals();
-        showInformation(kDemoModeChosenMessage, kDemoModeChosenDx, kMessageDy);
+        showInformation(kDemoModeChosenMessage, engine_.profile().demoChosenMessageDx, kMessageDy);
         state.lifecycle.RecPositionsStale = 1;
     } else {
         strategy->afterHardwareSetup(*this);

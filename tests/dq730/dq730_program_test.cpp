@@ -37,6 +37,7 @@
 #include "tests/support/temp_dir.h"
 #include "variants/dq730/core/dq730_back_end.h"
 #include "variants/dq730/core/dq730_calibration.h"
+#include "variants/dq730/core/dq730_model_data.h"
 #include "variants/dq730/core/dq730_profile.h"
 
 namespace vaskoria {
@@ -309,6 +310,72 @@ TEST_F(Dq730Program, DemoModeOpensNoPortAndTouchesNoRegister) {
     EXPECT_EQ(connection.opens, 0);
     EXPECT_EQ(sim.latches() + sim.dacLoads() + sim.powerPulses(), 0);
     EXPECT_TRUE(port.log().empty());
+}
+
+// The demo takes the DQ730's "1.5V" on both channels and keeps the signal's volts: CH1's
+// "DEMO 1" wave, 6000 source units from peak to peak (1.875 V), is 40 counts at 1.5 V/div.
+TEST_F(Dq730Program, DemoModeTakesItsOwnRangeAndTheSignalKeepsItsVolts) {
+    start(true);
+    const auto& s = engine.state();
+    EXPECT_EQ(s.panel.Ch1VoltsDivCode, 29);
+    EXPECT_EQ(s.panel.Ch2VoltsDivCode, 29);
+    EXPECT_EQ(s.display.Ch1VoltsDivText, "1.5V");
+    EXPECT_EQ(s.display.Ch2VoltsDivText, "1.5V");
+    // Run with the demo's pacing timer firing between the ticks.
+    engine.SpeedButtonRunClick(true);
+    for (int i = 0; i < 10; ++i) {
+        pump.now += std::chrono::milliseconds(20);
+        if (engine.state().acquisition.Timer4Enabled) engine.acquisition().Timer4Timer();
+        engine.acquisition().FastTimer1Timer();
+    }
+    engine.SpeedButtonRunClick(false);
+    SharedBlock& dso = *engine.sharedBlocks()->SharedCaptureView;
+    int lo = 255, hi = 0;
+    for (std::size_t i = 0; i < Capture::kSamplesPerChannel; ++i) {
+        const int v = dso.word(Capture::kCh1Section + Capture::kSamples + i);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_NEAR(hi - lo, 40, 1);
+    form->close();
+}
+
+// "&Calibrate && Exit" asks first: Cancel leaves the program and the instrument as they were;
+// OK calibrates and closes.
+TEST_F(Dq730Program, CalibrateAndExitAsksForFreeInputsFirst) {
+    start(false);
+    const std::size_t writes = port.writes();
+    form->answer = false;
+    form->CalibrateExit1->trigger();
+    EXPECT_EQ(form->questions, std::vector<std::string>{std::string(kDq730DisconnectInputs)});
+    EXPECT_EQ(port.writes(), writes);
+    EXPECT_EQ(engine.state().lifecycle.ShutdownStage, 0);
+    EXPECT_EQ(settingsText().find("Calibration_730"), std::string::npos);
+
+    form->answer = true;
+    form->CalibrateExit1->trigger();
+    EXPECT_EQ(form->questions.size(), 2u);
+    EXPECT_GT(port.writes(), writes);
+    EXPECT_EQ(engine.state().lifecycle.ShutdownStage, 3);
+    EXPECT_EQ(engine.calibration().report().lines().size(), 2u + 21u);
+    EXPECT_EQ(
+        IniFile(environment.settingsDir / "Oskira.ini").readInteger("Menu_730", "HWdialog", 1), 0);
+    EXPECT_NE(settingsText().find("Calibration_730"), std::string::npos);
+}
+
+// The hardware setup's demo choice: demo signals and the message at the DQ730's place.
+TEST_F(Dq730Program, ChoosingDemoModeInTheHardwareSetupShowsTheMessageAtItsPlace) {
+    start(false);
+    engine.state().flags.DemoMode = 1;  // "None = Demo mode" in the dialog
+    form->Hardware1Click();
+    ASSERT_EQ(form->messages.size(), form->messagePlaces.size());
+    ASSERT_FALSE(form->messages.empty());
+    EXPECT_EQ(form->messages.back(),
+              "Software runs now in demo mode.\rClick 'Run' to start the demo.");
+    EXPECT_EQ(form->messagePlaces.back().dx, 165);
+    EXPECT_EQ(form->messagePlaces.back().dy, 200);
+    EXPECT_EQ(engine.state().panel.Ch1VoltsDivCode, 29);  // the demo's "1.5V"
+    form->close();
 }
 
 TEST_F(Dq730Program, TheRemoteBlockSpeaksInTheDq730IndexesWithoutStatusWords) {

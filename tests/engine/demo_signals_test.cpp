@@ -8,6 +8,7 @@
 #include "engine/core/capture_buffers.h"
 #include "engine/core/command_stream.h"
 #include "engine/core/demo_signals.h"
+#include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 
 namespace vaskoria {
@@ -21,7 +22,9 @@ class DemoSignalsTest : public ::testing::Test {
     }
     // The display tables as the demo preparation leaves them: 1 V/div, positions -20 and +20,
     // 1 ms/div.
-    std::string_view prepared() { return generator.buildDisplayTables({27, 27, -20, 20, 100000}); }
+    std::string_view prepared() {
+        return generator.buildDisplayTables({100, 100, -20, 20, 100000});
+    }
     int ch1Entry(int i) const { return demo.DemoTable[static_cast<size_t>(i)]; }
     int ch2Entry(int i) const { return demo.DemoTable[static_cast<size_t>(300 + i)]; }
 
@@ -44,11 +47,20 @@ TEST_F(DemoSignalsTest, PreparedTablesFollowRangesAndPositions) {
 }
 
 TEST_F(DemoSignalsTest, SetFollowsTheTimeBaseAndSmallRangesClip) {
-    EXPECT_EQ(generator.buildDisplayTables({27, 27, 0, 0, 2000}), "DEMO 1");
-    EXPECT_EQ(generator.buildDisplayTables({27, 27, 0, 0, 1000}), "DEMO 2");
-    generator.buildDisplayTables({27, 6, 0, 0, 100000});  // CH2 at 5 mV/div: divisor 1
+    EXPECT_EQ(generator.buildDisplayTables({100, 100, 0, 0, 2000}), "DEMO 1");
+    EXPECT_EQ(generator.buildDisplayTables({100, 100, 0, 0, 1000}), "DEMO 2");
+    generator.buildDisplayTables({100, 1, 0, 0, 100000});  // CH2 at 5 mV/div: divisor 1
     EXPECT_EQ(*std::min_element(&demo.DemoTable[300], &demo.DemoTable[600]), 0);
     EXPECT_EQ(*std::max_element(&demo.DemoTable[300], &demo.DemoTable[600]), 255);
+}
+
+// The USB model's ranges keep their divisors; a range that is none keeps 1 V/div's.
+TEST(DemoDivisor, IsAHundredTimesTheRangesVoltsAndAtLeastOne) {
+    const std::pair<uint8_t, int> divisors[] = {{1, 200}, {27, 100}, {11, 50}, {29, 20}, {13, 10},
+                                                {30, 5},  {14, 2},   {22, 1},  {6, 1}};
+    for (const auto& [code, divisor] : divisors)
+        EXPECT_EQ(demoDivisor(dqu7700Profile().range(code)), divisor) << int(code);
+    EXPECT_EQ(demoDivisor(nullptr), 100);
 }
 
 TEST_F(DemoSignalsTest, StepAndHoldPerTimeBase) {
@@ -80,7 +92,7 @@ TEST_F(DemoSignalsTest, FirstPlaybackAtOneSecondPerDivisionHasAStep) {
     DemoState fresh;
     DemoSignals first(fresh);
     first.fillSources();
-    first.buildDisplayTables({27, 27, 0, 0, 100000000});
+    first.buildDisplayTables({100, 100, 0, 0, 100000000});
     first.chooseStepAndHold(100000000);
     first.searchTrigger({16, kTriggerOn, kTriggerSlopeRising, 128});
     CaptureFrame frame{};
@@ -146,7 +158,7 @@ TEST_F(DemoSignalsTest, HeldEntriesAndTheWordsAHoldLeavesAlone) {
 }
 
 TEST_F(DemoSignalsTest, SpectrumNoiseNeverClimbsPastTheTop) {
-    generator.buildDisplayTables({27, 6, 0, 0, 2000});  // CH2 clips at 255; hold 50
+    generator.buildDisplayTables({100, 1, 0, 0, 2000});  // CH2 clips at 255; hold 50
     generator.chooseStepAndHold(2000);
     CaptureFrame frame;
     frame.fill(255);
@@ -167,7 +179,7 @@ TEST(DemoRead, CaptureGoesToTheFrameAndHistorySpectrumToItsFrame) {
     auto buffers = std::make_unique<CaptureBuffers>();
     DemoSignals generator(state.demo);
     generator.fillSources();
-    generator.buildDisplayTables({27, 27, 0, 0, 100000});
+    generator.buildDisplayTables({100, 100, 0, 0, 100000});
     state.demo.DemoStart = 0;
     luedemo(state, *buffers, generator);
     EXPECT_EQ(buffers->frame()[kCh1Offset], state.demo.DemoTable[0]);

@@ -26,12 +26,14 @@ class QuietMainWindow : public TForm1 {
     using TForm1::TForm1;
 
     std::vector<std::string> messages;
+    std::vector<MessagePlace> messagePlaces;  // of each message, in order
     std::vector<std::string> questions;
     bool answer = true;           // the answer to every yes/no question
     int noHardwareResponses = 0;  // "No hardware response!" notices shown
 
-    void showMessage(MessageKind, std::string_view text, MessagePlace) override {
+    void showMessage(MessageKind, std::string_view text, MessagePlace place) override {
         messages.emplace_back(text);
+        messagePlaces.push_back(place);
     }
     bool askYesNo(std::string_view text, MessagePlace) override {
         questions.emplace_back(text);

@@ -20,10 +20,6 @@ class Dq730ScopeDevice;
 class PpdevParallelPort;
 struct ScopeState;
 
-inline constexpr std::string_view kDq730DisconnectInputs =
-    "Please make sure that all the oscilloscope inputs CH1, CH2 and EXT\rare disconnected from "
-    "external circuits.";
-
 // The port's opening: the ppdev port at the settings' address (PpdevDq730Connection), or a
 // test's stand-in.
 class Dq730ConnectionPort {

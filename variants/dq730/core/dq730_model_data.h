@@ -19,6 +19,10 @@ inline constexpr std::string_view kDq730About = "Software for Orvanta PC Oscillo
 // Asked at start when the settings say the last run did not close.
 inline constexpr std::string_view kDq730OtherCopyQuestion =
     "Other Oskira software may be active.\rSimultaneous use will cause problems.\rRun anyway?";
+// Asked before "&Calibrate && Exit" calibrates.
+inline constexpr std::string_view kDq730DisconnectInputs =
+    "Please make sure that all the oscilloscope inputs CH1, CH2 and EXT\rare disconnected from "
+    "external circuits.";
 // Under "No hardware response!": the instrument hangs on the LPT port, not on a USB cable.
 inline constexpr std::array<std::string_view, 4> kDq730NoHardwareLines{
     "  Please make sure that:", "- The right LPT port is selected",

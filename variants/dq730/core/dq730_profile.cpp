@@ -200,6 +200,7 @@ const ModelProfile kDq730{
     .programs = kDq730Programs,
     .voltsDivRanges = kRanges,
     .defaultVoltsDivCode = 11,  // "5V"
+    .demoVoltsPerDiv = 1.5,     // as the recorder's demo: the DQ730 has no 1 V range
     .timeBaseRows = kTimeBaseRows,
     .defaultTimeBase = TimeBaseId::T1ms,
     .defaultSpan = TimeBaseId::T05ms,
@@ -222,8 +223,10 @@ const ModelProfile kDq730{
             // No folder of its own: the user's files stay in the documents folder.
             .documentsFolder = "",
             .otherCopyQuestion = kDq730OtherCopyQuestion,
+            .calibrateExitQuestion = kDq730DisconnectInputs,
             .noHardwareLines = kDq730NoHardwareLines,
         },
+    .demoChosenMessageDx = 165,
     // The DQ730 window has no big screen, no logic-analyser lanes, no trigger delay or
     // hold-off and no x10 probe; its buttons are the master panel's.
     .features = {.probes = false, .logicAnalyzer = false, .delay = false, .bigScreen = false},
