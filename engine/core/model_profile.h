@@ -15,6 +15,7 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/panel_layout.h"
 #include "engine/core/program_window.h"
+#include "engine/core/screen_profile.h"
 
 namespace vaskoria {
 
@@ -151,6 +152,9 @@ struct ModelProfile {
 
     // The model's [Calibration] keys in the order the close writes them; empty: the DQU7700's.
     std::span<const CalibrationKey> calibrationKeys{};
+
+    // The main screen: its picture, graticule and drawing.
+    ScreenProfile screen{};
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;

@@ -6,6 +6,7 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/instrument_identity.h"
 #include "engine/core/panel_controls.h"
+#include "variants/dq710/core/dq710_screen.h"
 
 namespace vaskoria {
 namespace {
@@ -327,6 +328,7 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
         .features = kFeatures,
         .controls = controls,
         .calibrationKeys = calibrationKeys,
+        .screen = kDq710Screen,
     };
 }
 
