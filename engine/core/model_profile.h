@@ -98,6 +98,8 @@ struct ModelProfile {
         std::string_view otherCopyQuestion;   // asked when another copy may drive the instrument
         // The lines of the "No hardware response!" window, under its title.
         std::span<const std::string_view> noHardwareLines = kUsbNoHardwareLines;
+        // The warning of a ground marker drawn from an unusable position calibration.
+        std::string_view calibrationWarning = "Communication error. Calibration failed.";
     };
     Captions captions;
 
