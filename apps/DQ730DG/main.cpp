@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "generator/core/generator_profile.h"
+#include "generator/ui/generator_panel_host.h"
 #include "platform/parport/ppdev_parallel_port.h"
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
 #include "scope/core/scope_lifecycle.h"
+#include "scope/ui/main_window.h"
 #include "scope/ui/scope_program.h"
 #include "variants/dq730/core/dq730_back_end.h"
 #include "variants/dq730/core/dq730_profile.h"
@@ -34,6 +37,8 @@ int main(int argc, char* argv[]) {
     vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args),
                                    vaskoria::dq730RecorderBuild(port));
     vaskoria::Dq730Windows dq730Windows(engine, program.windows(), vaskoria::bode::kDq730DgBode);
+    program.windows().Form1->setGeneratorDeviceMaker(
+        vaskoria::usbGeneratorMaker(vaskoria::usbGeneratorProfileOfParallelPortScopes()));
     program.showMainWindow();
     return app.exec();
 }

@@ -444,7 +444,7 @@ void TForm1_fgen::buildMenu() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(QStringLiteral("&Wave Editor"), this, [this] { scope_.showWaveEditor(); });
     BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this, [this] {
-        scope_.clearLogicAnalyzer();
+        if (device_.profile().bodeClearsLogicAnalyzer) scope_.clearLogicAnalyzer();
         scope_.showCircuitAnalyser();
     });
     WaveSequence1 = tools->addAction(QStringLiteral("Wave &Sequence"), this, [this] {
