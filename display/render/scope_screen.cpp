@@ -302,7 +302,9 @@ void ScopeScreen::groundMarker(int channel, bool warnOnBadCalibration) {
         if (!level) {
             // Reported once, then drawn from the defined fallback calibration.
             if (warnOnBadCalibration && !calibrationWarned_ && warn_)
-                warn_(QStringLiteral("Communication error. Calibration failed."));
+                warn_(QString::fromUtf8(
+                    profile_.captions.calibrationWarning.data(),
+                    static_cast<qsizetype>(profile_.captions.calibrationWarning.size())));
             calibrationWarned_ = true;
             level = groundLevelFor(kFallbackPositionCalibration, base);
         } else if (usable(ch1PositionCalibration(state_.calibration)) &&

@@ -104,6 +104,8 @@ struct ModelProfile {
         std::string_view calibrateExitQuestion = {};
         // The lines of the "No hardware response!" window, under its title.
         std::span<const std::string_view> noHardwareLines = kUsbNoHardwareLines;
+        // The warning of a ground marker drawn from an unusable position calibration.
+        std::string_view calibrationWarning = "Communication error. Calibration failed.";
     };
     Captions captions;
     // The hardware setup's "demo mode" message stands at the main window's left + this.
