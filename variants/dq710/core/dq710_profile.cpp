@@ -277,6 +277,22 @@ constexpr PanelFeatures kFeatures{.channels = 1,
                                   .recorder = true,
                                   .bigScreen = false};
 
+// Snapshots hold no persistence, averaging, dot-join or vector-average keys; the span keys
+// are the builds' own ("400kHz" for the "0.4MHz" button); [CH1] lists the ranges before the
+// coupling, and [Trigger] CH1 and CH2 keep the "AC" and "DC" buttons' states.
+constexpr SnapshotSpanKey kSpanKeys[] = {
+    {"400Hz", TimeBaseId::T100ms}, {"4kHz", TimeBaseId::T20ms}, {"40kHz", TimeBaseId::T2ms},
+    {"400kHz", TimeBaseId::T02ms}, {"4MHz", TimeBaseId::T20us}, {"8MHz", TimeBaseId::T10us},
+    {"16MHz", TimeBaseId::T4us},
+};
+constexpr SnapshotFormat kSnapshot{.spanKeys = kSpanKeys,
+                                   .persistence = false,
+                                   .average = false,
+                                   .dotJoin = false,
+                                   .vectorAverage = false,
+                                   .rangesFirst = true,
+                                   .couplingAsTriggerSource = true};
+
 constexpr ModelProfile::Captions captions(std::string_view model, std::string_view about) {
     return {
         .application = "Oscilloscope",
@@ -326,6 +342,12 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
         .captions = captions(model, about),
         .features = kFeatures,
         .controls = controls,
+        // The level slider runs 1..15 (the level nibble is 15 minus it), 8 at start.
+        .triggerLevelSlider = {1, 15, 8},
+        .snapshot = kSnapshot,
+        // The DQ710 recorder window is connected here; until then "Transient Recorder" is
+        // shown disabled.
+        .recorderWindowReady = false,
         .calibrationKeys = calibrationKeys,
     };
 }
