@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "generator/core/dq710_bode_profile.h"
+#include "generator/ui/discovered_usb_generator.h"
 #include "platform/parport/ppdev_parallel_port.h"
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
@@ -11,6 +13,7 @@
 #include "scope/ui/scope_program.h"
 #include "variants/dq710/core/dq710_back_end.h"
 #include "variants/dq710/core/dq710_profile.h"
+#include "variants/dq710/ui/dq710_windows.h"
 
 // The DQ710 oscilloscope on the parallel port with the USB generator panel.
 int main(int argc, char* argv[]) {
@@ -36,6 +39,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));
+    // The USB generator is found by its ids and by-id link, not by its description.
+    vaskoria::Dq710Windows dq710Windows(program.windows(), vaskoria::bode::kDq710DgBode,
+                                        vaskoria::makeDiscoveredUsbGenerator);
     program.showMainWindow();
     return app.exec();
 }

@@ -396,6 +396,10 @@ void DataFilesHost::drawNote() {
     int row = 0;
     for (const auto& full : note_.lines) {
         const QString line = QString::fromStdString(full).left(kAnnotationDrawChars);
+        if (noteLinesWhole_) {
+            piece(line, note_.x, row++, true);
+            continue;
+        }
         const QStringList parts = line.split(QLatin1Char('\t'));
         piece(parts.value(0), note_.x, row, true);
         if (parts.size() == 2) piece(parts[1], note_.x + 80, row, false);

@@ -58,6 +58,8 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     void buildMenus(QMenu* file, QMenu* options, QAction* saveDsoData);
     // A model's own scope data file in place of the master's (it outlives this host).
     void useDataLoader(ScopeDataLoader& loader);
+    // The annotation's lines drawn whole (tabs do not split them into columns).
+    void drawNoteLinesWhole(bool whole) { noteLinesWhole_ = whole; }
 
     QSlider* ScrollBar1 = nullptr;
     QPushButton* History = nullptr;
@@ -161,6 +163,7 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     std::unique_ptr<NoteView> noteView_;
     Annotation note_;
     bool noteShown_ = false;
+    bool noteLinesWhole_ = false;
     // Generator slider positions read from a snapshot, for their change handlers.
     std::optional<int> pendingOffset_;
     std::optional<int> pendingSymmetry_;

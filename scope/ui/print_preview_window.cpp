@@ -2,7 +2,10 @@
 
 namespace vaskoria {
 
-TPreviewForm::TPreviewForm(QWidget* parent) : PrintPreview(kScopePrintLayout, parent) {
+TPreviewForm::TPreviewForm(QWidget* parent) : TPreviewForm(kScopePrintLayout, parent) {}
+
+TPreviewForm::TPreviewForm(const PrintLayout& layout, QWidget* parent)
+    : PrintPreview(layout, parent) {
     Label3 = captionLabel();
 }
 

@@ -13,6 +13,10 @@ class TPreviewForm : public PrintPreview {
     explicit TPreviewForm(QWidget* parent = nullptr);
 
     QLabel* Label3 = nullptr;  // the caption on the page
+
+  protected:
+    // A model's preview with its own page layout.
+    TPreviewForm(const PrintLayout& layout, QWidget* parent);
 };
 
 }  // namespace vaskoria

@@ -255,6 +255,11 @@ void ScreenHost::SpeedButton21Click() {
 }
 
 void ScreenHost::Colors1Click() {
+    if (colourDialog) {
+        colourDialog(core_.state().colors);
+        core_.Colors1Chosen();
+        return;
+    }
     if (!windows_.BtnBottomDlg2) return;
     showColourDialog(*windows_.BtnBottomDlg2, core_.state().colors,
                      [](TBtnBottomDlg2& d) { d.exec(); });

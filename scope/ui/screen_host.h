@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -21,6 +22,7 @@ namespace vaskoria {
 
 class ScopeCore;
 class ScopeScreen;
+struct ScreenColors;
 class ScreenWidget;
 class TBtnBottomDlg2;
 class TOKRightDlg;
@@ -64,6 +66,9 @@ class ScreenHost : public QObject {
     void SpeedButton21Click();
     void Colors1Click();
     void PersistencewithIntensityGrading2Click();  // shows the options dialog
+    // A model's own colour dialog in place of the master's: it edits the colours it is given
+    // and puts the background back when the user did not accept.
+    std::function<void(ScreenColors&)> colourDialog;
 
     // Start-up steps served by the screen.
     void drawGrid();

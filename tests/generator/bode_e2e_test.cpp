@@ -40,6 +40,7 @@
 #include "scope/core/scope_core.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_windows.h"
+#include "tests/support/fake_clock_timers.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"
@@ -81,53 +82,7 @@ std::vector<uint8_t> generatorStream(const std::vector<uint8_t>& body) {
     return stream;
 }
 
-// The windows' Qt timers on the pump's clock. Were they left to the wall clock, they would fire
-// as often as the machine's load allows within each step: the window's start-up (which recalls
-// the last settings, the 1 ms/div time base among them) would come at any point of a sweep, and
-// the acquisition's, analyser's and generator's timers would run more or less often per step.
-// So a step's event processing leaves the timers out, and `step` fires each active timer whose
-// interval has passed on the fake clock since it was seen started: once at most, a single-shot
-// one stopping first, and not while its own handler still runs (as in Qt's nested event loops).
-class FakeClockTimers {
-  public:
-    using Clock = std::chrono::milliseconds;
-
-    void step(Clock now, std::initializer_list<QObject*> roots) {
-        std::vector<QPointer<QTimer>> timers;
-        std::set<QTimer*> listed;
-        for (QObject* root : roots)
-            if (root)
-                for (QTimer* timer : root->findChildren<QTimer*>())
-                    if (listed.insert(timer).second) timers.emplace_back(timer);
-        std::map<QTimer*, Due> active;
-        for (QTimer* timer : timers) {
-            if (!timer->isActive()) continue;
-            const auto known = due_.find(timer);
-            active[timer] = known != due_.end() && known->second.interval == timer->interval()
-                                ? known->second
-                                : Due{now + Clock(timer->interval()), timer->interval()};
-        }
-        due_ = std::move(active);
-        for (const QPointer<QTimer>& timer : timers) {
-            if (!timer || !timer->isActive() || firing_.contains(timer.data())) continue;
-            const auto due = due_.find(timer.data());
-            if (due == due_.end() || now < due->second.at) continue;
-            due->second.at = now + Clock(timer->interval());
-            firing_.insert(timer.data());
-            QTimerEvent event(timer->timerId());
-            QCoreApplication::sendEvent(timer.data(), &event);
-            if (timer) firing_.erase(timer.data());
-        }
-    }
-
-  private:
-    struct Due {
-        Clock at;
-        int interval;
-    };
-    std::map<QTimer*, Due> due_;
-    std::set<QTimer*> firing_;
-};
+using testing::FakeClockTimers;
 
 // One sweep: the circuit on the bench and the analyser's options, each set through its control.
 struct SweepCase {

@@ -215,8 +215,6 @@ PrintLayout previewLayout() {
     return layout;
 }
 
-TPreviewForm::TPreviewForm(QWidget* parent) : PrintPreview(previewLayout(), parent) {
-    Label3 = captionLabel();
-}
+TPreviewForm::TPreviewForm(QWidget* parent) : vaskoria::TPreviewForm(previewLayout(), parent) {}
 
 }  // namespace vaskoria::dq710

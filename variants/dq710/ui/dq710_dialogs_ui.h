@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/print/print_preview.h"
+#include "scope/ui/print_preview_window.h"
 #include "variants/dq710/core/dq710_dialogs.h"
 
 class QLabel;
@@ -94,11 +95,10 @@ class CalibrationWaitWindow {
 
 // "Print Preview" of the DQ710 builds: the screen picture between margins of a tenth, no
 // waveform parameters.
-class TPreviewForm : public PrintPreview {
+class TPreviewForm : public vaskoria::TPreviewForm {
     Q_OBJECT
   public:
     explicit TPreviewForm(QWidget* parent = nullptr);
-    QLabel* Label3 = nullptr;
 };
 
 PrintLayout previewLayout();

@@ -1,0 +1,224 @@
+// The DQ710DG and M4460DG programs as their main.cpp assembles them, headless: the program's
+// windows with the DQ710's parts put in (Dq710Windows). The "Function Generator" button makes
+// the USB generator's panel on the port found by discovery (a pseudo-terminal behind a by-id
+// link), and each of the DQ710's small windows opens from the menu that opens it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "display/render/scope_screen.h"
+#include "display/ui/add_text_dialog.h"
+#include "generator/core/dq710_bode_profile.h"
+#include "generator/core/generator_link.h"
+#include "generator/core/generator_port_discovery.h"
+#include "generator/ui/bode_frequency_step_dialog.h"
+#include "generator/ui/bode_wait_time_dialog.h"
+#include "generator/ui/bode_window.h"
+#include "generator/ui/discovered_usb_generator.h"
+#include "generator/ui/generator_panel_window.h"
+#include "scope/core/scope_core.h"
+#include "scope/ui/data_files_host.h"
+#include "scope/ui/main_window.h"
+#include "scope/ui/scope_program.h"
+#include "scope/ui/scope_windows.h"
+#include "scope/ui/screen_host.h"
+#include "tests/support/fake_clock_timers.h"
+#include "tests/support/fake_event_pump.h"
+#include "tests/support/headless_main_window.h"
+#include "tests/support/runtime_dir.h"
+#include "tests/support/simulated_generator.h"
+#include "tests/support/simulated_scope.h"
+#include "tests/support/temp_dir.h"
+#include "variants/dq710/core/dq710_back_end.h"
+#include "variants/dq710/core/dq710_profile.h"
+#include "variants/dq710/ui/dq710_dialogs_ui.h"
+#include "variants/dq710/ui/dq710_windows.h"
+
+namespace vaskoria {
+namespace {
+
+using namespace std::chrono_literals;
+
+// No instrument on the parallel port: the tests run the scope in demo mode.
+class NoConnection final : public Dq710ConnectionPort {
+  public:
+    std::optional<std::string> open(ScopeState&) override { return std::nullopt; }
+    ParallelPort* port() override { return nullptr; }
+};
+
+struct FakeNodes final : UsbSerialNodeLister {
+    std::vector<UsbSerialNode> list;
+    std::vector<UsbSerialNode> nodes() override { return list; }
+};
+
+// The configuration stream the generator receives: three 0xFF, then the body bit-reversed
+// without its last three bytes.
+std::vector<uint8_t> configurationStream(const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> stream{0xFF, 0xFF, 0xFF};
+    for (std::size_t i = 0; i + 3 < body.size(); ++i) {
+        uint8_t r = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (body[i] & (1 << bit)) r |= static_cast<uint8_t>(0x80 >> bit);
+        stream.push_back(r);
+    }
+    return stream;
+}
+
+struct Build {
+    Dq710Model model;
+    const bode::BodeProfile* analyser;
+};
+
+class Dq710Build : public ::testing::TestWithParam<Build> {
+  protected:
+    static void SetUpTestSuite() { testing::ensureGuiApp(); }
+    Dq710Build() {
+        env = testing::headlessEnvironment(dir.path());
+        std::filesystem::create_directories(dir / "by-id");
+        const auto file = testing::buildConfigurationFile(body, 5);
+        testing::writeFile(env.programDir / kGenConfigurationFile,
+                           std::string(file.begin(), file.end()));
+        testing::writeFile(env.settingsDir / "Oskira.ini", "[Hardware]\nDemoMode=1\n");
+        // Modal boxes are answered at once; the modal windows seen are kept.
+        QObject::connect(&answer, &QTimer::timeout, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                modals.push_back(box);
+                box->close();
+            }
+        });
+        answer.start(0);
+        pump.step = 10ms;
+        pump.onStep = [this] {
+            constexpr auto kNoTimers = QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers;
+            std::size_t received;
+            do {
+                received = generator.received();
+                QCoreApplication::processEvents(kNoTimers);
+                generator.service(pump.now);
+            } while (generator.received() != received);
+            timers.step(pump.now, {windows().Form1, windows().Form1_fgen});
+        };
+    }
+    ~Dq710Build() override { answer.stop(); }
+
+    void start() {
+        program = std::make_unique<ScopeProgram>(engine, env);
+        parts = std::make_unique<Dq710Windows>(program->windows(), *GetParam().analyser,
+                                               discoveredUsbGeneratorMaker(nodes, dir / "by-id"));
+        program->showMainWindow();
+        windows().Form1->Timer3Timer();
+        windows().Form1->Timer3Timer();
+        ASSERT_TRUE(engine.state().lifecycle.StartupFinished);
+    }
+    ScopeWindows& windows() { return program->windows(); }
+    QAction* action(QWidget* window, const QString& text) {
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+
+    testing::TempDir dir;
+    testing::RuntimeDir runtime;
+    StartupEnvironment env;
+    QTimer answer;
+    std::vector<QPointer<QWidget>> modals;
+    std::vector<uint8_t> body = testing::syntheticFpgaBody();
+    testing::SimulatedGenerator generator{configurationStream(body)};
+    std::shared_ptr<FakeNodes> nodes = std::make_shared<FakeNodes>();
+    testing::FakeEventPump pump;
+    testing::FakeClockTimers timers;
+    NoConnection connection;
+    ScopeCore engine{dq710BackEnd(GetParam().model, connection, [] { return 0; }), pump,
+                     dq710ModelProfile(GetParam().model)};
+    std::unique_ptr<ScopeProgram> program;
+    std::unique_ptr<Dq710Windows> parts;
+};
+
+// The generator is found by its ids and its interface-0 link; the port the settings would name
+// is not asked.
+TEST_P(Dq710Build, TheGeneratorButtonOpensThePortDiscoveryFinds) {
+    nodes->list = {{"/dev/ttyS0", false, 0, 0},
+                   {generator.portPath(), true, kGeneratorUsbVendor, kGeneratorUsbProduct}};
+    std::filesystem::create_symlink(generator.portPath(),
+                                    dir / "by-id" / "usb-Orvanta_DGU7700_0001-if00-port0");
+    start();
+    engine.state().flags.DemoMode = 0;  // no oscilloscope; the generator is there
+    windows().Form1->SpeedButton25Click();
+    ASSERT_NE(windows().Form1_fgen, nullptr);
+    ASSERT_TRUE(pump.waitUntil(
+        [this] { return windows().Form1_fgen->core().state().GenAlive == 1; }, 5000ms))
+        << "the generator never answered";
+    EXPECT_TRUE(generator.device().configured);
+    EXPECT_EQ(windows().Form1_fgen->core().state().GenComPort, generator.portPath());
+    windows().Form1_fgen->close();
+}
+
+TEST_P(Dq710Build, TheDq710WindowsOpenFromTheirMenus) {
+    start();
+    TForm1& form = *windows().Form1;
+
+    // Options "Colors...": the one-trace colour dialog, shown modally and cancelled.
+    modals.clear();  // the demo-mode notice of the start
+    form.screenHost->Colors1->trigger();
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_EQ(modals[0].data(), &parts->colourDialog());
+    EXPECT_EQ(parts->colourDialog().SpeedButton1->text(), QStringLiteral("Trace"));
+
+    // The print preview is the screen picture's alone.
+    EXPECT_NE(dynamic_cast<dq710::TPreviewForm*>(windows().PreviewForm), nullptr);
+
+    // The analyser's "&Wait Time..." and "&Frequency Step Size..." show the DQ710's lists.
+    form.SpeedButton26Click();  // "Circuit Analyzer"
+    TBode_plot& bode = *windows().Bode_plot;
+    ASSERT_TRUE(bode.isVisible());
+    EXPECT_EQ(bode.profile().build, GetParam().analyser->build);
+    bode.settings.BodeWaitTime = 10;
+    action(&bode, QStringLiteral("&Wait Time..."))->trigger();
+    TOKRightDlg_1& wait = *windows().OKRightDlg_1;
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_EQ(wait.ComboBox1->count(), 5);
+    EXPECT_EQ(wait.ComboBox1->currentText(), QStringLiteral("10s"));
+    wait.hide();
+    action(&bode, QStringLiteral("&Frequency Step Size..."))->trigger();
+    TOKRightDlg_2& step = *windows().OKRightDlg_2;
+    EXPECT_TRUE(step.isVisible());
+    ASSERT_EQ(step.ComboBox1->count(), 9);
+    EXPECT_EQ(step.ComboBox1->itemText(8), QStringLiteral("0.01%"));
+    step.hide();
+
+    // "Add Text": a line with a tab is written whole from its place, not split into columns
+    // 80 pixels apart.
+    const int x = 100, y = 100;
+    const QImage before = form.screenHost->screen().image().copy();
+    form.dataFilesHost->screenRightClick(x, y);
+    TForm_9& note = *windows().Form_9;
+    note.setLines({QStringLiteral("\tWWWW")});
+    note.Button1Click();
+    ASSERT_TRUE(form.dataFilesHost->noteShown());
+    const QImage& after = form.screenHost->screen().image();
+    int inked = 0;
+    for (int px = x; px < x + 70; ++px)
+        for (int py = y - 13; py < y + 26; ++py)
+            if (after.pixel(px, py) != before.pixel(px, py)) ++inked;
+    EXPECT_GT(inked, 20) << "the text after the tab stands beside its start";
+    note.hide();
+    bode.hide();
+    if (windows().Form1_fgen) windows().Form1_fgen->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build,
+                         ::testing::Values(Build{Dq710Model::Dq710, &bode::kDq710DgBode},
+                                           Build{Dq710Model::M4460, &bode::kM4460DgBode}),
+                         [](const auto& info) {
+                             return std::string(info.param.model == Dq710Model::Dq710 ? "DQ710DG"
+                                                                                      : "M4460DG");
+                         });
+
+}  // namespace
+}  // namespace vaskoria

@@ -1,0 +1,36 @@
+#pragma once
+// What the DQ710 builds put into the master's windows: the circuit analyser's profile of the
+// build with the DQ710's "Frequency Step" and "Wait Time" lists, the one-trace "Color" dialog
+// behind Options "Colors...", the annotation drawn line by line, and the "Print Preview" of the
+// screen picture alone; and the generator panel's device of the build (the USB generator found
+// by discovery, or the parallel-port generator). Made after the program's windows and kept
+// while they live.
+
+#include <memory>
+
+#include "generator/core/bode_tables.h"
+#include "generator/ui/generator_panel_host.h"
+
+namespace vaskoria {
+
+struct ScopeWindows;
+
+namespace dq710 {
+class TBtnBottomDlg2;
+}
+
+class Dq710Windows {
+  public:
+    Dq710Windows(ScopeWindows& windows, const bode::BodeProfile& analyser,
+                 GeneratorDeviceMaker generator);
+    ~Dq710Windows();
+    Dq710Windows(const Dq710Windows&) = delete;
+    Dq710Windows& operator=(const Dq710Windows&) = delete;
+
+    dq710::TBtnBottomDlg2& colourDialog() { return *colours_; }
+
+  private:
+    std::unique_ptr<dq710::TBtnBottomDlg2> colours_;
+};
+
+}  // namespace vaskoria
