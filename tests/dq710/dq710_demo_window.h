@@ -1,6 +1,7 @@
 #pragma once
 // A DQ710 build assembled as its main.cpp does, started in demo mode with the real main window
-// headless (two start-up ticks): the model's profile and family, a port that is never opened.
+// headless (two start-up ticks): the model's profile and family and the builds' data file. The
+// family is handed a recording port even in demo mode, so a test sees any access a demo makes.
 // Header only: tests/dq710 links the windows.
 
 #include <QAbstractButton>
@@ -13,28 +14,42 @@
 
 #include "platform/core/parallel_port.h"
 #include "scope/core/scope_core.h"
+#include "scope/ui/data_files_host.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
+#include "tests/support/recording_parallel_port.h"
 #include "tests/support/runtime_dir.h"
+#include "tests/support/simulated_dq710.h"
 #include "tests/support/temp_dir.h"
 #include "variants/dq710/core/dq710_back_end.h"
+#include "variants/dq710/core/dq710_data_loader.h"
 #include "variants/dq710/core/dq710_profile.h"
 
 namespace vaskoria::testing {
 
-// Demo mode: the port is never opened.
-class NoDq710Connection final : public Dq710ConnectionPort {
+// The port, always there, counting its openings.
+class AlwaysOpenConnection final : public Dq710ConnectionPort {
   public:
-    std::optional<std::string> open(ScopeState&) override { return std::nullopt; }
-    ParallelPort* port() override { return nullptr; }
+    explicit AlwaysOpenConnection(ParallelPort& port) : port_(port) {}
+    std::optional<std::string> open(ScopeState&) override {
+        ++opens;
+        return std::nullopt;
+    }
+    ParallelPort* port() override { return &port_; }
+    int opens = 0;
+
+  private:
+    ParallelPort& port_;
 };
 
 class Dq710DemoWindow {
   public:
     explicit Dq710DemoWindow(Dq710Model model)
         : model_(model),
+          sim(model == Dq710Model::Dq710 ? SimulatedDq710::Model::Dq710
+                                         : SimulatedDq710::Model::M4460),
           engine{dq710BackEnd(model, connection, [] { return 0; }), pump,
                  dq710ModelProfile(model)} {
         ensureGuiApp();
@@ -42,6 +57,7 @@ class Dq710DemoWindow {
         std::ofstream(environment.settingsDir / "Oskira.ini") << "[Hardware]\nDemoMode=1\n";
         engine.openSharedBlocks();
         form = std::make_unique<QuietMainWindow>(engine, windows, environment);
+        form->dataFilesHost->useDataLoader(dataLoader);
         form->Timer3Timer();
         form->Timer3Timer();
     }
@@ -66,8 +82,11 @@ class Dq710DemoWindow {
     RuntimeDir runtime;
     TempDir dir;
     FakeEventPump pump;
-    NoDq710Connection connection;
+    SimulatedDq710 sim;
+    RecordingParallelPort port{sim};
+    AlwaysOpenConnection connection{port};
     ScopeCore engine;
+    Dq710DataLoader dataLoader{engine};
     ScopeWindows windows;
     StartupEnvironment environment;
     std::unique_ptr<QuietMainWindow> form;
