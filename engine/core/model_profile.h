@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/autoset_profile.h"
 #include "engine/core/model_tables.h"
 #include "engine/core/panel_layout.h"
 #include "engine/core/program_window.h"
@@ -126,6 +127,8 @@ struct ModelProfile {
     Files files{};
     // The settings snapshots' sections beside the panel's.
     SnapshotFormat snapshot{};
+    // Autoset's search where it differs.
+    AutosetProfile autoset{};
 
     // Leaving the 1 GS/s mode while Run is on re-arms the real-time capture at the next panel
     // change (the USB model's command bits); false: the mode is only cleared.

@@ -1,7 +1,9 @@
 // The one-channel screen of the DQ710 builds, rendered by the real main window: only CH1's
-// volts/div text, trace and ground marker; nothing of a second channel, also after Run, the
-// spectrum face and back.
+// volts/div text, trace and ground marker and one Autoset button; nothing of a second channel,
+// also after Run, the spectrum face and back.
 #include <gtest/gtest.h>
+
+#include <QPushButton>
 
 #include "display/render/raster_canvas.h"
 #include "display/render/scope_screen.h"
@@ -38,6 +40,9 @@ class Dq710Screen : public ::testing::TestWithParam<Dq710Model>, public testing:
 };
 
 TEST_P(Dq710Screen, OnlyTheOneChannelIsDrawn) {
+    // One Autoset button, the channel's.
+    EXPECT_NE(form->findChild<QPushButton*>(QStringLiteral("Autoset1")), nullptr);
+    EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("Autoset2")), nullptr);
     const auto& colours = state().colors;
     const int x0 = state().display.geometry.ScreenX0;
     EXPECT_EQ(state().display.Ch2On, 0);

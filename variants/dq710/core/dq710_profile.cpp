@@ -293,6 +293,27 @@ constexpr SnapshotFormat kSnapshot{.spanKeys = kSpanKeys,
                                    .rangesFirst = true,
                                    .couplingAsTriggerSource = true};
 
+// Autoset starts on "4ms", searches the rows from "100ms" to "4us" (from "20us" in demo mode,
+// "4us" otherwise) and refines on the 4us class down to "0.1us"; the slow rows count a sample
+// per drawn point; the trigger level is the 1..15 slider's.
+constexpr TimeBaseId kAutosetSteps[] = {
+    TimeBaseId::T100ms, TimeBaseId::T40ms, TimeBaseId::T20ms, TimeBaseId::T10ms, TimeBaseId::T4ms,
+    TimeBaseId::T2ms,   TimeBaseId::T1ms,  TimeBaseId::T04ms, TimeBaseId::T02ms, TimeBaseId::T01ms,
+    TimeBaseId::T40us,  TimeBaseId::T20us, TimeBaseId::T10us, TimeBaseId::T4us};
+constexpr AutosetRefinement kAutosetRefinement[] = {{50, TimeBaseId::T2us},
+                                                    {40, TimeBaseId::T1us},
+                                                    {30, TimeBaseId::T04us},
+                                                    {20, TimeBaseId::T02us},
+                                                    {10, TimeBaseId::T01us}};
+constexpr AutosetProfile kAutoset{.startRow = TimeBaseId::T4ms,
+                                  .timeStart = TimeBaseId::T4us,
+                                  .timeStartDemo = TimeBaseId::T20us,
+                                  .timeSteps = kAutosetSteps,
+                                  .refineFrom = TimeBaseId::T4us,
+                                  .refinement = kAutosetRefinement,
+                                  .runsPerDrawnPoint = true,
+                                  .triggerLevel = AutosetTriggerLevel::Nibble};
+
 constexpr ModelProfile::Captions captions(std::string_view model, std::string_view about) {
     return {
         .application = "Oscilloscope",
@@ -345,6 +366,7 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
         // The level slider runs 1..15 (the level nibble is 15 minus it), 8 at start.
         .triggerLevelSlider = {1, 15, 8},
         .snapshot = kSnapshot,
+        .autoset = kAutoset,
         // The DQ710 recorder window is connected here; until then "Transient Recorder" is
         // shown disabled.
         .recorderWindowReady = false,
