@@ -46,11 +46,12 @@ std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& file)
 
 // Keeps the copy in the settings folder current: written to a new file beside it (never
 // through a link planted there) and renamed over it.
-void storeCopy(const std::filesystem::path& folder, const std::vector<uint8_t>& bytes) {
+void storeCopy(const std::filesystem::path& folder, const std::string& name,
+               const std::vector<uint8_t>& bytes) {
     if (folder.empty()) return;
     std::error_code ec;
-    const auto target = folder / kGenConfigurationFile;
-    const auto temporary = folder / (std::string(kGenConfigurationFile) + ".new");
+    const auto target = folder / name;
+    const auto temporary = folder / (name + ".new");
     std::filesystem::remove(temporary, ec);
     const int fd =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -105,7 +106,7 @@ void GeneratorLink::USBPortOpen() {
 bool GeneratorLink::SendFPGAdata() {
     // The file is checked before anything goes out: a device half-configured by a damaged file
     // would wait for the rest.
-    const auto file = readWhole(setup_.programDir / kGenConfigurationFile);
+    const auto file = readWhole(setup_.programDir / setup_.configurationFile);
     FpgaStream stream;
     if (file)
         stream = buildFpgaStream(*file);
@@ -113,11 +114,11 @@ bool GeneratorLink::SendFPGAdata() {
         stream.error = "it cannot be read";
     if (stream.payload.empty()) {
         events_.linkMessage(std::string("The Function Generator cannot be loaded: the file \"") +
-                            kGenConfigurationFile + "\" in " + setup_.programDir.string() +
+                            setup_.configurationFile + "\" in " + setup_.programDir.string() +
                             " is missing or damaged (" + stream.error + ").");
         return false;
     }
-    storeCopy(setup_.settingsFolder, *file);
+    storeCopy(setup_.settingsFolder, setup_.configurationFile, *file);
     if (!ComPort1_Open()) return false;
     aliveMatched_ = 0;
     listening_ = true;

@@ -37,7 +37,8 @@ inline constexpr const char* kStalled =
 
 struct GeneratorLinkSetup {
     std::filesystem::path programDir;      // holds the configuration file
-    std::filesystem::path settingsFolder;  // receives a copy of it (may be empty)
+    std::filesystem::path settingsFolder;  // receives a copy of it (empty: no copy)
+    std::string configurationFile = kGenConfigurationFile;
 };
 
 class GeneratorLink {

@@ -297,6 +297,14 @@ void GeneratorPanel::enterOffset(const std::string& text) {
     startTimer8();
 }
 
+// The amplitude slider follows a typed amplitude; where the panel keeps no typed value, the
+// amplitude is the slider's (its 0.1 V grid).
+void GeneratorPanel::moveAmplitudeSliderToTyped() {
+    const int position = std::clamp(nearest((10.0 - state_.GenAmplitudeVpp) * 10.0), 0, 99);
+    view_.setAmplitudeSlider(position);
+    if (!device_.profile().typedAmplitudeKept) state_.GenAmplitudeVpp = (100 - position) / 10.0;
+}
+
 bool GeneratorPanel::enterAmplitude(const std::string& text) {
     const auto value = parseNumber(text);
     if (!value) {
@@ -314,7 +322,9 @@ bool GeneratorPanel::enterAmplitude(const std::string& text) {
         shown = std::clamp(*value, 0.1, 10.0);
         state_.GenAmplitudeVpp = shown;
     }
-    view_.setAmplitudeSlider(std::clamp(nearest((10.0 - state_.GenAmplitudeVpp) * 10.0), 0, 99));
+    moveAmplitudeSliderToTyped();
+    if (!device_.profile().typedAmplitudeKept)
+        shown = dc || state_.GenPeakOffset ? state_.GenAmplitudeVpp / 2.0 : state_.GenAmplitudeVpp;
     view_.showAmplitudeText(formatFixed(shown, 2) + "  ", label);
     const bool sine = is(state_.GenWaveform, GenWaveformCode::Sine);
     view_.setAreaVisible(GeneratorPanelWindowPort::Area::Vrms, sine);
@@ -330,7 +340,7 @@ bool GeneratorPanel::enterVrms(const std::string& text) {
         return false;
     }
     state_.GenAmplitudeVpp = std::clamp(*value * 2.0 * std::sqrt(2.0), 0.1, 10.0);
-    view_.setAmplitudeSlider(std::clamp(nearest((10.0 - state_.GenAmplitudeVpp) * 10.0), 0, 99));
+    moveAmplitudeSliderToTyped();
     drawAmplitude();
     drawVrms();
     startTimer8ForChange();

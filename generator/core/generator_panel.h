@@ -213,6 +213,7 @@ class GeneratorPanel final : private GeneratorLinkPort {
     void waitWhileBusy();
     void drawOffset();
     void drawAmplitude();
+    void moveAmplitudeSliderToTyped();
     void drawFrequency();
     void drawVrms();
     double vrms() const;

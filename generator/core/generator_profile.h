@@ -56,9 +56,22 @@ struct GeneratorProfile {
     // The More Functions dialog's client area; 0: as large as its controls need.
     int moreFunctionsWidth = 0;
     int moreFunctionsHeight = 0;
+    // The generator's configuration file in the program folder, and whether it is first copied
+    // into the settings folder (a later start then finds the copy there).
+    const char* configurationFile = "dgu7701.bit";
+    bool configurationCopied = true;
+    // "&Bode Plotter" unticks the oscilloscope's "Logic Analyzer" before the analyser opens.
+    bool bodeClearsLogicAnalyzer = true;
+    // A typed amplitude or Vrms is kept as typed; otherwise it ends on the amplitude slider's
+    // 0.1 V grid.
+    bool typedAmplitudeKept = true;
 };
 
 // The USB generator DGU7700.
 const GeneratorProfile& usbGeneratorProfile();
+// The USB generator's panel in the parallel-port oscilloscopes' programs: "DGU7700.bit" read
+// where it stands, "&Bode Plotter" leaving the logic analyser alone, typed amplitudes on the
+// slider's grid.
+const GeneratorProfile& usbGeneratorProfileOfParallelPortScopes();
 
 }  // namespace vaskoria

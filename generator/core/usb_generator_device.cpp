@@ -45,6 +45,24 @@ constexpr GeneratorProfile kProfile{
     .fineTuneGain = {8, 4, "-7%", "+7%"},
 };
 
+constexpr GeneratorProfile parallelPortScopesProfile() {
+    GeneratorProfile profile = kProfile;
+    profile.configurationFile = "DGU7700.bit";
+    profile.configurationCopied = false;
+    profile.bodeClearsLogicAnalyzer = false;
+    profile.typedAmplitudeKept = false;
+    return profile;
+}
+constexpr GeneratorProfile kParallelPortScopesProfile = parallelPortScopesProfile();
+
+// The link reads the panel's configuration file, and leaves the settings folder alone when the
+// panel keeps no copy.
+GeneratorLinkSetup setupFor(GeneratorLinkSetup setup, const GeneratorProfile& profile) {
+    setup.configurationFile = profile.configurationFile;
+    if (!profile.configurationCopied) setup.settingsFolder.clear();
+    return setup;
+}
+
 bool is(int32_t code, GenWaveformCode w) {
     return code == static_cast<int32_t>(w);
 }
@@ -55,16 +73,22 @@ const GeneratorProfile& usbGeneratorProfile() {
     return kProfile;
 }
 
+const GeneratorProfile& usbGeneratorProfileOfParallelPortScopes() {
+    return kParallelPortScopesProfile;
+}
+
 std::span<const GenRangeRow, 8> usbGeneratorRanges() {
     return std::span<const GenRangeRow, 8>(kRanges);
 }
 
 UsbGeneratorDevice::UsbGeneratorDevice(GeneratorState& state, SerialPort& port,
                                        SerialPortLister& lister, EventPump& pump,
-                                       GeneratorLinkSetup setup)
+                                       GeneratorLinkSetup setup, const GeneratorProfile& profile)
     : state_(state),
-      link_(std::make_unique<GeneratorLink>(
-          state, port, lister, pump, static_cast<GeneratorLinkPort&>(*this), std::move(setup))) {}
+      profile_(profile),
+      link_(std::make_unique<GeneratorLink>(state, port, lister, pump,
+                                            static_cast<GeneratorLinkPort&>(*this),
+                                            setupFor(std::move(setup), profile))) {}
 
 UsbGeneratorDevice::~UsbGeneratorDevice() = default;
 

@@ -17,13 +17,14 @@ std::span<const GenRangeRow, 8> usbGeneratorRanges();
 class UsbGeneratorDevice : public GeneratorDevice, private GeneratorLinkPort {
   public:
     UsbGeneratorDevice(GeneratorState& state, SerialPort& port, SerialPortLister& lister,
-                       EventPump& pump, GeneratorLinkSetup setup);
+                       EventPump& pump, GeneratorLinkSetup setup,
+                       const GeneratorProfile& profile = usbGeneratorProfile());
     ~UsbGeneratorDevice() override;
 
     GeneratorLink& link() { return *link_; }
 
     std::span<const GenRangeRow, 8> ranges() const override { return usbGeneratorRanges(); }
-    const GeneratorProfile& profile() const override { return usbGeneratorProfile(); }
+    const GeneratorProfile& profile() const override { return profile_; }
     void readSettings(const IniFile& ini) override;
     bool writeSettings(IniFile& ini) const override;
 
@@ -50,6 +51,7 @@ class UsbGeneratorDevice : public GeneratorDevice, private GeneratorLinkPort {
     void linkStartupEnded() override { panel().linkStartupEnded(); }
 
     GeneratorState& state_;
+    const GeneratorProfile& profile_;
     std::unique_ptr<GeneratorLink> link_;
     GeneratorLinkPort* panel_ = nullptr;
 };

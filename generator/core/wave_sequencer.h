@@ -67,6 +67,7 @@ class WaveSequencer {
     bool stopped() const { return stopped_; }
     bool stepTimerRunning() const { return stepRunning_; }
     Ms stepInterval() const { return stepInterval_; }
+    double maxFrequency() const { return maxFrequency_; }  // Hz
     // Time until the step timer fires; only meaningful while it runs.
     Ms stepDueIn() const { return stepDue_ - now_; }
     std::size_t lineIndex() const { return index_; }

@@ -18,9 +18,11 @@ struct QtSerialParts {
 
 class QtUsbGenerator final : private QtSerialParts, public UsbGeneratorDevice {
   public:
-    QtUsbGenerator(GeneratorState& state, const GeneratorScopePort& scope, EventPump& pump)
+    QtUsbGenerator(GeneratorState& state, const GeneratorScopePort& scope, EventPump& pump,
+                   const GeneratorProfile& profile)
         : UsbGeneratorDevice(state, QtSerialParts::port, QtSerialParts::lister, pump,
-                             GeneratorLinkSetup{scope.programDir(), scope.settingsFolder()}) {}
+                             GeneratorLinkSetup{scope.programDir(), scope.settingsFolder()},
+                             profile) {}
 };
 
 }  // namespace
@@ -28,7 +30,14 @@ class QtUsbGenerator final : private QtSerialParts, public UsbGeneratorDevice {
 std::unique_ptr<GeneratorDevice> makeUsbGenerator(GeneratorState& state,
                                                   const GeneratorScopePort& scope,
                                                   EventPump& pump) {
-    return std::make_unique<QtUsbGenerator>(state, scope, pump);
+    return std::make_unique<QtUsbGenerator>(state, scope, pump, usbGeneratorProfile());
+}
+
+GeneratorDeviceMaker usbGeneratorMaker(const GeneratorProfile& profile) {
+    return [&profile](GeneratorState& state, const GeneratorScopePort& scope, EventPump& pump) {
+        return std::unique_ptr<GeneratorDevice>(
+            std::make_unique<QtUsbGenerator>(state, scope, pump, profile));
+    };
 }
 
 GeneratorPanelHost::GeneratorPanelHost(GeneratorLinkState& link,

@@ -43,6 +43,9 @@ using GeneratorDeviceMaker = std::function<std::unique_ptr<GeneratorDevice>(
 // The USB generator on the Qt serial port, found by the port lister.
 std::unique_ptr<GeneratorDevice> makeUsbGenerator(GeneratorState& state,
                                                   const GeneratorScopePort& scope, EventPump& pump);
+// The USB generator on the Qt serial port with the panel of a build that differs (`profile`,
+// kept by the caller for the program's life).
+GeneratorDeviceMaker usbGeneratorMaker(const GeneratorProfile& profile);
 
 class GeneratorPanelHost final {
   public:

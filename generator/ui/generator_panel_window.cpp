@@ -444,7 +444,7 @@ void TForm1_fgen::buildMenu() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(QStringLiteral("&Wave Editor"), this, [this] { scope_.showWaveEditor(); });
     BodePlot1 = tools->addAction(QStringLiteral("&Bode Plotter"), this, [this] {
-        scope_.clearLogicAnalyzer();
+        if (device_.profile().bodeClearsLogicAnalyzer) scope_.clearLogicAnalyzer();
         scope_.showCircuitAnalyser();
     });
     WaveSequence1 = tools->addAction(QStringLiteral("Wave &Sequence"), this, [this] {
@@ -547,7 +547,8 @@ void TForm1_fgen::showFrequencyText(const std::string& t) {
 void TForm1_fgen::showOffsetText(const std::string& t, bool grey) {
     Image7->setText(text(t));
     QPalette palette = Image7->palette();
-    palette.setColor(QPalette::WindowText, grey ? QColor(Qt::gray) : QColor(Qt::darkBlue));
+    palette.setColor(QPalette::WindowText,
+                     grey ? QColor(Qt::gray) : QColor(QRgb(device_.profile().readoutText)));
     Image7->setPalette(palette);
 }
 

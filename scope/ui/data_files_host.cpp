@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDebug>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -145,8 +146,9 @@ DataFilesHost::DataFilesHost(ScopeCore& engine, ScopeWindows& windows, TForm1& w
     engine.frontPanel().addView(*noteView_);
     chooseFile = [this](const FileDialogRequest& r) {
         const QString filter = dialogFilter(r.filter);
-        const QString start =
-            r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName;
+        // A name with its own path (a snapshot named on the command line) is offered where it
+        // is; a bare name in the request's folder.
+        const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
         if (r.save) {
             QFileDialog dialog(&window_, QString(), start, filter);
             dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -174,6 +174,31 @@ TEST(LoggerEngine, CounterRulesTakeEveryIntervalAcrossWrapAndJumps) {
     EXPECT_TRUE(rig.state.recording);
 }
 
+// The first report after Run gives the last counter (65530); at 10 ticks a sample the report
+// with counter 4 is the next one taken, though 4 - 65530 is negative, and then 14.
+TEST(LoggerEngine, TheCounterWrapTakesTheSampleTenTicksOn) {
+    Rig rig;
+    rig.engine.timeDivClick("10s");
+    ASSERT_EQ(rig.state.timeDiv->sampleInterval, 10);
+    rig.recorder.counter = 65530;
+    rig.engine.runClick(true, rig.now);
+    auto runUpTo = [&](uint16_t counter) {  // every report before `counter`
+        for (int i = 0; i < 100 && rig.recorder.counter != counter; ++i) rig.run(milliseconds(10));
+        ASSERT_EQ(rig.recorder.counter, counter);
+    };
+    runUpTo(4);
+    EXPECT_EQ(rig.state.samplesTaken, 0);
+    rig.recorder.volts[0] = 10;  // the report with counter 4 carries it
+    rig.run(milliseconds(10));
+    EXPECT_EQ(rig.state.samplesTaken, 1);
+    EXPECT_EQ(rig.state.sampleData[0][0], 255 - 85) << "10 V of 30 V";
+    rig.recorder.volts[0] = 0;
+    runUpTo(14);
+    EXPECT_EQ(rig.state.samplesTaken, 1);
+    rig.run(milliseconds(10));
+    EXPECT_EQ(rig.state.samplesTaken, 2);
+}
+
 TEST(LoggerEngine, RunAfterAHiddenRowRecordsAtOneSecond) {
     Rig rig;
     rig.state.timeDiv = timeDivRow("0.5s");  // as an opened file leaves it

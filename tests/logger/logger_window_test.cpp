@@ -14,6 +14,7 @@
 
 #include "logger/ui/logger_colour_dialog.h"
 #include "logger/ui/logger_voltmeter_widget.h"
+#include "platform/core/ini_file.h"
 #include "recorder/ui/recorder_add_text_dialog.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/gui_app.h"
@@ -39,8 +40,10 @@ struct WindowRig {
     LoggerCore core;
     LoggerWindow window;
 
-    WindowRig()
-        : core((testing::ensureGuiApp(), bus.addRecorder(recorder), bus), dir.path(),
+    // `settingsDir`: where "USB_rec.ini" is kept; a folder of the rig's own when empty.
+    explicit WindowRig(const std::filesystem::path& settingsDir = {})
+        : core((testing::ensureGuiApp(), bus.addRecorder(recorder), bus),
+               settingsDir.empty() ? dir.path() : settingsDir,
                {[] { return std::string("1.1.2027\t12:00:00"); }, [](int) { return 0; }}),
           window(core, pump) {
         core.create();
@@ -252,6 +255,38 @@ TEST(LoggerWindow, AddTextIsPlacedByARightClickAndDrawn) {
     EXPECT_EQ(s.annotation.x, 300);
     addText.Button2->click();  // "Remove"
     EXPECT_FALSE(s.annotationShown);
+}
+
+// Closed while maximised, the window keeps its maximised bounds; the next start opens it there,
+// in the normal state.
+TEST(LoggerWindow, AMaximisedWindowReopensAtItsBoundsNotMaximised) {
+    testing::TempDir settings;
+    QRect maximised;
+    {
+        WindowRig rig(settings.path());
+        rig.window.start();
+        rig.window.show();
+        rig.window.setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        maximised = QRect(rig.window.pos(), rig.window.size());
+        ASSERT_NE(maximised.size(), rig.window.normalGeometry().size());
+        rig.window.close();
+    }
+    const IniFile ini(settings / kLoggerSettingsFile);
+    EXPECT_EQ(ini.readInteger("ScopeMainForm_usb", "Left", 0), maximised.left());
+    EXPECT_EQ(ini.readInteger("ScopeMainForm_usb", "Top", 0), maximised.top());
+    EXPECT_EQ(ini.readInteger("ScopeMainForm_usb", "Width", 0), maximised.width());
+    EXPECT_EQ(ini.readInteger("ScopeMainForm_usb", "Height", 0), maximised.height());
+
+    WindowRig again(settings.path());
+    again.window.start();
+    again.window.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(again.window.isMaximized());
+    // The test's screen is narrower than the window's controls need: the width is no smaller.
+    EXPECT_EQ(
+        QRect(again.window.pos(), again.window.size()),
+        QRect(maximised.topLeft(), maximised.size().expandedTo(again.window.minimumSizeHint())));
 }
 
 // Under a locale with a decimal comma, "Save Data" writes its numbers with commas and "Open

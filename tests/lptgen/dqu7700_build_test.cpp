@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +23,7 @@
 #include "generator/core/bode_tables.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_window.h"
+#include "generator/ui/sequencer_window.h"
 #include "generator/ui/wave_editor_window.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/link_blocks.h"
@@ -51,6 +55,7 @@ struct Program {
         if (auto* bode = windows().Bode_plot) bode->setProfile(bode::kDqu7700Bode);
         program.windows().Form1->setGeneratorDeviceMaker(
             [this, &port](GeneratorState& generator, const GeneratorScopePort&, EventPump&) {
+                panelState = &generator;
                 return std::make_unique<LptGeneratorDevice>(
                     generator, port, engine.state().lifecycle.PortDriverError, &engine.measurer());
             });
@@ -70,6 +75,7 @@ struct Program {
 
     NoDeviceLink link;
     testing::FakeEventPump pump;
+    GeneratorState* panelState = nullptr;  // the panel's, once made
     ScopeCore engine;
     ScopeProgram program;
 };
@@ -223,6 +229,45 @@ TEST_F(Dqu7700Build, TheGeneratorButtonMakesTheParallelPortPanelDirectly) {
     // The panel's model reaches the circuit analyser, the wave editor and the sequencer.
     EXPECT_EQ(r->windows().Bode_plot->helpFile, "DG71.chm");
     r->windows().Form1_fgen->close();
+}
+
+// The panel's companions take this generator's limits: a sequencer step of 1.5 MHz plays at the
+// sequencer's 1 MHz in the "1M" range, the wave editor notes 32000 points, and both name
+// "DG71.chm".
+TEST_F(Dqu7700Build, TheSequencerAndTheWaveEditorTakeThisGeneratorsLimits) {
+    settings("[Hardware]\nDemoMode=1\n");
+    const auto r = run();
+    r->start();
+    r->state().flags.DemoMode = 0;
+    ScopeWindows& w = r->windows();
+    w.Form1->SpeedButton25Click();
+    ASSERT_NE(w.Form1_fgen, nullptr);
+
+    TForm900* sequencer = w.Form900;
+    ASSERT_TRUE(sequencer && sequencer->connected());
+    EXPECT_EQ(sequencer->sequencer()->maxFrequency(), 1000000);
+    w.Form1_fgen->WaveSequence1->trigger();
+    const int loadsBefore = sim.loads();
+    sequencer->Memo1->setPlainText("1\t1500000\t0\t2\t0\n");
+    sequencer->Button1->click();
+    sequencer->sequencer()->tick(sequencer->sequencer()->stepInterval());
+    ASSERT_NE(r->panelState, nullptr);
+    const GeneratorState& generator = *r->panelState;
+    EXPECT_EQ(generator.GenRangeCode, 8);
+    EXPECT_EQ(generator.GenFrequency[0], 1000);  // kHz
+    ASSERT_GT(sim.loads(), loadsBefore) << port.describe();
+    EXPECT_EQ(32769 - sim.words().startField(), 32) << "N: 32 MHz / 32";
+    EXPECT_TRUE(sim.faults().empty());
+    sequencer->Button3->click();
+
+    TWave_editor1* editor = w.Wave_editor1;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Label5->text().toStdString(), "Data points max. 32000");
+    QString help;
+    editor->message = [&help](QMessageBox::Icon, const QString& text) { help = text; };
+    editor->Help1->trigger();
+    EXPECT_TRUE(help.contains("DG71.chm")) << help.toStdString();
+    w.Form1_fgen->close();
 }
 
 // The port that main.cpp could not open: outside demo mode the start-up leaves the generator out.

@@ -5,13 +5,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/ini_file.h"
@@ -33,6 +36,83 @@ constexpr const char* kSnapshot =
     "[Device]\r\nGenerator=1\r\n[Freq]\r\n1kHz=1\r\n[Wave]\r\nSine=1\r\n"
     "[Signal]\r\nSymmetry=50\r\nFrequency=1000\r\nAmplitude=2\r\nOffset=128\r\n";
 
+// A private X server for what a user does in a dialog, and xdotool to do it; not running when
+// either program is missing (scripts/install-deps installs both).
+class XServer {
+  public:
+    XServer() {
+        const auto xvfb = onPath("Xvfb");
+        if (xvfb.empty() || onPath("xdotool").empty()) return;
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        std::string path = xvfb.string(), fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {path, "-displayfd",   fd,          "-screen",
+                                         "0",  "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        // The server writes its display number once it takes clients.
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c;
+        while (pid_ > 0 && ::poll(&wait, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~XServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+    // The first window whose title matches `pattern`; "" when there is none.
+    std::string findWindow(const std::string& pattern) const {
+        std::string id = xdotool("search --name '" + pattern + "'");
+        return id.substr(0, id.find('\n'));
+    }
+    void pressKey(const std::string& window, const std::string& key) const {
+        xdotool("key --window " + window + " " + key);
+    }
+
+  private:
+    static std::filesystem::path onPath(const std::string& name) {
+        const char* path = ::getenv("PATH");
+        std::string_view rest = path ? path : "/usr/bin";
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            const std::filesystem::path candidate =
+                std::filesystem::path(rest.substr(0, colon)) / name;
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+            rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+        }
+        return {};
+    }
+    std::string xdotool(const std::string& args) const {
+        std::string out;
+        FILE* pipe =
+            ::popen(("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null").c_str(), "r");
+        if (!pipe) return out;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        ::pclose(pipe);
+        return out;
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
 class Dqu7700Program : public ::testing::Test {
   protected:
     testing::TempDir dir;
@@ -50,8 +130,11 @@ class Dqu7700Program : public ::testing::Test {
     std::string log() const { return testing::readFile(dir / "program.log"); }
 
     // Starts the program with `oskira` as its main settings (which recall the last settings,
-    // the snapshot above) and the shim's port at `base`; false when the program is not built.
-    bool start(const std::string& oskira, uint16_t base = 0x378) {
+    // the snapshot above) and the shim's port at `base`; `args` follow the program's name and
+    // `display` (an X display) replaces the offscreen platform. False when the program is not
+    // built.
+    bool start(const std::string& oskira, uint16_t base = 0x378,
+               const std::vector<std::string>& args = {}, const std::string& display = {}) {
         const char* binDir = ::getenv("VASKORIA_BIN_DIR");
         const auto built = std::filesystem::path(binDir ? binDir : ".") / "DQU7700";
         if (!std::filesystem::exists(built)) return false;
@@ -68,11 +151,15 @@ class Dqu7700Program : public ::testing::Test {
         testing::writeFile(dir / "data" / "Orvanta" / "VASKORIA" / "settings7700.ini", kSnapshot);
 
         std::vector<std::string> env = testing::environmentWithPpdevShim(report(), base);
-        const std::vector<std::pair<std::string, std::filesystem::path>> overrides = {
-            {"VASKORIA_CONFIG_DIR", dir / "config"}, {"XDG_CONFIG_HOME", dir / "config"},
-            {"XDG_DATA_HOME", dir / "data"},         {"HOME", dir / "home"},
-            {"XDG_RUNTIME_DIR", runtime.path()},     {"QT_QPA_PLATFORM", "offscreen"},
+        std::vector<std::pair<std::string, std::filesystem::path>> overrides = {
+            {"VASKORIA_CONFIG_DIR", dir / "config"},
+            {"XDG_CONFIG_HOME", dir / "config"},
+            {"XDG_DATA_HOME", dir / "data"},
+            {"HOME", dir / "home"},
+            {"XDG_RUNTIME_DIR", runtime.path()},
+            {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"},
         };
+        if (!display.empty()) overrides.emplace_back("DISPLAY", display);
         std::erase_if(env, [&](const std::string& entry) {
             for (const auto& o : overrides)
                 if (entry.rfind(o.first + "=", 0) == 0) return true;
@@ -91,8 +178,12 @@ class Dqu7700Program : public ::testing::Test {
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_addchdir_np(&actions, (dir / "home").c_str());
         std::string path = program.string();
-        char* argv[] = {path.data(), nullptr};
-        EXPECT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        std::vector<std::string> argStrings = args;
+        std::vector<char*> argv{path.data()};
+        for (auto& a : argStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()),
+                  0);
         posix_spawn_file_actions_destroy(&actions);
         return true;
     }
@@ -115,6 +206,42 @@ class Dqu7700Program : public ::testing::Test {
         pid = -1;
         return status;
     }
+    // The snapshot's 1 kHz sine at 2 Vpp reaches the generator; the close through the title
+    // switches it off and writes "FGen.ini".
+    void expectTheSnapshotsSineThenTheOutputOffAtTheClose() {
+        // The sine button loads the table at the panel's 5 Vpp; the snapshot's offset then
+        // starts the one-second apply timer, whose load has the snapshot's 2 Vpp.
+        ASSERT_TRUE(waitFor(
+            [this] { return testing::readPpdevShimReport(report()).number("loads") >= 2; }, 60s))
+            << log();
+        std::this_thread::sleep_for(300ms);
+        const std::optional<int> status = closeProgram();
+        ASSERT_TRUE(status) << log();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << log();
+
+        const testing::PpdevShimReport shim = testing::readPpdevShimReport(report());
+        ASSERT_TRUE(shim.present) << log();
+        EXPECT_EQ(shim.number("opens"), 1);
+        EXPECT_TRUE(shim.faults.empty()) << shim.faults.front();
+        const long word0 = shim.number("word0"), word1 = shim.number("word1");
+        EXPECT_EQ((word0 >> 10) & 7, 1) << "clock code";
+        EXPECT_EQ((word0 >> 13) & 7, 5) << "amplitude range";
+        EXPECT_EQ(32769 - (word1 & 0x7FFF), 3200) << "N";
+        // K 1: one period of a sine over the 3200 samples played.
+        ASSERT_EQ(shim.signal.size(), 3200u);
+        int crossings = 0;
+        for (std::size_t i = 1; i < shim.signal.size(); ++i)
+            crossings += (shim.signal[i - 1] < 128) != (shim.signal[i] < 128);
+        EXPECT_LE(crossings, 4);  // two, and dither at the crossings
+        EXPECT_GT(shim.signal[800], 200);
+        EXPECT_LT(shim.signal[2400], 55);
+        // The close sends Disable: the generator stops playing.
+        EXPECT_EQ(shim.number("playing"), 0);
+
+        IniFile fgen(dir / "config" / "FGen.ini");
+        EXPECT_EQ(fgen.readInteger("MainForm", "Status", 0), 1);
+        EXPECT_EQ(fgen.readString("Calibration", "Gain", ""), "0.9500");
+    }
 };
 
 TEST_F(Dqu7700Program, GeneratorOnlyLoadsTheSnapshotsSineAndClosesWithTheOutputOff) {
@@ -122,39 +249,35 @@ TEST_F(Dqu7700Program, GeneratorOnlyLoadsTheSnapshotsSineAndClosesWithTheOutputO
                "0\r\n"))
         GTEST_SKIP() << "program not built";
     ASSERT_TRUE(waitFor([] { return findWindow(kTitle); }, 60s)) << log();
-    // The sine button loads the table at the panel's 5 Vpp; the snapshot's offset then starts
-    // the one-second apply timer, whose load has the snapshot's 2 Vpp.
+    expectTheSnapshotsSineThenTheOutputOffAtTheClose();
+}
+
+// The program's own path for a snapshot: named on the command line as a file manager passes it
+// (with its folder), offered in the open dialog where it is, and recalled when the user
+// confirms it. The dialog is a real one, on a private X server; the last settings are not
+// recalled.
+TEST_F(Dqu7700Program, ASnapshotNamedOnTheCommandLineIsRecalledWhenTheUserConfirmsIt) {
+    const XServer x;
+    if (!x.running()) GTEST_SKIP() << "Xvfb and xdotool are needed";
+    const std::filesystem::path snapshot = dir / "sine.set";
+    testing::writeFile(snapshot, kSnapshot);
+    if (!start("[Menu_7700]\r\nSaveRecallLastSettings=0\r\nHide_scope=1\r\n[Hardware]\r\nDemoMode="
+               "0\r\n",
+               0x378, {snapshot.string()}, x.display()))
+        GTEST_SKIP() << "program not built";
+    std::string dialog;
     ASSERT_TRUE(waitFor(
-        [this] { return testing::readPpdevShimReport(report()).number("loads") >= 2; }, 60s))
+        [&] {
+            dialog = x.findWindow("^Open$");
+            return !dialog.empty();
+        },
+        60s))
         << log();
-    std::this_thread::sleep_for(300ms);
-    const std::optional<int> status = closeProgram();
-    ASSERT_TRUE(status) << log();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << log();
-
-    const testing::PpdevShimReport shim = testing::readPpdevShimReport(report());
-    ASSERT_TRUE(shim.present) << log();
-    EXPECT_EQ(shim.number("opens"), 1);
-    EXPECT_TRUE(shim.faults.empty()) << shim.faults.front();
-    EXPECT_GE(shim.number("loads"), 1);
-    const long word0 = shim.number("word0"), word1 = shim.number("word1");
-    EXPECT_EQ((word0 >> 10) & 7, 1) << "clock code";
-    EXPECT_EQ((word0 >> 13) & 7, 5) << "amplitude range";
-    EXPECT_EQ(32769 - (word1 & 0x7FFF), 3200) << "N";
-    // K 1: one period of a sine over the 3200 samples played.
-    ASSERT_EQ(shim.signal.size(), 3200u);
-    int crossings = 0;
-    for (std::size_t i = 1; i < shim.signal.size(); ++i)
-        crossings += (shim.signal[i - 1] < 128) != (shim.signal[i] < 128);
-    EXPECT_LE(crossings, 4);  // two, and dither at the crossings
-    EXPECT_GT(shim.signal[800], 200);
-    EXPECT_LT(shim.signal[2400], 55);
-    // The close sends Disable: the generator stops playing.
-    EXPECT_EQ(shim.number("playing"), 0);
-
-    IniFile fgen(dir / "config" / "FGen.ini");
-    EXPECT_EQ(fgen.readInteger("MainForm", "Status", 0), 1);
-    EXPECT_EQ(fgen.readString("Calibration", "Gain", ""), "0.9500");
+    // Nothing is played before the user has answered.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LT(testing::readPpdevShimReport(report()).number("loads"), 2);
+    x.pressKey(dialog, "Return");
+    expectTheSnapshotsSineThenTheOutputOffAtTheClose();
 }
 
 TEST_F(Dqu7700Program, DemoModeOpensNoPort) {

@@ -1,6 +1,10 @@
 #include "variants/dq730/core/dq730_recorder.h"
 
+#include <array>
+
 #include "platform/core/parallel_port.h"
+#include "recorder/core/recorder_file_profile.h"
+#include "variants/dq730/core/dq730_model_data.h"
 #include "variants/dq730/core/dq730_scope_device.h"
 #include "variants/dq730/core/dq730_words.h"
 
@@ -37,6 +41,35 @@ constexpr recorder::RecorderScreenProfile kDq730RecorderScreen = [] {
     return p;
 }();
 
+using recorder::RangeOffsetSource;
+
+// The buttons carry the DQ730's captions and codes and add the range offsets its oscilloscope
+// buttons add; without a probe the x10 texts are the captions. The demo divisor is a hundred
+// times the volts/div, as the USB oscilloscope's.
+constexpr std::array<recorder::RangeRow, 8> kDq730RecorderRanges{{
+    {"15V", "SpeedButton15v1", "SpeedButton15v2", 27, RangeOffsetSource::None, "15V", "15V", 1500,
+     15, "V"},
+    {"5V", "SpeedButton5v1", "SpeedButton5v2", 11, RangeOffsetSource::V5, "5V", "5V", 500, 5, "V"},
+    {"1.5V", "SpeedButton1p5v1", "SpeedButton1p5v2", 29, RangeOffsetSource::None, "1.5V", "1.5V",
+     150, 1.5, "V"},
+    {"0.5V", "SpeedButton05v1", "SpeedButton05v2", 13, RangeOffsetSource::V5, "0.5V", "0.5V", 50,
+     0.5, "V"},
+    {"0.15V", "SpeedButton015v1", "SpeedButton015v2", 30, RangeOffsetSource::None, "0.15V", "0.15V",
+     15, 0.15, "V"},
+    {"50mV", "SpeedButton50mv1", "SpeedButton50mv2", 14, RangeOffsetSource::V5, "50mV", "50mV", 5,
+     50, "mV"},
+    {"15mV", "SpeedButton15mv1", "SpeedButton15mv2", 22, RangeOffsetSource::V15mV, "15mV", "15mV",
+     2, 15, "mV"},
+    {"5mV", "SpeedButton5mv1", "SpeedButton5mv2", 6, RangeOffsetSource::V5mV, "5mV", "5mV", 1, 5,
+     "mV"},
+}};
+constexpr int kDq730RecorderRow1p5V = 2;  // "1.5V", where the USB oscilloscope's is "1V"
+
+constexpr std::array<uint32_t, 8> kDq730RecorderColours{
+    kDq730DefaultColors.Background,  kDq730DefaultColors.Ch1,        kDq730DefaultColors.Ch2,
+    kDq730DefaultColors.Math1,       kDq730DefaultColors.Math2,      kDq730DefaultColors.Dark_Grid,
+    kDq730DefaultColors.Bright_Grid, kDq730DefaultColors.Time_Marker};
+
 constexpr uint8_t kAdvance[] = {0xFB, 0xFB, 0xFF, 0xFF};
 constexpr int kAdvancePulses = 5;
 
@@ -44,6 +77,22 @@ constexpr int kAdvancePulses = 5;
 
 const recorder::RecorderScreenProfile& dq730RecorderScreen() {
     return kDq730RecorderScreen;
+}
+
+const recorder::RecorderModel& dq730RecorderModel() {
+    static const recorder::RecorderModel model{
+        .name = "DQ730 recorder",
+        .screen = kDq730RecorderScreen,
+        .file = recorder::dq730RecorderProfile(),
+        .ranges = kDq730RecorderRanges,
+        .defaultRangeRow = kDq730RecorderRow1p5V,
+        .demoRangeRow = kDq730RecorderRow1p5V,
+        .probes = false,
+        .lightSet = kDq730RecorderColours,
+        .darkSet = kDq730RecorderColours,
+        .dataDialogsInCurrentFolder = true,
+    };
+    return model;
 }
 
 Dq730RecorderSource::Dq730RecorderSource(Dq730ScopeDevice& device, ParallelPort& port)
