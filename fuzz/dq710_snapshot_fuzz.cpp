@@ -89,8 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& a = first->state.panel;
     const auto& b = second->state.panel;
     check(a.Ch1VoltsDivCode == b.Ch1VoltsDivCode && a.TimeBaseCode == b.TimeBaseCode &&
-          a.Ch1AcCoupling == b.Ch1AcCoupling && a.TriggerOffCode == b.TriggerOffCode &&
+          a.Ch1NotGnd == b.Ch1NotGnd && a.TriggerOffCode == b.TriggerOffCode &&
           a.TriggerSlope == b.TriggerSlope);
+    // Under GND the AC/DC buttons are both up, so the snapshot holds no coupling: a text that
+    // pressed AC before GND leaves a coupling no file can carry.
+    if (a.Ch1NotGnd) check(a.Ch1AcCoupling == b.Ch1AcCoupling);
     check(first->panel.controls().position("TrackBar1") ==
           second->panel.controls().position("TrackBar1"));
     return 0;
