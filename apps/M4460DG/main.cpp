@@ -10,8 +10,12 @@
 #include "platform/ui/qt_event_pump.h"
 #include "scope/core/scope_core.h"
 #include "scope/core/scope_lifecycle.h"
+#include "scope/ui/data_files_host.h"
+#include "scope/ui/main_window.h"
 #include "scope/ui/scope_program.h"
+#include "scope/ui/scope_windows.h"
 #include "variants/dq710/core/dq710_back_end.h"
+#include "variants/dq710/core/dq710_data_loader.h"
 #include "variants/dq710/core/dq710_profile.h"
 #include "variants/dq710/ui/dq710_windows.h"
 
@@ -38,10 +42,13 @@ int main(int argc, char* argv[]) {
                               QString::fromLatin1(error.what()));
         return 1;
     }
+    // The builds' own scope data file; made first, it outlives the windows that use it.
+    vaskoria::Dq710DataLoader dataLoader(engine);
     vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));
     // The USB generator is found by its ids and by-id link, not by its description.
     vaskoria::Dq710Windows dq710Windows(program.windows(), vaskoria::bode::kM4460DgBode,
                                         vaskoria::makeDiscoveredUsbGenerator);
+    program.windows().Form1->dataFilesHost->useDataLoader(dataLoader);
     program.showMainWindow();
     return app.exec();
 }

@@ -12,10 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/autoset_profile.h"
 #include "engine/core/model_tables.h"
 #include "engine/core/panel_layout.h"
 #include "engine/core/program_window.h"
 #include "engine/core/screen_profile.h"
+#include "engine/core/snapshot_format.h"
 
 namespace vaskoria {
 
@@ -115,6 +117,13 @@ struct ModelProfile {
     // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).
     PanelFeatures features{};
     std::span<const PanelButton> controls{};
+    // The trigger level slider's travel and start position.
+    struct Slider {
+        int minimum;
+        int maximum;
+        int start;
+    };
+    Slider triggerLevelSlider{0, 254, 128};
 
     // The files the build names besides its settings sections: the last run's settings
     // snapshot in the settings folder, and the help files of the program's "Info" folder. An
@@ -126,6 +135,10 @@ struct ModelProfile {
         std::string_view recorderHelp;  // the transient recorder's Help
     };
     Files files{};
+    // The settings snapshots' sections beside the panel's.
+    SnapshotFormat snapshot{};
+    // Autoset's search where it differs.
+    AutosetProfile autoset{};
 
     // Leaving the 1 GS/s mode while Run is on re-arms the real-time capture at the next panel
     // change (the USB model's command bits); false: the mode is only cleared.
@@ -151,6 +164,9 @@ struct ModelProfile {
     // with the main window, and showing the oscilloscope again shows the big screen when it
     // was on; its close then leaves a visible big screen alone.
     bool hideScopeTakesBigScreen = false;
+    // "Transient Recorder" opens the recorder window; false: the button is shown disabled and
+    // nothing presses it (a build whose own recorder window is not connected).
+    bool recorderWindowReady = true;
 
     // The model's [Calibration] keys in the order the close writes them; empty: the DQU7700's.
     std::span<const CalibrationKey> calibrationKeys{};

@@ -479,6 +479,7 @@ void ScopeLifecycle::circuitAnalyzerButton() {
 }
 
 void ScopeLifecycle::transientRecorderButton() {
+    if (!engine_.profile().recorderWindowReady) return;
     auto& s = state();
     ports_.panel.clearLogicAnalyzer();
     s.panel.CapturesSinceChange = 0;
