@@ -11,35 +11,22 @@
 namespace vaskoria {
 namespace {
 
-constexpr recorder::RecorderScreenProfile kDq730RecorderScreen = [] {
-    recorder::RecorderScreenProfile p;
+// The scope recorder's screen with the DQ730's page: 17 divisions of 32 pixels from RecLeft,
+// 1700 samples, no fine ticks, and its colours with fixed pens.
+recorder::RecorderScreenProfile makeDq730RecorderScreen() {
+    recorder::RecorderScreenProfile p = recorder::scopeRecorderScreen();
     p.name = "DQ730 recorder";
-    p.imageWidth = 672;
-    p.imageHeight = 299;
     p.originX = 672 / 2 - 273;  // RecLeft
-    p.originY = 299 / 2 - 129;  // RecTop
     p.divisionsAcross = 17;
-    p.frameOutset = 1;
     p.fineTicks = false;
     p.markerRight = p.originX + 17 * 32;
-    p.markerBottom = 299 - p.originY - 2;
-    p.bottomTextY = 299 - 20;
-    p.channels = 2;
     p.pageSamples = 1700;
-    p.texts.rangeX = {10, 70, 0, 0};
-    p.texts.timeDivX = 151;
-    p.texts.sampleRateX = 352;
-    p.texts.demoX = 240;
-    p.texts.autosaveOnX = 450;
-    p.texts.savingToX = 0;
-    p.texts.timeReadoutX = 190;
-    p.texts.voltReadoutX = 0;
     // Black, a yellow CH1 and a green CH2; the math colours ride in the spare channel places.
     p.colours = {0, {0x00FFFF, 0x00FF00, 0xFFFFFF, 0xFF00FF}, 0x800000, 0xFF0000, 0xFFFF00};
     p.fixedDefaultPens = true;
     p.defaultPens = {{0x800000, 0x800080, 0, 0x008000}, 0x000080};
     return p;
-}();
+}
 
 using recorder::RangeOffsetSource;
 
@@ -76,13 +63,14 @@ constexpr int kAdvancePulses = 5;
 }  // namespace
 
 const recorder::RecorderScreenProfile& dq730RecorderScreen() {
-    return kDq730RecorderScreen;
+    static const recorder::RecorderScreenProfile screen = makeDq730RecorderScreen();
+    return screen;
 }
 
 const recorder::RecorderModel& dq730RecorderModel() {
     static const recorder::RecorderModel model{
         .name = "DQ730 recorder",
-        .screen = kDq730RecorderScreen,
+        .screen = dq730RecorderScreen(),
         .file = recorder::dq730RecorderProfile(),
         .ranges = kDq730RecorderRanges,
         .defaultRangeRow = kDq730RecorderRow1p5V,
