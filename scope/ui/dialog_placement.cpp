@@ -1,7 +1,9 @@
 #include "scope/ui/dialog_placement.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -53,6 +55,32 @@ bool keepInside(QWidget* window, const QRect& area, const QMargins& frame) {
     if (x == now.left() && y == now.top()) return false;
     window->move(x, y);
     return true;
+}
+
+namespace {
+constexpr int kFrameChecks = 30;
+constexpr int kFrameCheckMs = 100;
+
+void checkFrame(QPointer<QWidget> window, QPoint corner, int checksLeft) {
+    if (!window || !window->isVisible()) return;
+    if (frameMargins(window).isNull()) {
+        if (checksLeft > 0)
+            QTimer::singleShot(kFrameCheckMs, window, [window, corner, checksLeft] {
+                checkFrame(window, corner, checksLeft - 1);
+            });
+        return;
+    }
+    if (window->pos() != corner) window->move(corner);
+    // A place stored off this screen (a smaller screen, a title bar above the top) comes back
+    // only as far as it must to be wholly on it.
+    if (const QScreen* screen = window->screen())
+        keepInside(window, screen->availableGeometry(), frameMargins(window));
+}
+}  // namespace
+
+void placeFrameOnceFramed(QWidget* window, QPoint corner) {
+    if (window == nullptr) return;
+    checkFrame(QPointer<QWidget>(window), corner, kFrameChecks);
 }
 
 void placeTopRight(QWidget* window, const QWidget* owner) {

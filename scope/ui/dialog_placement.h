@@ -5,6 +5,7 @@
 // a window manager's frame around it.
 
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 #include "engine/core/window_places.h"
@@ -29,6 +30,10 @@ QMargins frameMargins(const QWidget* window);
 // Moves `window` as little as it takes for its frame to lie inside `area`; a frame larger than
 // the area is put at its top-left corner. Returns whether the window moved.
 bool keepInside(QWidget* window, const QRect& area, const QMargins& frame);
+// Once the window manager has framed the shown `window` (checked for a few seconds), moves its
+// frame to `corner` when it stands elsewhere, and onto the screen where it would be off it;
+// nothing without a window manager.
+void placeFrameOnceFramed(QWidget* window, QPoint corner);
 // Places `window` at the top edge of `owner`, their frames right-aligned.
 void placeTopRight(QWidget* window, const QWidget* owner);
 

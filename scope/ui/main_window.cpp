@@ -257,6 +257,17 @@ void TForm1::View1Click() {
     MoreData1->setChecked(windows_.Form_99 && windows_.Form_99->isVisible());
 }
 
+// Top and Left place the frame; a window manager frames the window round the place asked for
+// before it is shown, so once the frame is there it is moved to the stored place (the title
+// bar would otherwise stand above the screen, and the next close would store that).
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (framePlaced_) return;
+    framePlaced_ = true;
+    const WindowBounds& place = engine_.state().places.mainWindow;
+    placeFrameOnceFramed(this, QPoint(place.Left, place.Top));
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     // Calibration or autoset still drives the instrument: the close follows when it has ended.
     if (procedureRunning()) {

@@ -317,10 +317,12 @@ class TForm1 : public QMainWindow,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // A close asked for through the window title.
     void closeFromOutside();
+    bool framePlaced_ = false;  // the first show has put the frame at the stored place
     // The probe buttons relabel the recorder's volts/div buttons (main_window_recorder.cpp).
     void recorderButtonCaptions(int channel, bool x10);
     void buildLayout();

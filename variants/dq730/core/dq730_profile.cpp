@@ -227,6 +227,7 @@ const ModelProfile kDq730{
             .noHardwareLines = kDq730NoHardwareLines,
         },
     .demoChosenMessageDx = 165,
+    .demoModeByDefault = true,
     // The DQ730 window has no big screen, no logic-analyser lanes, no trigger delay or
     // hold-off and no x10 probe; its buttons are the master panel's.
     .features = {.probes = false, .logicAnalyzer = false, .delay = false, .bigScreen = false},
