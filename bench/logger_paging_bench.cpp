@@ -1,15 +1,18 @@
 // A day's autosave of the recorder/logger at 100 samples/s (8.64 million rows of four
 // channels with their time and volts columns, about 520 MB) is opened and paged through by
-// the logger's own "Open Da&ta...", ">>" and "<<". Targets: the first page under 1 s, a page
-// step under 20 ms.
+// the logger's own "Open Da&ta...", ">>" and "<<", in the core and in the window, which draws
+// each page on its screen. Targets: the first page under 1 s, a page step under 20 ms.
 
 #include <benchmark/benchmark.h>
 
+#include <QPushButton>
 #include <cstdio>
 #include <memory>
 
 #include "bench/bench_support.h"
 #include "logger/core/logger_core.h"
+#include "logger/ui/logger_window.h"
+#include "platform/ui/qt_event_pump.h"
 #include "recorder/core/recorder_file.h"
 #include "recorder/core/recorder_file_profile.h"
 #include "tests/support/temp_dir.h"
@@ -113,6 +116,34 @@ void loggerPageStepDayAutosave(benchmark::State& bench) {
     bench.counters["pageEnd"] = static_cast<double>(logger.core.pageEnd());
 }
 BENCHMARK(loggerPageStepDayAutosave)->Unit(benchmark::kMillisecond);
+
+// The same steps by the window's ">>" and "<<": the page is read and drawn on the screen.
+void loggerWindowPageStepDayAutosave(benchmark::State& bench) {
+    benchmarks::ensureApplication();
+    const Scratch& s = day();
+    NoHidBus bus;
+    LoggerCore core(bus, s.dir / "window", {});
+    QtEventPump pump;
+    LoggerWindow window(core, pump);
+    if (core.openData(s.file)) bench.SkipWithError("rejected");
+    window.refresh();
+    window.stateChanged();
+    QPushButton *next = nullptr, *previous = nullptr;
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (b->text() == ">>") next = b;
+        if (b->text() == "<<") previous = b;
+    }
+    if (!next || !previous) return bench.SkipWithError("no page buttons");
+    bool forward = true;
+    for (auto _ : bench) {
+        if (forward && !next->isEnabled()) forward = false;
+        if (!forward && !previous->isEnabled()) forward = true;
+        (forward ? next : previous)->click();
+        benchmark::DoNotOptimize(window.screenImage().constBits());
+    }
+    bench.counters["pageEnd"] = static_cast<double>(core.pageEnd());
+}
+BENCHMARK(loggerWindowPageStepDayAutosave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vaskoria::logger

@@ -17,6 +17,24 @@ function(vaskoria_warnings target)
     target_compile_options(${target} PRIVATE ${VASKORIA_WARNINGS})
 endfunction()
 
+# vaskoria_precompile(<target> [TESTS])
+#   Compiles the standard library's and Qt's headers that most files include
+#   (cmake/precompiled_headers.h, with TESTS GoogleTest too) once for the target rather than once
+#   for each file: under the sanitizers a file spends seconds on them alone. Only with
+#   VASKORIA_PRECOMPILE.
+option(VASKORIA_PRECOMPILE "Precompile the common system headers of each library and test" OFF)
+function(vaskoria_precompile target)
+    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+    if(NOT VASKORIA_PRECOMPILE)
+        return()
+    endif()
+    set(headers ${PROJECT_SOURCE_DIR}/cmake/precompiled_headers.h)
+    if(ARG_TESTS)
+        list(APPEND headers <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 function(vaskoria_library name)
     cmake_parse_arguments(ARG "QT" "DIR" "DEPS;SOURCES;EXCLUDE" ${ARGN})
     if(ARG_SOURCES)
@@ -47,6 +65,7 @@ function(vaskoria_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     vaskoria_warnings(${name})
+    vaskoria_precompile(${name})
     # The libraries without UI keep one name for one thing: a local that hides a member or
     # an outer local is an error there.
     if(ARG_DIR MATCHES "/core$")
@@ -74,6 +93,7 @@ function(vaskoria_tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
     target_link_options(${target} PRIVATE -no-pie)
     vaskoria_warnings(${target})
+    vaskoria_precompile(${target} TESTS)
     # Tests run in the build folder, the folder that the compiler cache makes __FILE__
     # relative to. End-to-end tests give each program a runtime folder of its own
     # (XDG_RUNTIME_DIR), where its shared blocks and window title live, so they run side by

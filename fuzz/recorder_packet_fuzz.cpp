@@ -149,10 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           UsbPacketSource::kPacketPolls);
             }
         }
-        check(state.SampleIndex <= kSweepFull);
-        check(state.TraceEnd >= 0 && state.TraceEnd <= kSweepFull);
+        check(state.SampleIndex <= scopeRecorderModel().sweepFull());
+        check(state.TraceEnd >= 0 && state.TraceEnd <= scopeRecorderModel().sweepFull());
         if (state.RecStopped && state.SampleIndex > 1)
-            for (int i = state.SampleIndex; i <= kScratchEnd; ++i)
+            for (int i = state.SampleIndex; i <= scopeRecorderModel().scratchEnd(); ++i)
                 check(state.RecCh1Samples[i] == kNoSample && state.RecCh2Samples[i] == kNoSample);
     }
     return 0;

@@ -17,6 +17,7 @@
 #include "variants/dq730/core/dq730_lifecycle.h"
 #include "variants/dq730/core/dq730_lpt_profile.h"
 #include "variants/dq730/ui/dq730_lpt_generator.h"
+#include "variants/dq730/ui/dq730_recorder_build.h"
 #include "variants/dq730/ui/dq730_windows.h"
 
 int main(int argc, char* argv[]) {
@@ -40,7 +41,8 @@ int main(int argc, char* argv[]) {
                               QString::fromLatin1(error.what()));
         return 1;
     }
-    vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));
+    vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args),
+                                   vaskoria::dq730RecorderBuild(port));
     vaskoria::Dq730Windows dq730Windows(engine, program.windows(), vaskoria::bode::kDq730Bode);
     vaskoria::useDq730LptGenerator(engine, program.windows(), generatorPort);
     program.showMainWindow();

@@ -13,6 +13,7 @@
 #include "scope/ui/scope_program.h"
 #include "variants/dq730/core/dq730_back_end.h"
 #include "variants/dq730/core/dq730_profile.h"
+#include "variants/dq730/ui/dq730_recorder_build.h"
 #include "variants/dq730/ui/dq730_windows.h"
 
 // The DQ730 oscilloscope on the parallel port with the USB generator panel.
@@ -33,7 +34,8 @@ int main(int argc, char* argv[]) {
                               QString::fromLatin1(error.what()));
         return 1;
     }
-    vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args));
+    vaskoria::ScopeProgram program(engine, vaskoria::StartupEnvironment::fromSystem(args),
+                                   vaskoria::dq730RecorderBuild(port));
     vaskoria::Dq730Windows dq730Windows(engine, program.windows(), vaskoria::bode::kDq730DgBode);
     program.windows().Form1->setGeneratorDeviceMaker(
         vaskoria::usbGeneratorMaker(vaskoria::usbGeneratorProfileOfParallelPortScopes()));

@@ -92,6 +92,7 @@ void MathMenu::combineClick(Mode mode) {
     if (mode != Mode::XY) c.setEnabled(control::kMarkersItem, true);
     if (mode == Mode::Sum) screen_.kursorivoltit();
     redraw();
+    if (afterCombine) afterCombine(mode, on);
 }
 
 void MathMenu::CH1CH21Click() {

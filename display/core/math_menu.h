@@ -31,8 +31,13 @@ class MathMenu {
     void InvertCH21Click();
     void SpeedButton21Click();  // suspend (up) or resume (down) the chosen mode
 
+    // A build's own steps after "CH1+CH2", "CH1-CH2" or "XY Plot" was switched (the mode and
+    // whether it is now on); none by default.
+    enum class Combined { Sum, Diff, XY };
+    std::function<void(Combined mode, bool on)> afterCombine;
+
   private:
-    enum class Mode { Sum, Diff, XY };
+    using Mode = Combined;
     void combineClick(Mode mode);
     void invertClick(int channel);
     void onButtonsFollow();

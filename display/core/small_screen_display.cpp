@@ -43,6 +43,11 @@ Geometry geometry(int imageWidth, int imageHeight) {
     return g;
 }
 
+Geometry geometry(const ScreenGeometry& screen) {
+    return {screen.ScreenX0, screen.ScreenY0, screen.TextLineY, screen.ScreenBottom,
+            screen.ScreenRight};
+}
+
 Grid grid(const Geometry& g) {
     Grid grid;
     for (int i = 0; i <= kDivisionsY; ++i)
@@ -59,13 +64,13 @@ Grid grid(const Geometry& g) {
     return grid;
 }
 
-const Range* range(uint8_t code) {
-    for (const Range& r : kRanges)
+const Range* range(uint8_t code, std::span<const Range> ranges) {
+    for (const Range& r : ranges)
         if (r.code == code) return &r;
     return nullptr;
 }
 
-TraceBuilder::TraceBuilder(const Geometry& g) : g_(g) {
+TraceBuilder::TraceBuilder(const Geometry& g, Kernels kernels) : g_(g), kernels_(kernels) {
     points_.reserve(2 * kColumns + 8);
 }
 
@@ -116,7 +121,8 @@ std::span<const TracePoint> TraceBuilder::holdAndSmooth(std::span<const int32_t>
                                                         int end, int advance, int step,
                                                         int remaining) {
     // Hold: each value for 15 pixels, as far as the drawing reads.
-    const std::size_t needed = std::size_t(2 + (kColumns - 1) * advance + kSmoothKernel.size() + 1);
+    const std::size_t needed =
+        std::size_t(2 + (kColumns - 1) * advance + kernels_.smooth.size() + 1);
     const std::size_t limit = std::max<std::size_t>(needed, std::size_t(500 * advance));
     held_.clear();
     for (int i = first; i < end && held_.size() < limit; ++i)
@@ -128,9 +134,9 @@ std::span<const TracePoint> TraceBuilder::holdAndSmooth(std::span<const int32_t>
     points_.clear();
     for (int n = 0; n < kColumns; ++n) {
         int64_t sum = 0;
-        for (std::size_t k = 0; k < kSmoothKernel.size(); ++k)
-            sum += int64_t(held_[std::size_t(2 + n * advance) + k + 1]) * kSmoothKernel[k];
-        const int value = int(sum / kSmoothSum);
+        for (std::size_t k = 0; k < kernels_.smooth.size(); ++k)
+            sum += int64_t(held_[std::size_t(2 + n * advance) + k + 1]) * kernels_.smooth[k];
+        const int value = int(sum / kernels_.smoothSum);
         points_.push_back({g_.x0 + n, g_.yOf(value)});
     }
     return finish(smoothedCount(remaining, step));
@@ -153,7 +159,7 @@ std::span<const TracePoint> TraceBuilder::sineInterpolated(std::span<const int32
     const int filterFirst = kUpsample * start;
     const int filterLast = filterFirst + kSineSpan;
     // The line holds every entry the filter reads.
-    const int size = filterLast + int(kSincKernel.size()) + 1;
+    const int size = filterLast + int(kernels_.sinc.size()) + 1;
     line_.assign(std::size_t(size), 0);
     std::fill_n(line_.begin(), std::min(kLinePrefill, size), sample(frame, 0));
     for (int i = 0;; ++i) {
@@ -168,9 +174,9 @@ std::span<const TracePoint> TraceBuilder::sineInterpolated(std::span<const int32
     }
     for (int k = filterFirst; k <= filterLast; ++k) {
         int64_t sum = 0;
-        for (std::size_t j = 0; j < kSincKernel.size(); ++j)
-            sum += int64_t(line_[std::size_t(k) + j + 1]) * kSincKernel[j];
-        line_[std::size_t(k)] = int32_t(std::clamp<int64_t>(sum / kSincSum, 0, 255));
+        for (std::size_t j = 0; j < kernels_.sinc.size(); ++j)
+            sum += int64_t(line_[std::size_t(k) + j + 1]) * kernels_.sinc[j];
+        line_[std::size_t(k)] = int32_t(std::clamp<int64_t>(sum / kernels_.sincSum, 0, 255));
     }
     const int end = std::min(kUpsample * kLastSample, filterLast + 1);
     return holdAndSmooth(line_, filterFirst, end, kUpsample * step, step, kLastSample - start);
@@ -219,18 +225,18 @@ TimeReadout timeReadout(std::string_view caption, int marker1X, int marker2X, co
     return out;
 }
 
-std::optional<std::string> voltReadout(uint8_t code, int marker1Y, int marker2Y,
-                                       const Geometry& g) {
-    const Range* r = range(code);
+std::optional<std::string> voltReadout(uint8_t code, int marker1Y, int marker2Y, const Geometry& g,
+                                       std::span<const Range> ranges) {
+    const Range* r = range(code, ranges);
     if (!r) return std::nullopt;
     const int y1 = std::max(marker1Y, g.y0), y2 = std::max(marker2Y, g.y0);
     if (y1 <= g.y0 && y2 <= g.y0) return std::nullopt;
     return "dV: " + fixed(r->value * std::abs(y1 - y2) / kDivisionHeight, 2) + std::string(r->unit);
 }
 
-std::optional<std::string> levelReadout(uint8_t code, int marker1Y, int marker2Y,
-                                        const Geometry& g) {
-    const Range* r = range(code);
+std::optional<std::string> levelReadout(uint8_t code, int marker1Y, int marker2Y, const Geometry& g,
+                                        std::span<const Range> ranges) {
+    const Range* r = range(code, ranges);
     if (!r) return std::nullopt;
     const int y1 = std::max(marker1Y, g.y0), y2 = std::max(marker2Y, g.y0);
     const double dB = 10.0 * std::abs(y1 - y2) / kDivisionHeight;
@@ -240,9 +246,9 @@ std::optional<std::string> levelReadout(uint8_t code, int marker1Y, int marker2Y
     return "dV: " + fixed(dB, 2) + "dB";
 }
 
-RmsReadout rmsReadout(std::span<const int32_t> frame, uint8_t code) {
+RmsReadout rmsReadout(std::span<const int32_t> frame, uint8_t code, std::span<const Range> ranges) {
     RmsReadout out;
-    const Range* r = range(code);
+    const Range* r = range(code, ranges);
     if (!r || frame.size() < std::size_t(kCh1Offset + kClipCheckFirst + kRmsSamples)) {
         out.vrms = "Vrms: ...";
         out.dbm = "...dBm";
@@ -302,11 +308,38 @@ Span frequencySpan(int32_t timeValue) {
     return {timeValue >= 1000 ? span / 2 : span, "kHz"};
 }
 
+std::string frequencyReadout(int32_t timeValue, int bin) {
+    const Span span = frequencySpan(timeValue);
+    const int b = bin >= 0 && bin <= kChannelSamples ? bin : 0;
+    return "f: " + fixed(b * span.value / kChannelSamples, 2) + std::string(span.unit);
+}
+
+std::vector<std::string> spectrumTable(std::span<const int32_t> levels, int32_t timeValue,
+                                       int zoomStep, int viewStart, int drawCount,
+                                       double topLevelDbv) {
+    std::vector<std::string> lines;
+    lines.push_back(std::string("N\t") + (timeValue < 1000 ? "f/[MHz]" : "f/[kHz]") + "\tV/[dBV]");
+    const Span span = frequencySpan(timeValue);
+    const int step = std::max(zoomStep, 1);
+    const int last = std::min<int>(std::min(drawCount, kChannelSamples), int(levels.size()) - 1);
+    int bin = std::max(viewStart, 0);
+    for (int row = 0; row < kSpectrumTableRows && bin + step <= last; ++row, bin += step) {
+        int peak = 0;
+        for (int j = 0; j <= step; ++j) peak = std::max<int>(peak, levels[std::size_t(bin + j)]);
+        const double f = bin * span.value / kChannelSamples;
+        const double dbv = std::clamp(peak, 0, 255) / 3.1875 - 80 + topLevelDbv;
+        lines.push_back(std::to_string(row) + "\t" + fixed(f, 3) + "\t" + fixed(dbv, 1));
+    }
+    return lines;
+}
+
 std::optional<std::vector<int16_t>> window(std::span<const int32_t, kChannelSamples> samples,
-                                           FftWindowKind kind) {
-    const auto choice = std::find_if(kWindows.begin(), kWindows.end(),
-                                     [kind](const WindowChoice& c) { return c.kind == kind; });
-    if (choice == kWindows.end()) return std::nullopt;
+                                           FftWindowKind kind,
+                                           std::span<const ScreenWindowScale> scales) {
+    const auto choice =
+        std::find_if(scales.begin(), scales.end(),
+                     [kind](const ScreenWindowScale& c) { return c.window == uint8_t(kind); });
+    if (choice == scales.end()) return std::nullopt;
     int64_t sum = 0;
     for (int32_t s : samples) sum += s;
     const double mean = double(sum) * (1.0 / kChannelSamples);

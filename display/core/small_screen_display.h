@@ -16,6 +16,7 @@
 #include "display/core/fft_engine.h"
 #include "display/core/trace_point.h"
 #include "engine/core/capture_frame.h"
+#include "engine/core/screen_profile.h"
 
 namespace vaskoria::small_screen {
 
@@ -35,15 +36,11 @@ struct Geometry {
     constexpr int yOf(int value) const { return y0 + 255 - value; }
 };
 Geometry geometry(int imageWidth = kImageWidth, int imageHeight = kImageHeight);
+// The screen's geometry as the state holds it.
+Geometry geometry(const ScreenGeometry& screen);
 
 // Where the read-outs stand: x from ScreenX0 on the text line (the span text on the top row).
-struct ReadoutPlaces {
-    int dt = 80, frequency = 155;  // kursoriaika
-    int volts = 0;                 // kursorivoltit and kursoridb
-    int rms = 360, dbm = 435;      // rms_out
-    int spectrumFrequency = 90;    // kursoritaajuus
-    int span = 432, spanY = 3;     // f_alue
-};
+using ReadoutPlaces = ScreenReadoutPlaces;
 inline constexpr ReadoutPlaces kReadoutPlaces{};
 
 // The graticule: line positions and the minor ticks on the two centre lines.
@@ -57,13 +54,7 @@ Grid grid(const Geometry& g);
 
 // The ranges by volts/div code: caption, value and unit of the read-outs, and the level of
 // the screen top in spectrum mode (dBV; 10 dB per division).
-struct Range {
-    uint8_t code;
-    std::string_view caption;
-    double value;
-    std::string_view unit;  // "V" or "mV"
-    double topLevelDbv;
-};
+using Range = ScreenRange;
 inline constexpr std::array<Range, 6> kRanges{{
     {13, "3V", 3.0, "V", 15.563},
     {5, "1V", 1.0, "V", 6.0},
@@ -72,7 +63,7 @@ inline constexpr std::array<Range, 6> kRanges{{
     {6, "30mV", 30.0, "mV", -24.436975},
     {10, "10mV", 10.0, "mV", -33.9588},
 }};
-const Range* range(uint8_t code);
+const Range* range(uint8_t code, std::span<const Range> ranges = kRanges);
 
 inline constexpr std::array<int32_t, 20> kSmoothKernel{69, 74, 74, 74, 74, 74, 74, 74, 74, 74,
                                                        74, 74, 74, 74, 69, 0,  0,  0,  0,  0};
@@ -88,6 +79,14 @@ inline constexpr std::array<int32_t, 147> kSincKernel{
     -1,  -1,  0,   1,   1,   1,   0,  -1, -1,  -1,  0,   0,   1,   1};
 inline constexpr int kSincSum = 995;
 
+// The filters of the smoothed and sine drawings.
+struct Kernels {
+    std::span<const int32_t> smooth = kSmoothKernel;
+    int32_t smoothSum = kSmoothSum;
+    std::span<const int32_t> sinc = kSincKernel;
+    int32_t sincSum = kSincSum;
+};
+
 // The horizontal view of a drawing.
 struct View {
     int viewStartSample = 0;     // first CH1 sample at the left edge
@@ -100,7 +99,7 @@ struct View {
 // Builds the point list of the CH1 trace; the point list is one polyline.
 class TraceBuilder {
   public:
-    explicit TraceBuilder(const Geometry& g);
+    explicit TraceBuilder(const Geometry& g, Kernels kernels = {});
 
     // `piirto`: one point per step in oscilloscope mode, a two-pixel step per bin in spectrum
     // mode.
@@ -130,6 +129,7 @@ class TraceBuilder {
                                               int advance, int step, int remaining);
 
     Geometry g_;
+    Kernels kernels_;
     std::vector<TracePoint> points_;
     std::vector<int32_t> line_;  // up-sampled values
     std::vector<int32_t> held_;  // values held 15 pixels each
@@ -149,10 +149,11 @@ struct TimeReadout {
 TimeReadout timeReadout(std::string_view timeDivCaption, int marker1X, int marker2X,
                         const Geometry& g);
 // `kursorivoltit`: "dV: ..." or nothing when both markers are above the screen.
-std::optional<std::string> voltReadout(uint8_t code, int marker1Y, int marker2Y, const Geometry& g);
+std::optional<std::string> voltReadout(uint8_t code, int marker1Y, int marker2Y, const Geometry& g,
+                                       std::span<const Range> ranges = kRanges);
 // `kursoridb`: the spectrum level read-out, or nothing when it is not drawn.
-std::optional<std::string> levelReadout(uint8_t code, int marker1Y, int marker2Y,
-                                        const Geometry& g);
+std::optional<std::string> levelReadout(uint8_t code, int marker1Y, int marker2Y, const Geometry& g,
+                                        std::span<const Range> ranges = kRanges);
 
 struct RmsReadout {
     double RmsValue = 0;        // in the range's unit
@@ -162,7 +163,8 @@ struct RmsReadout {
     std::string dbm;            // "4.0dBm", or "..."
 };
 // `rms_out` over the 4000 CH1 samples at the start of the frame's CH1 half.
-RmsReadout rmsReadout(std::span<const int32_t> frame, uint8_t code);
+RmsReadout rmsReadout(std::span<const int32_t> frame, uint8_t code,
+                      std::span<const Range> ranges = kRanges);
 
 // `f_alue`: the span text of a sample period in 1.25 ns ("" for another).
 std::string_view spanText(int32_t timeValue);
@@ -172,21 +174,30 @@ struct Span {
     std::string_view unit;
 };
 Span frequencySpan(int32_t timeValue);
+// The spectrum frequency marker's text at a bin: "f: " and the bin's share of the span.
+std::string frequencyReadout(int32_t timeValue, int bin);
+
+// The spectrum data table: the header, then one row per bin of `zoomStep` values from
+// `viewStart` (240 at most, none past `drawCount`): the row number, the bin's frequency (three
+// decimals, in the header's unit) and its peak level in dBV (one decimal) under the screen top's
+// level `topLevelDbv`. `levels`: the displayed channel's values.
+inline constexpr int kSpectrumTableRows = 240;
+std::vector<std::string> spectrumTable(std::span<const int32_t> levels, int32_t timeValue,
+                                       int zoomStep, int viewStart, int drawCount,
+                                       double topLevelDbv);
 
 // The "FFT &Window" items of these builds and the scale `window` applies with each.
-struct WindowChoice {
-    FftWindowKind kind;
-    double scale;
-};
-inline constexpr std::array<WindowChoice, 5> kWindows{{{FftWindowKind::Hamming, 1.85},
-                                                       {FftWindowKind::Rectangle, 1.016},
-                                                       {FftWindowKind::Bartlett, 2.0},
-                                                       {FftWindowKind::Hanning, 1.95},
-                                                       {FftWindowKind::Blackman, 2.25}}};
+inline constexpr std::array<ScreenWindowScale, 5> kWindows{
+    {{uint8_t(FftWindowKind::Hamming), 1.85},
+     {uint8_t(FftWindowKind::Rectangle), 1.016},
+     {uint8_t(FftWindowKind::Bartlett), 2.0},
+     {uint8_t(FftWindowKind::Hanning), 1.95},
+     {uint8_t(FftWindowKind::Blackman), 2.25}}};
 // `window`: the 4096 samples less their mean, times the scale and the window, as 16-bit
 // values. A window these builds do not offer gives nothing.
 std::optional<std::vector<int16_t>> window(std::span<const int32_t, kChannelSamples> samples,
-                                           FftWindowKind kind);
+                                           FftWindowKind kind,
+                                           std::span<const ScreenWindowScale> scales = kWindows);
 
 // `average_fft`: the displayed spectrum weighs the new one a quarter.
 constexpr uint16_t averaged(uint16_t fresh, uint16_t kept) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "display/core/small_screen_display.h"
 #include "engine/core/model_profile.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/numeric.h"
@@ -421,6 +422,14 @@ std::vector<std::string> SpectrumAnalyser::BitBtn1Click() const {
     const auto& display = state_.display;
     const auto& panel = state_.panel;
     if (!display.SpectrumMode) return lines;
+    const ScreenProfile& screen = panel_.profile().screen;
+    if (screen.drawing == ScreenDrawing::OneChannel) {
+        const auto* range = small_screen::range(panel.Ch1VoltsDivCode, screen.ranges);
+        return small_screen::spectrumTable(engine_.levels().subspan(kCh1Offset, kFftPoints),
+                                           panel.TimeDiv10ns, display.FftZoomStep,
+                                           panel.ViewStartSample, panel.DrawSampleCount,
+                                           range ? range->topLevelDbv : 0.0);
+    }
 
     const bool ch1 = display.Ch1On != 0;
     const double offsetDb = spectrumRangeOffsetDb(panel_.profile(), ch1 ? panel.Ch1VoltsDivCode

@@ -7,6 +7,7 @@
 #include "display/render/screen_drawing.h"
 #include "display/render/screen_markers.h"
 #include "display/render/screen_twin.h"
+#include "display/render/small_screen_render.h"
 #include "engine/core/capture_buffers.h"
 #include "engine/core/capture_stages.h"
 #include "platform/core/numeric.h"
@@ -43,7 +44,10 @@ ScopeScreen::ScopeScreen(ScopeState& state, CaptureBuffers& buffers, const Model
     : state_(state),
       profile_(profile),
       buffers_(buffers),
-      canvas_(kImageWidth, kImageHeight),
+      canvas_(profile.screen.imageWidth, profile.screen.imageHeight),
+      smallBuilder_(small_screen::geometry(screenGeometryFor(profile.screen)),
+                    {profile.screen.smoothKernel, profile.screen.smoothSum,
+                     profile.screen.sincKernel, profile.screen.sincSum}),
       persistence_(std::make_unique<PersistenceImage>()),
       markers_(std::make_unique<ScreenMarkers>(*this)) {
     defineWindowControls(ownControls_);  // until a front panel's controls are set
@@ -95,6 +99,13 @@ void ScopeScreen::DoGrid() {
 }
 
 void ScopeScreen::drawGrid() {
+    if (oneChannel()) {
+        const ScreenColors& c = state_.colors;
+        small_screen::GridStyle style;
+        style.brightGrid = c.GridColor == c.BrightGridPen;
+        small_screen::drawGrid(canvas_, small_screen::geometry(state_.display.geometry), c, style);
+        return;
+    }
     GraticuleLayout layout;
     layout.rowTicks = mainScreenTicks();
     drawGraticule(canvas_, state_, x0(), y0(), layout);
@@ -232,12 +243,14 @@ void ScopeScreen::tekstit_pois() {
 }
 
 void ScopeScreen::wipeRmsReadout() {
-    TulostaTeksti(qs(state_.display.RmsReadoutText), x0() + 510, state_.display.geometry.TextLineY,
+    const int x = oneChannel() ? profile_.screen.places.rms : 510;
+    TulostaTeksti(qs(state_.display.RmsReadoutText), x0() + x, state_.display.geometry.TextLineY,
                   state_.colors.ColorBackground);
 }
 
 void ScopeScreen::wipeDbmReadout() {
-    TulostaTeksti(qs(state_.display.DbmReadoutText), x0() + 595, state_.display.geometry.TextLineY,
+    const int x = oneChannel() ? profile_.screen.places.dbm : 595;
+    TulostaTeksti(qs(state_.display.DbmReadoutText), x0() + x, state_.display.geometry.TextLineY,
                   state_.colors.ColorBackground);
 }
 
@@ -259,6 +272,7 @@ void ScopeScreen::viiva(TriggerPen pen) {
 }
 
 void ScopeScreen::drawTriggerPointMarker(uint32_t pen) {
+    if (oneChannel()) return;  // no trigger-point tick on the one-channel screen
     drawTriggerPoint(canvas_, state_.panel, x0(), kGraticuleWidth, y0() + 256, pen);
 }
 
@@ -288,7 +302,9 @@ void ScopeScreen::groundMarker(int channel, bool warnOnBadCalibration) {
         if (!level) {
             // Reported once, then drawn from the defined fallback calibration.
             if (warnOnBadCalibration && !calibrationWarned_ && warn_)
-                warn_(QStringLiteral("Communication error. Calibration failed."));
+                warn_(QString::fromUtf8(
+                    profile_.captions.calibrationWarning.data(),
+                    static_cast<qsizetype>(profile_.captions.calibrationWarning.size())));
             calibrationWarned_ = true;
             level = groundLevelFor(kFallbackPositionCalibration, base);
         } else if (usable(ch1PositionCalibration(state_.calibration)) &&
@@ -372,6 +388,10 @@ const CaptureFrame& ScopeScreen::frame() const {
 // Traces
 
 void ScopeScreen::piirra(int channel) {
+    if (oneChannel()) {
+        if (channel == 1) piirraOneChannel();
+        return;
+    }
     DisplayState& d = state_.display;
     AcquisitionPanelState& panel = state_.panel;
     builder_.setOrigin({x0(), y0()});
@@ -391,6 +411,31 @@ void ScopeScreen::piirra(int channel) {
     plot.erasing = (drawChannel_ == 1 ? d.Ch1TraceDrawn : d.Ch2TraceDrawn) != 0;
     plot.look = screenLook();
     plotTrace(canvas_, *persistence_, state_, points_, plot);
+}
+
+// CH1 in its trace pen, not-xor: the plain, smoothed or sine-interpolated drawing by the time
+// base's interpolation mode and the "S/L" button, clipped parts on the border.
+void ScopeScreen::piirraOneChannel() {
+    const DisplayState& d = state_.display;
+    const AcquisitionPanelState& panel = state_.panel;
+    drawChannel_ = 1;
+    canvas_.setPenColor(state_.colors.Ch1TracePen);
+    canvas_.setPenMode(PenMode::NotXor);
+    canvas_.setPenWidth(1);
+    small_screen::View view;
+    view.viewStartSample = panel.ViewStartSample;
+    view.pixelsPerSample = panel.SampleStepPx;
+    view.sampleStep = panel.ZoomStep;
+    view.fftZoomStep = d.FftZoomStep;
+    view.drawSampleCount = panel.DrawSampleCount;
+    const auto points =
+        smallBuilder_.build(buffers_.frame(), view, d.SpectrumMode != 0, panel.InterpolationMode,
+                            controls_->down(control::kLinearInterpolation));
+    small_screen::drawTrace(canvas_, points, small_screen::geometry(d.geometry), state_.colors,
+                            false);
+    points_.count = 0;
+    for (const TracePoint& p : points)
+        if (points_.count < kMaxTracePoints) points_.points[std::size_t(points_.count++)] = p;
 }
 
 ScreenLook ScopeScreen::screenLook() const {

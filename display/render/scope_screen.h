@@ -1,5 +1,6 @@
 #pragma once
-// The main oscilloscope screen `Image1`: a 672 x 299 bitmap on which the graticule, traces,
+// The main oscilloscope screen `Image1`: a 672 x 299 bitmap (the model's screen profile may
+// name another size and the one-channel drawing) on which the graticule, traces,
 // trigger and ground markers and read-out texts are drawn. There is no scene model: the image
 // is the only copy of what is shown. Traces and markers are put on and taken off by drawing
 // them again in not-xor mode, and a "drawn" flag per item keeps erase and draw paired, so a
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+#include "display/core/small_screen_display.h"
 #include "display/core/trace_builder.h"
 #include "display/render/persistence_image.h"
 #include "display/render/raster_canvas.h"
@@ -139,6 +141,9 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     void drawTextLocal(const QString& text, int x, int y, uint32_t colour);
 
     ScreenLook screenLook() const;
+    // The one-channel drawing of the small parallel-port instruments.
+    bool oneChannel() const { return profile_.screen.drawing == ScreenDrawing::OneChannel; }
+    void piirraOneChannel();
 
     int x0() const { return state_.display.geometry.ScreenX0; }
     int y0() const { return state_.display.geometry.ScreenY0; }
@@ -155,6 +160,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     std::function<void(const QString&)> warn_;
 
     TraceBuilder builder_;
+    small_screen::TraceBuilder smallBuilder_;
     TracePoints points_;
     int drawChannel_ = 1;
     MathScale mathScale_;

@@ -1,5 +1,6 @@
 #include "display/render/screen_markers.h"
 
+#include "display/core/small_screen_display.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/capture_buffers.h"
 #include "platform/ui/qt_text.h"
@@ -32,10 +33,15 @@ ScreenMarkers::ScreenMarkers(ScopeScreen& screen)
     : screen_(screen),
       lines_(screen.state(), screen.profile(), mainScreenPlaces(screen.state()),
              MarkerScreen{&screen.canvas(),
-                          [&state = screen.state()] {
+                          [&state = screen.state(), &profile = screen.profile().screen] {
                               const ScreenGeometry& g = state.display.geometry;
-                              return MarkerFrame{g.ScreenX0, g.ScreenY0, g.ScreenRight,
-                                                 g.ScreenBottom, g.TextLineY};
+                              MarkerFrame frame{g.ScreenX0, g.ScreenY0, g.ScreenRight,
+                                                g.ScreenBottom, g.TextLineY};
+                              frame.width = profile.graticuleWidth();
+                              // The one-channel screen's lines end left of X0 + 481.
+                              if (profile.drawing == ScreenDrawing::OneChannel)
+                                  frame.right = g.ScreenX0 + frame.width + 1;
+                              return frame;
                           },
                           [&screen](const QString& text, int x, int y, uint32_t colour) {
                               screen.TulostaTeksti(text, x, y, colour);
@@ -49,9 +55,80 @@ ScreenMarkers::ScreenMarkers(ScopeScreen& screen)
 // ---------------------------------------------------------------------------------------
 // Read-outs
 
+bool ScreenMarkers::oneChannel() const {
+    return screen_.profile().screen.drawing == ScreenDrawing::OneChannel;
+}
+
+void ScreenMarkers::replace(std::string& kept, const std::string* text, int x, int y,
+                            uint32_t colour) {
+    const ScopeState& s = screen_.state();
+    screen_.TulostaTeksti(qs(kept), x, y, s.colors.ColorBackground);
+    if (text) screen_.TulostaTeksti(qs(*text), x, y, colour);
+    kept = text ? text->substr(0, 20) : std::string();
+}
+
+void ScreenMarkers::kursoriaika() {
+    if (!oneChannel()) return lines_.kursoriaika();
+    ScopeState& s = screen_.state();
+    const DisplayState& d = s.display;
+    if (d.SpectrumMode || !d.DsoMarkersOn) return;
+    const ScreenGeometry& g = d.geometry;
+    const ScreenReadoutPlaces& at = screen_.profile().screen.places;
+    const auto r = small_screen::timeReadout(d.TimeDivText, g.TimeMarker1X, g.TimeMarker2X,
+                                             small_screen::geometry(g));
+    const uint32_t colour = s.colors.ColorTimeMarker;
+    replace(s.screen.TimeMarker1Text, &r.dt, g.ScreenX0 + at.dt, g.TextLineY, colour);
+    replace(s.screen.TimeMarker2Text, &r.frequency, g.ScreenX0 + at.frequency, g.TextLineY, colour);
+}
+
+void ScreenMarkers::kursorivoltit() {
+    if (!oneChannel()) return lines_.kursorivoltit();
+    ScopeState& s = screen_.state();
+    DisplayState& d = s.display;
+    if (d.SpectrumMode || !d.DsoMarkersOn) return;
+    const ScreenGeometry& g = d.geometry;
+    const auto text =
+        small_screen::voltReadout(s.panel.Ch1VoltsDivCode, g.VoltMarker1Y, g.VoltMarker2Y,
+                                  small_screen::geometry(g), screen_.profile().screen.ranges);
+    replace(d.VoltMarkerText, text ? &*text : nullptr,
+            g.ScreenX0 + screen_.profile().screen.places.volts, g.TextLineY, s.colors.ColorCh1);
+}
+
+void ScreenMarkers::kursoridb() {
+    if (!oneChannel()) return lines_.kursoridb();
+    ScopeState& s = screen_.state();
+    const DisplayState& d = s.display;
+    if (!d.SpectrumMode || !d.FftMarkersFv) return;
+    const ScreenGeometry& g = d.geometry;
+    const auto text =
+        small_screen::levelReadout(s.panel.Ch1VoltsDivCode, g.FftMarker1Y, g.FftMarker2Y,
+                                   small_screen::geometry(g), screen_.profile().screen.ranges);
+    replace(s.screen.FftLevelMarkerText, text ? &*text : nullptr,
+            g.ScreenX0 + screen_.profile().screen.places.volts, g.TextLineY, s.colors.ColorCh1);
+}
+
+void ScreenMarkers::kursoritaajuus() {
+    if (!oneChannel()) return lines_.kursoritaajuus();
+    ScopeState& s = screen_.state();
+    const DisplayState& d = s.display;
+    if (!d.SpectrumMode || !d.FftMarkersFv) return;
+    const ScreenGeometry& g = d.geometry;
+    const std::string text = small_screen::frequencyReadout(s.panel.TimeDiv10ns, d.FftMarkerBin);
+    replace(s.screen.FftFrequencyMarkerText, g.FftMarkerX >= g.ScreenX0 ? &text : nullptr,
+            g.ScreenX0 + screen_.profile().screen.places.spectrumFrequency, g.TextLineY,
+            s.colors.ColorTimeMarker);
+}
+
 void ScreenMarkers::f_alue() {
     ScopeState& s = screen_.state();
     if (!s.display.SpectrumMode) return;
+    if (oneChannel()) {
+        const ScreenReadoutPlaces& at = screen_.profile().screen.places;
+        const std::string text(small_screen::spanText(s.panel.TimeDiv10ns));
+        replace(s.screen.SpanText, &text, s.display.geometry.ScreenX0 + at.span, at.spanY,
+                s.colors.ColorTimeMarker);
+        return;
+    }
     const int x = s.display.geometry.ScreenX0 + 592;
     const std::string label(spanLabel(s.panel.TimeDiv10ns));
     screen_.TulostaTeksti(qs(s.screen.SpanText), x, 3, s.colors.ColorBackground);
@@ -59,10 +136,28 @@ void ScreenMarkers::f_alue() {
     s.screen.SpanText = label;
 }
 
+void ScreenMarkers::oneChannelRms() {
+    ScopeState& s = screen_.state();
+    DisplayState& d = s.display;
+    const small_screen::RmsReadout r = small_screen::rmsReadout(
+        screen_.frame(), s.panel.Ch1VoltsDivCode, screen_.profile().screen.ranges);
+    d.RmsValue = r.RmsValue;
+    d.MeanValue = r.MeanValue;
+    d.RmsTraceLevel = r.RmsTraceLevel;
+    const ScreenGeometry& g = d.geometry;
+    const ScreenReadoutPlaces& at = screen_.profile().screen.places;
+    const uint32_t colour = s.colors.ColorCh1;
+    replace(d.RmsReadoutText, d.ShowRms ? &r.vrms : nullptr, g.ScreenX0 + at.rms, g.TextLineY,
+            colour);
+    replace(d.DbmReadoutText, d.ShowDbm ? &r.dbm : nullptr, g.ScreenX0 + at.dbm, g.TextLineY,
+            colour);
+}
+
 void ScreenMarkers::rms_out() {
     ScopeState& s = screen_.state();
     DisplayState& d = s.display;
     if (!(d.ShowRms || d.ShowDbm) || d.SpectrumMode || s.panel.LogicAnalyzerMode) return;
+    if (oneChannel()) return oneChannelRms();
     const bool math = !d.NoMath;
     const bool sumOrDiff = math && (d.MathSum || d.MathDiff);
     RmsInputs in;

@@ -24,10 +24,11 @@ class ScreenMarkers {
     void fft_viiva_off() { lines_.fft_viiva_off(); }
 
     // --- Read-outs -------------------------------------------------------------------------
-    void kursoriaika() { lines_.kursoriaika(); }
-    void kursorivoltit() { lines_.kursorivoltit(); }
-    void kursoritaajuus() { lines_.kursoritaajuus(); }
-    void kursoridb() { lines_.kursoridb(); }
+    // The one-channel screen has its own read-outs at its own places.
+    void kursoriaika();
+    void kursorivoltit();
+    void kursoritaajuus();
+    void kursoridb();
     void f_alue();
     void rms_out();
 
@@ -41,6 +42,12 @@ class ScreenMarkers {
     MarkerLines& lines() { return lines_; }
 
   private:
+    bool oneChannel() const;
+    // The one-channel screen's read-outs: the old text written again in the background colour,
+    // then the new one in `colour` (none: only the old one goes), and the new one kept.
+    void replace(std::string& kept, const std::string* text, int x, int y, uint32_t colour);
+    void oneChannelRms();
+
     ScopeScreen& screen_;
     MarkerLines lines_;
 };

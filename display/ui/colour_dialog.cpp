@@ -205,6 +205,11 @@ void TBtnBottomDlg2::SpeedButton10Click() {
     done(QDialog::Rejected);
 }
 
+void TBtnBottomDlg2::useOneDefaultSet() {
+    GrSpeedButton4->hide();
+    GrSpeedButton3->setText(QStringLiteral("Default Colors"));
+}
+
 void TBtnBottomDlg2::reject() {
     ColorDialogAccepted = false;
     QDialog::reject();

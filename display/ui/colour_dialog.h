@@ -29,6 +29,9 @@ class TBtnBottomDlg2 : public QDialog {
     using Picker = std::function<std::optional<uint32_t>(uint32_t current)>;
     void setPicker(Picker picker) { picker_ = std::move(picker); }
 
+    // A build with one default set (the black screen's): one "Default Colors" button.
+    void useOneDefaultSet();
+
     // The preview beside the buttons.
     void draw_1();
     const QImage& preview() const { return preview_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/acquisition.h"
@@ -21,8 +22,15 @@ constexpr std::array<TimeBaseId, 15> kTimeSteps{T::T100ms, T::T50ms, T::T20ms, T
                                                 T::T2ms,   T::T1ms,  T::T05ms, T::T02ms, T::T01ms,
                                                 T::T50us,  T::T20us, T::T10us, T::T5us,  T::T2us};
 // Refinement below 2 us/div: run shorter than the bound selects the row.
-constexpr std::array<std::pair<int, TimeBaseId>, 4> kRefinement{
+constexpr std::array<AutosetRefinement, 4> kRefinement{
     {{40, T::T1us}, {30, T::T05us}, {20, T::T02us}, {10, T::T01us}}};
+
+std::span<const TimeBaseId> timeSteps(const AutosetProfile& p) {
+    return p.timeSteps.empty() ? std::span<const TimeBaseId>(kTimeSteps) : p.timeSteps;
+}
+std::span<const AutosetRefinement> refinement(const AutosetProfile& p) {
+    return p.refinement.empty() ? std::span<const AutosetRefinement>(kRefinement) : p.refinement;
+}
 
 }  // namespace
 
@@ -118,7 +126,7 @@ void Autoset::prepare() {
         panel_.channelOffButtonClick(2);
         panel_.rangeClick(2, 0);
     }
-    pressTimeRow(TimeBaseId::T2ms);
+    pressTimeRow(panel_.profile().autoset.startRow);
     capture_.stopAcquisition();
 
     auto& fp = state_.frontPanel;
@@ -146,7 +154,8 @@ void Autoset::tick() {
             rangeRound();
             break;
         case Phase::TimeStart:
-            pressTimeRow(state_.flags.DemoMode ? TimeBaseId::T20us : TimeBaseId::T5us);
+            pressTimeRow(state_.flags.DemoMode ? panel_.profile().autoset.timeStartDemo
+                                               : panel_.profile().autoset.timeStart);
             captures_ = 0;
             phase_ = Phase::Time;
             break;
@@ -181,7 +190,7 @@ void Autoset::rangeRound() {
 
 void Autoset::timeStep() {
     if (!capture()) return;
-    const Runs runs = longestRuns(capture_.samples(channel_));
+    const Runs runs = countedRuns(longestRuns(capture_.samples(channel_)));
     const auto endSearch = [&] {
         refine(runs);
         phase_ = Phase::Trigger;
@@ -198,10 +207,11 @@ void Autoset::timeStep() {
 }
 
 void Autoset::refine(const Runs& runs) {
-    const TimeBaseRow* row2us = panel_.profile().timeBase(TimeBaseId::T2us);
-    if (!row2us || state_.panel.TimeDiv10ns != row2us->timeDiv10ns) return;
+    const AutosetProfile& profile = panel_.profile().autoset;
+    const TimeBaseRow* from = panel_.profile().timeBase(profile.refineFrom);
+    if (!from || state_.panel.TimeDiv10ns != from->timeDiv10ns) return;
     const int shortest = std::min(runs.high, runs.low);
-    for (const auto& [bound, row] : kRefinement)
+    for (const auto& [bound, row] : refinement(profile))
         if (shortest < bound) pressTimeRow(row);
 }
 
@@ -211,10 +221,18 @@ void Autoset::trigger() {
     int maximum = 0;
     minMax(minimum, maximum);
     if (maximum - minimum > kTriggerSpan) {
-        panel_.controls().setPosition("TrackBar3", 255 - (maximum + minimum) / 2);
-        panel_.TrackBar3Change();
-        panel_.run(
-            panel_action::triggerSource(channel_ == 1 ? kTriggerSourceCh1 : kTriggerSourceCh2));
+        if (panel_.profile().autoset.triggerLevel == AutosetTriggerLevel::Nibble) {
+            // The level nibble of the signal's middle; the channel back on "AC".
+            panel_.controls().setPosition("TrackBar3",
+                                          std::min(15, 16 - (minimum + maximum) / 2 / 16));
+            panel_.TrackBar3Change();
+            panel_.run(panel_action::coupling(channel_, PanelCoupling::Ac));
+        } else {
+            panel_.controls().setPosition("TrackBar3", 255 - (maximum + minimum) / 2);
+            panel_.TrackBar3Change();
+            panel_.run(
+                panel_action::triggerSource(channel_ == 1 ? kTriggerSourceCh1 : kTriggerSourceCh2));
+        }
         panel_.run(panel_action::of(PanelActionKind::TriggerOn));
     }
     finish(/*startRun=*/true);
@@ -252,7 +270,7 @@ void Autoset::timeStepBy(int direction) {
     // The steps of this model's table.
     const ModelProfile& model = panel_.profile();
     std::vector<const TimeBaseRow*> steps;
-    for (TimeBaseId id : kTimeSteps)
+    for (TimeBaseId id : timeSteps(model.autoset))
         if (const TimeBaseRow* row = model.timeBase(id)) steps.push_back(row);
     const int32_t now = state_.panel.TimeDiv10ns;
     const auto it = std::find_if(steps.begin(), steps.end(),
@@ -261,6 +279,17 @@ void Autoset::timeStepBy(int direction) {
     const auto at = it - steps.begin() + direction;
     if (at < 0 || at >= static_cast<std::ptrdiff_t>(steps.size())) return;
     pressTimeRow(steps[static_cast<std::size_t>(at)]->id);
+}
+
+Autoset::Runs Autoset::countedRuns(Runs runs) const {
+    if (!panel_.profile().autoset.runsPerDrawnPoint) return runs;
+    const int32_t now = state_.panel.TimeDiv10ns;
+    for (const TimeBaseRow& row : panel_.profile().timeBaseRows) {
+        if (row.timeDiv10ns != now || row.timeValue < 1000 || row.sampleStepFactor <= 0) continue;
+        const int per = static_cast<int>(std::nearbyint(10.0 / row.sampleStepFactor));
+        return {runs.high * per, runs.low * per};
+    }
+    return runs;
 }
 
 void Autoset::pressTimeRow(TimeBaseId id) {

@@ -128,6 +128,8 @@ class Autoset {
     // Time/div steps by TimeDiv10ns: +1 faster, -1 slower.
     void timeStepBy(int direction);
     void pressTimeRow(TimeBaseId id);
+    // The runs as the model counts them on the time base in force.
+    Runs countedRuns(Runs runs) const;
 
     ScopeState& state_;
     FrontPanel& panel_;

@@ -12,9 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/autoset_profile.h"
 #include "engine/core/model_tables.h"
 #include "engine/core/panel_layout.h"
 #include "engine/core/program_window.h"
+#include "engine/core/screen_profile.h"
+#include "engine/core/snapshot_format.h"
 
 namespace vaskoria {
 
@@ -103,6 +106,8 @@ struct ModelProfile {
         std::string_view calibrateExitQuestion = {};
         // The lines of the "No hardware response!" window, under its title.
         std::span<const std::string_view> noHardwareLines = kUsbNoHardwareLines;
+        // The warning of a ground marker drawn from an unusable position calibration.
+        std::string_view calibrationWarning = "Communication error. Calibration failed.";
     };
     Captions captions;
     // The hardware setup's "demo mode" message stands at the main window's left + this.
@@ -114,6 +119,13 @@ struct ModelProfile {
     // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).
     PanelFeatures features{};
     std::span<const PanelButton> controls{};
+    // The trigger level slider's travel and start position.
+    struct Slider {
+        int minimum;
+        int maximum;
+        int start;
+    };
+    Slider triggerLevelSlider{0, 254, 128};
 
     // The files the build names besides its settings sections: the last run's settings
     // snapshot in the settings folder, and the help files of the program's "Info" folder. An
@@ -125,6 +137,10 @@ struct ModelProfile {
         std::string_view recorderHelp;  // the transient recorder's Help
     };
     Files files{};
+    // The settings snapshots' sections beside the panel's.
+    SnapshotFormat snapshot{};
+    // Autoset's search where it differs.
+    AutosetProfile autoset{};
 
     // Leaving the 1 GS/s mode while Run is on re-arms the real-time capture at the next panel
     // change (the USB model's command bits); false: the mode is only cleared.
@@ -150,9 +166,15 @@ struct ModelProfile {
     // with the main window, and showing the oscilloscope again shows the big screen when it
     // was on; its close then leaves a visible big screen alone.
     bool hideScopeTakesBigScreen = false;
+    // "Transient Recorder" opens the recorder window; false: the button is shown disabled and
+    // nothing presses it (a build whose own recorder window is not connected).
+    bool recorderWindowReady = true;
 
     // The model's [Calibration] keys in the order the close writes them; empty: the DQU7700's.
     std::span<const CalibrationKey> calibrationKeys{};
+
+    // The main screen: its picture, graticule and drawing.
+    ScreenProfile screen{};
 
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;

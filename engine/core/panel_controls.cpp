@@ -173,6 +173,9 @@ void defineFrontPanelControls(PanelControls& controls, const ModelProfile& profi
         }
     }
     defineWindowControls(controls);
+    const ModelProfile::Slider& level = profile.triggerLevelSlider;
+    controls.setRange(control::kTriggerLevel, level.minimum, level.maximum);
+    controls.setPosition(control::kTriggerLevel, level.start);
     for (const PanelButton& b : profile.controls) {
         PanelControl c = button(b.caption, b.group, b.down);
         c.toggle = b.kind == PanelButtonKind::Toggle || b.kind == PanelButtonKind::Check;

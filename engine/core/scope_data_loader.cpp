@@ -99,14 +99,15 @@ void ScopeDataLoader::apply(const ScopeDataParse& parse, const std::filesystem::
     const TimeBaseRow& row = *model.timeBase(parse.timeBase);
     const int ch1Range = *model.rangeIndex(parse.ch1RangeCode);
     const int ch2Range = *model.rangeIndex(parse.ch2RangeCode);
+    const bool ch2 = model.features.channels > 1;  // a one-channel model's file has no CH2
     if (equivalent && !panel.EquivalentTimeMode) panel_.ms730on();
     if (!row.control.empty()) controls.setDown(row.control);
     if (!row.spanControl.empty()) controls.setDown(row.spanControl);
     controls.setDown(model.voltsDivRanges[static_cast<size_t>(ch1Range)].ch1Control);
-    controls.setDown(model.voltsDivRanges[static_cast<size_t>(ch2Range)].ch2Control);
+    if (ch2) controls.setDown(model.voltsDivRanges[static_cast<size_t>(ch2Range)].ch2Control);
     panel_.timeBaseClick(parse.timeBase);
     panel_.rangeClick(1, ch1Range);
-    panel_.rangeClick(2, ch2Range);
+    if (ch2) panel_.rangeClick(2, ch2Range);
 
     // Redraw the loaded capture as if it had just been taken.
     std::copy(frame.begin(), frame.end(), buffers_.spectrumFrame().begin());

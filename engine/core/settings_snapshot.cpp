@@ -48,12 +48,26 @@ std::vector<ChannelControls> channelControls(const FrontPanel& panel) {
     std::vector<ChannelControls> out;
     for (int ch = 1; ch <= std::min(model.features.channels, 2); ++ch)
         out.push_back(
-            {ch == 1 ? "CH1" : "CH2", name(pa::of(K::ChannelOn, ch)),
+            // One channel has no switch of its own.
+            {ch == 1 ? "CH1" : "CH2",
+             model.features.channels > 1 ? name(pa::of(K::ChannelOn, ch)) : "",
              model.features.probes ? name(pa::probe(ch, false)) : "",
              model.features.probes ? name(pa::probe(ch, true)) : "",
              name(pa::coupling(ch, PanelCoupling::Ac)), name(pa::coupling(ch, PanelCoupling::Dc)),
              name(pa::coupling(ch, PanelCoupling::Gnd)), name(pa::of(K::Position, ch)), ch});
     return out;
+}
+// The recorder's channels follow the panel's: a one-channel model has [Rec_CH1] alone,
+// without its "On" switch, and "GND" only where the panel has it.
+int recorderChannels(const ModelProfile& model) {
+    return std::min(model.features.channels, 2);
+}
+std::vector<std::string_view> recorderChannelKeys(const FrontPanel& panel) {
+    if (recorderChannels(panel.profile()) > 1) return {"On", "AC", "DC", "GND"};
+    std::vector<std::string_view> keys{"AC", "DC"};
+    if (!panel.controls().nameOf(panel_action::coupling(1, PanelCoupling::Gnd)).empty())
+        keys.push_back("GND");
+    return keys;
 }
 // The handler a recall presses for a front-panel control.
 std::string clickOf(std::string_view control) {
@@ -114,12 +128,21 @@ constexpr ActionKey kTrigger[] = {{"On", panel_action::of(PanelActionKind::Trigg
                                   {"Ext", panel_action::triggerSource(kTriggerSourceExt)},
                                   {"Up", panel_action::triggerEdge(kTriggerSlopeRising)},
                                   {"Down", panel_action::triggerEdge(kTriggerSlopeFalling)}};
-// The model's [Trigger] buttons, keyed.
-std::vector<Key> triggerKeys(const FrontPanel& panel) {
+// The model's [Trigger] buttons, keyed. Where the format stores the coupling buttons under the
+// source keys, they are written in the sources' place and never recalled.
+std::vector<Key> triggerKeys(const FrontPanel& panel, bool recall) {
+    const bool coupling = panel.profile().snapshot.couplingAsTriggerSource;
     std::vector<Key> keys;
-    for (const ActionKey& k : kTrigger)
-        if (const auto name = panel.controls().nameOf(k.action); !name.empty())
+    for (const ActionKey& k : kTrigger) {
+        PanelAction action = k.action;
+        if (coupling && action.kind == PanelActionKind::TriggerSource) {
+            if (recall || action.value == kTriggerSourceExt) continue;
+            action = panel_action::coupling(
+                1, action.value == kTriggerSourceCh1 ? PanelCoupling::Ac : PanelCoupling::Dc);
+        }
+        if (const auto name = panel.controls().nameOf(action); !name.empty())
             keys.push_back({k.key, name, {}});
+    }
     return keys;
 }
 constexpr Key kFreq[] = {{"1MHz", "Gen.SpeedButton2", "Gen.SpeedButton2Click"},
@@ -144,7 +167,7 @@ std::vector<const TimeBaseRow*> timeRows(const ModelProfile& model, bool equival
     return rows;
 }
 // Span keys with the rows of their buttons (the "60Hz" span of the 1 s row is not stored).
-constexpr std::array<std::pair<std::string_view, TimeBaseId>, 17> kSpanKeys{{
+constexpr std::array<SnapshotSpanKey, 17> kSpanKeys{{
     {"120Hz", TimeBaseId::T500ms},
     {"300Hz", TimeBaseId::T200ms},
     {"600Hz", TimeBaseId::T100ms},
@@ -163,6 +186,10 @@ constexpr std::array<std::pair<std::string_view, TimeBaseId>, 17> kSpanKeys{{
     {"12MHz", TimeBaseId::T10us},
     {"25MHz", TimeBaseId::T5us},
 }};
+std::span<const SnapshotSpanKey> spanKeys(const ModelProfile& model) {
+    return model.snapshot.spanKeys.empty() ? std::span<const SnapshotSpanKey>(kSpanKeys)
+                                           : model.snapshot.spanKeys;
+}
 // The span button of a key's row; "" when the model has no such row.
 std::string_view spanControl(const ModelProfile& model, TimeBaseId id) {
     const TimeBaseRow* row = model.timeBase(id);
@@ -248,12 +275,15 @@ class Writer : Access {
             ini_.set("Delay", "DelayByEvents", text("Edit4"));
         }
 
-        downs("Persistence", kPersistenceMarks);
-        ini_.set("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1"));
-        ini_.set("Persistence", "LowColor", text("Persistence.Edit2"));
-        ini_.set("Persistence", "HighColor", text("Persistence.Edit4"));
-        integer("Persistence", "Duration", s.display.PersistenceDepthMask);
-        integer("Persistence", "Duration2", s.display.PersistenceDuration);
+        const SnapshotFormat& format = model.snapshot;
+        if (format.persistence) {
+            downs("Persistence", kPersistenceMarks);
+            ini_.set("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1"));
+            ini_.set("Persistence", "LowColor", text("Persistence.Edit2"));
+            ini_.set("Persistence", "HighColor", text("Persistence.Edit4"));
+            integer("Persistence", "Duration", s.display.PersistenceDepthMask);
+            integer("Persistence", "Duration2", s.display.PersistenceDuration);
+        }
 
         boolean("Interpolation", "Linear", Access::down("SpeedButton005us"));
 
@@ -261,21 +291,25 @@ class Writer : Access {
             const auto button = [&](std::string_view key, std::string_view control) {
                 if (!control.empty()) boolean(c.section, key, Access::down(control));
             };
+            const auto ranges = [&] {
+                for (const VoltsDivRange& r : model.voltsDivRanges)
+                    button(r.captionX1, c.channel == 1 ? r.ch1Control : r.ch2Control);
+            };
             button("On", c.on);
             button("x1", c.x1);
             button("x10", c.x10);
+            if (format.rangesFirst) ranges();
             button("AC", c.ac);
             button("DC", c.dc);
             button("GND", c.gnd);
-            for (const VoltsDivRange& r : model.voltsDivRanges)
-                button(r.captionX1, c.channel == 1 ? r.ch1Control : r.ch2Control);
+            if (!format.rangesFirst) ranges();
             integer(c.section, "Position", position(c.position));
         }
         if (has.recorder) {
-            for (int ch : {1, 2}) {
+            for (int ch = 1; ch <= recorderChannels(model); ++ch) {
                 const std::string section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
                 const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
-                for (std::string_view key : {"On", "AC", "DC", "GND"})
+                for (std::string_view key : recorderChannelKeys(panel_))
                     boolean(section, key, Access::down(prefix + std::string(key)));
                 for (const VoltsDivRange& r : model.voltsDivRanges) {
                     const auto control = ch == 1 ? r.recorderCh1Control : r.recorderCh2Control;
@@ -292,16 +326,16 @@ class Writer : Access {
             downs("Math", kMath);
             boolean("Math", "Button", Access::down("SpeedButton21"));
         }
-        downs("Average", kAverage);
+        if (format.average) downs("Average", kAverage);
         downs("View", kViewMenu);
-        down("View", kDotJoin);
+        if (format.dotJoin) down("View", kDotJoin);
         for (const TimeBaseRow* r : timeRows(model))
             boolean("Time", r->caption, Access::down(r->control));
         if (has.recorder)
             for (auto key : kRecTimes)
                 boolean("Rec_Time", key, Access::down("Rec.Time." + std::string(key)));
-        for (const auto& [key, id] : kSpanKeys) {
-            const auto control = spanControl(panel_.profile(), id);
+        for (const auto& [key, id] : spanKeys(model)) {
+            const auto control = spanControl(model, id);
             if (!control.empty()) boolean("FFT", key, Access::down(control));
         }
         downs("FFT_Lin_Log", kLinLog);
@@ -309,12 +343,12 @@ class Writer : Access {
         downs("FFT_Window", kWindows);
         down("FFT_Options", kMaximum);
         down("FFT_Options", kAverageFft);
-        down("FFT_Options", kVectorAverage);
+        if (format.vectorAverage) down("FFT_Options", kVectorAverage);
         for (const TimeBaseRow* r : timeRows(model, true))
             boolean("Time_GS", r->caption, Access::down(r->control));
-        for (const Key& k : triggerKeys(panel_)) down("Trigger", k);
+        for (const Key& k : triggerKeys(panel_, false)) down("Trigger", k);
         integer("Trigger", "Position", position("TrackBar3"));
-        boolean("Trigger", "HF_Reject", Access::down("HFReject1"));
+        if (format.average) boolean("Trigger", "HF_Reject", Access::down("HFReject1"));
         boolean("Device", "Scope", hooks_.mainWindowVisible());
         boolean("Device", "FFT", s.display.SpectrumMode != 0);
         if (has.recorder) boolean("Device", "Recorder", hooks_.recorderVisible());
@@ -360,6 +394,7 @@ class Recall : Access {
 
   private:
     void recallRecorder();
+    void recallPersistence();
     // Reads: a missing or non-integer value gives the default.
     bool readBool(std::string_view section, std::string_view key, bool fallback) const {
         const auto value = ini_.get(section, key);
@@ -494,25 +529,8 @@ void Recall::run(RecallEntry entry) {
         }
     }
     // 3. Persistence.
-    for (const auto& k : kPersistenceMarks)
-        hooks.setChecked(k.control, readBool("Persistence", k.key, down(k.control)));
-    hooks.setText("Persistence.Edit1",
-                  readText("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1")));
-    hooks.setText("Persistence.Edit2",
-                  readText("Persistence", "LowColor", text("Persistence.Edit2")));
-    press("OKRightDlg.OKBtnClick");
-    hooks.setText("Persistence.Edit4",
-                  readText("Persistence", "HighColor", text("Persistence.Edit4")));
-    const auto bounded = [](int value, int fallback, int high) {
-        return value < 0 || value > high ? fallback : value;
-    };
-    s.display.PersistenceDepthMask =
-        bounded(readInt("Persistence", "Duration", s.display.PersistenceDepthMask),
-                s.display.PersistenceDepthMask, kMaxPersistenceDepthMask);
-    s.display.PersistenceDuration =
-        bounded(readInt("Persistence", "Duration2", s.display.PersistenceDuration),
-                s.display.PersistenceDuration, kMaxPersistenceDuration);
-    hooks.persistenceDepthsChanged();
+    const SnapshotFormat& format = model.snapshot;
+    if (format.persistence) recallPersistence();
     // 4..8. Interpolation, channels (the x10 warning stays hidden while the probes are set).
     toggle("Interpolation", "Linear", "SpeedButton005us", "SpeedButton005usClick");
     const uint8_t savedWarning = s.channels.ProbeWarningOff;
@@ -521,23 +539,28 @@ void Recall::run(RecallEntry entry) {
     // 9. Time/div.
     for (const TimeBaseRow* r : timeRows(model)) group("Time", r->caption, r->control, r->handler);
     // 10. Trigger.
-    for (const Key& k : triggerKeys(panel_)) group("Trigger", k.key, k.control, clickOf(k.control));
+    for (const Key& k : triggerKeys(panel_, true))
+        group("Trigger", k.key, k.control, clickOf(k.control));
     controls.setPosition("TrackBar3", readInt("Trigger", "Position", position("TrackBar3")));
     press("TrackBar3Change");
     // 11..14. Average, noise reject, markers, math, view.
-    menus("Average", kAverage);
-    menu("Trigger", {"HF_Reject", "HFReject1", "HFReject1Click"});
+    if (format.average) {
+        menus("Average", kAverage);
+        menu("Trigger", {"HF_Reject", "HFReject1", "HFReject1Click"});
+    }
     menu("DSO_Markers", kDsoMarkers);
     if (has.mathItems) menus("Math", kMath);
     menus("View", kViewMenu);
     // 15..16. The recorder.
-    if (has.recorder) recallRecorder();
+    // (A build whose recorder window is not connected keeps the keys and presses nothing.)
+    const bool recorder = has.recorder && model.recorderWindowReady;
+    if (recorder) recallRecorder();
     // 17. Through the recorder into the spectrum analyser.
     s.recorder.RecScreenDirty = 1;
     press("Rec.SpeedButton7Click");
     // 18..20. The spectrum analyser's buttons and menus.
-    for (const auto& [key, id] : kSpanKeys) {
-        const auto control = spanControl(panel_.profile(), id);
+    for (const auto& [key, id] : spanKeys(model)) {
+        const auto control = spanControl(model, id);
         if (!control.empty() && readBool("FFT", key, down(control)))
             controls.setDown(control, true);
     }
@@ -546,11 +569,13 @@ void Recall::run(RecallEntry entry) {
     menus("FFT_Window", kWindows);
     menu("FFT_Options", kMaximum);
     menu("FFT_Options", kAverageFft);
-    if (entry != RecallEntry::CommandLine) menu("FFT_Options", kVectorAverage);
+    if (format.vectorAverage && entry != RecallEntry::CommandLine)
+        menu("FFT_Options", kVectorAverage);
     menu("FFT_Markers", kFftMarkers[0]);
-    if (entry == RecallEntry::CommandLine) menu("FFT_Options", kVectorAverage);
+    if (format.vectorAverage && entry == RecallEntry::CommandLine)
+        menu("FFT_Options", kVectorAverage);
     menu("FFT_Markers", kFftMarkers[1]);
-    menu("View", kDotJoin);
+    if (format.dotJoin) menu("View", kDotJoin);
     // 21. Back to the oscilloscope.
     if (readBool("Device", "Scope", false)) controls.setDown("SpeedButton22", true);
     press("SpeedButton22Click");
@@ -562,7 +587,7 @@ void Recall::run(RecallEntry entry) {
         controls.setDown("fft1", true);
         press("fft1Click");
     }
-    if (has.recorder && readBool("Device", "Recorder", false)) {
+    if (recorder && readBool("Device", "Recorder", false)) {
         setDown(control::kTransientRecorder, true);
         press("SpeedButton27Click");
     }
@@ -589,14 +614,41 @@ void Recall::run(RecallEntry entry) {
         controls.setDown("SpeedButton21", readBool("Math", "Button", down("SpeedButton21")));
 }
 
+void Recall::recallPersistence() {
+    auto& s = panel_.state();
+    auto& hooks = mutableHooks_;
+    for (const auto& k : kPersistenceMarks)
+        hooks.setChecked(k.control, readBool("Persistence", k.key, down(k.control)));
+    hooks.setText("Persistence.Edit1",
+                  readText("Persistence", "Number_of_Acquisitions", text("Persistence.Edit1")));
+    hooks.setText("Persistence.Edit2",
+                  readText("Persistence", "LowColor", text("Persistence.Edit2")));
+    press("OKRightDlg.OKBtnClick");
+    hooks.setText("Persistence.Edit4",
+                  readText("Persistence", "HighColor", text("Persistence.Edit4")));
+    const auto bounded = [](int value, int fallback, int high) {
+        return value < 0 || value > high ? fallback : value;
+    };
+    s.display.PersistenceDepthMask =
+        bounded(readInt("Persistence", "Duration", s.display.PersistenceDepthMask),
+                s.display.PersistenceDepthMask, kMaxPersistenceDepthMask);
+    s.display.PersistenceDuration =
+        bounded(readInt("Persistence", "Duration2", s.display.PersistenceDuration),
+                s.display.PersistenceDuration, kMaxPersistenceDuration);
+    hooks.persistenceDepthsChanged();
+}
+
 void Recall::recallRecorder() {
     press("SpeedButton27Click");
-    for (int ch : {1, 2}) {
+    for (int ch = 1; ch <= recorderChannels(panel_.profile()); ++ch) {
         const std::string section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
         const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
-        toggle(section, "On", prefix + "On", prefix + "OnClick");
-        for (std::string_view key : {"AC", "DC", "GND"})
-            group(section, key, prefix + std::string(key), prefix + std::string(key) + "Click");
+        for (std::string_view key : recorderChannelKeys(panel_)) {
+            if (key == "On")
+                toggle(section, key, prefix + "On", prefix + "OnClick");
+            else
+                group(section, key, prefix + std::string(key), prefix + std::string(key) + "Click");
+        }
         for (const VoltsDivRange& r : panel_.profile().voltsDivRanges) {
             const auto name = ch == 1 ? r.recorderCh1Control : r.recorderCh2Control;
             if (name.empty()) continue;
@@ -618,15 +670,18 @@ void Recall::recallRecorder() {
 
 std::vector<std::string> snapshotWindowHandlers(const ModelProfile& model) {
     const PanelFeatures& has = model.features;
-    std::vector<std::string> names{"SpeedButton22Click", "OKRightDlg.OKBtnClick",
-                                   "Rec.SpeedButton7Click", "fft1Click"};
+    const SnapshotFormat& format = model.snapshot;
+    std::vector<std::string> names{"SpeedButton22Click", "Rec.SpeedButton7Click", "fft1Click"};
     const auto add = [&names](const auto& keys) {
         for (const Key& k : keys) names.emplace_back(k.handler);
     };
+    if (format.persistence) names.emplace_back("OKRightDlg.OKBtnClick");
     if (has.bigScreen) names.emplace_back("Form11.SpeedButton22Click");
     if (has.mathItems) add(kMath);
     add(kViewMenu);
-    add(std::array{kDsoMarkers, kDotJoin, kMaximum, kAverageFft, kVectorAverage});
+    add(std::array{kDsoMarkers, kMaximum, kAverageFft});
+    if (format.dotJoin) add(std::array{kDotJoin});
+    if (format.vectorAverage) add(std::array{kVectorAverage});
     add(kLinLog);
     add(kZoom);
     add(kWindows);
@@ -643,9 +698,9 @@ std::vector<std::string> snapshotWindowHandlers(const ModelProfile& model) {
                              "Rec.TrackBar2Change"})
         names.emplace_back(name);
     add(kRecMarkers);
-    for (std::string_view prefix : {"Rec.CH1.", "Rec.CH2."}) {
-        for (std::string_view key : {"On", "AC", "DC", "GND"})
-            names.push_back(std::string(prefix) + std::string(key) + "Click");
+    for (int ch = 1; ch <= recorderChannels(model); ++ch) {
+        const std::string prefix = ch == 1 ? "Rec.CH1." : "Rec.CH2.";
+        for (const char* key : {"On", "AC", "DC", "GND"}) names.push_back(prefix + key + "Click");
     }
     for (const auto& r : model.voltsDivRanges)
         for (std::string_view control : {r.recorderCh1Control, r.recorderCh2Control})

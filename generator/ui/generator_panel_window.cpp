@@ -547,7 +547,8 @@ void TForm1_fgen::showFrequencyText(const std::string& t) {
 void TForm1_fgen::showOffsetText(const std::string& t, bool grey) {
     Image7->setText(text(t));
     QPalette palette = Image7->palette();
-    palette.setColor(QPalette::WindowText, grey ? QColor(Qt::gray) : QColor(Qt::darkBlue));
+    palette.setColor(QPalette::WindowText,
+                     grey ? QColor(Qt::gray) : QColor(QRgb(device_.profile().readoutText)));
     Image7->setPalette(palette);
 }
 

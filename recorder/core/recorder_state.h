@@ -7,7 +7,8 @@
 //
 // The record is two blocks of 4096 raw device bytes, CH2 and CH1. A byte is at once the pixel
 // row of the point below the top of the grid (0 top, 255 bottom); 255 also marks "nothing
-// recorded". A screen uses entries 0..2000; 2001 and 2002 are scratch.
+// recorded". A screen uses entries 0..page (the build's recorder model says how many samples a
+// page holds: 2000 for the USB oscilloscope); the two after it are scratch.
 
 #include <array>
 #include <cstdint>
@@ -19,9 +20,7 @@
 namespace vaskoria::recorder {
 
 inline constexpr int kRecordEntries = 4096;  // per channel
-inline constexpr int kScreenSamples = 2000;  // samples across one screen
-inline constexpr int kSweepFull = 2001;      // SampleIndex when a screen is full
-inline constexpr int kScratchEnd = 2002;     // last entry a stop clears
+inline constexpr int kScreenSamples = 2000;  // samples across a screen of a new window
 inline constexpr uint8_t kNoSample = 255;
 
 // Screen geometry of the 672 x 299 recorder image (integer halves of its size).

@@ -40,7 +40,7 @@ inline constexpr std::array<TimeRow, 16> kTimeRows{{
 inline constexpr int kDefaultTimeRow = 10;  // "1s"
 
 // Where a channel's range offset comes from.
-enum class RangeOffsetSource : uint8_t { None, V5, V15mV };
+enum class RangeOffsetSource : uint8_t { None, V5, V15mV, V5mV };
 
 struct RangeRow {
     std::string_view caption;    // with the x1 probe
@@ -51,21 +51,31 @@ struct RangeRow {
     std::string_view x10Label;    // with the x10 probe, one trailing blank
     std::string_view x10Caption;  // button caption with the x10 probe
     int32_t demoDivisor;          // the demo signal's divisor
+    // The voltage read-out's volts per division with the x1 probe, and its unit.
+    double readout = 1;
+    std::string_view unit = "V";
 };
 
 inline constexpr std::array<RangeRow, 9> kRangeRows{{
-    {"2V", "SpeedButton9", "SpeedButton10", 1, RangeOffsetSource::None, "20V ", "20V", 200},
-    {"1V", "SpeedButton15v1", "SpeedButton15v2", 27, RangeOffsetSource::V5, "10V ", "10V", 100},
-    {"0.5V", "SpeedButton5v1", "SpeedButton5v2", 11, RangeOffsetSource::V15mV, "5V ", "5V", 50},
-    {"0.2V", "SpeedButton1p5v1", "SpeedButton1p5v2", 29, RangeOffsetSource::None, "2V ", "2V", 20},
-    {"0.1V", "SpeedButton05v1", "SpeedButton05v2", 13, RangeOffsetSource::V5, "1V ", "1V", 10},
+    {"2V", "SpeedButton9", "SpeedButton10", 1, RangeOffsetSource::None, "20V ", "20V", 200, 2, "V"},
+    {"1V", "SpeedButton15v1", "SpeedButton15v2", 27, RangeOffsetSource::V5, "10V ", "10V", 100, 1,
+     "V"},
+    {"0.5V", "SpeedButton5v1", "SpeedButton5v2", 11, RangeOffsetSource::V15mV, "5V ", "5V", 50, 0.5,
+     "V"},
+    {"0.2V", "SpeedButton1p5v1", "SpeedButton1p5v2", 29, RangeOffsetSource::None, "2V ", "2V", 20,
+     0.2, "V"},
+    {"0.1V", "SpeedButton05v1", "SpeedButton05v2", 13, RangeOffsetSource::V5, "1V ", "1V", 10, 0.1,
+     "V"},
     {"50mV", "SpeedButton015v1", "SpeedButton015v2", 30, RangeOffsetSource::V15mV, "0.5V ", "0.5V",
-     5},
+     5, 50, "mV"},
     {"20mV", "SpeedButton50mv1", "SpeedButton50mv2", 14, RangeOffsetSource::None, "0.2V ", "0.2V",
-     2},
-    {"10mV", "SpeedButton15mv1", "SpeedButton15mv2", 22, RangeOffsetSource::V5, "0.1V ", "0.1V", 1},
-    {"5mV", "SpeedButton5mv1", "SpeedButton5mv2", 6, RangeOffsetSource::V15mV, "50mV ", "50mV", 1},
+     2, 20, "mV"},
+    {"10mV", "SpeedButton15mv1", "SpeedButton15mv2", 22, RangeOffsetSource::V5, "0.1V ", "0.1V", 1,
+     10, "mV"},
+    {"5mV", "SpeedButton5mv1", "SpeedButton5mv2", 6, RangeOffsetSource::V15mV, "50mV ", "50mV", 1,
+     5, "mV"},
 }};
+inline constexpr int kMaxRangeRows = 9;     // volts/div buttons of a channel, at most
 inline constexpr int kDefaultRangeRow = 1;  // "1V"
 
 // Coupling buttons of CH1 and CH2.

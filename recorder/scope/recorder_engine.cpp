@@ -62,14 +62,15 @@ uint8_t clampDemo(int32_t value) {
 
 RecorderEngine::RecorderEngine(RecorderState& state, ScopeState& scope, ScopeDevice& device,
                                FrontPanel& panel, RecorderSampleSource& samples, EventPump& pump,
-                               RecorderClocks clocks)
+                               RecorderClocks clocks, const RecorderModel& model)
     : state_(state),
       scope_(scope),
       device_(device),
       panel_(panel),
       samples_(samples),
       pump_(pump),
-      clocks_(std::move(clocks)) {
+      clocks_(std::move(clocks)),
+      model_(model) {
     if (!clocks_.now) clocks_.now = [] { return RecorderClock::now(); };
 }
 
@@ -110,8 +111,9 @@ void RecorderEngine::FormCreate() {
     state_.controls.PagerNextEnabled = 0;
     state_.OverlayActive = 0;
     scope_.panel.TimeBaseCode = 0;
-    scope_.panel.Ch1VoltsDivCode = kRangeRows[kDefaultRangeRow].voltsDivCode;
-    scope_.panel.Ch2VoltsDivCode = kRangeRows[kDefaultRangeRow].voltsDivCode;
+    const auto& start = model_.ranges[static_cast<std::size_t>(model_.defaultRangeRow)];
+    scope_.panel.Ch1VoltsDivCode = start.voltsDivCode;
+    scope_.panel.Ch2VoltsDivCode = start.voltsDivCode;
     scope_.recorder.RecScreenDirty = 1;
     screen("FormCreate").putsataanko();
 }
@@ -230,7 +232,7 @@ void RecorderEngine::aloitus() {
         state_.Caption = kCaption;
         state_.controls.PagerPreviousEnabled = 0;
         state_.controls.PagerNextEnabled = 0;
-        state_.RecNextRow = kScreenSamples;
+        state_.RecNextRow = model_.pageSamples();
         screen.kursoriaika();
         if (!scope_.flags.DemoMode) samples_.start();
         setTimer(true);
@@ -315,9 +317,10 @@ void RecorderEngine::takeSample() {
 
     writeAutosaveRow();
 
-    if (state_.SampleIndex == kSweepFull) {
-        state_.RecCh2Samples[0] = state_.RecCh2Samples[kSweepFull];
-        state_.RecCh1Samples[0] = state_.RecCh1Samples[kSweepFull];
+    const int full = model_.sweepFull();
+    if (state_.SampleIndex == full) {
+        state_.RecCh2Samples[0] = state_.RecCh2Samples[static_cast<std::size_t>(full)];
+        state_.RecCh1Samples[0] = state_.RecCh1Samples[static_cast<std::size_t>(full)];
         screen.paintbox_1();
         state_.SampleIndex = 0;
         state_.LiveColumn = 0;
@@ -327,7 +330,7 @@ void RecorderEngine::takeSample() {
     liveDraw();
     ++state_.SampleIndex;
 
-    if (state_.SingleMode && state_.SampleIndex == kSweepFull) lopetus();
+    if (state_.SingleMode && state_.SampleIndex == full) lopetus();
 }
 
 void RecorderEngine::writeAutosaveRow() {
@@ -346,18 +349,20 @@ void RecorderEngine::writeAutosaveRow() {
 void RecorderEngine::liveDraw() {
     auto& screen = this->screen("FastTimer1Timer");
     const uint16_t i = state_.SampleIndex;
+    const int left = model_.screen.originX;
+    const int top = model_.screen.originY;
     if (i == 1) {
-        state_.LiveX = RecLeft + 1;
-        state_.LiveCh2Y = static_cast<uint16_t>(RecTop + state_.RecCh2Samples[1]);
-        state_.LiveCh1Y = static_cast<uint16_t>(RecTop + state_.RecCh1Samples[1]);
+        state_.LiveX = static_cast<uint16_t>(left + 1);
+        state_.LiveCh2Y = static_cast<uint16_t>(top + state_.RecCh2Samples[1]);
+        state_.LiveCh1Y = static_cast<uint16_t>(top + state_.RecCh1Samples[1]);
         return;
     }
     const auto column = static_cast<int>(roundHalfEven(i / kLiveSamplesPerColumn));
     if (column <= state_.LiveColumn) return;
-    const int x = RecLeft + 2 * column;
+    const int x = left + 2 * column;
     const auto segment = [&](int channel, uint16_t& previousY, LivePoints& points, uint8_t entry) {
         const LivePoint from{state_.LiveX, previousY};
-        const LivePoint to{x, RecTop + entry};
+        const LivePoint to{x, top + entry};
         screen.liveSegment(channel, from, to);
         if (points.count < points.points.size()) points.points[points.count++] = from;
         previousY = static_cast<uint16_t>(to.y);
@@ -390,11 +395,12 @@ void RecorderEngine::lopetus() {
 
     if (state_.SampleIndex > 1) {
         state_.TraceEnd = state_.SampleIndex - 1;
-        if (state_.SampleIndex <= kScratchEnd) {
+        const int scratchEnd = model_.scratchEnd();
+        if (state_.SampleIndex <= scratchEnd) {
             std::fill(state_.RecCh2Samples.begin() + state_.SampleIndex,
-                      state_.RecCh2Samples.begin() + kScratchEnd + 1, kNoSample);
+                      state_.RecCh2Samples.begin() + scratchEnd + 1, kNoSample);
             std::fill(state_.RecCh1Samples.begin() + state_.SampleIndex,
-                      state_.RecCh1Samples.begin() + kScratchEnd + 1, kNoSample);
+                      state_.RecCh1Samples.begin() + scratchEnd + 1, kNoSample);
         }
     }
 
@@ -431,8 +437,8 @@ void RecorderEngine::lopetus() {
 
 void RecorderEngine::tee_demo_taulut() {
     scope_.panel.TimeBaseCode = kPlainTimeBaseCode;
-    rangeButtonClick(1, kDefaultRangeRow);
-    rangeButtonClick(2, kDefaultRangeRow);
+    rangeButtonClick(1, model_.demoRangeRow);
+    rangeButtonClick(2, model_.demoRangeRow);
     timeButtonClick(kDefaultTimeRow);
     scope_.recorder.RecScreenDirty = 1;
     screen("tee_demo_taulut").putsataanko();
@@ -454,8 +460,8 @@ void RecorderEngine::tee_demo_taulut() {
 void RecorderEngine::tee_demo() {
     if (scope_.flags.DemoMode) screen("tee_demo").writeText(RecText::Demo, "DEMO", false);
     auto& t = state_.DemoTables;
-    const int32_t d1 = demoDivisorOf(scope_.panel.Ch1VoltsDivCode);
-    const int32_t d2 = demoDivisorOf(scope_.panel.Ch2VoltsDivCode);
+    const int32_t d1 = model_.demoDivisorOf(scope_.panel.Ch1VoltsDivCode);
+    const int32_t d2 = model_.demoDivisorOf(scope_.panel.Ch2VoltsDivCode);
     const int32_t level1 = 2 * state_.controls.Slider[0] + 128;
     const int32_t level2 = 2 * state_.controls.Slider[1] + 128;
     for (int i = 0; i < kDemoPeriod; ++i) {
@@ -513,22 +519,24 @@ void RecorderEngine::AsetaAika(std::string_view text) {
 // Channels
 
 std::string RecorderEngine::rangeLabel(int channel, int row) const {
-    if (row < 0 || row >= static_cast<int>(kRangeRows.size())) return {};
-    const bool x10 =
-        (channel == 1 ? scope_.channels.Ch1ProbeX10 : scope_.channels.Ch2ProbeX10) != 0;
-    return std::string(x10 ? kRangeRows[row].x10Label : kRangeRows[row].caption);
+    if (row < 0 || row >= static_cast<int>(model_.ranges.size())) return {};
+    const RangeRow& r = model_.ranges[static_cast<std::size_t>(row)];
+    const bool x10 = model_.probes && (channel == 1 ? scope_.channels.Ch1ProbeX10
+                                                    : scope_.channels.Ch2ProbeX10) != 0;
+    return std::string(x10 ? r.x10Label : r.caption);
 }
 
 void RecorderEngine::rangeButtonClick(int channel, int row) {
-    if ((channel != 1 && channel != 2) || row < 0 || row >= static_cast<int>(kRangeRows.size()))
+    if ((channel != 1 && channel != 2) || row < 0 || row >= static_cast<int>(model_.ranges.size()))
         return;
-    const RangeRow& r = kRangeRows[row];
+    const RangeRow& r = model_.ranges[static_cast<std::size_t>(row)];
     const auto& cal = scope_.calibration;
     const bool ch1 = channel == 1;
     state_.controls.RangeRow[channel - 1] = row;
     int32_t offset = 0;
     if (r.offset == RangeOffsetSource::V5) offset = ch1 ? cal.v5_offs1 : cal.v5_offs2;
     if (r.offset == RangeOffsetSource::V15mV) offset = ch1 ? cal.v15mv_offs1 : cal.v15mv_offs2;
+    if (r.offset == RangeOffsetSource::V5mV) offset = ch1 ? cal.v5mv_offs1 : cal.v5mv_offs2;
     (ch1 ? scope_.panel.Ch1VoltsDivCode : scope_.panel.Ch2VoltsDivCode) = r.voltsDivCode;
     (ch1 ? scope_.frontPanel.Ch1RangeOffset : scope_.frontPanel.Ch2RangeOffset) = offset;
     asetus(rangeLabel(channel, row), channel);
@@ -708,8 +716,13 @@ void RecorderEngine::handBackToScope(bool spectrum) {
 
 void RecorderEngine::Colors2Click(bool brightGrid) {
     auto& colors = scope_.colors;
-    if (colors.DefaultColorsChosen)
-        setColours(colors, colors.BrightScreenDefaults ? kRecorderDarkSet : kRecorderLightSet);
+    if (colors.DefaultColorsChosen) {
+        // The recorder's own default set, on its screen too (the oscilloscope handed over
+        // its own set).
+        const auto& set = colors.BrightScreenDefaults ? model_.darkSet : model_.lightSet;
+        setColours(colors, set);
+        setColours(scope_.recorder.RecColors, set);
+    }
     deriveScreenPens(colors, scope_.display, brightGrid);
     colors.Ch1TracePen = colors.Ch1XorPen;
     colors.Ch2TracePen = colors.Ch2XorPen;

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "recorder/core/recorder_model.h"
 #include "recorder/core/recorder_sample_source.h"
 #include "recorder/core/recorder_state.h"
 
@@ -95,8 +96,10 @@ class RecorderEngine {
     // Overdue samples taken in one tick; the rest stay due for the next ticks.
     static constexpr int kMaxSamplesPerTick = 100;
 
+    // `model`: the build's recorder (its page, screen places, volts/div rows and colours).
     RecorderEngine(RecorderState& state, ScopeState& scope, ScopeDevice& device, FrontPanel& panel,
-                   RecorderSampleSource& samples, EventPump& pump, RecorderClocks clocks = {});
+                   RecorderSampleSource& samples, EventPump& pump, RecorderClocks clocks = {},
+                   const RecorderModel& model = scopeRecorderModel());
     RecorderEngine(const RecorderEngine&) = delete;
     RecorderEngine& operator=(const RecorderEngine&) = delete;
     ~RecorderEngine();
@@ -110,6 +113,7 @@ class RecorderEngine {
     RecorderState& state() { return state_; }
     const RecorderState& state() const { return state_; }
     ScopeState& scope() { return scope_; }
+    const RecorderModel& model() const { return model_; }
 
     // --- Window life ------------------------------------------------------------------
     // Creation: the offset sums from the calibration, the oscilloscope's time-base code 0 and
@@ -142,7 +146,7 @@ class RecorderEngine {
     // A time/div button of kTimeRows pressed.
     void timeButtonClick(int row);
     void AsetaAika(std::string_view text);
-    // A volts/div button of kRangeRows pressed on channel 1 or 2.
+    // A volts/div button of the model's rows pressed on channel 1 or 2.
     void rangeButtonClick(int channel, int row);
     // AC, DC or GND pressed on channel 1 or 2.
     void couplingClick(int channel, RecCoupling coupling);
@@ -198,6 +202,7 @@ class RecorderEngine {
     RecorderSampleSource& samples_;
     EventPump& pump_;
     RecorderClocks clocks_;
+    const RecorderModel& model_;
     RecorderScreenPort* screen_ = nullptr;
     RecorderWindowPort* window_ = nullptr;
     AutosaveFile* autosave_ = nullptr;

@@ -1,6 +1,7 @@
 #include "recorder/scope/recorder_named_controls.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "recorder/scope/recorder_engine.h"
@@ -26,7 +27,7 @@ bool eat(std::string_view& text, std::string_view head) {
     return true;
 }
 
-Named parse(std::string_view name) {
+Named parse(std::string_view name, std::span<const RangeRow> ranges) {
     if (!eat(name, kPrefix)) return {};
     for (int channel = 1; channel <= 2; ++channel) {
         std::string_view rest = name;
@@ -43,9 +44,9 @@ Named parse(std::string_view name) {
         const int row = timeRowOf(rest);
         return row < 0 ? Named{} : Named{Kind::Time, 0, row};
     }
-    for (int row = 0; row < static_cast<int>(kRangeRows.size()); ++row) {
-        if (name == kRangeRows[row].ch1Button) return {Kind::Range, 1, row};
-        if (name == kRangeRows[row].ch2Button) return {Kind::Range, 2, row};
+    for (int row = 0; row < static_cast<int>(ranges.size()); ++row) {
+        if (name == ranges[static_cast<std::size_t>(row)].ch1Button) return {Kind::Range, 1, row};
+        if (name == ranges[static_cast<std::size_t>(row)].ch2Button) return {Kind::Range, 2, row};
     }
     return {};
 }
@@ -57,7 +58,7 @@ RecCoupling couplingAt(int index) {
 }  // namespace
 
 std::optional<bool> RecorderNamedControls::checked(std::string_view name) const {
-    const Named n = parse(name);
+    const Named n = parse(name, engine_.model().ranges);
     const RecorderControls& c = engine_.state().controls;
     switch (n.kind) {
         case Kind::On:
@@ -76,7 +77,7 @@ std::optional<bool> RecorderNamedControls::checked(std::string_view name) const 
 }
 
 bool RecorderNamedControls::setChecked(std::string_view name, bool on) {
-    const Named n = parse(name);
+    const Named n = parse(name, engine_.model().ranges);
     RecorderControls& c = engine_.state().controls;
     switch (n.kind) {
         case Kind::On:
@@ -102,14 +103,14 @@ bool RecorderNamedControls::click(std::string_view handler) {
     std::string_view name = handler;
     if (name.ends_with("Change")) {
         name.remove_suffix(6);
-        const Named n = parse(name);
+        const Named n = parse(name, engine_.model().ranges);
         if (n.kind != Kind::Slider) return false;
         engine_.positionChange(n.channel, engine_.state().controls.Slider[n.channel - 1]);
         return true;
     }
     if (!name.ends_with("Click")) return false;
     name.remove_suffix(5);
-    const Named n = parse(name);
+    const Named n = parse(name, engine_.model().ranges);
     switch (n.kind) {
         case Kind::On:
             engine_.channelOnClick(n.channel, engine_.state().controls.ChannelOn[n.channel - 1]);
@@ -131,13 +132,13 @@ bool RecorderNamedControls::click(std::string_view handler) {
 }
 
 std::optional<int> RecorderNamedControls::position(std::string_view name) const {
-    const Named n = parse(name);
+    const Named n = parse(name, engine_.model().ranges);
     if (n.kind != Kind::Slider) return std::nullopt;
     return engine_.state().controls.Slider[n.channel - 1];
 }
 
 bool RecorderNamedControls::setPosition(std::string_view name, int position) {
-    const Named n = parse(name);
+    const Named n = parse(name, engine_.model().ranges);
     if (n.kind != Kind::Slider) return false;
     engine_.state().controls.Slider[n.channel - 1] = std::clamp(position, -128, 127);
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 // The recorder's buttons and sliders by the names the oscilloscope's settings snapshots use
 // for them: "Rec.CH1.On", "Rec.CH1.AC" / "DC" / "GND" (and "Rec.CH2."), "Rec." + a volts/div
-// button of kRangeRows, "Rec.Time." + a time/div caption, "Rec.TrackBar1" / "Rec.TrackBar2";
-// their handlers are the name + "Click" ("Rec.TrackBar1Change" for the sliders). A window
-// serving the snapshot's hooks asks here first; nothing (or false) means the name is none of
+// button of the model's volts/div rows, "Rec.Time." + a time/div caption, "Rec.TrackBar1" /
+// "Rec.TrackBar2"; their handlers are the name + "Click" ("Rec.TrackBar1Change" for the sliders). A
+// window serving the snapshot's hooks asks here first; nothing (or false) means the name is none of
 // these (the markers, the instrument buttons) and is the window's own.
 
 #include <optional>

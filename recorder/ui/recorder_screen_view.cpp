@@ -8,21 +8,6 @@ namespace vaskoria::recorder {
 
 namespace {
 
-struct VoltsRow {
-    int code;
-    double value;
-    const char* unit;
-};
-constexpr std::array<VoltsRow, 9> kVoltsRows = {{{1, 2, "V"},
-                                                 {27, 1, "V"},
-                                                 {11, 0.5, "V"},
-                                                 {29, 0.2, "V"},
-                                                 {13, 0.1, "V"},
-                                                 {30, 50, "mV"},
-                                                 {14, 20, "mV"},
-                                                 {22, 10, "mV"},
-                                                 {6, 5, "mV"}}};
-
 // Places of the texts the engine writes: x, y (-1: the read-out line) and the colour slot.
 enum class Ink { Ch1, Ch2, Marker, BrightGrid };
 struct TextPlace {
@@ -57,14 +42,16 @@ QString q(const std::string& s) {
 
 }  // namespace
 
-VoltsPerDiv voltsPerDivOf(int voltsDivCode, bool probeX10) {
-    for (const auto& row : kVoltsRows)
-        if (row.code == voltsDivCode) return {row.value * (probeX10 ? 10 : 1), row.unit};
-    return {};
+VoltsPerDiv voltsPerDivOf(const RecorderModel& model, int voltsDivCode, bool probeX10) {
+    const int row = model.rangeRowOfCode(static_cast<uint8_t>(voltsDivCode));
+    if (row < 0) return {};
+    const RangeRow& r = model.ranges[static_cast<std::size_t>(row)];
+    return {r.readout * (probeX10 && model.probes ? 10 : 1), r.unit};
 }
 
-RecorderScreenView::RecorderScreenView(RecorderState& state, ScopeState& scope)
-    : state_(state), scope_(scope) {
+RecorderScreenView::RecorderScreenView(RecorderState& state, ScopeState& scope,
+                                       const RecorderModel& model)
+    : state_(state), scope_(scope), model_(model), screen_(model.screen) {
     sync();
 }
 
@@ -76,7 +63,8 @@ void RecorderScreenView::sync() {
                                   c.ColorDarkGrid,
                                   c.ColorBrightGrid,
                                   c.ColorTimeMarker};
-    if (colours != screen_.colours()) screen_.setColours(colours);
+    // The profile's fixed pens hold while the colours are its defaults.
+    if (colours != screen_.colours()) screen_.setColours(colours, colours == model_.screen.colours);
     const bool bright = scope_.flags.BrightGridRec != 0;
     if (bright != screen_.brightGrid()) screen_.setBrightGrid(bright);
     if (r.RecScreenDirty) screen_.markDirty();
@@ -85,8 +73,9 @@ void RecorderScreenView::sync() {
     const auto& s = state_;
     auto& ch1 = m.channel(1);
     auto& ch2 = m.channel(2);
-    ch1.entries = std::span<const uint8_t>(s.RecCh1Samples.data(), kScratchEnd + 1);
-    ch2.entries = std::span<const uint8_t>(s.RecCh2Samples.data(), kScratchEnd + 1);
+    const auto entries = static_cast<std::size_t>(model_.scratchEnd() + 1);
+    ch1.entries = std::span<const uint8_t>(s.RecCh1Samples.data(), entries);
+    ch2.entries = std::span<const uint8_t>(s.RecCh2Samples.data(), entries);
     m.traceEnd = s.TraceEnd;
     m.xScale = s.RecXScale;
     m.scrollOffset = s.ScrollOffset;
@@ -110,12 +99,14 @@ void RecorderScreenView::sync() {
     note.lines.clear();
     for (const auto& line : s.Note.lines) note.lines.push_back(q(line));
     m.demo = scope_.flags.DemoMode != 0;
-    const auto v1 = voltsPerDivOf(scope_.panel.Ch1VoltsDivCode, scope_.channels.Ch1ProbeX10);
-    const auto v2 = voltsPerDivOf(scope_.panel.Ch2VoltsDivCode, scope_.channels.Ch2ProbeX10);
+    const auto v1 =
+        voltsPerDivOf(model_, scope_.panel.Ch1VoltsDivCode, scope_.channels.Ch1ProbeX10);
+    const auto v2 =
+        voltsPerDivOf(model_, scope_.panel.Ch2VoltsDivCode, scope_.channels.Ch2ProbeX10);
     ch1.voltsPerDiv = v1.value;
-    ch1.unit = QString::fromLatin1(v1.unit);
+    ch1.unit = QString::fromLatin1(v1.unit.data(), static_cast<qsizetype>(v1.unit.size()));
     ch2.voltsPerDiv = v2.value;
-    ch2.unit = QString::fromLatin1(v2.unit);
+    ch2.unit = QString::fromLatin1(v2.unit.data(), static_cast<qsizetype>(v2.unit.size()));
     m.timeValue = s.RecTimeValue;
     m.recordedTimeValue = s.RecordedTimeValue;
     m.nextRow = s.RecNextRow;

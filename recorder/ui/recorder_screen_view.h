@@ -17,7 +17,8 @@ namespace vaskoria::recorder {
 
 class RecorderScreenView final : public RecorderScreenPort {
   public:
-    RecorderScreenView(RecorderState& state, ScopeState& scope);
+    RecorderScreenView(RecorderState& state, ScopeState& scope,
+                       const RecorderModel& model = scopeRecorderModel());
 
     RecorderScreen& screen() { return screen_; }
     // Copies the state into the screen's model (colours, texts, the record and its view).
@@ -56,14 +57,15 @@ class RecorderScreenView final : public RecorderScreenPort {
 
     RecorderState& state_;
     ScopeState& scope_;
+    const RecorderModel& model_;
     RecorderScreen screen_;
 };
 
-// Volts per division and unit of a volts/div code, the probe factor applied.
+// Volts per division and unit of a volts/div code of the model, the probe factor applied.
 struct VoltsPerDiv {
     double value = 1;
-    const char* unit = "V";
+    std::string_view unit = "V";
 };
-VoltsPerDiv voltsPerDivOf(int voltsDivCode, bool probeX10);
+VoltsPerDiv voltsPerDivOf(const RecorderModel& model, int voltsDivCode, bool probeX10);
 
 }  // namespace vaskoria::recorder

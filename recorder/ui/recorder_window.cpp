@@ -36,7 +36,7 @@
 namespace vaskoria {
 
 using FileChoice = TForm1_rec::FileChoice;
-using recorder::kRangeRows;
+using recorder::kMaxRangeRows;
 using recorder::kTimeRows;
 using recorder::RecCoupling;
 using recorder::RecText;
@@ -144,7 +144,7 @@ void TForm1_rec::buildLayout() {
     ScrollBar2 = new QSlider(Qt::Horizontal, central);
     ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
     ScrollBar2->setGeometry(40, 345, 625, 21);
-    ScrollBar2->setRange(0, recorder::kScreenSamples);
+    ScrollBar2->setRange(0, recorder::scopeRecorderModel().pageSamples());
     ScrollBar2->setSingleStep(10);
     ScrollBar2->setPageStep(100);
     connect(ScrollBar2, &QSlider::valueChanged, this, &TForm1_rec::ScrollBar2Change);
@@ -200,8 +200,10 @@ void TForm1_rec::buildVoltsGroup() {
         onButtons[ch]->setChecked(true);
         connect(onButtons[ch], &QToolButton::clicked, this, [this, ch] { channelOnClick(ch + 1); });
         rangeGroups_[ch] = new QButtonGroup(this);
-        for (int row = 0; row < static_cast<int>(kRangeRows.size()); ++row) {
-            const auto& r = kRangeRows[row];
+        // The USB oscilloscope's until the recorder is connected with its model.
+        const auto& ranges = recorder::scopeRecorderModel().ranges;
+        for (int row = 0; row < kMaxRangeRows; ++row) {
+            const auto& r = ranges[static_cast<std::size_t>(row)];
             const std::string name(ch == 0 ? r.ch1Button : r.ch2Button);
             auto* b = makeButton(GroupBox1, name.c_str(),
                                  QString::fromLatin1(r.caption.data(), r.caption.size()),
@@ -296,12 +298,30 @@ void TForm1_rec::attach(Connection c) {
         std::abort();
     }
     connection_ = std::move(c);
+    if (!connection_.model) connection_.model = &recorder::scopeRecorderModel();
+    const recorder::RecorderModel& m = *connection_.model;
     Help2->setVisible(!connection_.helpFile.empty());
+    // The state starts on the model's volts/div row and its page.
+    state_->controls.RangeRow = {m.defaultRangeRow, m.defaultRangeRow};
+    state_->TraceEnd = m.pageSamples();
+    state_->RecNextRow = m.pageSamples();
+    for (int ch = 0; ch < 2; ++ch) {
+        for (int row = 0; row < kMaxRangeRows; ++row) {
+            QToolButton* b = rangeButtons[ch][row];
+            const bool used = row < static_cast<int>(m.ranges.size());
+            b->setVisible(used);
+            if (!used) continue;
+            const auto& r = m.ranges[static_cast<std::size_t>(row)];
+            b->setObjectName(q(std::string(ch == 0 ? r.ch1Button : r.ch2Button)));
+            b->setText(QString::fromLatin1(r.caption.data(), r.caption.size()));
+        }
+    }
+    ScrollBar2->setRange(0, m.pageSamples());
     engine_ = std::make_unique<recorder::RecorderEngine>(
         *state_, *connection_.scope, *connection_.device, *connection_.panel, *connection_.samples,
-        *connection_.pump, connection_.clocks);
-    view_ = std::make_unique<recorder::RecorderScreenView>(*state_, *connection_.scope);
-    autosave_ = std::make_unique<recorder::AutosaveFile>(recorder::masterRecorderProfile());
+        *connection_.pump, connection_.clocks, m);
+    view_ = std::make_unique<recorder::RecorderScreenView>(*state_, *connection_.scope, m);
+    autosave_ = std::make_unique<recorder::AutosaveFile>(m.file);
     view_->changed = [this] { Image1->imageChanged(); };
     view_->channelLabel = [this](int, bool) { setLabelColours(); };
     Image1->setScreen(&view_->screen());
@@ -312,6 +332,10 @@ void TForm1_rec::attach(Connection c) {
     view_->redrawAll();
     setLabelColours();
     refreshControls();
+}
+
+const recorder::RecorderModel& TForm1_rec::model() const {
+    return connection_.model ? *connection_.model : recorder::scopeRecorderModel();
 }
 
 recorder::RecorderEngine& TForm1_rec::engine() {
@@ -362,7 +386,7 @@ void TForm1_rec::refreshControls() {
     if (c.TimeRow >= 0 && c.TimeRow < static_cast<int>(timeButtons.size()))
         timeButtons[c.TimeRow]->setChecked(true);
     for (int ch = 0; ch < 2; ++ch) {
-        if (c.RangeRow[ch] >= 0 && c.RangeRow[ch] < static_cast<int>(kRangeRows.size()))
+        if (c.RangeRow[ch] >= 0 && c.RangeRow[ch] < static_cast<int>(model().ranges.size()))
             rangeButtons[ch][c.RangeRow[ch]]->setChecked(true);
         couplingButtons[ch][static_cast<int>(c.Coupling[ch])]->setChecked(true);
         onButtons[ch]->setChecked(c.ChannelOn[ch] != 0);
@@ -600,8 +624,11 @@ void TForm1_rec::ScrollBar2Change() {
 }
 
 void TForm1_rec::setRangeCaptions(int channel, bool x10) {
-    for (int row = 0; row < static_cast<int>(kRangeRows.size()); ++row) {
-        const auto caption = x10 ? kRangeRows[row].x10Caption : kRangeRows[row].caption;
+    const auto& ranges = model().ranges;
+    if (!model().probes) x10 = false;
+    for (int row = 0; row < static_cast<int>(ranges.size()); ++row) {
+        const auto& r = ranges[static_cast<std::size_t>(row)];
+        const auto caption = x10 ? r.x10Caption : r.caption;
         rangeButtons[channel - 1][row]->setText(
             QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
     }
@@ -709,6 +736,10 @@ void TForm1_rec::rightClick(int x, int y) {
 // --- Data files --------------------------------------------------------------------------------
 
 std::filesystem::path TForm1_rec::dataFolder() const {
+    if (model().dataDialogsInCurrentFolder) {
+        std::error_code ec;
+        return std::filesystem::current_path(ec);
+    }
     return connection_.scope ? connection_.scope->folders.UserDataFolder : std::filesystem::path();
 }
 
@@ -756,7 +787,7 @@ void TForm1_rec::N1Click() {
     if (file.empty()) return;
     const auto& s = *state_;
     if (s.SampleIndex <= 1) return;
-    recorder::RecorderFileWriter writer(recorder::masterRecorderProfile(),
+    recorder::RecorderFileWriter writer(model().file,
                                         {s.StartStamp,
                                          s.StopStamp,
                                          s.RecordedTimeDivText,
@@ -797,7 +828,7 @@ void TForm1_rec::N2Click() {
 void TForm1_rec::OpenData1Click() {
     const auto file = pick(FileChoice::OpenData);
     if (file.empty()) return;
-    auto result = recorder::RecorderDataFile::read(recorder::masterRecorderProfile(), file);
+    auto result = recorder::RecorderDataFile::read(model().file, file);
     if (auto* error = std::get_if<recorder::RecorderFileError>(&result)) {
         // A file that cannot be read is passed by; a file that is not a data file is named.
         if (error->kind == recorder::RecorderFileError::Kind::Rejected)
@@ -851,16 +882,17 @@ void TForm1_rec::showPage(const recorder::RecorderPage& page, bool paging) {
     s.LoadingFile = 1;
     s.Paging = paging ? 1 : 0;
     engine().aloitus();
-    const auto fill = [](std::array<uint8_t, recorder::kRecordEntries>& to,
-                         const std::vector<uint8_t>& from) {
-        std::fill(to.begin(), to.begin() + recorder::kScratchEnd + 1, recorder::kNoSample);
-        std::copy_n(from.begin(), std::min<size_t>(from.size(), recorder::kScreenSamples),
-                    to.begin());
+    const int pageSamples = model().pageSamples();
+    const int scratchEnd = model().scratchEnd();
+    const auto fill = [&](std::array<uint8_t, recorder::kRecordEntries>& to,
+                          const std::vector<uint8_t>& from) {
+        std::fill(to.begin(), to.begin() + scratchEnd + 1, recorder::kNoSample);
+        std::copy_n(from.begin(), std::min<size_t>(from.size(), size_t(pageSamples)), to.begin());
     };
     fill(s.RecCh1Samples, page.entries[0]);
     fill(s.RecCh2Samples, page.entries[1]);
     // The trace ends where the recording did.
-    s.TraceEnd = std::min(page.recorded, recorder::kScreenSamples);
+    s.TraceEnd = std::min(page.recorded, pageSamples);
     engine().lopetus();
     s.LoadingFile = 0;
     s.Paging = 0;

@@ -68,12 +68,16 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
         recorder::RecorderClocks clocks;
         // Help's file in the program's "Info" folder; empty: the build has none.
         std::string helpFile;
+        // The build's recorder (page, screen, volts/div buttons, colours, data file); none:
+        // the USB oscilloscope's.
+        const recorder::RecorderModel* model = nullptr;
     };
     void attach(Connection connection);
     bool attached() const { return engine_ != nullptr; }
     // Fails loudly when the oscilloscope has not connected the recorder.
     recorder::RecorderEngine& engine();
     recorder::RecorderState& state() { return *state_; }
+    const recorder::RecorderModel& model() const;
     recorder::RecorderScreenView& view();
 
     // --- Controls (names as in the window's layout) --------------------------------------
@@ -93,7 +97,8 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
     QGroupBox* GroupBox1 = nullptr;  // "Volts/Div."
     QGroupBox* GroupBox2 = nullptr;  // "Time/Div."
     std::array<QToolButton*, 16> timeButtons{};
-    std::array<std::array<QToolButton*, 9>, 2> rangeButtons{};
+    // The model's volts/div buttons; those beyond its rows are hidden.
+    std::array<std::array<QToolButton*, recorder::kMaxRangeRows>, 2> rangeButtons{};
     std::array<std::array<QToolButton*, 3>, 2> couplingButtons{};  // AC, DC, GND
     std::array<QToolButton*, 2> onButtons{};                       // CH1on, CH2on
     std::array<QSlider*, 2> positionSliders{};                     // TrackBar1, TrackBar2

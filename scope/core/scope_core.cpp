@@ -210,6 +210,9 @@ ScopeCore::ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const Mo
     // The settings file's default of the width thresholds is the build's.
     state_.display.Ch1WidthThreshold = profile.defaultWidthThreshold;
     state_.display.Ch2WidthThreshold = profile.defaultWidthThreshold;
+    // A one-channel model has no CH2 to show: no trace, text or ground marker of it.
+    if (profile.features.channels < 2) state_.display.Ch2On = 0;
+    state_.panel.TriggerLevel = static_cast<uint8_t>(profile.triggerLevelSlider.start);
     frontPanel_.setServices(*panelServices_);
     // Both channels start on the model's start-up range, its buttons down and its texts on
     // the screen.

@@ -83,7 +83,7 @@ void ScopeLifecycle::formCreate() {
     ports_.window.prepareControls();
     s.panel.DrawSampleCount = 4096;
 
-    s.display.geometry = screenGeometryFor(kScreenImageWidth, kScreenImageHeight);
+    s.display.geometry = screenGeometryFor(engine_.profile().screen);
     s.display.PrevTimeDivText = s.display.TimeDivText;
     s.display.PrevCh1VoltsDivText = s.display.Ch1VoltsDivText;
     s.display.PrevCh2VoltsDivText = s.display.Ch2VoltsDivText;
@@ -479,6 +479,7 @@ void ScopeLifecycle::circuitAnalyzerButton() {
 }
 
 void ScopeLifecycle::transientRecorderButton() {
+    if (!engine_.profile().recorderWindowReady) return;
     auto& s = state();
     ports_.panel.clearLogicAnalyzer();
     s.panel.CapturesSinceChange = 0;

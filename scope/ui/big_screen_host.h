@@ -5,6 +5,7 @@
 // control model and press the same core operations as the main window's. The main window
 // stays the owner of all state; this host opens and closes the pair.
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <functional>
@@ -58,7 +59,10 @@ class BigScreenHost : public QObject {
     // The part of the screen that windows may take (the available geometry of the strip's
     // screen when unset).
     std::function<QRect()> screenArea;
-    // Keeps both windows of the pair wholly on the screen (done at each opening).
+    // The margins the window manager puts around a window (`frameMargins` when unset).
+    std::function<QMargins(const QWidget*)> frameMarginsOf;
+    // Keeps both windows of the pair wholly on the screen: at each opening, and once more
+    // when a window manager has framed the pair.
     void keepPairOnScreen();
     // The strip's buttons show the control model again (start-up).
     void refreshPanel();
@@ -74,7 +78,12 @@ class BigScreenHost : public QObject {
     QPushButton* Autoset1 = nullptr;
     QPushButton* Autoset2 = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    QMargins marginsOf(const QWidget* window) const;
+    bool framed(const QWidget* window) const;
     void buildStrip();
     void buildStripMenus();
     QToolButton* modelButton(std::string_view name, std::string_view caption, bool checkable,
@@ -89,6 +98,8 @@ class BigScreenHost : public QObject {
     FrontPanelWidget* panelWidget_ = nullptr;
     std::vector<std::pair<std::string, QWidget*>> buttons_;
     int listener_ = 0;
+    // The pair was opened before the window manager framed it: the place check runs again.
+    bool awaitingFrames_ = false;
 };
 
 }  // namespace vaskoria

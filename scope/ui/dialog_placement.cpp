@@ -39,9 +39,7 @@ QMargins frameMargins(const QWidget* window) {
 }
 
 QRect frameRect(const QWidget* window, const QMargins& frame) {
-    const QMargins own = frameMargins(window);
-    const QMargins& margins = own.isNull() ? frame : own;
-    return {window->pos(), window->size().grownBy(margins)};
+    return {window->pos(), window->size().grownBy(frame)};
 }
 
 bool keepInside(QWidget* window, const QRect& area, const QMargins& frame) {

@@ -22,13 +22,13 @@ WindowBounds windowBounds(const QWidget* window);
 // Moves the frame to the stored corner (`place`) and gives the inside the stored size (`size`,
 // only when both are positive).
 void applyWindowBounds(QWidget* window, const WindowBounds& bounds, bool place, bool size);
-// The frame of a window: its own once the window manager has framed it, else the inside
-// grown by `frame` (the margins of another window that is framed).
+// The frame of a window whose inside the window manager surrounds with `frame`.
 QRect frameRect(const QWidget* window, const QMargins& frame);
 // The margins a window manager puts around the inside of `window` (none while unframed).
 QMargins frameMargins(const QWidget* window);
-// Moves `window` as little as it takes for its frame to lie inside `area`; a frame larger than
-// the area is put at its top-left corner. Returns whether the window moved.
+// Moves `window` as little as it takes for its frame (the inside surrounded with `frame`) to
+// lie inside `area`; a frame larger than the area is put at its top-left corner. Returns
+// whether the window moved.
 bool keepInside(QWidget* window, const QRect& area, const QMargins& frame);
 // Once the window manager has framed the shown `window` (checked for a few seconds), moves its
 // frame to `corner` when it stands elsewhere, and onto the screen where it would be off it;

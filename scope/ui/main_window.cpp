@@ -132,6 +132,10 @@ void TForm1::offerOnlyTheBuildsInstruments(QWidget& window) const {
         if (!instrument.has)
             for (QToolButton* button : window.findChildren<QToolButton*>(qs(instrument.name)))
                 button->setVisible(false);
+    if (!profile.recorderWindowReady)
+        for (QToolButton* button :
+             window.findChildren<QToolButton*>(qs(control::kTransientRecorder)))
+            button->setEnabled(false);
 }
 
 TForm1::~TForm1() {

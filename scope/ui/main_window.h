@@ -13,6 +13,7 @@
 #include "scope/core/lifecycle_ports.h"
 #include "scope/core/scope_lifecycle.h"
 #include "scope/core/scope_ports.h"
+#include "scope/ui/recorder_build.h"
 
 class QAction;
 class QGridLayout;
@@ -88,6 +89,8 @@ class TForm1 : public QMainWindow,
     // the recorder window while it is connected, else nullptr.
     void connectRecorder();
     TForm1_rec* recorderWindow();
+    // The build's recorder, taken at the connection (the USB oscilloscope's until then).
+    void setRecorderBuild(RecorderBuild build) { recorderBuild_ = std::move(build); }
 
     // Layout places. The screen (the 672 x 299 image `Image1`) goes into screenArea, the front
     // panel's controls into panelArea, the Run/Single buttons into runButtonsArea. Each area
@@ -357,6 +360,7 @@ class TForm1 : public QMainWindow,
     std::unique_ptr<bode::BodeGeneratorPort> bodeGeneratorPort_;
     std::unique_ptr<recorder::RecorderScopePort> recorderScope_;
     std::unique_ptr<recorder::RecorderSampleSource> recorderSamples_;
+    RecorderBuild recorderBuild_;
     bool bodeConnected_ = false;
     WindowRendezvous rendezvous_;
     QSocketNotifier* rendezvousNotifier_ = nullptr;

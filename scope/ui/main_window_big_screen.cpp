@@ -3,6 +3,7 @@
 // menus, and the big screen's "please wait" panels for calibration and autoset.
 #include <QAction>
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
@@ -97,6 +98,8 @@ BigScreenHost::BigScreenHost(TForm1& form, ScopeCore& core, ScopeWindows& window
                     });
         }
     }
+    if (windows_.Form10) windows_.Form10->installEventFilter(this);
+    if (windows_.Form11) windows_.Form11->installEventFilter(this);
     buildStrip();
     listener_ = core_.controls().addListener([this](std::string_view name) { syncButton(name); });
 }
@@ -297,6 +300,9 @@ void BigScreenHost::GrSpeedButton1Click() {
     TForm11* strip = windows_.Form11;
     if (!big || !strip) return;
     DisplayState& d = core_.state().display;
+    // The place check runs before the pair is shown, so that a window not yet framed is put
+    // where its frame is to be; it runs again once the window manager has framed both.
+    keepPairOnScreen();
     big->show();
     // A fresh graticule on the big screen; the main screen's own pending clear stays pending.
     const uint8_t dirty = d.ScreenDirty;
@@ -306,11 +312,43 @@ void BigScreenHost::GrSpeedButton1Click() {
     screen_->piirrot();
     screen_->tekstit();
     strip->show();
-    keepPairOnScreen();
+    awaitingFrames_ = !(framed(big) && framed(strip));
     form_.hide();
     refreshPanel();
     d.BigScreenOn = 1;
     form_.engine().restartPersistence();
+}
+
+QMargins BigScreenHost::marginsOf(const QWidget* window) const {
+    return frameMarginsOf ? frameMarginsOf(window) : frameMargins(window);
+}
+
+bool BigScreenHost::framed(const QWidget* window) const {
+    return !marginsOf(window).isNull();
+}
+
+// The first place check of an opening knows no frame of a pair shown for the first time: a
+// window manager frames it afterwards, and may put the inside where the frame was to be, so
+// that the title bar stands above the screen. The check runs once more as soon as both
+// windows have their frames (their first move, resize or paint after that), and then leaves
+// the windows to the user.
+bool BigScreenHost::eventFilter(QObject* watched, QEvent* event) {
+    if (awaitingFrames_ && (watched == windows_.Form10 || watched == windows_.Form11)) {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Paint:
+                if (framed(windows_.Form10) && framed(windows_.Form11)) {
+                    awaitingFrames_ = false;
+                    keepPairOnScreen();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // A stored place (or the designed one, the strip at 751 under the big screen at 113) can be
@@ -328,12 +366,20 @@ void BigScreenHost::keepPairOnScreen() {
         area = screen->availableGeometry();
     }
     if (!area.isValid()) return;
-    // Until the window manager has framed the pair, the main window's frame stands for theirs.
-    const QMargins frame = frameMargins(&form_);
-    const bool stripMoved = keepInside(strip, area, frame);
-    keepInside(big, area, frame);
-    const QRect bigFrame = frameRect(big, frame);
-    const QRect stripFrame = frameRect(strip, frame);
+    // A window not yet framed takes the frame of the other or, failing that, of the main
+    // window; with none known the inside stands for the frame, which never moves a window
+    // further than its frame will need.
+    const QMargins bigOwn = marginsOf(big);
+    const QMargins stripOwn = marginsOf(strip);
+    const QMargins known = !bigOwn.isNull()     ? bigOwn
+                           : !stripOwn.isNull() ? stripOwn
+                                                : marginsOf(&form_);
+    const QMargins bigMargins = bigOwn.isNull() ? known : bigOwn;
+    const QMargins stripMargins = stripOwn.isNull() ? known : stripOwn;
+    const bool stripMoved = keepInside(strip, area, stripMargins);
+    keepInside(big, area, bigMargins);
+    const QRect bigFrame = frameRect(big, bigMargins);
+    const QRect stripFrame = frameRect(strip, stripMargins);
     if (stripMoved && bigFrame.intersects(stripFrame)) {
         const int top = std::max(area.top(), stripFrame.top() - bigFrame.height());
         big->move(big->pos().x(), top);
@@ -341,6 +387,7 @@ void BigScreenHost::keepPairOnScreen() {
 }
 
 void BigScreenHost::hidePair() {
+    awaitingFrames_ = false;
     if (windows_.Form10) windows_.Form10->hide();
     if (windows_.Form11) windows_.Form11->hide();
 }

@@ -243,7 +243,9 @@ void TForm1::buildCalibration() {
             if (!columns || columns->count() <= index) return nullptr;
             return qobject_cast<QBoxLayout*>(columns->itemAt(index)->layout());
         };
-        for (int channel : {1, 2}) {
+        // One per channel the model has.
+        const int channels = std::min(engine_.profile().features.channels, 2);
+        for (int channel = 1; channel <= channels; ++channel) {
             auto* button = new QPushButton(QStringLiteral("Autoset"), box);
             button->setObjectName(QStringLiteral("Autoset%1").arg(channel));
             connect(button, &QPushButton::clicked, this,

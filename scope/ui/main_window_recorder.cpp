@@ -119,9 +119,11 @@ void TForm1::connectRecorder() {
     TForm1_rec* recorder = windows_.Form1_rec;
     if (recorder == nullptr || recorder->attached()) return;
     recorderScope_ = std::make_unique<RecorderScope>(*this);
-    // The DQU7700 records from its USB packets.
-    recorderSamples_ =
-        std::make_unique<recorder::UsbPacketSource>(engine_.device(), engine_.pump());
+    // The build's source, or the USB oscilloscope's packets.
+    if (recorderBuild_.samples) recorderSamples_ = recorderBuild_.samples(engine_);
+    if (!recorderSamples_)
+        recorderSamples_ =
+            std::make_unique<recorder::UsbPacketSource>(engine_.device(), engine_.pump());
     TForm1_rec::Connection c;
     c.scope = &engine_.state();
     c.device = &engine_.device();
@@ -133,6 +135,8 @@ void TForm1::connectRecorder() {
     c.addText = windows_.form_9rec;
     c.about = windows_.AboutBox_rec;
     c.helpFile = std::string(engine_.profile().files.recorderHelp);
+    c.model = recorderBuild_.model;
+    c.clocks = recorderBuild_.clocks;
     recorder->attach(std::move(c));
     // "&Print..." opens the recorder's print preview on the screen it hands over, on the
     // program's printer; "P&rint Setup..." is the program's printer setup over the recorder.

@@ -164,7 +164,8 @@ void handle(ScopeWindows& w, ProgramWindow window, const ModelProfile& profile, 
 
 }  // namespace
 
-ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment)
+ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment,
+                           RecorderBuild recorder)
     : profile_(engine.profile()) {
     // The application's name, not its display name: a display name would be appended to every
     // window title, and other programs rely on the main window's exact caption.
@@ -180,6 +181,7 @@ ScopeProgram::ScopeProgram(ScopeCore& engine, StartupEnvironment environment)
     for (ProgramWindow window : profile_.windows) handle(windows_, window, profile_, true);
     windows_.Form1->connectPreviews();
     // The recorder takes its place beside the oscilloscope once its windows exist.
+    windows_.Form1->setRecorderBuild(std::move(recorder));
     windows_.Form1->connectRecorder();
     windows_.Form1->connectCalibrationWindows();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/model_profile.h"
 #include "scope/core/scope_lifecycle.h"
+#include "scope/ui/recorder_build.h"
 #include "scope/ui/scope_windows.h"
 
 namespace vaskoria {
@@ -15,7 +16,8 @@ class ScopeCore;
 
 class ScopeProgram {
   public:
-    ScopeProgram(ScopeCore& engine, StartupEnvironment environment);
+    // `recorder`: the build's transient recorder (none: the USB oscilloscope's).
+    ScopeProgram(ScopeCore& engine, StartupEnvironment environment, RecorderBuild recorder = {});
     ScopeProgram(const ScopeProgram&) = delete;
     ScopeProgram& operator=(const ScopeProgram&) = delete;
     ~ScopeProgram();

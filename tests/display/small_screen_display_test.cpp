@@ -224,5 +224,24 @@ TEST(SmallScreenSpectrum, SpanWindowAndAveraging) {
     EXPECT_EQ(fresh, (std::array<int32_t, 3>{125, 191, 255}));
 }
 
+// The spectrum table: one row per bin of the zoom step with the bin's frequency in the unit
+// of the header and its peak under the range's screen-top level (255 is the top).
+TEST(SmallScreenSpectrum, DataTableRowsFrequenciesAndLevels) {
+    std::vector<int32_t> levels(kChannelSamples, 0);
+    levels[200] = 255;  // the last value of the bin at 198 and the first of the bin at 200
+    const auto table = spectrumTable(levels, 10000, 2, 0, kChannelSamples, 6.0);
+    ASSERT_EQ(table.size(), 241u);  // the header and 240 rows
+    EXPECT_EQ(table[0], "N\tf/[kHz]\tV/[dBV]");
+    EXPECT_EQ(table[1], "0\t0.000\t-74.0");
+    // 40 kHz span over 4096 bins: bin 198 at 1.934 kHz; the peak 255 is the "1V" top, 6 dBV.
+    EXPECT_EQ(table[100], "99\t1.934\t6.0");
+    EXPECT_EQ(table[101], "100\t1.953\t6.0");
+    EXPECT_EQ(table[102], "101\t1.973\t-74.0");
+    EXPECT_EQ(table.back(), "239\t4.668\t-74.0");
+    EXPECT_EQ(spectrumTable(levels, 100, 1, 0, kChannelSamples, 0.0)[0], "N\tf/[MHz]\tV/[dBV]");
+    // The table ends with the values shown.
+    EXPECT_EQ(spectrumTable(levels, 10000, 4, 3990, 4096, 0.0).size(), 1u + 26u);
+}
+
 }  // namespace
 }  // namespace vaskoria

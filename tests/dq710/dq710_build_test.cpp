@@ -14,6 +14,7 @@
 
 #include "display/render/scope_screen.h"
 #include "display/ui/add_text_dialog.h"
+#include "engine/core/capture_frame.h"
 #include "generator/core/dq710_bode_profile.h"
 #include "generator/core/generator_link.h"
 #include "generator/core/generator_port_discovery.h"
@@ -210,6 +211,60 @@ TEST_P(Dq710Build, TheDq710WindowsOpenFromTheirMenus) {
     note.hide();
     bode.hide();
     if (windows().Form1_fgen) windows().Form1_fgen->close();
+}
+
+// The main screen is the one-channel drawing: 520 x 299 with the graticule's corner at (19, 20),
+// ten 48-pixel and eight 32-pixel divisions with their centre-line ticks, and the demo trace
+// within the graticule; the RMS read-out publishes what the analyser reads.
+TEST_P(Dq710Build, TheScreenIsTheOneChannelDrawing) {
+    start();
+    const ScreenGeometry& g = engine.state().display.geometry;
+    EXPECT_EQ(g.ScreenX0, 19);
+    EXPECT_EQ(g.ScreenY0, 20);
+    EXPECT_EQ(g.TextLineY, 279);
+    ScopeScreen& screen = windows().Form1->screenHost->screen();
+    engine.state().display.ScreenDirty = 1;
+    screen.putsataanko();
+    const QImage& image = screen.image();
+    ASSERT_EQ(image.size(), QSize(520, 299));
+    const int X0 = 19, Y0 = 20;
+    const QRgb background = image.pixel(5, 5);
+    const QRgb grid = image.pixel(X0 + 48 * 3, Y0 + 16);
+    EXPECT_NE(grid, background);
+    for (int i = 0; i <= 10; ++i) EXPECT_EQ(image.pixel(X0 + 48 * i, Y0 + 16), grid) << i;
+    for (int i = 0; i <= 8; ++i) EXPECT_EQ(image.pixel(X0 + 30, Y0 + 32 * i), grid) << i;
+    EXPECT_EQ(image.pixel(X0 + 48 * 3 + 20, Y0 + 16), background);  // inside a division
+    // Ticks on the horizontal centre line at +9, +19, +28, +38 of a division; on the vertical
+    // centre line pairs 6 pixels apart every 13.
+    for (int offset : {9, 19, 28, 38}) EXPECT_EQ(image.pixel(X0 + 48 + offset, Y0 + 129), grid);
+    EXPECT_EQ(image.pixel(X0 + 48 + 14, Y0 + 129), background);
+    for (int offset : {6, 13, 19}) EXPECT_EQ(image.pixel(X0 + 238, Y0 + offset), grid);
+    EXPECT_EQ(image.pixel(X0 + 238, Y0 + 3), background);
+    // Nothing of the wider master graticule.
+    EXPECT_EQ(image.pixel(X0 + 500, Y0 + 16), background);
+
+    engine.state().display.ShowRms = 1;
+    engine.SpeedButtonRunClick(true);
+    for (int i = 0; i < 10; ++i) {
+        pump.now += 20ms;
+        engine.acquisition().FastTimer1Timer();
+    }
+    engine.SpeedButtonRunClick(false);
+    const auto points = screen.tracePoints().valid();
+    // 1 ms/div: a point every 5 pixels across the 480.
+    ASSERT_EQ(points.size(), 97u);
+    EXPECT_EQ(points.back().x, X0 + 480);
+    for (const TracePoint& p : points) {
+        ASSERT_GE(p.x, X0);
+        ASSERT_LT(p.x, X0 + 481);
+        ASSERT_GE(p.y, Y0 - 1);
+        ASSERT_LE(p.y, Y0 + 257);
+    }
+    screen.rms_out();
+    EXPECT_GT(engine.state().display.RmsValue, 0);
+    EXPECT_GT(engine.state().display.RmsTraceLevel, 0);
+    EXPECT_EQ(engine.state().display.RmsReadoutText.rfind("Vrms: ", 0), 0u)
+        << engine.state().display.RmsReadoutText;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build,

@@ -22,6 +22,7 @@
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_program.h"
 #include "scope/ui/scope_windows.h"
+#include "tests/dq730/dq730_build_rig.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
 #include "tests/support/parallel_port_bus.h"
@@ -42,50 +43,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The port's opening as the ppdev connection does it: never in demo mode.
-class Connection final : public Dq730ConnectionPort {
-  public:
-    std::optional<std::string> open(ScopeState& state) override {
-        ++opens;
-        open_ = !state.flags.DemoMode;
-        return std::nullopt;
-    }
-    bool isOpen() const override { return open_; }
-    int opens = 0;
-
-  private:
-    bool open_ = false;
-};
-
-// One run of the program, made as main.cpp makes it.
-struct Program {
-    Program(const StartupEnvironment& env, ParallelPort& port, Connection& connection,
-            testing::FakeEventPump& pump)
-        : generatorPort(port, connection),
-          engine(dq730ScopeBackEnd(port, connection), pump, dq730LptProfile()),
-          program(opened(engine), env),
-          dq730(engine, program.windows(), bode::kDq730Bode) {
-        useDq730LptGenerator(engine, program.windows(), generatorPort);
-    }
-    static ScopeCore& opened(ScopeCore& engine) {
-        engine.openSharedBlocks();
-        return engine;
-    }
-    void start() {
-        program.showMainWindow();
-        windows().Form1->Timer3Timer();
-        windows().Form1->Timer3Timer();
-        ASSERT_TRUE(engine.state().lifecycle.StartupFinished);
-    }
-    ScopeWindows& windows() { return program.windows(); }
-    ScopeState& state() { return engine.state(); }
-
-    Dq730GeneratorPort generatorPort;
-    ScopeCore engine;
-    ScopeProgram program;
-    Dq730Windows dq730;
-};
-
 class Dq730Build : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { testing::ensureGuiApp(); }
@@ -97,22 +54,17 @@ class Dq730Build : public ::testing::Test {
         // Level inputs: every capture of a setting gives the same samples, whenever it is taken.
         scope.ch1 = [](double) { return 1.0; };
         scope.ch2 = [](double) { return -0.5; };
-        // Message boxes (the demo-mode notice) are answered at once.
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (QWidget* box = QApplication::activeModalWidget()) box->close();
-        });
-        answer.start(0);
     }
-    std::unique_ptr<Program> run(bool demo) {
+    std::unique_ptr<testing::Dq730BuildProgram> run(bool demo) {
         testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=") +
                                                                (demo ? "1" : "0") +
                                                                "\n[Menu_730]\nHWdialog=0\n");
-        return std::make_unique<Program>(env, bus, connection, pump);
+        return std::make_unique<testing::Dq730BuildProgram>(env, bus, connection, pump);
     }
 
     // 20 ms of the program: the Run timer, then the generator panel's clock. Returns the
     // capture when the tick read one.
-    std::optional<std::vector<int32_t>> tick(Program& r) {
+    std::optional<std::vector<int32_t>> tick(testing::Dq730BuildProgram& r) {
         pump.now += 20ms;
         const int before = scope.pairsRead();
         r.engine.acquisition().FastTimer1Timer();
@@ -128,12 +80,12 @@ class Dq730Build : public ::testing::Test {
     testing::TempDir dir;
     testing::RuntimeDir runtime;
     StartupEnvironment env;
-    QTimer answer;
+    testing::ModalAnswerer answer;  // the demo-mode notice
     testing::FakeEventPump pump;
     testing::SimulatedDq730 scope;
     testing::SimulatedParallelGenerator generator;
     testing::ParallelPortBus bus{scope, kDq730SelectBit, generator, kLptControlSelectIn};
-    Connection connection;
+    testing::Dq730TestConnection connection;
 };
 
 TEST(Dq730LptProfile, IsTheDq730DgsWithTheParallelPortGenerator) {
@@ -234,7 +186,7 @@ TEST_F(Dq730Build, ServesNoGeneratorLinkAndMakesTheParallelPortPanel) {
 // Before the oscilloscope side has the port, the generator's accesses go nowhere.
 TEST(Dq730GeneratorPort, PassesAccessesOnlyWhileTheScopeSideHasThePortOpen) {
     testing::SimulatedParallelGenerator generator;
-    Connection connection;
+    testing::Dq730TestConnection connection;
     Dq730GeneratorPort port(generator, connection);
     port.writeControl(kLptControlSelectIn);
     port.writeData(0x7F);

@@ -1,5 +1,5 @@
-// The real DQ710DG and M4460DG in demo mode, headless: each starts, shows its window, serves
-// "ShareDSOData" and no remote-control block, and closes through its window title with exit
+// The real DQ710DG, M4460DG, DQ710 and M4460 in demo mode, headless: each starts, shows its window,
+// serves "ShareDSOData" and no remote-control block, and closes through its window title with exit
 // code 0, the settings file written with `Running` 0 and the model's own sections. The port is
 // never opened in demo mode.
 #include <gtest/gtest.h>
@@ -126,7 +126,8 @@ TEST_P(Dq710Builds, StartsInDemoModeAndClosesCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Dq710Builds,
-                         ::testing::Values(Build{"DQ710DG", "_710"}, Build{"M4460DG", "_4460"}),
+                         ::testing::Values(Build{"DQ710DG", "_710"}, Build{"M4460DG", "_4460"},
+                                           Build{"DQ710", "_710"}, Build{"M4460", "_4460"}),
                          [](const auto& info) { return std::string(info.param.program); });
 
 }  // namespace

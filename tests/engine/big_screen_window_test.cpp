@@ -346,6 +346,68 @@ TEST_F(BigScreenWindowTest, ThePairOpensWhollyOnA1600By1000Screen) {
     }
 }
 
+// Opened at start-up, the pair is placed before a window manager has framed it: it may put
+// the inside where the frame was meant to be (the title bar above the screen), and a frame
+// adds to the height of each window. Once both windows have their frames the place check runs
+// again, moving each only as far as its frame must; a place on the screen stays as stored,
+// and after that pass the windows are the user's to move.
+TEST_F(BigScreenWindowTest, ThePlaceCheckRunsAgainOnceTheFramesAreKnown) {
+    const QRect screen(0, 0, 1600, 1000);
+    const QMargins titleAndBorders(1, 20, 1, 5);
+    bool framed = false;
+    BigScreenHost& host = *form->bigScreenHost;
+    host.screenArea = [&screen] { return screen; };
+    host.frameMarginsOf = [&](const QWidget*) { return framed ? titleAndBorders : QMargins(); };
+    const struct {
+        const char* what;
+        QPoint big, strip;     // stored places
+        QPoint bigAfterFrame;  // where the window manager leaves the big screen's frame
+        QPoint bigWanted, stripWanted;
+    } cases[] = {
+        {"inside put where the frame was to be", {18, 0}, {19, 654}, {18, -20}, {18, 0}, {19, 654}},
+        {"the strip's frame below the screen", {18, 30}, {19, 690}, {18, 30}, {18, 19}, {19, 674}},
+        {"places on the screen", {31, 42}, {33, 600}, {31, 42}, {31, 42}, {33, 600}},
+    };
+    auto* open = form->findChild<QToolButton*>(QStringLiteral("GrSpeedButton1"));
+    ASSERT_NE(open, nullptr);
+    for (const auto& c : cases) {
+        if (big.isVisible()) strip.GrSpeedButton1->click();
+        framed = false;
+        auto& places = state().places;
+        places.bigScreen.Left = c.big.x();
+        places.bigScreen.Top = c.big.y();
+        places.bigScreenCtrl.Left = c.strip.x();
+        places.bigScreenCtrl.Top = c.strip.y();
+        form->placeBigScreen();
+        form->placeBigScreenPanel();
+        open->click();
+        QCoreApplication::processEvents();
+        // Without frames the stored places fit and stay.
+        EXPECT_EQ(big.pos(), c.big) << c.what;
+        EXPECT_EQ(strip.pos(), c.strip) << c.what;
+
+        // The window manager frames the pair: the big screen's inside may move, and both
+        // windows are painted.
+        framed = true;
+        big.move(c.bigAfterFrame);
+        big.repaint();
+        strip.repaint();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(big.pos(), c.bigWanted) << c.what;
+        EXPECT_EQ(strip.pos(), c.stripWanted) << c.what;
+        EXPECT_TRUE(screen.contains(QRect(big.pos(), big.size().grownBy(titleAndBorders))))
+            << c.what;
+        EXPECT_TRUE(screen.contains(QRect(strip.pos(), strip.size().grownBy(titleAndBorders))))
+            << c.what;
+
+        // The user may then move a window partly off the screen.
+        strip.move(c.stripWanted.x(), 900);
+        strip.repaint();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(strip.pos().y(), 900) << c.what;
+    }
+}
+
 TEST_F(BigScreenWindowTest, TheStripsDelayTabSwitchesTheMainWindowsTab) {
     form->GrSpeedButton1Click();
     auto* stripTabs = qobject_cast<QTabBar*>(stripControl("TabControl1"));

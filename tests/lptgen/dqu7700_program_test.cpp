@@ -76,9 +76,9 @@ class XServer {
     bool running() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
 
-    // The first window whose title matches `pattern`; "" when there is none.
+    // The first shown window whose title matches `pattern`; "" when there is none.
     std::string findWindow(const std::string& pattern) const {
-        std::string id = xdotool("search --name '" + pattern + "'");
+        std::string id = xdotool("search --onlyvisible --name '" + pattern + "'");
         return id.substr(0, id.find('\n'));
     }
     void pressKey(const std::string& window, const std::string& key) const {
@@ -276,7 +276,11 @@ TEST_F(Dqu7700Program, ASnapshotNamedOnTheCommandLineIsRecalledWhenTheUserConfir
     // Nothing is played before the user has answered.
     std::this_thread::sleep_for(500ms);
     EXPECT_LT(testing::readPpdevShimReport(report()).number("loads"), 2);
-    x.pressKey(dialog, "Return");
+    // Enter, again should a busy machine lose the key before the dialog takes it.
+    for (int i = 0; i < 5 && !x.findWindow("^Open$").empty(); ++i) {
+        x.pressKey(dialog, "Return");
+        waitFor([&] { return x.findWindow("^Open$").empty(); }, 3s);
+    }
     expectTheSnapshotsSineThenTheOutputOffAtTheClose();
 }
 

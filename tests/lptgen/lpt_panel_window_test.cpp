@@ -332,6 +332,12 @@ TEST_F(LptWindow, TheReadOutIsCoveredWithBusyWhileTheTableIsComputed) {
     EXPECT_EQ(std::ranges::count_if(seen, [](const auto& v) { return v.second; }), 0);
     EXPECT_FALSE(window->Image5->isVisibleTo(window.get()));
 
+    // Yellow on navy, the offset read-out too.
+    for (QLabel* readout : {window->Image5, window->Image7, window->Image8, window->Image1}) {
+        EXPECT_EQ(readout->palette().color(QPalette::Window), QColor(0x00, 0x00, 0x80));
+        EXPECT_EQ(readout->palette().color(QPalette::WindowText), QColor(0xFF, 0xFF, 0x00))
+            << readout->objectName().toStdString();
+    }
     EXPECT_FALSE(window->Image7->font().bold());
     EXPECT_FALSE(window->Image8->font().bold());
     EXPECT_FALSE(window->Image1->font().bold());

@@ -46,7 +46,7 @@ class RecorderTest : public ::testing::Test {
     }
 
     void expectEmptyFrom(int first) {
-        for (int i = first; i <= kScratchEnd; ++i)
+        for (int i = first; i <= scopeRecorderModel().scratchEnd(); ++i)
             ASSERT_EQ(entry(i), Sample(255, 255)) << "entry " << i;
     }
 

@@ -9,7 +9,11 @@
 // tests/support/ppdev_shim.h).
 //
 // With VASKORIA_PPDEV_SHIM_DEVICE=dq730 the port holds a simulated DQ730 oscilloscope instead,
-// with a 1 kHz sine of 1 V amplitude on CH1; its report says what it was told.
+// with a 1 kHz sine of 1 V amplitude on CH1; its report says what it was told. With
+// VASKORIA_PPDEV_SHIM_DEVICE=dq730+generator the port holds both on one bus (each framed by
+// its own control bit), the generator's output wired to both of the oscilloscope's inputs
+// (full-scale samples give +-1 V; nothing while it does not play), and the report has both
+// parts and the access counts of the last generator stop and the last power pulse.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -28,12 +32,15 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "tests/support/parallel_port_bus.h"
 #include "tests/support/simulated_dq730.h"
 #include "tests/support/simulated_parallel_generator.h"
 
 namespace {
 
+using vaskoria::testing::ParallelPortBus;
 using vaskoria::testing::SimulatedDq730;
 using vaskoria::testing::SimulatedParallelGenerator;
 
@@ -45,7 +52,13 @@ struct Shim {
     std::mutex mutex;
     SimulatedParallelGenerator generator;
     SimulatedDq730 scope;
+    ParallelPortBus bus{scope, 0x02, generator, 0x08};
     bool dq730 = false;
+    bool both = false;
+    int lastStops = 0;
+    int lastPulses = 0;
+    long lastStopAccess = -1;
+    long lastPowerAccess = -1;
     int fd = -1;
     int opens = 0;
     int claims = 0;
@@ -62,7 +75,8 @@ struct Shim {
         };
         generator.setClock(clock);
         const char* device = getenv("VASKORIA_PPDEV_SHIM_DEVICE");
-        dq730 = device && strcmp(device, "dq730") == 0;
+        both = device && strcmp(device, "dq730+generator") == 0;
+        dq730 = both || (device && strcmp(device, "dq730") == 0);
         // The oscilloscope's time is its port accesses (one microsecond each) plus the pauses
         // of the program between them longer than 5 ms (its timers): a tight loop of the
         // program (a poll, a read) sees no jump of the wall clock, whatever the load of the
@@ -71,12 +85,46 @@ struct Shim {
             return std::chrono::duration_cast<std::chrono::milliseconds>(pauses);
         };
         scope.ch1 = [](double t) { return std::sin(2 * 3.141592653589793 * 1000 * t); };
+        if (both) {
+            scope.ch1 = [this](double t) { return generatorOutput(t); };
+            scope.ch2 = scope.ch1;
+        }
+    }
+
+    // The generator's output at `t` seconds: its table played at its sample clock.
+    double generatorOutput(double t) {
+        if (!generator.playing()) return 0;
+        if (t < 0) t = 0;
+        if (playedWords.word0 != generator.words().word0 ||
+            playedWords.word1 != generator.words().word1 || played.empty()) {
+            played = generator.signal();
+            playedWords = generator.words();
+        }
+        if (played.empty()) return 0;
+        const double clock = generator.words().clockHz();
+        const auto index = static_cast<std::size_t>(std::fmod(t * clock, double(played.size())));
+        return (played[index % played.size()] - 127.5) / 127.5;
+    }
+    std::vector<uint8_t> played;
+    SimulatedParallelGenerator::Words playedWords;
+
+    // After an access on the bus: the order of the close's steps.
+    void noteOrder() {
+        if (generator.stops() != lastStops) {
+            lastStops = generator.stops();
+            lastStopAccess = accesses;
+        }
+        if (scope.powerPulses() != lastPulses) {
+            lastPulses = scope.powerPulses();
+            lastPowerAccess = accesses;
+        }
     }
 
     vaskoria::ParallelPort& device() {
         if (!dq730) return generator;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastAccess > std::chrono::milliseconds(5)) pauses += now - lastAccess;
+        if (both) return bus;
         return scope;
     }
     // After each access: the program's pause starts now.
@@ -107,18 +155,27 @@ struct Shim {
         line("opens", std::to_string(opens));
         line("claims", std::to_string(claims));
         line("accesses", std::to_string(accesses));
-        if (dq730) {
+        if (dq730 && !both) {
             reportScope(line);
             write(text, path);
             return;
+        }
+        if (both) {
+            reportScope(line);
+            line("interleaved", std::to_string(bus.interleaved()));
+            line("last_stop_access", std::to_string(lastStopAccess));
+            line("last_power_access", std::to_string(lastPowerAccess));
+            line("generator_word0", std::to_string(generator.words().word0));
         }
         line("loads", std::to_string(generator.loads()));
         line("word_updates", std::to_string(generator.wordUpdates()));
         line("stops", std::to_string(generator.stops()));
         line("keep_alives", std::to_string(generator.keepAlives().size()));
         line("playing", generator.playing() ? "1" : "0");
-        line("word0", std::to_string(generator.words().word0));
-        line("word1", std::to_string(generator.words().word1));
+        if (!both) {
+            line("word0", std::to_string(generator.words().word0));
+            line("word1", std::to_string(generator.words().word1));
+        }
         for (const auto& fault : generator.faults()) line("fault", fault);
         std::string samples;
         for (uint8_t s : generator.signal()) samples += std::to_string(s) + ",";
@@ -263,10 +320,12 @@ int ioctl(int fd, unsigned long request, ...) {
                     return 0;
                 case PPWDATA:
                     s.device().writeData(*byte);
+                    if (s.both) s.noteOrder();
                     return 0;
                 case PPWCONTROL:
                     s.device().writeControl(*byte);
-                    if (!s.dq730 && s.generator.loads() != s.reportedLoads) {
+                    if (s.both) s.noteOrder();
+                    if ((!s.dq730 || s.both) && s.generator.loads() != s.reportedLoads) {
                         s.reportedLoads = s.generator.loads();
                         s.report();
                     }

@@ -6,6 +6,7 @@
 #include "engine/core/control_ids.h"
 #include "engine/core/instrument_identity.h"
 #include "engine/core/panel_controls.h"
+#include "variants/dq710/core/dq710_screen.h"
 
 namespace vaskoria {
 namespace {
@@ -277,6 +278,43 @@ constexpr PanelFeatures kFeatures{.channels = 1,
                                   .recorder = true,
                                   .bigScreen = false};
 
+// Snapshots hold no persistence, averaging, dot-join or vector-average keys; the span keys
+// are the builds' own ("400kHz" for the "0.4MHz" button); [CH1] lists the ranges before the
+// coupling, and [Trigger] CH1 and CH2 keep the "AC" and "DC" buttons' states.
+constexpr SnapshotSpanKey kSpanKeys[] = {
+    {"400Hz", TimeBaseId::T100ms}, {"4kHz", TimeBaseId::T20ms}, {"40kHz", TimeBaseId::T2ms},
+    {"400kHz", TimeBaseId::T02ms}, {"4MHz", TimeBaseId::T20us}, {"8MHz", TimeBaseId::T10us},
+    {"16MHz", TimeBaseId::T4us},
+};
+constexpr SnapshotFormat kSnapshot{.spanKeys = kSpanKeys,
+                                   .persistence = false,
+                                   .average = false,
+                                   .dotJoin = false,
+                                   .vectorAverage = false,
+                                   .rangesFirst = true,
+                                   .couplingAsTriggerSource = true};
+
+// Autoset starts on "4ms", searches the rows from "100ms" to "4us" (from "20us" in demo mode,
+// "4us" otherwise) and refines on the 4us class down to "0.1us"; the slow rows count a sample
+// per drawn point; the trigger level is the 1..15 slider's.
+constexpr TimeBaseId kAutosetSteps[] = {
+    TimeBaseId::T100ms, TimeBaseId::T40ms, TimeBaseId::T20ms, TimeBaseId::T10ms, TimeBaseId::T4ms,
+    TimeBaseId::T2ms,   TimeBaseId::T1ms,  TimeBaseId::T04ms, TimeBaseId::T02ms, TimeBaseId::T01ms,
+    TimeBaseId::T40us,  TimeBaseId::T20us, TimeBaseId::T10us, TimeBaseId::T4us};
+constexpr AutosetRefinement kAutosetRefinement[] = {{50, TimeBaseId::T2us},
+                                                    {40, TimeBaseId::T1us},
+                                                    {30, TimeBaseId::T04us},
+                                                    {20, TimeBaseId::T02us},
+                                                    {10, TimeBaseId::T01us}};
+constexpr AutosetProfile kAutoset{.startRow = TimeBaseId::T4ms,
+                                  .timeStart = TimeBaseId::T4us,
+                                  .timeStartDemo = TimeBaseId::T20us,
+                                  .timeSteps = kAutosetSteps,
+                                  .refineFrom = TimeBaseId::T4us,
+                                  .refinement = kAutosetRefinement,
+                                  .runsPerDrawnPoint = true,
+                                  .triggerLevel = AutosetTriggerLevel::Nibble};
+
 constexpr ModelProfile::Captions captions(std::string_view model, std::string_view about) {
     return {
         .application = "Oscilloscope",
@@ -326,7 +364,15 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
         .captions = captions(model, about),
         .features = kFeatures,
         .controls = controls,
+        // The level slider runs 1..15 (the level nibble is 15 minus it), 8 at start.
+        .triggerLevelSlider = {1, 15, 8},
+        .snapshot = kSnapshot,
+        .autoset = kAutoset,
+        // The DQ710 recorder window is connected here; until then "Transient Recorder" is
+        // shown disabled.
+        .recorderWindowReady = false,
         .calibrationKeys = calibrationKeys,
+        .screen = kDq710Screen,
     };
 }
 

@@ -36,6 +36,9 @@ inline constexpr std::string_view kDq730Help = "DSO730.chm";
 inline constexpr std::string_view kDq730RecorderHelp = "REC730.chm";
 inline constexpr std::string_view kDq730DriverHelp = "loaddrv.chm";
 inline constexpr int kDq730ParametersHelpTopic = 170;
+// A ground marker drawn from an unusable position calibration.
+inline constexpr std::string_view kDq730CalibrationWarning =
+    "LPT port communication error. Calibration failed.";
 
 // The default colour set, 24-bit values stored blue-green-red as in the settings file.
 struct Dq730Colors {

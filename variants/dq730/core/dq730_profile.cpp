@@ -225,6 +225,7 @@ const ModelProfile kDq730{
             .otherCopyQuestion = kDq730OtherCopyQuestion,
             .calibrateExitQuestion = kDq730DisconnectInputs,
             .noHardwareLines = kDq730NoHardwareLines,
+            .calibrationWarning = kDq730CalibrationWarning,
         },
     .demoChosenMessageDx = 165,
     .demoModeByDefault = true,
@@ -232,6 +233,11 @@ const ModelProfile kDq730{
     // hold-off and no x10 probe; its buttons are the master panel's.
     .features = {.probes = false, .logicAnalyzer = false, .delay = false, .bigScreen = false},
     .controls = dqu7700Profile().controls,
+    // Help from the program's "Info" folder; the last run's settings in "settings730.ini".
+    .files = {.lastSettings = kDq730SnapshotFile,
+              .scopeHelp = kDq730Help,
+              .driverHelp = kDq730DriverHelp,
+              .recorderHelp = kDq730RecorderHelp},
     // Leaving the 1 GS/s mode only clears it: the Run loop re-arms the DQ730 itself.
     .equivalentTimeRearm = false,
 };

@@ -6,6 +6,7 @@
 // entries as read: the pixel rows) and arms it again with the real rate and its DACs. The
 // power pulse goes out before the recorder's first settings.
 
+#include "recorder/core/recorder_model.h"
 #include "recorder/core/recorder_sample_source.h"
 #include "recorder/core/recorder_screen_profile.h"
 
@@ -15,6 +16,9 @@ class Dq730ScopeDevice;
 class ParallelPort;
 
 const recorder::RecorderScreenProfile& dq730RecorderScreen();
+// The DQ730 builds' recorder: that screen, the 1700-row data file, the DQ730's eight volts/div
+// buttons per channel (no x10 probe) and its one default colour set.
+const recorder::RecorderModel& dq730RecorderModel();
 
 class Dq730RecorderSource final : public recorder::RecorderSampleSource {
   public:

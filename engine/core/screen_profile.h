@@ -1,0 +1,86 @@
+#pragma once
+// A model's main screen as data: the picture's size, the graticule's divisions and corner, the
+// drawing the screen takes (the two-channel drawing of the USB instruments, or the one-channel
+// drawing of the small parallel-port instruments), and for the one-channel drawing its ranges,
+// read-out places, filter kernels and FFT window scales. The screen reads only this; which
+// model it draws for it never asks.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/core/screen_geometry.h"
+
+namespace vaskoria {
+
+enum class ScreenDrawing : uint8_t { TwoChannel, OneChannel };
+
+// A volts/div code's read-out value and unit, and the level of the screen top in spectrum mode
+// (dBV; 10 dB per division).
+struct ScreenRange {
+    uint8_t code;
+    std::string_view caption;
+    double value;
+    std::string_view unit;  // "V" or "mV"
+    double topLevelDbv;
+};
+
+// Where the read-outs of the one-channel drawing stand: x from ScreenX0 on the text line (the
+// span text on the top row).
+struct ScreenReadoutPlaces {
+    int dt = 80, frequency = 155;  // time markers
+    int volts = 0;                 // volt and spectrum level markers
+    int rms = 360, dbm = 435;      // RMS and dBm
+    int spectrumFrequency = 90;    // spectrum frequency marker
+    int span = 432, spanY = 3;     // spectrum span
+};
+
+// The scale the FFT input gets with an "FFT &Window" item (`window`: the window's number in the
+// shared window table).
+struct ScreenWindowScale {
+    uint8_t window;
+    double scale;
+};
+
+struct ScreenProfile {
+    ScreenDrawing drawing = ScreenDrawing::TwoChannel;
+    int32_t imageWidth = kScreenImageWidth;
+    int32_t imageHeight = kScreenImageHeight;
+    // ScreenX0 = width / 2 - graticuleLeft; ScreenY0 = height / 2 - graticuleTop.
+    int32_t graticuleLeft = 325;
+    int32_t graticuleTop = 129;
+    int32_t divisionsX = 13, divisionWidth = 50;
+    int32_t divisionsY = 8, divisionHeight = 32;
+    // The one-channel drawing's tables.
+    std::span<const ScreenRange> ranges{};
+    ScreenReadoutPlaces places{};
+    std::span<const int32_t> smoothKernel{};
+    int32_t smoothSum = 1;
+    std::span<const int32_t> sincKernel{};
+    int32_t sincSum = 1;
+    std::span<const ScreenWindowScale> windowScales{};
+
+    constexpr int32_t graticuleWidth() const { return divisionsX * divisionWidth; }
+};
+
+// The graticule's corner and the default marker places of the screen.
+constexpr ScreenGeometry screenGeometryFor(const ScreenProfile& screen) {
+    ScreenGeometry g = screenGeometryFor(screen.imageWidth, screen.imageHeight);
+    const int32_t width = screen.imageWidth, height = screen.imageHeight;
+    g.ScreenX0 = width / 2 - screen.graticuleLeft;
+    g.ScreenY0 = height / 2 - screen.graticuleTop;
+    g.ScreenRight = width - g.ScreenX0;
+    if (screen.drawing == ScreenDrawing::OneChannel) g.ScreenRight -= 2;
+    g.ScreenBottom = height - g.ScreenY0 - 2;
+    g.TextLineY = height - 20;
+    g.TimeMarker1X = g.ScreenX0 + 16;
+    g.TimeMarker2X = g.ScreenX0 + screen.graticuleWidth() - 16;
+    g.VoltMarker1Y = g.ScreenY0 + 16;
+    g.VoltMarker2Y = g.ScreenY0 + 240;
+    g.FftMarkerX = g.ScreenX0 + 16;
+    g.FftMarker1Y = g.ScreenY0 + 16;
+    g.FftMarker2Y = g.ScreenY0 + 240;
+    return g;
+}
+
+}  // namespace vaskoria
