@@ -1,9 +1,8 @@
 #include "scope/ui/dialog_placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -55,30 +54,51 @@ bool keepInside(QWidget* window, const QRect& area, const QMargins& frame) {
     return true;
 }
 
-namespace {
-constexpr int kFrameChecks = 30;
-constexpr int kFrameCheckMs = 100;
+FramedPlaceCheck::FramedPlaceCheck(std::function<bool(const QWidget*)> framed, QObject* parent)
+    : QObject(parent), framed_(std::move(framed)) {}
 
-void checkFrame(QPointer<QWidget> window, QPoint corner, int checksLeft) {
-    if (!window || !window->isVisible()) return;
-    if (frameMargins(window).isNull()) {
-        if (checksLeft > 0)
-            QTimer::singleShot(kFrameCheckMs, window, [window, corner, checksLeft] {
-                checkFrame(window, corner, checksLeft - 1);
-            });
-        return;
+bool FramedPlaceCheck::await(const std::vector<QWidget*>& windows, std::function<void()> check) {
+    cancel();
+    for (QWidget* window : windows)
+        if (window) windows_.emplace_back(window);
+    if (allFramed()) {
+        windows_.clear();
+        return false;
     }
-    if (window->pos() != corner) window->move(corner);
-    // A place stored off this screen (a smaller screen, a title bar above the top) comes back
-    // only as far as it must to be wholly on it.
-    if (const QScreen* screen = window->screen())
-        keepInside(window, screen->availableGeometry(), frameMargins(window));
+    check_ = std::move(check);
+    for (const auto& window : windows_) window->installEventFilter(this);
+    return true;
 }
-}  // namespace
 
-void placeFrameOnceFramed(QWidget* window, QPoint corner) {
-    if (window == nullptr) return;
-    checkFrame(QPointer<QWidget>(window), corner, kFrameChecks);
+void FramedPlaceCheck::cancel() {
+    for (const auto& window : windows_)
+        if (window) window->removeEventFilter(this);
+    windows_.clear();
+    check_ = nullptr;
+}
+
+bool FramedPlaceCheck::allFramed() const {
+    return std::all_of(windows_.begin(), windows_.end(),
+                       [this](const QPointer<QWidget>& w) { return w && framed_(w); });
+}
+
+bool FramedPlaceCheck::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Paint:
+            if (check_ && allFramed()) {
+                // Dropped before it runs: the check moves the windows it watched.
+                auto check = std::move(check_);
+                cancel();
+                check();
+            }
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void placeTopRight(QWidget* window, const QWidget* owner) {
