@@ -200,10 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                   setup(3, true, false, 2),
                   10,
                   {5}},
-        // A low-pass at 50 Hz from 10 Hz to 10 kHz, 1.7 Vrms down to 8 mVrms: automatic scale
+        // A low-pass at 45 Hz from 10 Hz to 10 kHz, 1.6 Vrms down to 8 mVrms: automatic scale
         // steps from "1V" down to "30mV", 10 dB per division, and "1V" is back at the end.
         SweepCase{"AutomaticScale",
-                  {Dut::Shape::LowPass, 50.0, 1.0},
+                  {Dut::Shape::LowPass, 45.0, 1.0},
                   setup(1, false, true, 1),
                   28,
                   {5, 9, 14, 6}}),
