@@ -14,14 +14,18 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "display/ui/waveform_parameters_window.h"
+#include "generator/ui/generator_panel_window.h"
 #include "recorder/render/recorder_screen.h"
 #include "recorder/ui/recorder_screen_view.h"
 #include "recorder/ui/recorder_screen_widget.h"
 #include "recorder/ui/recorder_window.h"
 #include "tests/dq710/dq710_build_rig.h"
+#include "tests/support/recording_parallel_port.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/simulated_dq710.h"
 #include "tests/support/temp_dir.h"
@@ -98,7 +102,8 @@ class Dq710RecorderWindow : public ::testing::Test {
     StartupEnvironment env;
     testing::FakeEventPump pump;
     SimulatedDq710 sim;
-    testing::Dq710TestConnection connection{sim};
+    testing::RecordingParallelPort port{sim};
+    testing::Dq710TestConnection connection{port};
     std::unique_ptr<testing::Dq710BuildProgram> program;
     TForm1_rec* rec = nullptr;
     std::filesystem::path chosen;
@@ -260,7 +265,15 @@ TEST_F(Dq710RecorderWindow, ATimeoutStoresDrawsAndSavesNothing) {
     // One row per sample taken: rows 0..39 after the 12 header lines.
     const auto text = lines(chosen);
     ASSERT_GE(text.size(), 12u + 40u);
+    // The autosave form of the 12 header lines.
+    EXPECT_EQ(text[0], "");
+    EXPECT_EQ(text[1], "START: \t1.1.2026\t10:00:00");
+    EXPECT_EQ(text[3], "TIME STEP:");
+    EXPECT_EQ(text[6], "VOLTAGE STEP:");
     EXPECT_EQ(text[7], "32 = 1V");
+    EXPECT_EQ(text[8], "");
+    EXPECT_EQ(text[9], "");
+    EXPECT_EQ(text[11], "");
     EXPECT_EQ(text[10], "N\tCH1");
     EXPECT_EQ(text[12].substr(0, 2), "0\t");
     EXPECT_EQ(text[12 + 39].substr(0, 3), "39\t");
@@ -302,6 +315,154 @@ TEST_F(Dq710RecorderWindow, SavedDataHoldsTheRecordedRowsAndOpensAgain) {
         EXPECT_EQ(state().RecCh1Samples[i],
                   255 - std::stoi(text[12 + i].substr(text[12 + i].find('\t') + 1)))
             << i;
+}
+
+// One tick on the port: the busy poll (select on five times, one status read, select off
+// twice), the stop, the one-sample read (select on once, 16 clock groups, the four select
+// patterns each written twice and read twice, data idle, select off) and the reset pulse: the
+// recorder's time base in free run with the reset bit low and the run bit high, then the reset
+// bit high.
+TEST_F(Dq710RecorderWindow, OneTickPollsStopsReadsOneSampleAndResets) {
+    open();
+    rec->SpeedButtonRun->click();
+    tick();
+    const auto latches = sim.latches().size();
+    port.clearLog();
+    tick();
+    ASSERT_EQ(state().SampleIndex, 2);
+    const std::string trace = port.describe(0, 100000);
+    EXPECT_EQ(trace.substr(0, 37), "rC(00) C(02)x5 rS(00) rC(02) C(00)x2 ");
+    std::string read = "rC\\(00\\) C\\(02\\)x5 ";
+    for (int i = 0; i < 15; ++i) read += "D\\(FF\\)x2 D\\(FD\\)x2 ";
+    read +=
+        "D\\(FF\\)x2 D\\(FD\\)x4 rS\\(..\\)x2 D\\(FC\\)x2 rS\\(..\\)x2 D\\(FF\\)x2 "
+        "rS\\(..\\)x2 D\\(FE\\)x2 rS\\(..\\)x2 D\\(FF\\) rC\\(02\\) C\\(00\\) ";
+    EXPECT_TRUE(std::regex_search(trace, std::regex(read))) << trace;
+    // Stop, reset low, reset high: word A the same, word B's run and reset bits as stated.
+    ASSERT_EQ(sim.latches().size(), latches + 3);
+    const auto& l = sim.latches();
+    const uint32_t stop = l[latches], low = l[latches + 1], high = l[latches + 2];
+    EXPECT_EQ(stop >> 16, high >> 16);
+    EXPECT_EQ(low >> 16, high >> 16);
+    EXPECT_EQ(stop & (kDq710RunBit | kDq710ResetBit), kDq710ResetBit);
+    EXPECT_EQ(low & (kDq710RunBit | kDq710ResetBit), kDq710RunBit);
+    EXPECT_EQ(high & (kDq710RunBit | kDq710ResetBit), kDq710RunBit | kDq710ResetBit);
+    EXPECT_EQ(stop & ~uint32_t(kDq710RunBit | kDq710ResetBit),
+              high & ~uint32_t(kDq710RunBit | kDq710ResetBit));
+    EXPECT_EQ(sim.timeBaseClass(), 1);
+    EXPECT_TRUE(sim.recording());
+}
+
+// Demo mode: each volts/div button scales the demo triangle by its divisor and the position
+// slider lifts it by two rows per step; the slider moves the oscilloscope's slider and sends
+// nothing to the port.
+TEST_F(Dq710RecorderWindow, DemoTablesFollowTheRangeAndThePositionSlider) {
+    open(true);
+    // The triangle: from 0 down by 50 while the sine is not negative, then up.
+    std::vector<int> triangle;
+    for (int i = 0, t = 0; i < 300; ++i) {
+        t += std::sin(2 * std::numbers::pi * i / 300) >= 0 ? -50 : 50;
+        triangle.push_back(t);
+    }
+    const int divisors[] = {300, 100, 30, 10, 3, 1};
+    for (int row = 0; row < 6; ++row) {
+        for (int position : {0, 25, -60}) {
+            rec->rangeButtons[0][row]->click();
+            rec->positionSliders[0]->setValue(position);
+            EXPECT_EQ(program->engine.frontPanel().controls().position("TrackBar1"), position);
+            for (int i = 0; i < 300; i += 23) {
+                const int expected = std::clamp(
+                    triangle[std::size_t(i)] / divisors[row] + 128 + 2 * position, 0, 255);
+                ASSERT_EQ(state().DemoTables[std::size_t(i)], expected)
+                    << "row " << row << " position " << position << " entry " << i;
+            }
+        }
+    }
+    // A demo recording takes the table's entries.
+    rec->rangeButtons[0][1]->click();
+    rec->positionSliders[0]->setValue(0);
+    rec->SpeedButtonSingle->click();
+    for (int i = 0; i < 20; ++i) tick();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(state().RecCh1Samples[std::size_t(i)], state().DemoTables[std::size_t(i)]) << i;
+    EXPECT_EQ(port.accesses(), 0u);
+}
+
+// The slider's offset stays within the offset byte: the words reach the instrument with the
+// position added, clamped so the byte stays within 0..255.
+TEST_F(Dq710RecorderWindow, ThePositionSliderMovesTheOffsetByteWithinItsRange) {
+    open();
+    scope().calibration.v5_offs1 = 40;  // "1V" lifts the byte's sum
+    rec->rangeButtons[0][1]->click();
+    rec->positionSliders[0]->setValue(0);
+    const int zero = sim.offsetByte();
+    ASSERT_GT(zero + 127, 255) << "the top of the slider must need the clamp";
+    for (const int position : {20, 127, -128, -5}) {
+        rec->positionSliders[0]->setValue(position);
+        EXPECT_EQ(sim.offsetByte(), std::clamp(zero + position, 0, 255)) << position;
+        EXPECT_EQ(scope().channels.Ch1PositionOffset, std::clamp(zero + position, 0, 255) - zero)
+            << position;
+        EXPECT_EQ(program->engine.frontPanel().controls().position("TrackBar1"), position);
+    }
+}
+
+// "Oscilloscope" and "Spectrum Analyzer" hand the instrument back: the scope's own range,
+// coupling, time base and trigger return, the chosen face is shown, and the waveform
+// parameters window stays hidden; "Function Generator" opens the generator panel.
+TEST_F(Dq710RecorderWindow, TheModeButtonsHandBackToTheScope) {
+    open(true);
+    TForm1* form = program->windows().Form1;
+    rec->SpeedButton5->click();
+    ASSERT_TRUE(form->isVisible());
+    // The scope's own settings before the recorder.
+    auto& panel = program->engine.frontPanel();
+    panel.press("SpeedButton01v1");  // "0.3V"
+    panel.press("SpeedButton3");     // "AC"
+    const auto timeBase = scope().panel.TimeBaseCode;
+    const auto trigger = scope().panel.TriggerOffCode;
+    form->MoreData1->setChecked(true);
+    for (bool spectrum : {false, true}) {
+        form->SpeedButton27->click();
+        ASSERT_TRUE(rec->isVisible());
+        rec->rangeButtons[0][5]->click();     // "10mV"
+        rec->couplingButtons[0][1]->click();  // "DC"
+        rec->SpeedButtonSingle->click();
+        for (int i = 0; i < 5; ++i) tick();
+        EXPECT_EQ(scope().panel.TimeBaseCode, 32);
+        (spectrum ? rec->SpeedButton7 : rec->SpeedButton5)->click();
+        EXPECT_FALSE(rec->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(state().RecStopped, 1);
+        EXPECT_EQ(scope().panel.Ch1VoltsDivCode, 9);
+        EXPECT_EQ(scope().panel.Ch1AcCoupling, 1);
+        EXPECT_EQ(scope().panel.TimeBaseCode, timeBase);
+        EXPECT_EQ(scope().panel.TriggerOffCode, trigger);
+        EXPECT_EQ(scope().display.SpectrumMode, spectrum ? 1 : 0);
+        EXPECT_FALSE(program->windows().Form_99 && program->windows().Form_99->isVisible());
+    }
+    form->SpeedButton27->click();
+    rec->SpeedButton3->click();  // "Function Generator"
+    ASSERT_NE(program->windows().Form1_fgen, nullptr);
+    EXPECT_TRUE(program->windows().Form1_fgen->isVisible());
+    program->windows().Form1_fgen->close();
+}
+
+// Help names the model's recorder help file in the program's "Info" folder.
+TEST_F(Dq710RecorderWindow, HelpOpensTheModelsRecorderHelp) {
+    for (const auto& [model, file] : {std::pair{Dq710Model::Dq710, "REC710.chm"},
+                                      std::pair{Dq710Model::M4460, "REC4460.chm"}}) {
+        messages.clear();
+        open(true, model);
+        ASSERT_TRUE(rec->Help2->isVisible());
+        rec->Help2->trigger();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains(QString::fromLatin1("Info/") + file))
+            << messages[0].toStdString();
+        rec->FastTimer1->stop();
+        program->windows().Form1->close();
+        program.reset();
+        rec = nullptr;
+    }
 }
 
 // "Transient Recorder" opens the recorder in each of the four DQ710 programs.
