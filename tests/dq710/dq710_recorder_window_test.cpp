@@ -25,9 +25,11 @@
 #include "recorder/ui/recorder_screen_widget.h"
 #include "recorder/ui/recorder_window.h"
 #include "tests/dq710/dq710_build_rig.h"
+#include "tests/support/parallel_port_bus.h"
 #include "tests/support/recording_parallel_port.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/simulated_dq710.h"
+#include "tests/support/simulated_parallel_generator.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -494,6 +496,70 @@ INSTANTIATE_TEST_SUITE_P(
         const bool usb = info.param.second == Dq710GeneratorPanel::Usb;
         return std::string(dq710 ? "DQ710" : "M4460") + (usb ? "DG" : "");
     });
+
+}  // namespace
+}  // namespace vaskoria
+
+namespace vaskoria {
+namespace {
+
+// The DQ710 program as its main assembles it, the recorder recording on the one port that the
+// parallel-port generator shares: the generator plays while the recorder takes its samples,
+// neither instrument's transactions run inside the other's, and the samples are the
+// oscilloscope's.
+TEST(Dq710RecorderSharedPort, RecordsWhileTheGeneratorPlaysOnTheSamePort) {
+    testing::ensureGuiApp();
+    testing::TempDir dir;
+    testing::RuntimeDir runtime;
+    testing::Dq710ModalAnswerer answer;
+    const StartupEnvironment env = testing::headlessEnvironment(dir.path());
+    testing::writeFile(env.settingsDir / "Oskira.ini",
+                       "[Hardware]\nDemoMode=0\n[Menu_710]\nHWdialog=0\n");
+    testing::FakeEventPump pump;
+    pump.step = 1ms;
+    SimulatedDq710 scope;
+    scope.clock = [&pump] { return pump.now; };
+    scope.ch1 = slowSignal;
+    testing::SimulatedParallelGenerator generator;
+    generator.setClock([&pump] { return pump.now; });
+    testing::ParallelPortBus bus{scope, kLptControlAutoFeed, generator, kLptControlSelectIn};
+    testing::Dq710TestConnection connection{bus};
+    testing::Dq710BuildProgram program(Dq710Model::Dq710, Dq710GeneratorPanel::ParallelPort, env,
+                                       connection, pump);
+    program.start();
+    ASSERT_EQ(program.state().lifecycle.DeviceMissing, 0);
+
+    program.windows().Form1->SpeedButton25Click();  // "Function Generator"
+    TForm1_fgen* panel = program.windows().Form1_fgen;
+    ASSERT_NE(panel, nullptr);
+    panel->SpeedButton10->click();  // the sine loads its table
+    program.windows().Form1->SpeedButton27->click();
+    TForm1_rec* rec = program.windows().Form1_rec;
+    ASSERT_TRUE(rec && rec->isVisible());
+    rec->SpeedButtonRun->click();
+    std::vector<double> armed{scope.now()};
+    for (int i = 0; i < 300; ++i) {
+        pump.now += 10ms;
+        rec->engine().FastTimer1Timer();
+        panel->core().tick(pump.now);
+        armed.push_back(scope.now());
+    }
+    rec->SpeedButtonRun->click();
+    auto& s = rec->state();
+    EXPECT_EQ(s.TraceEnd, 299);
+    for (int i = 1; i < 300; i += 13)
+        EXPECT_NEAR(s.RecCh1Samples[std::size_t(i)],
+                    255 - scope.level(slowSignal(armed[std::size_t(i)])), 2)
+            << i;
+    EXPECT_GE(generator.loads(), 1);
+    EXPECT_TRUE(generator.playing());
+    EXPECT_GT(bus.generatorAccesses(), 0u);
+    EXPECT_EQ(bus.interleaved(), 0u);
+    EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
+    rec->FastTimer1->stop();
+    panel->close();
+    program.windows().Form1->close();
+}
 
 }  // namespace
 }  // namespace vaskoria
