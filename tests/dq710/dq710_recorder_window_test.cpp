@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QPrinter>
+#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 #include <chrono>
@@ -20,10 +22,13 @@
 
 #include "display/ui/waveform_parameters_window.h"
 #include "generator/ui/generator_panel_window.h"
+#include "platform/print/printer.h"
 #include "recorder/render/recorder_screen.h"
+#include "recorder/ui/recorder_print_preview.h"
 #include "recorder/ui/recorder_screen_view.h"
 #include "recorder/ui/recorder_screen_widget.h"
 #include "recorder/ui/recorder_window.h"
+#include "scope/ui/screen_images_host.h"
 #include "tests/dq710/dq710_build_rig.h"
 #include "tests/support/parallel_port_bus.h"
 #include "tests/support/recording_parallel_port.h"
@@ -464,6 +469,71 @@ TEST_F(Dq710RecorderWindow, HelpOpensTheModelsRecorderHelp) {
         program->windows().Form1->close();
         program.reset();
         rec = nullptr;
+    }
+}
+
+// "&Print..." shows the recorder's 567 x 299 screen on the page at its own aspect: on a
+// landscape page across the height between margins of a fifth, centred; on a portrait page
+// across the width between margins of a tenth. "Print" writes it into the PDF the printer
+// setup chose.
+TEST_F(Dq710RecorderWindow, PrintPutsTheScreenOnThePageInBothOrientations) {
+    open(true);
+    rec->SpeedButtonSingle->click();
+    for (int i = 0; i < 200; ++i) tick();
+    rec->SpeedButtonSingle->click();
+    TForm1* form = program->windows().Form1;
+    TPreviewForm_rec* preview = program->windows().PreviewForm_rec;
+    ASSERT_NE(preview, nullptr);
+    for (const bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        const auto pdf = dir.path() / (landscape ? "landscape.pdf" : "portrait.pdf");
+        form->imagesHost->setupPrinter = [&](QWidget*) {
+            QPrinter& printer = form->imagesHost->printer().printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            return true;
+        };
+        rec->PrintSetup1->trigger();
+        bool opened = false;
+        QTimer::singleShot(0, preview, [&] {
+            opened = preview->isVisible();
+            preview->SpeedButton29->click();   // "Print"
+            preview->GrSpeedButton1->click();  // "Close"
+        });
+        rec->Print1->trigger();
+        ASSERT_TRUE(opened);
+
+        const auto& page = preview->previewPageGeometry();
+        const auto r = preview->previewPictureRect();
+        EXPECT_EQ(page.width, landscape ? 472 : 354);
+        ASSERT_GT(r.width(), 0);
+        // The screen's aspect, within a pixel of rounding.
+        EXPECT_NEAR(r.width(), r.height() * 567.0 / 299.0, 1.5);
+        if (landscape) {
+            EXPECT_NEAR(r.top, page.height / 5.0, 1);
+            EXPECT_NEAR(page.height - r.bottom, page.height / 5.0, 1);
+            EXPECT_NEAR(r.left, page.width - r.right, 1);
+        } else {
+            EXPECT_NEAR(r.left, page.width / 10.0, 1);
+            EXPECT_NEAR(page.width - r.right, page.width / 10.0, 1);
+            EXPECT_NEAR(r.top, page.height / 10.0, 1);
+        }
+        // The rectangle holds the recorder's screen: mostly its background.
+        const QImage& screen = rec->view().screen().image();
+        const QRgb background = screen.pixel(5, 150);
+        ASSERT_NE(background & 0xFFFFFF, 0xFFFFFFu) << "the page itself is white";
+        const QImage& picture = preview->pagePicture();
+        int same = 0, all = 0;
+        for (int y = kPreviewPageTop + r.top + 2; y < kPreviewPageTop + r.bottom - 2; y += 3)
+            for (int x = page.left + r.left + 2; x < page.left + r.right - 2; x += 3) {
+                ++all;
+                same += picture.pixel(x, y) == background;
+            }
+        EXPECT_GT(same, all / 2);
+        const std::string printed = testing::readFile(pdf);
+        EXPECT_EQ(printed.substr(0, 5), "%PDF-");
+        EXPECT_NE(printed.find("/Width 567"), std::string::npos);
     }
 }
 
