@@ -185,6 +185,7 @@ TEST_F(Dq710RecorderWindow, TheVoltsDivButtonsSetTheDq710CodesAndRangeOffsets) {
 // arms it again; a Single recording fills entries 0..1700 and stops at 1701.
 TEST_F(Dq710RecorderWindow, ASingleRecordingOfASlowSignalFillsOnePage) {
     open();
+    scope().calibration.f10us_offs1 = 3;
     const auto before = sim.latches().size();
     rec->SpeedButtonSingle->click();
     // The oscilloscope's position handler and the recorder's, the time base, reset low and high.
@@ -193,6 +194,8 @@ TEST_F(Dq710RecorderWindow, ASingleRecordingOfASlowSignalFillsOnePage) {
     EXPECT_TRUE(sim.recording());
     EXPECT_EQ(scope().panel.TimeBaseCode, 32);
     EXPECT_EQ(scope().panel.TriggerOffCode, 64);
+    // Corrected as the scope's trace at code 32 ("10us") is.
+    EXPECT_EQ(scope().frontPanel.Ch1TimeBaseOffset, 3);
 
     std::vector<double> armed{sim.now()};
     for (int i = 0; i < 2000 && !state().RecStopped; ++i) {
@@ -452,6 +455,23 @@ TEST_F(Dq710RecorderWindow, TheModeButtonsHandBackToTheScope) {
     ASSERT_NE(program->windows().Form1_fgen, nullptr);
     EXPECT_TRUE(program->windows().Form1_fgen->isVisible());
     program->windows().Form1_fgen->close();
+}
+
+// The voltage read-out is the markers' difference alone, on the range's scale.
+TEST_F(Dq710RecorderWindow, TheVoltageReadOutIsTheMarkersDifference) {
+    open(true);
+    rec->Markers1->trigger();
+    const auto& screen = rec->view().screen();
+    const int dy = screen.voltMarkerY(1) - screen.voltMarkerY(0);
+    ASSERT_GT(dy, 0);
+    const auto expected = [dy](double perDiv, const char* unit) {
+        return QStringLiteral("dV: %1%2").arg(perDiv * dy / 32.0, 0, 'f', 2).arg(unit);
+    };
+    EXPECT_EQ(screen.voltMarkerText(), expected(1, "V"));
+    rec->rangeButtons[0][3]->click();  // "0.1V"
+    EXPECT_EQ(screen.voltMarkerText(), expected(100, "mV"));
+    rec->rangeButtons[0][0]->click();  // "3V"
+    EXPECT_EQ(screen.voltMarkerText(), expected(3, "V"));
 }
 
 // Help names the model's recorder help file in the program's "Info" folder.
