@@ -76,6 +76,8 @@ struct RecorderScreenProfile {
     // While the colours are the defaults: fixed pens, or none (then the pens are derived).
     bool fixedDefaultPens = false;
     ScreenPenSet defaultPens;
+    // The voltage read-out also gives both markers' levels after the difference.
+    bool voltReadoutLevels = true;
     // The screen font's size in points (at 96 dots per inch).
     int fontPoints = 8;
 

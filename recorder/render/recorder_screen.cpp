@@ -99,9 +99,12 @@ std::vector<TracePoint> storedTrace(std::span<const uint8_t> entries, int traceE
 
 QString ScopeRecorderDrawing::voltReadout(const RecorderScreen& screen, int channel) const {
     const auto& view = screen.model().channel(channel);
-    return recorder::voltReadout(view.voltsPerDiv, view.unit, screen.voltMarkerY(0),
-                                 screen.voltMarkerY(1), screen.geometry().top, view.ground)
-        .left(50);
+    const QString text =
+        recorder::voltReadout(view.voltsPerDiv, view.unit, screen.voltMarkerY(0),
+                              screen.voltMarkerY(1), screen.geometry().top, view.ground);
+    // Without the levels: "dV: " and the difference alone.
+    if (!screen.profile().voltReadoutLevels) return text.left(text.indexOf(QStringLiteral("  (")));
+    return text.left(50);
 }
 
 const ScopeRecorderDrawing& scopeRecorderDrawing() {

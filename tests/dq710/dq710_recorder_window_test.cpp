@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QPrinter>
+#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 #include <chrono>
@@ -14,16 +16,25 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "display/ui/waveform_parameters_window.h"
+#include "generator/ui/generator_panel_window.h"
+#include "platform/print/printer.h"
 #include "recorder/render/recorder_screen.h"
+#include "recorder/ui/recorder_print_preview.h"
 #include "recorder/ui/recorder_screen_view.h"
 #include "recorder/ui/recorder_screen_widget.h"
 #include "recorder/ui/recorder_window.h"
+#include "scope/ui/screen_images_host.h"
 #include "tests/dq710/dq710_build_rig.h"
+#include "tests/support/parallel_port_bus.h"
+#include "tests/support/recording_parallel_port.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/simulated_dq710.h"
+#include "tests/support/simulated_parallel_generator.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -98,7 +109,8 @@ class Dq710RecorderWindow : public ::testing::Test {
     StartupEnvironment env;
     testing::FakeEventPump pump;
     SimulatedDq710 sim;
-    testing::Dq710TestConnection connection{sim};
+    testing::RecordingParallelPort port{sim};
+    testing::Dq710TestConnection connection{port};
     std::unique_ptr<testing::Dq710BuildProgram> program;
     TForm1_rec* rec = nullptr;
     std::filesystem::path chosen;
@@ -173,6 +185,7 @@ TEST_F(Dq710RecorderWindow, TheVoltsDivButtonsSetTheDq710CodesAndRangeOffsets) {
 // arms it again; a Single recording fills entries 0..1700 and stops at 1701.
 TEST_F(Dq710RecorderWindow, ASingleRecordingOfASlowSignalFillsOnePage) {
     open();
+    scope().calibration.f10us_offs1 = 3;
     const auto before = sim.latches().size();
     rec->SpeedButtonSingle->click();
     // The oscilloscope's position handler and the recorder's, the time base, reset low and high.
@@ -181,6 +194,8 @@ TEST_F(Dq710RecorderWindow, ASingleRecordingOfASlowSignalFillsOnePage) {
     EXPECT_TRUE(sim.recording());
     EXPECT_EQ(scope().panel.TimeBaseCode, 32);
     EXPECT_EQ(scope().panel.TriggerOffCode, 64);
+    // Corrected as the scope's trace at code 32 ("10us") is.
+    EXPECT_EQ(scope().frontPanel.Ch1TimeBaseOffset, 3);
 
     std::vector<double> armed{sim.now()};
     for (int i = 0; i < 2000 && !state().RecStopped; ++i) {
@@ -260,7 +275,15 @@ TEST_F(Dq710RecorderWindow, ATimeoutStoresDrawsAndSavesNothing) {
     // One row per sample taken: rows 0..39 after the 12 header lines.
     const auto text = lines(chosen);
     ASSERT_GE(text.size(), 12u + 40u);
+    // The autosave form of the 12 header lines.
+    EXPECT_EQ(text[0], "");
+    EXPECT_EQ(text[1], "START: \t1.1.2026\t10:00:00");
+    EXPECT_EQ(text[3], "TIME STEP:");
+    EXPECT_EQ(text[6], "VOLTAGE STEP:");
     EXPECT_EQ(text[7], "32 = 1V");
+    EXPECT_EQ(text[8], "");
+    EXPECT_EQ(text[9], "");
+    EXPECT_EQ(text[11], "");
     EXPECT_EQ(text[10], "N\tCH1");
     EXPECT_EQ(text[12].substr(0, 2), "0\t");
     EXPECT_EQ(text[12 + 39].substr(0, 3), "39\t");
@@ -304,6 +327,236 @@ TEST_F(Dq710RecorderWindow, SavedDataHoldsTheRecordedRowsAndOpensAgain) {
             << i;
 }
 
+// One tick on the port: the busy poll (select on five times, one status read, select off
+// twice), the stop, the one-sample read (select on once, 16 clock groups, the four select
+// patterns each written twice and read twice, data idle, select off) and the reset pulse: the
+// recorder's time base in free run with the reset bit low and the run bit high, then the reset
+// bit high.
+TEST_F(Dq710RecorderWindow, OneTickPollsStopsReadsOneSampleAndResets) {
+    open();
+    rec->SpeedButtonRun->click();
+    tick();
+    const auto latches = sim.latches().size();
+    port.clearLog();
+    tick();
+    ASSERT_EQ(state().SampleIndex, 2);
+    const std::string trace = port.describe(0, 100000);
+    EXPECT_EQ(trace.substr(0, 37), "rC(00) C(02)x5 rS(00) rC(02) C(00)x2 ");
+    std::string read = "rC\\(00\\) C\\(02\\)x5 ";
+    for (int i = 0; i < 15; ++i) read += "D\\(FF\\)x2 D\\(FD\\)x2 ";
+    read +=
+        "D\\(FF\\)x2 D\\(FD\\)x4 rS\\(..\\)x2 D\\(FC\\)x2 rS\\(..\\)x2 D\\(FF\\)x2 "
+        "rS\\(..\\)x2 D\\(FE\\)x2 rS\\(..\\)x2 D\\(FF\\) rC\\(02\\) C\\(00\\) ";
+    EXPECT_TRUE(std::regex_search(trace, std::regex(read))) << trace;
+    // Stop, reset low, reset high: word A the same, word B's run and reset bits as stated.
+    ASSERT_EQ(sim.latches().size(), latches + 3);
+    const auto& l = sim.latches();
+    const uint32_t stop = l[latches], low = l[latches + 1], high = l[latches + 2];
+    EXPECT_EQ(stop >> 16, high >> 16);
+    EXPECT_EQ(low >> 16, high >> 16);
+    EXPECT_EQ(stop & (kDq710RunBit | kDq710ResetBit), kDq710ResetBit);
+    EXPECT_EQ(low & (kDq710RunBit | kDq710ResetBit), kDq710RunBit);
+    EXPECT_EQ(high & (kDq710RunBit | kDq710ResetBit), kDq710RunBit | kDq710ResetBit);
+    EXPECT_EQ(stop & ~uint32_t(kDq710RunBit | kDq710ResetBit),
+              high & ~uint32_t(kDq710RunBit | kDq710ResetBit));
+    EXPECT_EQ(sim.timeBaseClass(), 1);
+    EXPECT_TRUE(sim.recording());
+}
+
+// Demo mode: each volts/div button scales the demo triangle by its divisor and the position
+// slider lifts it by two rows per step; the slider moves the oscilloscope's slider and sends
+// nothing to the port.
+TEST_F(Dq710RecorderWindow, DemoTablesFollowTheRangeAndThePositionSlider) {
+    open(true);
+    // The triangle: from 0 down by 50 while the sine is not negative, then up.
+    std::vector<int> triangle;
+    for (int i = 0, t = 0; i < 300; ++i) {
+        t += std::sin(2 * std::numbers::pi * i / 300) >= 0 ? -50 : 50;
+        triangle.push_back(t);
+    }
+    const int divisors[] = {300, 100, 30, 10, 3, 1};
+    for (int row = 0; row < 6; ++row) {
+        for (int position : {0, 25, -60}) {
+            rec->rangeButtons[0][row]->click();
+            rec->positionSliders[0]->setValue(position);
+            EXPECT_EQ(program->engine.frontPanel().controls().position("TrackBar1"), position);
+            for (int i = 0; i < 300; i += 23) {
+                const int expected = std::clamp(
+                    triangle[std::size_t(i)] / divisors[row] + 128 + 2 * position, 0, 255);
+                ASSERT_EQ(state().DemoTables[std::size_t(i)], expected)
+                    << "row " << row << " position " << position << " entry " << i;
+            }
+        }
+    }
+    // A demo recording takes the table's entries.
+    rec->rangeButtons[0][1]->click();
+    rec->positionSliders[0]->setValue(0);
+    rec->SpeedButtonSingle->click();
+    for (int i = 0; i < 20; ++i) tick();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(state().RecCh1Samples[std::size_t(i)], state().DemoTables[std::size_t(i)]) << i;
+    EXPECT_EQ(port.accesses(), 0u);
+}
+
+// The slider's offset stays within the offset byte: the words reach the instrument with the
+// position added, clamped so the byte stays within 0..255.
+TEST_F(Dq710RecorderWindow, ThePositionSliderMovesTheOffsetByteWithinItsRange) {
+    open();
+    scope().calibration.v5_offs1 = 40;  // "1V" lifts the byte's sum
+    rec->rangeButtons[0][1]->click();
+    rec->positionSliders[0]->setValue(0);
+    const int zero = sim.offsetByte();
+    ASSERT_GT(zero + 127, 255) << "the top of the slider must need the clamp";
+    for (const int position : {20, 127, -128, -5}) {
+        rec->positionSliders[0]->setValue(position);
+        EXPECT_EQ(sim.offsetByte(), std::clamp(zero + position, 0, 255)) << position;
+        EXPECT_EQ(scope().channels.Ch1PositionOffset, std::clamp(zero + position, 0, 255) - zero)
+            << position;
+        EXPECT_EQ(program->engine.frontPanel().controls().position("TrackBar1"), position);
+    }
+}
+
+// "Oscilloscope" and "Spectrum Analyzer" hand the instrument back: the scope's own range,
+// coupling, time base and trigger return, the chosen face is shown, and the waveform
+// parameters window stays hidden; "Function Generator" opens the generator panel.
+TEST_F(Dq710RecorderWindow, TheModeButtonsHandBackToTheScope) {
+    open(true);
+    TForm1* form = program->windows().Form1;
+    rec->SpeedButton5->click();
+    ASSERT_TRUE(form->isVisible());
+    // The scope's own settings before the recorder.
+    auto& panel = program->engine.frontPanel();
+    panel.press("SpeedButton01v1");  // "0.3V"
+    panel.press("SpeedButton3");     // "AC"
+    const auto timeBase = scope().panel.TimeBaseCode;
+    const auto trigger = scope().panel.TriggerOffCode;
+    form->MoreData1->setChecked(true);
+    for (bool spectrum : {false, true}) {
+        form->SpeedButton27->click();
+        ASSERT_TRUE(rec->isVisible());
+        rec->rangeButtons[0][5]->click();     // "10mV"
+        rec->couplingButtons[0][1]->click();  // "DC"
+        rec->SpeedButtonSingle->click();
+        for (int i = 0; i < 5; ++i) tick();
+        EXPECT_EQ(scope().panel.TimeBaseCode, 32);
+        (spectrum ? rec->SpeedButton7 : rec->SpeedButton5)->click();
+        EXPECT_FALSE(rec->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(state().RecStopped, 1);
+        EXPECT_EQ(scope().panel.Ch1VoltsDivCode, 9);
+        EXPECT_EQ(scope().panel.Ch1AcCoupling, 1);
+        EXPECT_EQ(scope().panel.TimeBaseCode, timeBase);
+        EXPECT_EQ(scope().panel.TriggerOffCode, trigger);
+        EXPECT_EQ(scope().display.SpectrumMode, spectrum ? 1 : 0);
+        EXPECT_FALSE(program->windows().Form_99 && program->windows().Form_99->isVisible());
+    }
+    form->SpeedButton27->click();
+    rec->SpeedButton3->click();  // "Function Generator"
+    ASSERT_NE(program->windows().Form1_fgen, nullptr);
+    EXPECT_TRUE(program->windows().Form1_fgen->isVisible());
+    program->windows().Form1_fgen->close();
+}
+
+// The voltage read-out is the markers' difference alone, on the range's scale.
+TEST_F(Dq710RecorderWindow, TheVoltageReadOutIsTheMarkersDifference) {
+    open(true);
+    rec->Markers1->trigger();
+    const auto& screen = rec->view().screen();
+    const int dy = screen.voltMarkerY(1) - screen.voltMarkerY(0);
+    ASSERT_GT(dy, 0);
+    const auto expected = [dy](double perDiv, const char* unit) {
+        return QStringLiteral("dV: %1%2").arg(perDiv * dy / 32.0, 0, 'f', 2).arg(unit);
+    };
+    EXPECT_EQ(screen.voltMarkerText(), expected(1, "V"));
+    rec->rangeButtons[0][3]->click();  // "0.1V"
+    EXPECT_EQ(screen.voltMarkerText(), expected(100, "mV"));
+    rec->rangeButtons[0][0]->click();  // "3V"
+    EXPECT_EQ(screen.voltMarkerText(), expected(3, "V"));
+}
+
+// Help names the model's recorder help file in the program's "Info" folder.
+TEST_F(Dq710RecorderWindow, HelpOpensTheModelsRecorderHelp) {
+    for (const auto& [model, file] : {std::pair{Dq710Model::Dq710, "REC710.chm"},
+                                      std::pair{Dq710Model::M4460, "REC4460.chm"}}) {
+        messages.clear();
+        open(true, model);
+        ASSERT_TRUE(rec->Help2->isVisible());
+        rec->Help2->trigger();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains(QString::fromLatin1("Info/") + file))
+            << messages[0].toStdString();
+        rec->FastTimer1->stop();
+        program->windows().Form1->close();
+        program.reset();
+        rec = nullptr;
+    }
+}
+
+// "&Print..." shows the recorder's 567 x 299 screen on the page at its own aspect: on a
+// landscape page across the height between margins of a fifth, centred; on a portrait page
+// across the width between margins of a tenth. "Print" writes it into the PDF the printer
+// setup chose.
+TEST_F(Dq710RecorderWindow, PrintPutsTheScreenOnThePageInBothOrientations) {
+    open(true);
+    rec->SpeedButtonSingle->click();
+    for (int i = 0; i < 200; ++i) tick();
+    rec->SpeedButtonSingle->click();
+    TForm1* form = program->windows().Form1;
+    TPreviewForm_rec* preview = program->windows().PreviewForm_rec;
+    ASSERT_NE(preview, nullptr);
+    for (const bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        const auto pdf = dir.path() / (landscape ? "landscape.pdf" : "portrait.pdf");
+        form->imagesHost->setupPrinter = [&](QWidget*) {
+            QPrinter& printer = form->imagesHost->printer().printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            return true;
+        };
+        rec->PrintSetup1->trigger();
+        bool opened = false;
+        QTimer::singleShot(0, preview, [&] {
+            opened = preview->isVisible();
+            preview->SpeedButton29->click();   // "Print"
+            preview->GrSpeedButton1->click();  // "Close"
+        });
+        rec->Print1->trigger();
+        ASSERT_TRUE(opened);
+
+        const auto& page = preview->previewPageGeometry();
+        const auto r = preview->previewPictureRect();
+        EXPECT_EQ(page.width, landscape ? 472 : 354);
+        ASSERT_GT(r.width(), 0);
+        // The screen's aspect, within a pixel of rounding.
+        EXPECT_NEAR(r.width(), r.height() * 567.0 / 299.0, 1.5);
+        if (landscape) {
+            EXPECT_NEAR(r.top, page.height / 5.0, 1);
+            EXPECT_NEAR(page.height - r.bottom, page.height / 5.0, 1);
+            EXPECT_NEAR(r.left, page.width - r.right, 1);
+        } else {
+            EXPECT_NEAR(r.left, page.width / 10.0, 1);
+            EXPECT_NEAR(page.width - r.right, page.width / 10.0, 1);
+            EXPECT_NEAR(r.top, page.height / 10.0, 1);
+        }
+        // The rectangle holds the recorder's screen: mostly its background.
+        const QImage& screen = rec->view().screen().image();
+        const QRgb background = screen.pixel(5, 150);
+        ASSERT_NE(background & 0xFFFFFF, 0xFFFFFFu) << "the page itself is white";
+        const QImage& picture = preview->pagePicture();
+        int same = 0, all = 0;
+        for (int y = kPreviewPageTop + r.top + 2; y < kPreviewPageTop + r.bottom - 2; y += 3)
+            for (int x = page.left + r.left + 2; x < page.left + r.right - 2; x += 3) {
+                ++all;
+                same += picture.pixel(x, y) == background;
+            }
+        EXPECT_GT(same, all / 2);
+        const std::string printed = testing::readFile(pdf);
+        EXPECT_EQ(printed.substr(0, 5), "%PDF-");
+        EXPECT_NE(printed.find("/Width 567"), std::string::npos);
+    }
+}
+
 // "Transient Recorder" opens the recorder in each of the four DQ710 programs.
 class Dq710RecorderPrograms
     : public Dq710RecorderWindow,
@@ -333,6 +586,70 @@ INSTANTIATE_TEST_SUITE_P(
         const bool usb = info.param.second == Dq710GeneratorPanel::Usb;
         return std::string(dq710 ? "DQ710" : "M4460") + (usb ? "DG" : "");
     });
+
+}  // namespace
+}  // namespace vaskoria
+
+namespace vaskoria {
+namespace {
+
+// The DQ710 program as its main assembles it, the recorder recording on the one port that the
+// parallel-port generator shares: the generator plays while the recorder takes its samples,
+// neither instrument's transactions run inside the other's, and the samples are the
+// oscilloscope's.
+TEST(Dq710RecorderSharedPort, RecordsWhileTheGeneratorPlaysOnTheSamePort) {
+    testing::ensureGuiApp();
+    testing::TempDir dir;
+    testing::RuntimeDir runtime;
+    testing::Dq710ModalAnswerer answer;
+    const StartupEnvironment env = testing::headlessEnvironment(dir.path());
+    testing::writeFile(env.settingsDir / "Oskira.ini",
+                       "[Hardware]\nDemoMode=0\n[Menu_710]\nHWdialog=0\n");
+    testing::FakeEventPump pump;
+    pump.step = 1ms;
+    SimulatedDq710 scope;
+    scope.clock = [&pump] { return pump.now; };
+    scope.ch1 = slowSignal;
+    testing::SimulatedParallelGenerator generator;
+    generator.setClock([&pump] { return pump.now; });
+    testing::ParallelPortBus bus{scope, kLptControlAutoFeed, generator, kLptControlSelectIn};
+    testing::Dq710TestConnection connection{bus};
+    testing::Dq710BuildProgram program(Dq710Model::Dq710, Dq710GeneratorPanel::ParallelPort, env,
+                                       connection, pump);
+    program.start();
+    ASSERT_EQ(program.state().lifecycle.DeviceMissing, 0);
+
+    program.windows().Form1->SpeedButton25Click();  // "Function Generator"
+    TForm1_fgen* panel = program.windows().Form1_fgen;
+    ASSERT_NE(panel, nullptr);
+    panel->SpeedButton10->click();  // the sine loads its table
+    program.windows().Form1->SpeedButton27->click();
+    TForm1_rec* rec = program.windows().Form1_rec;
+    ASSERT_TRUE(rec && rec->isVisible());
+    rec->SpeedButtonRun->click();
+    std::vector<double> armed{scope.now()};
+    for (int i = 0; i < 300; ++i) {
+        pump.now += 10ms;
+        rec->engine().FastTimer1Timer();
+        panel->core().tick(pump.now);
+        armed.push_back(scope.now());
+    }
+    rec->SpeedButtonRun->click();
+    auto& s = rec->state();
+    EXPECT_EQ(s.TraceEnd, 299);
+    for (int i = 1; i < 300; i += 13)
+        EXPECT_NEAR(s.RecCh1Samples[std::size_t(i)],
+                    255 - scope.level(slowSignal(armed[std::size_t(i)])), 2)
+            << i;
+    EXPECT_GE(generator.loads(), 1);
+    EXPECT_TRUE(generator.playing());
+    EXPECT_GT(bus.generatorAccesses(), 0u);
+    EXPECT_EQ(bus.interleaved(), 0u);
+    EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
+    rec->FastTimer1->stop();
+    panel->close();
+    program.windows().Form1->close();
+}
 
 }  // namespace
 }  // namespace vaskoria

@@ -23,6 +23,8 @@ recorder::RecorderScreenProfile makeScreen() {
     p.pageSamples = 1700;
     // Black, a yellow CH1; the CH2 and math colours ride in the spare channel places.
     p.colours = {0, {0x00FFFF, 0x00FF00, 0xFFFFFF, 0xFF00FF}, 0x800000, 0xFF0000, 0xFFFF00};
+    // The voltage read-out is the markers' difference alone.
+    p.voltReadoutLevels = false;
     p.fixedDefaultPens = true;
     p.defaultPens = {{0x800000, 0x800080, 0, 0x008000}, 0x000080};
     return p;
