@@ -43,13 +43,18 @@ class Dq730TestConnection final : public Dq730ConnectionPort {
 };
 
 struct Dq730BuildProgram {
+    // The DQ730 build by default; with the DQ730DG's profile and analyser, the DQ730DG build
+    // (its USB generator panel is not made here).
     Dq730BuildProgram(const StartupEnvironment& env, ParallelPort& port,
-                      Dq730ConnectionPort& connection, FakeEventPump& pump)
+                      Dq730ConnectionPort& connection, FakeEventPump& pump,
+                      const ModelProfile& profile = dq730LptProfile(),
+                      const bode::BodeProfile& analyser = bode::kDq730Bode)
         : generatorPort(port, connection),
-          engine(dq730ScopeBackEnd(port, connection), pump, dq730LptProfile()),
+          engine(dq730ScopeBackEnd(port, connection), pump, profile),
           program(opened(engine), env, recorderBuild(port, pump)),
-          dq730(engine, program.windows(), bode::kDq730Bode) {
-        useDq730LptGenerator(engine, program.windows(), generatorPort);
+          dq730(engine, program.windows(), analyser) {
+        if (profile.generatorPortPanels)
+            useDq730LptGenerator(engine, program.windows(), generatorPort);
     }
     static ScopeCore& opened(ScopeCore& engine) {
         engine.openSharedBlocks();
