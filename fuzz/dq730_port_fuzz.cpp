@@ -21,19 +21,23 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
+// The port is the fuzzer's own and stays out of its coverage: a capture read makes some 100 000
+// accesses, and counting them would take most of a run.
+#define VASKORIA_FUZZ_HARNESS __attribute__((no_sanitize("coverage")))
+
 // Status reads come from the input, round and round; writes are counted.
 class FuzzPort final : public vaskoria::ParallelPort {
   public:
     explicit FuzzPort(std::span<const uint8_t> status) : status_(status) {}
-    void writeData(uint8_t) override { ++writes; }
-    uint8_t readStatus() override {
+    VASKORIA_FUZZ_HARNESS void writeData(uint8_t) override { ++writes; }
+    VASKORIA_FUZZ_HARNESS uint8_t readStatus() override {
         if (status_.empty()) return 0xFF;
         const uint8_t v = status_[at_];
-        at_ = (at_ + 1) % status_.size();
+        if (++at_ == status_.size()) at_ = 0;
         return v;
     }
-    uint8_t readControl() override { return control_; }
-    void writeControl(uint8_t value) override { control_ = value & 0x0F; }
+    VASKORIA_FUZZ_HARNESS uint8_t readControl() override { return control_; }
+    VASKORIA_FUZZ_HARNESS void writeControl(uint8_t value) override { control_ = value & 0x0F; }
     uint64_t writes = 0;
 
   private:

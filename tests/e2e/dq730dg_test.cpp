@@ -98,17 +98,24 @@ class Dq730dgProgram : public ::testing::Test {
 
     // The client's rule: the argument and its sequence number first, the code last; the
     // command was carried out once the program echoes the number. A command written before
-    // the program serves is dropped when serving starts: it is written again.
+    // the program serves is dropped when serving starts: it is written again, but only once
+    // the code is no longer waiting in the block (a program merely slow takes it as written).
+    // A command written twice may be taken twice: the next command's argument is written only
+    // after the program has taken every copy, so that no code of this command meets it.
     void send(int32_t code, int32_t argument) {
         ++sequence;
         bool done = false;
         for (int attempt = 0; attempt < 20 && !done; ++attempt) {
-            client->setWord(Link::kArgument, argument);
-            client->setWord(Link::kSequence, sequence);
-            client->setWord(Link::kCommand, code);
+            if (client->word(Link::kCommand) == Link::Cmd::kNone) {
+                client->setWord(Link::kArgument, argument);
+                client->setWord(Link::kSequence, sequence);
+                client->setWord(Link::kCommand, code);
+            }
             done = waitFor([&] { return client->word(Link::kDone) == sequence; }, 2s);
         }
         EXPECT_TRUE(done) << "command " << code << " never carried out";
+        EXPECT_TRUE(waitFor([&] { return client->word(Link::kCommand) == Link::Cmd::kNone; }, 60s))
+            << "command " << code << " left in the block";
     }
 
     // Closes through the window title; the exit code, or -1.
