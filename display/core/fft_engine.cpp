@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "display/core/small_screen_display.h"
 #include "platform/core/numeric.h"
 
 // The hot loops are built for the wider vector units too and picked at load time. A clone
@@ -237,6 +238,10 @@ void applyWindow(const float* __restrict buffer, double mean, double gain,
 
 void FftEngine::prepareInput(SpectrumState& spectrum, DisplayState& display,
                              FftChannelSpan samples) {
+    if (!windowScales_.empty() &&
+        small_screen::windowInto(samples, spectrum.FftWindowChoice, windowScales_,
+                                 std::span<double, kFftPoints>(input_.data(), kFftPoints)))
+        return;
     if (!display.FftVectorAverage) spectrum.FftVecRestart = 1;
     const bool averaging = spectrum.FftVecRestart == 0;
     if (averaging && display.FftAvgWeight > 0.02) {
@@ -490,6 +495,14 @@ void FftEngine::averageRms(int channel, FftFrameSpan captureFrame) {
 void FftEngine::maximize(FftFrameSpan captureFrame) {
     for (size_t i = 0; i < kSpectrumSampleWords; ++i)
         captureFrame[i] = std::max<int32_t>(captureFrame[i], peakHold_[i]);
+    for (size_t i = 0; i < kSpectrumFrameWords; ++i)
+        levels_[i] = captureFrame[i] + kLevelScreenBottom;
+}
+
+void FftEngine::averageExponential(FftFrameSpan captureFrame) {
+    for (size_t i = 0; i < kSpectrumSampleWords; ++i)
+        captureFrame[i] =
+            small_screen::averaged(static_cast<uint16_t>(captureFrame[i]), peakHold_[i]);
     for (size_t i = 0; i < kSpectrumFrameWords; ++i)
         levels_[i] = captureFrame[i] + kLevelScreenBottom;
 }

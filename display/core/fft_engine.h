@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/screen_profile.h"
 #include "engine/core/spectrum_state.h"
 
 namespace vaskoria {
@@ -109,8 +110,11 @@ class FftEngine {
     int logAxisBin(int displaySample) const { return logBins_[static_cast<size_t>(displaySample)]; }
 
     // `window`: prepares the transform's input (vector average, mean removal, window and
-    // gain) from the channel's 4096 spectrum samples.
+    // gain) from the channel's 4096 spectrum samples. With window scales (the one-channel
+    // screens) a window takes its own scale, the input is rounded to 16-bit values and nothing
+    // is averaged before it; a window without a scale is prepared as without them.
     void prepareInput(SpectrumState& spectrum, DisplayState& display, FftChannelSpan samples);
+    void useWindowScales(std::span<const ScreenWindowScale> scales) { windowScales_ = scales; }
 
     // `FFT`: the full transform of the channel's spectrum samples into its display values (in
     // the capture frame), its levels and the RMS ring.
@@ -123,6 +127,10 @@ class FftEngine {
 
     // `maximize_fft`: peak hold over both channels; every level follows its held display value.
     void maximize(FftFrameSpan captureFrame);
+
+    // The one-channel screens' `average_fft`: each display value becomes a quarter of the new
+    // one and three quarters of the kept one (the peak hold's copy); the levels follow.
+    void averageExponential(FftFrameSpan captureFrame);
 
     // `refresh_fft`: the peak hold takes the frame's display values, or restarts at zero.
     void refreshPeakHold(const SpectrumState& spectrum, FftConstFrameSpan captureFrame);
@@ -172,9 +180,10 @@ class FftEngine {
     std::vector<double> input_;
     std::vector<double> re_;
     std::vector<double> im_;
-    std::vector<float> vecBuffer_;           // FftVecBuffer
-    std::vector<float> rmsRing_;             // FftRmsRing
-    std::vector<uint16_t> peakHold_;         // FftPeakHold
+    std::vector<float> vecBuffer_;    // FftVecBuffer
+    std::vector<float> rmsRing_;      // FftRmsRing
+    std::vector<uint16_t> peakHold_;  // FftPeakHold
+    std::span<const ScreenWindowScale> windowScales_{};
     std::vector<uint16_t> savedLinDisplay_;  // SavedLinDisplay
     std::vector<int16_t> savedLinLevels_;    // SavedLinLevels
     std::vector<double> magnitudes_;         // of the bins, before they become levels

@@ -116,6 +116,15 @@ std::string frequencyMarkerReadout(int32_t timeDiv10ns, int markerBin, bool loga
     const bool kilohertz = timeDiv10ns > 30000;
     const double span = kilohertz ? 6250000.0 / div : 6250.0 / div;
     std::string unit = kilohertz ? "kHz" : "MHz";
+    double f = frequencyMarkerIndex(markerBin, logarithmic) * span / 4096;
+    if (f < 1) {
+        f *= 1000;
+        unit = kilohertz ? "Hz" : "kHz";
+    }
+    return "f: " + fixed(f, 2) + unit;
+}
+
+int frequencyMarkerIndex(int markerBin, bool logarithmic) {
     int b = markerBin >= 0 && markerBin < 4097 ? markerBin : 0;
     if (logarithmic && b > 0) {
         const auto s = static_cast<uint16_t>(2 * b + 2215);
@@ -123,12 +132,7 @@ std::string frequencyMarkerReadout(int32_t timeDiv10ns, int markerBin, bool loga
         const int64_t doubled = 2 * roundHalfEven(g);
         b = doubled < 4097 ? static_cast<int>(doubled) : 0;
     }
-    double f = b * span / 4096;
-    if (f < 1) {
-        f *= 1000;
-        unit = kilohertz ? "Hz" : "kHz";
-    }
-    return "f: " + fixed(f, 2) + unit;
+    return b;
 }
 
 double spectrumReferenceLevel(const ModelProfile& model, uint8_t voltsDivCode) {

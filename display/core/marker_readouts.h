@@ -58,6 +58,9 @@ std::string voltMarkerReadout(const VoltReadoutInputs& in);
 
 // `kursoritaajuus`: "f: " + number + unit.
 std::string frequencyMarkerReadout(int32_t timeDiv10ns, int markerBin, bool logarithmic);
+// The frequency index (of 4096 over the span) the frequency marker reads at a display sample:
+// the sample itself on the linear axis, its place on the logarithmic one; 0 past the span.
+int frequencyMarkerIndex(int markerBin, bool logarithmic);
 
 // `kursoridb`: "V: ...dBV" (absolute, marker 1 against the top edge) or "dV: ...dB".
 struct LevelReadoutInputs {

@@ -1,5 +1,7 @@
 #include "display/core/small_screen_display.h"
 
+#include "display/core/marker_readouts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -280,6 +282,12 @@ RmsReadout rmsReadout(std::span<const int32_t> frame, uint8_t code, std::span<co
     return out;
 }
 
+int32_t timeValueOf(std::span<const TimeBaseRow> rows, int32_t timeDiv10ns) {
+    for (const TimeBaseRow& row : rows)
+        if (row.timeDiv10ns == timeDiv10ns) return row.timeValue;
+    return 0;
+}
+
 std::string_view spanText(int32_t timeValue) {
     switch (timeValue) {
         case 1000000:
@@ -308,15 +316,20 @@ Span frequencySpan(int32_t timeValue) {
     return {timeValue >= 1000 ? span / 2 : span, "kHz"};
 }
 
-std::string frequencyReadout(int32_t timeValue, int bin) {
+std::string frequencyReadout(int32_t timeValue, int bin, bool logarithmic) {
     const Span span = frequencySpan(timeValue);
-    const int b = bin >= 0 && bin <= kChannelSamples ? bin : 0;
-    return "f: " + fixed(b * span.value / kChannelSamples, 2) + std::string(span.unit);
+    double f = frequencyMarkerIndex(bin, logarithmic) * span.value / kChannelSamples;
+    std::string_view unit = span.unit;
+    if (f < 1) {
+        f *= 1000;
+        unit = unit == "MHz" ? "kHz" : "Hz";
+    }
+    return "f: " + fixed(f, 2) + std::string(unit);
 }
 
 std::vector<std::string> spectrumTable(std::span<const int32_t> levels, int32_t timeValue,
                                        int zoomStep, int viewStart, int drawCount,
-                                       double topLevelDbv) {
+                                       double topLevelDbv, bool logarithmic) {
     std::vector<std::string> lines;
     lines.push_back(std::string("N\t") + (timeValue < 1000 ? "f/[MHz]" : "f/[kHz]") + "\tV/[dBV]");
     const Span span = frequencySpan(timeValue);
@@ -326,29 +339,38 @@ std::vector<std::string> spectrumTable(std::span<const int32_t> levels, int32_t 
     for (int row = 0; row < kSpectrumTableRows && bin + step <= last; ++row, bin += step) {
         int peak = 0;
         for (int j = 0; j <= step; ++j) peak = std::max<int>(peak, levels[std::size_t(bin + j)]);
-        const double f = bin * span.value / kChannelSamples;
+        const double f =
+            (logarithmic ? frequencyMarkerIndex(bin, true) : bin) * span.value / kChannelSamples;
         const double dbv = std::clamp(peak, 0, 255) / 3.1875 - 80 + topLevelDbv;
         lines.push_back(std::to_string(row) + "\t" + fixed(f, 3) + "\t" + fixed(dbv, 1));
     }
     return lines;
 }
 
-std::optional<std::vector<int16_t>> window(std::span<const int32_t, kChannelSamples> samples,
-                                           FftWindowKind kind,
-                                           std::span<const ScreenWindowScale> scales) {
+bool windowInto(std::span<const int32_t, kChannelSamples> samples, FftWindowKind kind,
+                std::span<const ScreenWindowScale> scales, std::span<double, kChannelSamples> out) {
     const auto choice =
         std::find_if(scales.begin(), scales.end(),
                      [kind](const ScreenWindowScale& c) { return c.window == uint8_t(kind); });
-    if (choice == scales.end()) return std::nullopt;
+    if (choice == scales.end()) return false;
     int64_t sum = 0;
     for (int32_t s : samples) sum += s;
     const double mean = double(sum) * (1.0 / kChannelSamples);
-    std::vector<int16_t> out(static_cast<std::size_t>(kChannelSamples));
     for (int i = 0; i < kChannelSamples; ++i) {
         const double v =
             (samples[std::size_t(i)] - mean) * choice->scale * fftWindowCoefficient(kind, i);
-        out[std::size_t(i)] = int16_t(std::clamp<long>(std::lround(v), -32768, 32767));
+        out[std::size_t(i)] = double(std::clamp<long>(std::lround(v), -32768, 32767));
     }
+    return true;
+}
+
+std::optional<std::vector<int16_t>> window(std::span<const int32_t, kChannelSamples> samples,
+                                           FftWindowKind kind,
+                                           std::span<const ScreenWindowScale> scales) {
+    std::array<double, kChannelSamples> values{};
+    if (!windowInto(samples, kind, scales, values)) return std::nullopt;
+    std::vector<int16_t> out(static_cast<std::size_t>(kChannelSamples));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = int16_t(values[i]);
     return out;
 }
 

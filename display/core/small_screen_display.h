@@ -16,6 +16,7 @@
 #include "display/core/fft_engine.h"
 #include "display/core/trace_point.h"
 #include "engine/core/capture_frame.h"
+#include "engine/core/model_tables.h"
 #include "engine/core/screen_profile.h"
 
 namespace vaskoria::small_screen {
@@ -166,6 +167,8 @@ struct RmsReadout {
 RmsReadout rmsReadout(std::span<const int32_t> frame, uint8_t code,
                       std::span<const Range> ranges = kRanges);
 
+// The sample period in 1.25 ns of the time/div row the scope shows (0 for none).
+int32_t timeValueOf(std::span<const TimeBaseRow> rows, int32_t timeDiv10ns);
 // `f_alue`: the span text of a sample period in 1.25 ns ("" for another).
 std::string_view spanText(int32_t timeValue);
 // `kursoritaajuus`: the full span and its unit.
@@ -174,17 +177,19 @@ struct Span {
     std::string_view unit;
 };
 Span frequencySpan(int32_t timeValue);
-// The spectrum frequency marker's text at a bin: "f: " and the bin's share of the span.
-std::string frequencyReadout(int32_t timeValue, int bin);
+// The spectrum frequency marker's text at a display sample: "f: " and its share of the span
+// (on the logarithmic axis the sample's place there), below 1 in the next smaller unit.
+std::string frequencyReadout(int32_t timeValue, int bin, bool logarithmic = false);
 
 // The spectrum data table: the header, then one row per bin of `zoomStep` values from
 // `viewStart` (240 at most, none past `drawCount`): the row number, the bin's frequency (three
-// decimals, in the header's unit) and its peak level in dBV (one decimal) under the screen top's
-// level `topLevelDbv`. `levels`: the displayed channel's values.
+// decimals, in the header's unit; on the logarithmic axis as the frequency marker reads it) and
+// its peak level in dBV (one decimal) under the screen top's level `topLevelDbv`. `levels`:
+// the displayed channel's values.
 inline constexpr int kSpectrumTableRows = 240;
 std::vector<std::string> spectrumTable(std::span<const int32_t> levels, int32_t timeValue,
                                        int zoomStep, int viewStart, int drawCount,
-                                       double topLevelDbv);
+                                       double topLevelDbv, bool logarithmic = false);
 
 // The "FFT &Window" items of these builds and the scale `window` applies with each.
 inline constexpr std::array<ScreenWindowScale, 5> kWindows{
@@ -198,6 +203,9 @@ inline constexpr std::array<ScreenWindowScale, 5> kWindows{
 std::optional<std::vector<int16_t>> window(std::span<const int32_t, kChannelSamples> samples,
                                            FftWindowKind kind,
                                            std::span<const ScreenWindowScale> scales = kWindows);
+// The same into the transform's input; false (and `out` untouched) for a window without a scale.
+bool windowInto(std::span<const int32_t, kChannelSamples> samples, FftWindowKind kind,
+                std::span<const ScreenWindowScale> scales, std::span<double, kChannelSamples> out);
 
 // `average_fft`: the displayed spectrum weighs the new one a quarter.
 constexpr uint16_t averaged(uint16_t fresh, uint16_t kept) {

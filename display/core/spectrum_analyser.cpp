@@ -90,6 +90,7 @@ SpectrumAnalyser::SpectrumAnalyser(ScopeState& state, FrontPanel& panel, Capture
     controls.define(sc::kLog, speedButton("Log", sc::kAxisGroup, state_.display.FftLogScale));
     for (size_t i = 0; i < sc::kZoom.size(); ++i)
         controls.define(sc::kZoom[i], speedButton(sc::kZoomCaptions[i], sc::kZoomGroup, i == 1));
+    engine_.useWindowScales(panel_.profile().screen.windowScales);
 }
 
 int SpectrumAnalyser::channel() const {
@@ -121,8 +122,12 @@ void SpectrumAnalyser::spectrumCapture(bool continuous) {
     const int ch = channel();
     const FftFrameSpan frame(captureFrame_);
     engine_.transform(spectrum, state_.display, ch, FftConstFrameSpan(spectrumFrame_), frame);
-    if (spectrum.FftRmsAverage && !spectrum.FftRefresh) engine_.averageRms(ch, frame);
+    // The one-channel screens average the displayed spectrum exponentially, on either axis.
+    const bool exponential = panel_.profile().screen.drawing == ScreenDrawing::OneChannel;
+    const bool average = spectrum.FftRmsAverage && !spectrum.FftRefresh;
+    if (average && !exponential) engine_.averageRms(ch, frame);
     if (state_.display.FftLogScale) engine_.linToLog(ch, frame);
+    if (average && exponential) engine_.averageExponential(frame);
     if (spectrum.FftMaximum && !spectrum.FftRefresh) engine_.maximize(frame);
     if (spectrum.FftRmsAverage || spectrum.FftMaximum)
         engine_.refreshPeakHold(spectrum, FftConstFrameSpan(captureFrame_));
@@ -425,10 +430,12 @@ std::vector<std::string> SpectrumAnalyser::BitBtn1Click() const {
     const ScreenProfile& screen = panel_.profile().screen;
     if (screen.drawing == ScreenDrawing::OneChannel) {
         const auto* range = small_screen::range(panel.Ch1VoltsDivCode, screen.ranges);
-        return small_screen::spectrumTable(engine_.levels().subspan(kCh1Offset, kFftPoints),
-                                           panel.TimeDiv10ns, display.FftZoomStep,
-                                           panel.ViewStartSample, panel.DrawSampleCount,
-                                           range ? range->topLevelDbv : 0.0);
+        // The displayed values (0 the screen's bottom, 255 its top), not the levels.
+        return small_screen::spectrumTable(
+            std::span<const int32_t>(captureFrame_.data() + kCh1Offset, kFftPoints),
+            small_screen::timeValueOf(panel_.profile().timeBaseRows, panel.TimeDiv10ns),
+            display.FftZoomStep, panel.ViewStartSample, panel.DrawSampleCount,
+            range ? range->topLevelDbv : 0.0, display.FftLogScale != 0);
     }
 
     const bool ch1 = display.Ch1On != 0;

@@ -103,6 +103,8 @@ void ScopeScreen::drawGrid() {
         const ScreenColors& c = state_.colors;
         small_screen::GridStyle style;
         style.brightGrid = c.GridColor == c.BrightGridPen;
+        style.printColors = state_.display.PrintColors != 0;
+        style.printGrid = state_.display.PrintGrid != 0;
         small_screen::drawGrid(canvas_, small_screen::geometry(state_.display.geometry), c, style);
         return;
     }
@@ -432,7 +434,7 @@ void ScopeScreen::piirraOneChannel() {
         smallBuilder_.build(buffers_.frame(), view, d.SpectrumMode != 0, panel.InterpolationMode,
                             controls_->down(control::kLinearInterpolation));
     small_screen::drawTrace(canvas_, points, small_screen::geometry(d.geometry), state_.colors,
-                            false);
+                            d.PrintColors != 0);
     points_.count = 0;
     for (const TracePoint& p : points)
         if (points_.count < kMaxTracePoints) points_.points[std::size_t(points_.count++)] = p;

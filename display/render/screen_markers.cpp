@@ -113,7 +113,10 @@ void ScreenMarkers::kursoritaajuus() {
     const DisplayState& d = s.display;
     if (!d.SpectrumMode || !d.FftMarkersFv) return;
     const ScreenGeometry& g = d.geometry;
-    const std::string text = small_screen::frequencyReadout(s.panel.TimeDiv10ns, d.FftMarkerBin);
+    const int32_t timeValue =
+        small_screen::timeValueOf(screen_.profile().timeBaseRows, s.panel.TimeDiv10ns);
+    const std::string text =
+        small_screen::frequencyReadout(timeValue, d.FftMarkerBin, d.FftLogScale != 0);
     replace(s.screen.FftFrequencyMarkerText, g.FftMarkerX >= g.ScreenX0 ? &text : nullptr,
             g.ScreenX0 + screen_.profile().screen.places.spectrumFrequency, g.TextLineY,
             s.colors.ColorTimeMarker);
@@ -124,7 +127,8 @@ void ScreenMarkers::f_alue() {
     if (!s.display.SpectrumMode) return;
     if (oneChannel()) {
         const ScreenReadoutPlaces& at = screen_.profile().screen.places;
-        const std::string text(small_screen::spanText(s.panel.TimeDiv10ns));
+        const std::string text(small_screen::spanText(
+            small_screen::timeValueOf(screen_.profile().timeBaseRows, s.panel.TimeDiv10ns)));
         replace(s.screen.SpanText, &text, s.display.geometry.ScreenX0 + at.span, at.spanY,
                 s.colors.ColorTimeMarker);
         return;

@@ -162,6 +162,9 @@ struct ModelProfile {
     bool firstRunCalibrationGeneratorOnly = false;
     // The generator buttons run the new panel's first connection and switch its output off.
     bool generatorFirstConnection = true;
+    // "Function Generator" sets HW_Gen (0 in demo mode, else 71); unset, the panel keeps the
+    // value its settings file gave.
+    bool generatorButtonSetsHardware = true;
     // The generator panel's "&Hide Oscilloscope" hides the big screen and its control strip
     // with the main window, and showing the oscilloscope again shows the big screen when it
     // was on; its close then leaves a visible big screen alone.

@@ -450,7 +450,8 @@ void ScopeLifecycle::functionGeneratorButton() {
         ports_.instruments.createGeneratorPanel();
         if (!engine_.profile().generatorFirstConnection) s.lifecycle.GeneratorCreated = 1;
     }
-    s.generator.HW_Gen = s.flags.DemoMode ? 0 : kGeneratorHardware;
+    if (engine_.profile().generatorButtonSetsHardware)
+        s.generator.HW_Gen = s.flags.DemoMode ? 0 : kGeneratorHardware;
     ports_.instruments.showGeneratorPanel();
     if (create && engine_.profile().generatorFirstConnection) firstConnection();
     ports_.instruments.restoreGeneratorPanel();

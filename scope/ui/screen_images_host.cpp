@@ -139,7 +139,29 @@ bool ScreenImagesHost::openOnto(RasterCanvas& canvas) {
 }
 
 void ScreenImagesHost::SaveClick() {
-    saveOf(screen_.image());
+    if (core_.profile().screen.drawing != ScreenDrawing::OneChannel) return saveOf(screen_.image());
+    // The one-channel screens keep their picture in the print colours: the screen is drawn
+    // again on white with a silver grid and black traces, saved, and drawn back in its own
+    // colours with its own trace pens.
+    const auto chosen =
+        ask({true, QString::fromLatin1(kSaveFilter), QStringLiteral("png"),
+             q(core_.state().folders.UserDataFolder), QString::fromLatin1(kSaveName)});
+    if (chosen.empty()) return;
+    ScopeState& state = core_.state();
+    const uint32_t ch1Pen = state.colors.Ch1TracePen, ch2Pen = state.colors.Ch2TracePen;
+    const auto redraw = [&](bool print) {
+        state.display.PrintColors = print ? 1 : 0;
+        state.display.ScreenDirty = 1;
+        screen_.putsataanko();
+        screen_.piirrot();
+    };
+    state.colors.Ch1TracePen = state.colors.Ch2TracePen = 0;  // black on the white ground
+    redraw(true);
+    const QString error = writeImageFile(screen_.image(), withImageExtension(chosen));
+    state.colors.Ch1TracePen = ch1Pen;
+    state.colors.Ch2TracePen = ch2Pen;
+    redraw(false);
+    if (!error.isEmpty()) message(error);
 }
 
 void ScreenImagesHost::OpenClick() {

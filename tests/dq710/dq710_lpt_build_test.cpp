@@ -122,11 +122,8 @@ class Dq710LptBuild : public ::testing::TestWithParam<Dq710Model> {
 };
 
 // Generator loads and keep-alives between the oscilloscope's captures on the one port: neither
-// instrument's transactions run inside the other's and neither simulator finds a fault. (The
-// M4460 started without its first calibration sends a gain code the simulated kit does not
-// know; the DQ710 shows the sharing.)
+// instrument's transactions run inside the other's and neither simulator finds a fault.
 TEST_P(Dq710LptBuild, TheGeneratorSharesThePortWithTheOscilloscope) {
-    if (!dq710()) GTEST_SKIP() << "the DQ710 shows the port sharing";
     const auto r = run(false);
     r->start();
     ASSERT_EQ(r->state().lifecycle.DeviceMissing, 0);
@@ -180,6 +177,24 @@ TEST_P(Dq710LptBuild, DemoModeMakesTheParallelPortPanelAndTouchesNoPort) {
     EXPECT_EQ(bus.scopeAccesses() + bus.generatorAccesses(), 0u);
     EXPECT_EQ(generator.loads() + generator.stops(), 0);
     EXPECT_EQ(scope.captures(), 0);
+}
+
+// "Function Generator": the M4460 sets the generator's code (0 in demo mode, else 71); the
+// DQ710 keeps the code the panel read from its settings file.
+TEST_P(Dq710LptBuild, TheGeneratorButtonSetsTheGeneratorCodeOnlyOnTheM4460) {
+    for (const bool demo : {true, false}) {
+        testing::writeFile(env.settingsDir / "FGen.ini", "[Hardware]\nHW_Gen=4419\n");
+        const auto r = run(demo);
+        r->start();
+        r->windows().Form1->SpeedButton25Click();
+        ASSERT_NE(r->windows().Form1_fgen, nullptr);
+        EXPECT_EQ(r->state().generator.HW_Gen, dq710() ? 4419
+                                               : demo  ? 0
+                                                       : 71)
+            << (demo ? "demo" : "instrument");
+        r->windows().Form1_fgen->close();
+        r->windows().Form1->close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Dq710LptBuild,

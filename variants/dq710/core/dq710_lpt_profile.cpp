@@ -11,6 +11,8 @@ ModelProfile makeProfile(Dq710Model model) {
     p.instanceLockFile = model == Dq710Model::M4460 ? "M4460.lock" : "DQ710.lock";
     p.generatorLink = false;
     p.generatorFirstConnection = false;
+    // The DQ710 leaves the generator's code as its settings file gave it; the M4460 sets it.
+    p.generatorButtonSetsHardware = model == Dq710Model::M4460;
     return p;
 }
 
