@@ -179,6 +179,10 @@ struct ModelProfile {
     // The main screen: its picture, graticule and drawing.
     ScreenProfile screen{};
 
+    // The wave sequencer's "Open..." and "Save As..." start in the user data folder; false:
+    // in the platform's default folder.
+    bool sequencerDialogsInUserData = true;
+
     // "<base><suffix>", e.g. "Menu_7700".
     std::string section(std::string_view base) const;
 

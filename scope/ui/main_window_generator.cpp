@@ -119,9 +119,14 @@ void TForm1::setGeneratorDeviceMaker(GeneratorDeviceMaker maker) {
 
 void TForm1::createGeneratorPanel() {
     if (windows_.Form1_fgen != nullptr) return;
+    // The sequencer's file dialogs start in the user data folder, or where the platform
+    // starts them (an empty folder) in the builds that keep them out of it.
+    const std::filesystem::path sequencerFolder = engine_.profile().sequencerDialogsInUserData
+                                                      ? engine_.state().folders.UserDataFolder
+                                                      : std::filesystem::path();
     windows_.Form1_fgen = generatorHost().create(GeneratorPanelWindows{
         windows_.BtnBottomDlg1_fgen, windows_.AboutBox_fgen, windows_.BtnBottomDlg_fgen,
-        windows_.Form900, engine_.state().folders.UserDataFolder, windows_.Wave_editor1});
+        windows_.Form900, sequencerFolder, windows_.Wave_editor1});
     if (TBode_plot* bode = windows_.Bode_plot; bode && generatorHost().profile())
         bode->helpFile = generatorHost().profile()->helpFile;
     // The handle deletes the panel when the main window goes first.

@@ -17,12 +17,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "generator/core/bode_tables.h"
 #include "generator/core/generator_profile.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_host.h"
 #include "generator/ui/generator_panel_window.h"
+#include "generator/ui/sequencer_window.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_program.h"
@@ -194,6 +196,28 @@ TEST_F(Dq730dgGenerator, ATypedAmplitudeEndsOnTheSlidersGrid) {
             EXPECT_EQ(panel->Image8->text().toStdString(), c.readout) << c.typed;
         }
     }
+}
+
+// The sequencer's "Open..." and "Save As..." start where the platform starts its dialogs,
+// not in the user data folder as in the USB oscilloscope's programs.
+TEST_F(Dq730dgGenerator, TheSequencersFileDialogsStartInThePlatformsDefaultFolder) {
+    const std::filesystem::path userData = engine.state().folders.UserDataFolder;
+    ASSERT_FALSE(userData.empty());
+    std::filesystem::create_directories(userData);
+    TForm1_fgen* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    TForm900* sequencer = windows().Form900;
+    ASSERT_NE(sequencer, nullptr);
+    panel->WaveSequence1->trigger();
+    ASSERT_TRUE(sequencer->connected());
+    std::vector<std::filesystem::path> starts;
+    sequencer->fileSink = [&](bool, const std::filesystem::path& start) {
+        starts.push_back(start);
+        return std::optional<std::filesystem::path>();
+    };
+    sequencer->Button2->click();  // "Open..."
+    sequencer->Saveas1->trigger();
+    EXPECT_EQ(starts, (std::vector<std::filesystem::path>{"", "noname.txt"}));
 }
 
 }  // namespace

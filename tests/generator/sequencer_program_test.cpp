@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "engine/core/model_profile.h"
 #include "engine/core/usb_back_end.h"
@@ -66,6 +67,16 @@ TEST(SequencerInProgram, ToolsMenuShowsTheConnectedSequencerAndAStepHoldsTheScop
     EXPECT_TRUE(sequencer.connected());
     windows.Form1_fgen->WaveSequence1->trigger();
     EXPECT_TRUE(sequencer.isVisible());
+    // In this program the sequence-file dialogs start in the user data folder.
+    const std::filesystem::path userData = engine.state().folders.UserDataFolder;
+    std::filesystem::create_directories(userData);
+    std::filesystem::path start;
+    sequencer.fileSink = [&](bool, const std::filesystem::path& folder) {
+        start = folder;
+        return std::optional<std::filesystem::path>();
+    };
+    sequencer.Button2->click();  // "Open..."
+    EXPECT_EQ(start, userData);
 
     QToolButton* run = form->acquisitionHost->SpeedButtonRun;
     QToolButton* single = form->acquisitionHost->SpeedButtonSingle;

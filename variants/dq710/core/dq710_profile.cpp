@@ -375,6 +375,7 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
         .autoset = kAutoset,
         .calibrationKeys = calibrationKeys,
         .screen = kDq710Screen,
+        .sequencerDialogsInUserData = false,
     };
 }
 

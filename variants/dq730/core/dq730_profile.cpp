@@ -240,6 +240,7 @@ const ModelProfile kDq730{
               .recorderHelp = kDq730RecorderHelp},
     // Leaving the 1 GS/s mode only clears it: the Run loop re-arms the DQ730 itself.
     .equivalentTimeRearm = false,
+    .sequencerDialogsInUserData = false,
 };
 
 }  // namespace
