@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -54,10 +55,12 @@ class SimulatedConnection final : public Dq710ConnectionPort {
   public:
     explicit SimulatedConnection(ParallelPort& port) : port_(port) {}
     std::optional<std::string> open(ScopeState& state) override {
-        open_ = !state.flags.DemoMode;
-        return std::nullopt;
+        if (state.flags.DemoMode) return std::nullopt;
+        open_ = !error;
+        return error;
     }
     ParallelPort* port() override { return open_ ? &port_ : nullptr; }
+    std::optional<std::string> error;  // why the port cannot be had
 
   private:
     ParallelPort& port_;
@@ -101,6 +104,8 @@ class Dq710Build : public ::testing::TestWithParam<Build> {
         QObject::connect(&answer, &QTimer::timeout, [this] {
             if (QWidget* box = QApplication::activeModalWidget()) {
                 modals.push_back(box);
+                const auto* message = qobject_cast<QMessageBox*>(box);
+                boxes.push_back(message ? message->text() : box->metaObject()->className());
                 box->close();
             }
         });
@@ -140,6 +145,7 @@ class Dq710Build : public ::testing::TestWithParam<Build> {
     StartupEnvironment env;
     QTimer answer;
     std::vector<QPointer<QWidget>> modals;
+    std::vector<QString> boxes;  // each modal window's text, or its class
     std::vector<uint8_t> body = testing::syntheticFpgaBody();
     testing::SimulatedGenerator generator{configurationStream(body)};
     std::shared_ptr<FakeNodes> nodes = std::make_shared<FakeNodes>();
@@ -303,6 +309,61 @@ TEST_P(Dq710Build, AStartWithoutCalibrationSendsOnlyTheModelsGainCodes) {
     const uint32_t oneVolt = dq710 ? 13 : 3;
     for (uint32_t words : sim.latches())
         EXPECT_EQ(words >> 16 & 0x0F, oneVolt) << std::hex << words;
+}
+
+// A port that cannot be had is the "Load Error " box naming the device and the reason, then
+// demo mode: no hardware check, so no "No hardware response!" after it. An instrument that
+// does not answer is checked twice, then that dialog, and the program stays out of demo mode.
+TEST_P(Dq710Build, ALoadErrorIsDemoModeWithoutTheNoHardwareDialog) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    const std::string settings = std::string("[Hardware]\nDemoMode=0\n[") +
+                                 (dq710 ? "Menu_710" : "Menu_4460") + "]\nHWdialog=0\n";
+    testing::writeFile(env.settingsDir / "Oskira.ini", settings);
+    connection.error = "/dev/parport0: No such device.";
+    start();
+    EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "/dev/parport0: No such device.");
+    for (const QString& box : boxes) EXPECT_NE(box, "vaskoria::TBtnBottomDlg1");
+    EXPECT_TRUE(port.log().empty());
+}
+
+TEST_P(Dq710Build, AnInstrumentThatDoesNotAnswerIsCheckedTwiceThenTheNoHardwareDialog) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=0\n[") +
+                                                           (dq710 ? "Menu_710" : "Menu_4460") +
+                                                           "]\nHWdialog=1\n");
+    sim.absent = true;
+    start();
+    EXPECT_EQ(engine.state().flags.DemoMode, 0);
+    EXPECT_EQ(engine.state().lifecycle.DeviceMissing, 1);
+    EXPECT_EQ(engine.state().flags.HWdialog, 1);  // the calibration waits for the instrument
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "vaskoria::TBtnBottomDlg1"), 1)
+        << boxes.size();
+    // Two checks of at most 10002 polls each: five writes, a read and two writes a poll.
+    const uint64_t statusReads = port.count(testing::LptAccess::ReadStatus);
+    EXPECT_GT(statusReads, 10002u);
+    EXPECT_LE(statusReads, 2u * 10002u);
+}
+
+// "Other Oskira software may be active..." answered No (the box closed): the program ends
+// without touching the port or the settings file, which may be the other copy's.
+TEST_P(Dq710Build, ARefusedStartTouchesNeitherThePortNorTheSettings) {
+    const std::string settings = "[Hardware]\nDemoMode=0\n[Status]\nRunning=1\n";
+    testing::writeFile(env.settingsDir / "Oskira.ini", settings);
+    program = std::make_unique<ScopeProgram>(engine, env);
+    parts = std::make_unique<Dq710Windows>(program->windows(), *GetParam().analyser,
+                                           discoveredUsbGeneratorMaker(nodes, dir / "by-id"));
+    program->showMainWindow();
+    windows().Form1->Timer3Timer();
+    windows().Form1->Timer3Timer();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes[0].startsWith("Other Oskira software may be active."))
+        << boxes[0].toStdString();
+    if (windows().Form1) windows().Form1->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(port.log().empty());
+    EXPECT_EQ(testing::readFile(env.settingsDir / "Oskira.ini"), settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build,
