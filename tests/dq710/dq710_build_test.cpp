@@ -106,6 +106,9 @@ class Dq710Build : public ::testing::TestWithParam<Build> {
                 modals.push_back(box);
                 const auto* message = qobject_cast<QMessageBox*>(box);
                 boxes.push_back(message ? message->text() : box->metaObject()->className());
+                // What the screen shows behind the box.
+                if (program && windows().Form1)
+                    screens.push_back(windows().Form1->screenHost->screen().image().copy());
                 box->close();
             }
         });
@@ -145,7 +148,8 @@ class Dq710Build : public ::testing::TestWithParam<Build> {
     StartupEnvironment env;
     QTimer answer;
     std::vector<QPointer<QWidget>> modals;
-    std::vector<QString> boxes;  // each modal window's text, or its class
+    std::vector<QString> boxes;   // each modal window's text, or its class
+    std::vector<QImage> screens;  // the main window's screen at each of them
     std::vector<uint8_t> body = testing::syntheticFpgaBody();
     testing::SimulatedGenerator generator{configurationStream(body)};
     std::shared_ptr<FakeNodes> nodes = std::make_shared<FakeNodes>();
@@ -364,6 +368,26 @@ TEST_P(Dq710Build, ARefusedStartTouchesNeitherThePortNorTheSettings) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(port.log().empty());
     EXPECT_EQ(testing::readFile(env.settingsDir / "Oskira.ini"), settings);
+}
+
+// The window shown, its start-up's boxes up: the screen behind them carries the grid and the CH1
+// text, and nothing of a CH2 the model does not have.
+TEST_P(Dq710Build, TheStartupScreenShowsNoCh2Text) {
+    testing::writeFile(env.settingsDir / "Oskira.ini", "[Hardware]\nDemoMode=0\n");
+    connection.error = "/dev/parport0: No such device.";
+    start();
+    ASSERT_FALSE(screens.empty());
+    const QImage& shown = screens.front();
+    const int X0 = engine.state().display.geometry.ScreenX0;
+    const QRgb background = shown.pixel(X0 + 300, 8);
+    const auto inked = [&](int from, int to) {
+        int n = 0;
+        for (int x = X0 + from; x < X0 + to; ++x)
+            for (int y = 0; y < 18; ++y) n += shown.pixel(x, y) != background;
+        return n;
+    };
+    EXPECT_GT(inked(10, 40), 0) << "the CH1 text";
+    EXPECT_EQ(inked(60, 120), 0) << "a CH2 text";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build,
