@@ -370,6 +370,15 @@ TEST_P(Dq710Build, ARefusedStartTouchesNeitherThePortNorTheSettings) {
     EXPECT_EQ(testing::readFile(env.settingsDir / "Oskira.ini"), settings);
 }
 
+// The first start, without a settings file: demo mode, the port never opened.
+TEST_P(Dq710Build, AFirstStartRunsInDemoMode) {
+    std::filesystem::remove(env.settingsDir / "Oskira.ini");
+    start();
+    EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    EXPECT_TRUE(port.log().empty());
+    for (const QString& box : boxes) EXPECT_NE(box, "vaskoria::TBtnBottomDlg1");
+}
+
 // The window shown, its start-up's boxes up: the screen behind them carries the grid and the CH1
 // text, and nothing of a CH2 the model does not have.
 TEST_P(Dq710Build, TheStartupScreenShowsNoCh2Text) {
@@ -388,6 +397,35 @@ TEST_P(Dq710Build, TheStartupScreenShowsNoCh2Text) {
     };
     EXPECT_GT(inked(10, 40), 0) << "the CH1 text";
     EXPECT_EQ(inked(60, 120), 0) << "a CH2 text";
+}
+
+// "Autoset" with the instrument found missing at start: the DQ710 looks for it again (its
+// check, twice when needed) and starts the autoset once it answers; the M4460 kit looks for
+// nothing and does not start.
+TEST_P(Dq710Build, AutosetLooksForAMissingDq710Again) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=0\n[") +
+                                                           (dq710 ? "Menu_710" : "Menu_4460") +
+                                                           "]\nHWdialog=0\n");
+    sim.clock = [this] { return std::chrono::duration_cast<std::chrono::milliseconds>(pump.now); };
+    sim.absent = true;
+    start();
+    ASSERT_EQ(engine.state().lifecycle.DeviceMissing, 1);
+
+    sim.absent = false;  // switched on
+    const uint64_t polls = port.count(testing::LptAccess::ReadStatus);
+    windows().Form1->Autoset1Click();
+    const ScopeState& s = engine.state();
+    if (dq710) {
+        EXPECT_GT(port.count(testing::LptAccess::ReadStatus), polls);
+        EXPECT_EQ(s.lifecycle.DeviceMissing, 0);
+        EXPECT_EQ(s.panel.AutosetRunning, 1);
+    } else {
+        EXPECT_EQ(port.count(testing::LptAccess::ReadStatus), polls);
+        EXPECT_EQ(s.lifecycle.DeviceMissing, 1);
+        EXPECT_EQ(s.panel.AutosetRunning, 0);
+    }
+    engine.state().panel.requestStop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build,

@@ -52,7 +52,9 @@ bool Dq710Lifecycle::check(InstrumentStartWindowPort& window) {
 
 void Dq710Lifecycle::presenceTest(InstrumentStartWindowPort& window) {
     const bool found = check(window) || check(window);
+    // The autoset and the close look at these, as after a shared detection.
     state_.lifecycle.DeviceMissing = found ? 0 : 1;
+    state_.lifecycle.UsbConfigured = found ? 1 : 0;
     if (!found) window.showNoHardwareResponse();
     if (found && state_.flags.HWdialog) {
         window.calibrate();
