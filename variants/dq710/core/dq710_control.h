@@ -37,6 +37,7 @@ class Dq710Control {
     const Dq710Fields& fields() const { return fields_; }
     bool hasLink() const { return link_ != nullptr; }
     void setLink(Dq710Link* link) { link_ = link; }
+    Dq710Link* link() const { return link_; }
 
     // Composes both words and, with a link, transfers them (asetus_1).
     void sendWords();
