@@ -31,6 +31,9 @@ struct AutosetProfile {
     // On rows of 1000 and more `timeValue` a sample counts 10 / sampleStepFactor (rounded).
     bool runsPerDrawnPoint = false;
     AutosetTriggerLevel triggerLevel = AutosetTriggerLevel::MidSignal;
+    // An instrument found missing is looked for again (the family's presence test, its "No
+    // hardware response!" when it still does not answer) before the autoset starts.
+    bool recheckHardware = false;
 };
 
 }  // namespace vaskoria

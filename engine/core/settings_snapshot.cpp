@@ -595,9 +595,13 @@ void Recall::run(RecallEntry entry) {
     // 24. The generator.
     if (hasGenerator(model) && readBool("Device", "Generator", false)) {
         press("SpeedButton25Click");
-        hooks.setPosition("Gen.TrackBar4",
-                          readInt("Signal", "Symmetry", position("Gen.TrackBar4")));
-        press("Gen.TrackBar4Change");
+        const auto symmetry = [&] {
+            hooks.setPosition("Gen.TrackBar4",
+                              readInt("Signal", "Symmetry", position("Gen.TrackBar4")));
+            press("Gen.TrackBar4Change");
+        };
+        const bool symmetryLast = model.snapshot.generatorSymmetryLast;
+        if (!symmetryLast) symmetry();
         groups("Freq", kFreq);
         groups("Wave", kWave);
         // A value that is no number takes its default, and the recall carries on.
@@ -608,6 +612,7 @@ void Recall::run(RecallEntry entry) {
         hooks.setGenerator(real("Frequency", 1000.0), 0.0, real("Amplitude", 1.0));
         hooks.setPosition("Gen.TrackBar2", readInt("Signal", "Offset", position("Gen.TrackBar2")));
         press("Gen.TrackBar2Change");
+        if (symmetryLast) symmetry();
     }
     // 25. The math button's state alone.
     if (has.mathItems)

@@ -27,6 +27,9 @@ struct SnapshotFormat {
     bool rangesFirst = false;
     // [Trigger] CH1 and CH2 hold the "AC" and "DC" buttons' states: written, never recalled.
     bool couplingAsTriggerSource = false;
+    // The generator's [Signal] Symmetry goes to its slider last, after the range, the wave,
+    // the frequency, the amplitude and the offset (else first, right after the panel opens).
+    bool generatorSymmetryLast = false;
 };
 
 }  // namespace vaskoria

@@ -193,7 +193,9 @@ void ScopeLifecycle::secondStage() {
     if (d.ShowSampleRate)
         ports_.screen.drawScreenText(d.SampleRateText, g.ScreenX0 + 492, 3, c.ColorTimeMarker);
     ports_.screen.drawScreenText(d.Ch1VoltsDivText, g.ScreenX0 + 10, 3, c.ColorCh1);
-    ports_.screen.drawScreenText(d.Ch2VoltsDivText, g.ScreenX0 + 70, 3, c.ColorCh2);
+    // A one-channel model has no CH2 text.
+    if (engine_.profile().features.channels > 1)
+        ports_.screen.drawScreenText(d.Ch2VoltsDivText, g.ScreenX0 + 70, 3, c.ColorCh2);
 
     if (!s.lifecycle.FpuPresent) {
         ports_.screen.disableSpectrumFunctions();

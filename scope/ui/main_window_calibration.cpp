@@ -325,6 +325,12 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Autoset1Click() {
+    // A model that looks for a missing instrument again does so first; the autoset itself
+    // starts only with an instrument that answered (or in demo mode).
+    const ScopeState& state = engine_.state();
+    if (engine_.profile().autoset.recheckHardware && !state.flags.DemoMode &&
+        state.lifecycle.DeviceMissing == 1)
+        deviceUi->detectAndCalibrate();
     calibrationUi_->startAutoset(1);
 }
 void TForm1::Autoset2Click() {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -54,10 +55,12 @@ class SimulatedConnection final : public Dq710ConnectionPort {
   public:
     explicit SimulatedConnection(ParallelPort& port) : port_(port) {}
     std::optional<std::string> open(ScopeState& state) override {
-        open_ = !state.flags.DemoMode;
-        return std::nullopt;
+        if (state.flags.DemoMode) return std::nullopt;
+        open_ = !error;
+        return error;
     }
     ParallelPort* port() override { return open_ ? &port_ : nullptr; }
+    std::optional<std::string> error;  // why the port cannot be had
 
   private:
     ParallelPort& port_;
@@ -101,6 +104,11 @@ class Dq710Build : public ::testing::TestWithParam<Build> {
         QObject::connect(&answer, &QTimer::timeout, [this] {
             if (QWidget* box = QApplication::activeModalWidget()) {
                 modals.push_back(box);
+                const auto* message = qobject_cast<QMessageBox*>(box);
+                boxes.push_back(message ? message->text() : box->metaObject()->className());
+                // What the screen shows behind the box.
+                if (program && windows().Form1)
+                    screens.push_back(windows().Form1->screenHost->screen().image().copy());
                 box->close();
             }
         });
@@ -140,6 +148,8 @@ class Dq710Build : public ::testing::TestWithParam<Build> {
     StartupEnvironment env;
     QTimer answer;
     std::vector<QPointer<QWidget>> modals;
+    std::vector<QString> boxes;   // each modal window's text, or its class
+    std::vector<QImage> screens;  // the main window's screen at each of them
     std::vector<uint8_t> body = testing::syntheticFpgaBody();
     testing::SimulatedGenerator generator{configurationStream(body)};
     std::shared_ptr<FakeNodes> nodes = std::make_shared<FakeNodes>();
@@ -303,6 +313,119 @@ TEST_P(Dq710Build, AStartWithoutCalibrationSendsOnlyTheModelsGainCodes) {
     const uint32_t oneVolt = dq710 ? 13 : 3;
     for (uint32_t words : sim.latches())
         EXPECT_EQ(words >> 16 & 0x0F, oneVolt) << std::hex << words;
+}
+
+// A port that cannot be had is the "Load Error " box naming the device and the reason, then
+// demo mode: no hardware check, so no "No hardware response!" after it. An instrument that
+// does not answer is checked twice, then that dialog, and the program stays out of demo mode.
+TEST_P(Dq710Build, ALoadErrorIsDemoModeWithoutTheNoHardwareDialog) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    const std::string settings = std::string("[Hardware]\nDemoMode=0\n[") +
+                                 (dq710 ? "Menu_710" : "Menu_4460") + "]\nHWdialog=0\n";
+    testing::writeFile(env.settingsDir / "Oskira.ini", settings);
+    connection.error = "/dev/parport0: No such device.";
+    start();
+    EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "/dev/parport0: No such device.");
+    for (const QString& box : boxes) EXPECT_NE(box, "vaskoria::TBtnBottomDlg1");
+    EXPECT_TRUE(port.log().empty());
+}
+
+TEST_P(Dq710Build, AnInstrumentThatDoesNotAnswerIsCheckedTwiceThenTheNoHardwareDialog) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=0\n[") +
+                                                           (dq710 ? "Menu_710" : "Menu_4460") +
+                                                           "]\nHWdialog=1\n");
+    sim.absent = true;
+    start();
+    EXPECT_EQ(engine.state().flags.DemoMode, 0);
+    EXPECT_EQ(engine.state().lifecycle.DeviceMissing, 1);
+    EXPECT_EQ(engine.state().flags.HWdialog, 1);  // the calibration waits for the instrument
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "vaskoria::TBtnBottomDlg1"), 1)
+        << boxes.size();
+    // Two checks of at most 10002 polls each: five writes, a read and two writes a poll.
+    const uint64_t statusReads = port.count(testing::LptAccess::ReadStatus);
+    EXPECT_GT(statusReads, 10002u);
+    EXPECT_LE(statusReads, 2u * 10002u);
+}
+
+// "Other Oskira software may be active..." answered No (the box closed): the program ends
+// without touching the port or the settings file, which may be the other copy's.
+TEST_P(Dq710Build, ARefusedStartTouchesNeitherThePortNorTheSettings) {
+    const std::string settings = "[Hardware]\nDemoMode=0\n[Status]\nRunning=1\n";
+    testing::writeFile(env.settingsDir / "Oskira.ini", settings);
+    program = std::make_unique<ScopeProgram>(engine, env);
+    parts = std::make_unique<Dq710Windows>(program->windows(), *GetParam().analyser,
+                                           discoveredUsbGeneratorMaker(nodes, dir / "by-id"));
+    program->showMainWindow();
+    windows().Form1->Timer3Timer();
+    windows().Form1->Timer3Timer();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes[0].startsWith("Other Oskira software may be active."))
+        << boxes[0].toStdString();
+    if (windows().Form1) windows().Form1->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(port.log().empty());
+    EXPECT_EQ(testing::readFile(env.settingsDir / "Oskira.ini"), settings);
+}
+
+// The first start, without a settings file: demo mode, the port never opened.
+TEST_P(Dq710Build, AFirstStartRunsInDemoMode) {
+    std::filesystem::remove(env.settingsDir / "Oskira.ini");
+    start();
+    EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    EXPECT_TRUE(port.log().empty());
+    for (const QString& box : boxes) EXPECT_NE(box, "vaskoria::TBtnBottomDlg1");
+}
+
+// The window shown, its start-up's boxes up: the screen behind them carries the grid and the CH1
+// text, and nothing of a CH2 the model does not have.
+TEST_P(Dq710Build, TheStartupScreenShowsNoCh2Text) {
+    testing::writeFile(env.settingsDir / "Oskira.ini", "[Hardware]\nDemoMode=0\n");
+    connection.error = "/dev/parport0: No such device.";
+    start();
+    ASSERT_FALSE(screens.empty());
+    const QImage& shown = screens.front();
+    const int X0 = engine.state().display.geometry.ScreenX0;
+    const QRgb background = shown.pixel(X0 + 300, 8);
+    const auto inked = [&](int from, int to) {
+        int n = 0;
+        for (int x = X0 + from; x < X0 + to; ++x)
+            for (int y = 0; y < 18; ++y) n += shown.pixel(x, y) != background;
+        return n;
+    };
+    EXPECT_GT(inked(10, 40), 0) << "the CH1 text";
+    EXPECT_EQ(inked(60, 120), 0) << "a CH2 text";
+}
+
+// "Autoset" with the instrument found missing at start: the DQ710 looks for it again (its
+// check, twice when needed) and starts the autoset once it answers; the M4460 kit looks for
+// nothing and does not start.
+TEST_P(Dq710Build, AutosetLooksForAMissingDq710Again) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=0\n[") +
+                                                           (dq710 ? "Menu_710" : "Menu_4460") +
+                                                           "]\nHWdialog=0\n");
+    sim.clock = [this] { return std::chrono::duration_cast<std::chrono::milliseconds>(pump.now); };
+    sim.absent = true;
+    start();
+    ASSERT_EQ(engine.state().lifecycle.DeviceMissing, 1);
+
+    sim.absent = false;  // switched on
+    const uint64_t polls = port.count(testing::LptAccess::ReadStatus);
+    windows().Form1->Autoset1Click();
+    const ScopeState& s = engine.state();
+    if (dq710) {
+        EXPECT_GT(port.count(testing::LptAccess::ReadStatus), polls);
+        EXPECT_EQ(s.lifecycle.DeviceMissing, 0);
+        EXPECT_EQ(s.panel.AutosetRunning, 1);
+    } else {
+        EXPECT_EQ(port.count(testing::LptAccess::ReadStatus), polls);
+        EXPECT_EQ(s.lifecycle.DeviceMissing, 1);
+        EXPECT_EQ(s.panel.AutosetRunning, 0);
+    }
+    engine.state().panel.requestStop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build,

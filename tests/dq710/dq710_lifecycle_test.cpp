@@ -1,6 +1,6 @@
 // The DQ710's start-up on the simulated instrument: a port that cannot be had is the load
-// error and demo mode; a refused start touches nothing; the hardware check runs twice before
-// the "No hardware response!" dialog; a check that finds the instrument calibrates when asked.
+// error and demo mode, without a check; the hardware check runs twice before the "No hardware
+// response!" dialog; a check that finds the instrument calibrates when asked.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,8 @@
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/recording_parallel_port.h"
 #include "tests/support/simulated_dq710.h"
-#include "tests/support/temp_dir.h"
-#include "variants/dq710/core/dq710_calibration.h"
 #include "variants/dq710/core/dq710_device.h"
 #include "variants/dq710/core/dq710_lifecycle.h"
-#include "variants/dq710/core/dq710_panel.h"
 
 namespace vaskoria {
 namespace {
@@ -25,7 +22,6 @@ using namespace std::chrono_literals;
 using testing::FakeEventPump;
 using testing::RecordingParallelPort;
 using testing::SimulatedDq710;
-using testing::TempDir;
 
 struct Connection : Dq710ConnectionPort {
     std::optional<std::string> open(ScopeState& state) override {
@@ -39,39 +35,27 @@ struct Connection : Dq710ConnectionPort {
     bool opened = false;
 };
 
-struct Window : Dq710LifecycleWindowPort, Dq710CalibrationWindowPort {
-    bool ask(std::string_view) override {
-        calls.push_back("ask");
-        return answer;
+struct Window : InstrumentStartWindowPort {
+    void showError(std::string_view caption, std::string_view text) override {
+        calls.push_back(std::string(caption) + std::string(text));
     }
-    void loadError(std::string_view text) override {
-        calls.push_back("load error: " + std::string(text));
-    }
-    void checkingPanel(bool shown) override {
+    void showChecking(bool shown) override {
         if (shown) calls.push_back("check");
     }
-    void noHardwareResponse() override { calls.push_back("no hardware"); }
-    void closeMainWindow() override { calls.push_back("close"); }
-    void showPanel() override {}
-    bool confirm(std::string_view) override { return true; }
-    void begin() override { calls.push_back("calibrate"); }
-    void release() override {}
-    void end(const CalibrationReport&, bool, std::string_view, int, int) override {}
-    bool answer = true;
+    void showNoHardwareResponse() override { calls.push_back("no hardware"); }
+    void extendedCalibrationWait() override { calls.push_back("extended wait"); }
+    void calibrate() override { calls.push_back("calibrate"); }
+    void makeDemoSignals() override { calls.push_back("demo"); }
+    void pressStartRanges() override { calls.push_back("start ranges"); }
     std::vector<std::string> calls;
 };
 
 struct Rig {
     Rig() {
-        pump.step = 1ms;
-        // Each poll of a level measurement lets a millisecond pass.
-        pump.onStep = [this] { pump.now += 1ms; };
         sim.clock = [this] { return pump.now; };
         connection.device = &port;
         state.flags.DemoMode = 0;
-        resetDq710Calibration(state.calibration);
     }
-    TempDir dir;
     SimulatedDq710 sim;
     RecordingParallelPort port{sim};
     FakeEventPump pump;
@@ -79,64 +63,53 @@ struct Rig {
     Window window;
     Connection connection;
     Dq710Device device{state, Dq710Model::Dq710, nullptr, pump};
-    Dq710Calibration calibration{state, Dq710Model::Dq710, device, pump, window, dir.path()};
-    Dq710Lifecycle lifecycle{state, Dq710Model::Dq710, connection, device, calibration, window};
+    Dq710Lifecycle lifecycle{state, connection, device};
 };
 
-TEST(Dq710Lifecycle, APortThatCannotBeHadIsTheLoadErrorAndDemoMode) {
+TEST(Dq710Lifecycle, APortThatCannotBeHadIsTheLoadErrorAndDemoModeWithoutACheck) {
     Rig rig;
     rig.connection.error = "/dev/parport0: Permission denied.";
-    rig.lifecycle.openPort();
-    rig.lifecycle.startDevice(false);
+    rig.lifecycle.start(rig.window);
     EXPECT_EQ(rig.window.calls,
-              std::vector<std::string>{"load error: /dev/parport0: Permission denied."});
+              (std::vector<std::string>{"Load Error /dev/parport0: Permission denied.", "demo"}));
     EXPECT_EQ(rig.state.flags.DemoMode, 1);
+    EXPECT_EQ(rig.state.lifecycle.PortDriverError, 1);
     EXPECT_TRUE(rig.port.log().empty());
-}
-
-TEST(Dq710Lifecycle, ARefusedStartTouchesNothing) {
-    Rig rig;
-    rig.window.answer = false;
-    rig.lifecycle.openPort();
-    rig.port.clearLog();
-    rig.lifecycle.startDevice(/*previousRunOpen=*/true);
-    EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"ask", "close"}));
-    EXPECT_FALSE(rig.lifecycle.writeSettingsAtClose());
-    EXPECT_TRUE(rig.port.log().empty());
-    EXPECT_EQ(rig.state.flags.HWdialog, 1);
 }
 
 TEST(Dq710Lifecycle, TheFirstStartChecksAndCalibrates) {
     Rig rig;
-    rig.lifecycle.openPort();
-    rig.lifecycle.startDevice(/*previousRunOpen=*/true);
-    EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"ask", "check", "calibrate"}));
+    rig.lifecycle.start(rig.window);
+    EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"check", "calibrate", "start ranges"}));
     EXPECT_EQ(rig.state.flags.HWdialog, 0);
-    EXPECT_TRUE(rig.lifecycle.calibratedSinceRecorder());
-    EXPECT_TRUE(std::filesystem::exists(rig.dir / "Calibration.log"));
-    EXPECT_EQ(rig.state.panel.TimeBaseCode, 88);
-    EXPECT_TRUE(rig.lifecycle.writeSettingsAtClose());
+    EXPECT_EQ(rig.state.lifecycle.DeviceMissing, 0);
+    EXPECT_EQ(rig.state.lifecycle.RecPositionsStale, 1);
+    // The data register idles high from the port's opening.
+    ASSERT_FALSE(rig.port.log().empty());
 
-    // "&Calibrate && Exit" calibrates again, then closes.
+    // "&Calibrate && Exit" asks for a calibration and checks again.
     rig.window.calls.clear();
-    rig.lifecycle.calibrateAndExit();
-    EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"check", "calibrate", "close"}));
+    rig.state.flags.HWdialog = 1;
+    rig.lifecycle.presenceTest(rig.window);
+    EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"check", "calibrate", "start ranges"}));
 }
 
-TEST(Dq710Lifecycle, NoInstrumentIsCheckedTwiceThenTheDialog) {
+TEST(Dq710Lifecycle, NoInstrumentIsCheckedTwiceThenTheDialogAndNoDemoMode) {
     Rig rig;
     rig.sim.absent = true;
-    rig.lifecycle.openPort();
-    rig.lifecycle.startDevice(false);
-    EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"check", "check", "no hardware"}));
+    rig.lifecycle.start(rig.window);
+    EXPECT_EQ(rig.window.calls,
+              (std::vector<std::string>{"check", "check", "no hardware", "start ranges"}));
     EXPECT_EQ(rig.state.flags.HWdialog, 1);  // calibrates once the instrument answers
-    EXPECT_EQ(rig.state.panel.TimeBaseCode, 88);
+    EXPECT_EQ(rig.state.flags.DemoMode, 0);
+    EXPECT_EQ(rig.state.lifecycle.DeviceMissing, 1);
 
-    // In demo mode "&Calibrate && Exit" only closes.
+    // The hardware setup opens the port again and checks with a calibration.
+    rig.sim.absent = false;
     rig.window.calls.clear();
-    rig.state.flags.DemoMode = 1;
-    rig.lifecycle.calibrateAndExit();
-    EXPECT_EQ(rig.window.calls, std::vector<std::string>{"close"});
+    rig.lifecycle.afterHardwareSetup(rig.window);
+    EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"check", "calibrate", "start ranges"}));
+    EXPECT_EQ(rig.state.lifecycle.DeviceMissing, 0);
 }
 
 }  // namespace

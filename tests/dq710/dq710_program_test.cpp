@@ -61,7 +61,9 @@ class Dq710Program : public ::testing::TestWithParam<Dq710Model> {
         environment = testing::headlessEnvironment(dir.path());
         pump.step = std::chrono::milliseconds(1);
         sim.clock = [this] { return pump.now; };
-        sim.ch1 = [](double t) { return 1.0 * std::sin(2 * std::numbers::pi * 1000 * t); };
+        sim.ch1 = [this](double t) {
+            return shorted ? 0.0 : 1.0 * std::sin(2 * std::numbers::pi * 1000 * t);
+        };
         // The instrument's zero needs 7 more steps than nominal; the "1V" group 3 more.
         sim.offsetZero = 135;
         sim.rangeError = {0, 3, 0, 3, 0, 3};
@@ -99,10 +101,15 @@ class Dq710Program : public ::testing::TestWithParam<Dq710Model> {
     ScopeWindows windows;
     StartupEnvironment environment;
     std::unique_ptr<testing::QuietMainWindow> form;
+    // The probe tip on its ground, as the M4460's calibration asks.
+    bool shorted = false;
 };
 
 TEST_P(Dq710Program, TheFirstStartCalibratesRunPublishesAndTheCloseWritesTheValues) {
+    // The DQ710 grounds its input itself; the M4460 asks for the probe tip on its ground.
+    shorted = !dq710();
     start(false, true);
+    shorted = false;
     const auto& s = engine.state();
     EXPECT_EQ(connection.opens, 1);
     EXPECT_EQ(s.flags.DemoMode, 0);

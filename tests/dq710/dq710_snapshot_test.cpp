@@ -7,16 +7,24 @@
 #include <QToolButton>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/acquisition.h"
+#include "engine/core/capture_buffers.h"
 #include "engine/core/control_ids.h"
+#include "engine/core/front_panel.h"
 #include "engine/core/ini_text.h"
+#include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
+#include "engine/core/settings_snapshot.h"
 #include "recorder/ui/recorder_window.h"
 #include "scope/ui/data_files_host.h"
 #include "tests/dq710/dq710_demo_window.h"
+#include "tests/support/fake_event_pump.h"
+#include "variants/dq710/core/dq710_profile.h"
 
 namespace vaskoria {
 namespace {
@@ -169,6 +177,59 @@ INSTANTIATE_TEST_SUITE_P(Models, Dq710Snapshot,
                              return std::string(info.param == Dq710Model::Dq710 ? "DQ710"
                                                                                 : "M4460");
                          });
+
+}  // namespace
+}  // namespace vaskoria
+
+namespace vaskoria {
+namespace {
+
+// The recall's calls into the windows beside the front panel, in order.
+struct RecordingHooks : SnapshotHooks {
+    bool generatorCreated() const override { return true; }
+    bool checked(std::string_view name) const override { return down.contains(std::string(name)); }
+    void setChecked(std::string_view name, bool on) override {
+        if (on)
+            down.insert(std::string(name));
+        else
+            down.erase(std::string(name));
+    }
+    void click(std::string_view handler) override {
+        if (handler.starts_with("Gen.") || handler == "SpeedButton25Click")
+            calls.emplace_back(handler);
+    }
+    void setPosition(std::string_view name, int position) override {
+        calls.push_back(std::string(name) + "=" + std::to_string(position));
+    }
+    void setGenerator(double frequency, double, double amplitude) override {
+        calls.push_back("set " + formatSnapshotReal(frequency) + " " +
+                        formatSnapshotReal(amplitude));
+    }
+    std::vector<std::string> calls;
+    std::set<std::string> down;
+};
+
+// The DQ710 builds recall the generator's range and wave, then hand frequency and amplitude
+// to the panel, then set the offset and last the symmetry.
+TEST(Dq710SnapshotGenerator, KeysAreRecalledInTheBuildsOrder) {
+    ScopeState state;
+    testing::FakeEventPump pump;
+    DemoScopeDevice device{state};
+    FrontPanel panel(dq710Profile(), state, device, pump);
+    CaptureBuffers buffers;
+    Acquisition acquisition(state, buffers, device, panel, pump);
+    state.flags.DemoMode = 1;
+    RecordingHooks hooks;
+    recallSnapshot(IniText("[Device]\r\nGenerator=1\r\n[Freq]\r\n1kHz=1\r\n[Wave]\r\nSine=1\r\n"
+                           "[Signal]\r\nFrequency=440\r\nAmplitude=2\r\nOffset=130\r\n"
+                           "Symmetry=40\r\n"),
+                   panel, acquisition, hooks);
+    const std::vector<std::string> expected = {"SpeedButton25Click",     "Gen.SpeedButton9Click",
+                                               "Gen.SpeedButton10Click", "set 440 2",
+                                               "Gen.TrackBar2=130",      "Gen.TrackBar2Change",
+                                               "Gen.TrackBar4=40",       "Gen.TrackBar4Change"};
+    EXPECT_EQ(hooks.calls, expected);
+}
 
 }  // namespace
 }  // namespace vaskoria

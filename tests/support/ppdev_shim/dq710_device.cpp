@@ -19,7 +19,9 @@ std::unique_ptr<SimulatedDq710> makeShimDq710(const char* device,
     }
     auto scope = std::make_unique<SimulatedDq710>(model);
     scope->clock = std::move(clock);
-    scope->ch1 = [](double t) { return std::sin(2 * std::numbers::pi * 1000 * t); };
+    // 20 kHz: at 80 kS/s a whole number of periods in the calibration's sums (64 and 100
+    // samples), so the M4460, which measures with its input connected, reads a mean of 0 V.
+    scope->ch1 = [](double t) { return std::sin(2 * std::numbers::pi * 20000 * t); };
     scope->offsetZero = 135;
     scope->rangeError = {0, 3, 0, 3, 0, 3};
     return scope;

@@ -1,7 +1,7 @@
 #pragma once
 // The DQ710 oscilloscope (or its M4460 kit) on the ppdev shim's port, for a real DQ710 build:
-// chosen by VASKORIA_PPDEV_SHIM_DEVICE=dq710 or m4460. A 1 kHz sine of 1 V amplitude stands on
-// CH1; the instrument's zero needs 7 offset steps more than nominal and its "1V" group 3 more,
+// chosen by VASKORIA_PPDEV_SHIM_DEVICE=dq710 or m4460. A 20 kHz sine of 1 V amplitude stands
+// on CH1; the instrument's zero needs 7 offset steps more than nominal and its "1V" group 3 more,
 // so a calibration has something to find. The report says what the instrument was told.
 
 #include <chrono>

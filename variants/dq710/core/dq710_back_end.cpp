@@ -207,6 +207,8 @@ void Dq710BackEnd::creationDefaults() {
     state_.panel.TimeBaseCode = kCode1ms;
     state_.panel.TriggerOffCode = kTriggerOff;
     resetDq710Calibration(state_.calibration);
+    // A first start, without a settings file, runs in demo mode and looks for no instrument.
+    state_.flags.DemoMode = 1;
 }
 
 bool Dq710BackEnd::connect() {

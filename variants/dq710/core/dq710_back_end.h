@@ -40,6 +40,7 @@ class Dq710BackEnd final : public ScopeBackEnd {
     void sendPowerDownWord() override {}
     void closeLink() override {}
     void connectWindow(ScopeDeviceWindowPort* window) override { window_ = window; }
+    InstrumentStartStrategy* startStrategy() override { return &lifecycle_; }
 
     Dq710Device& device() { return device_; }
     Dq710DemoDevice& demoDevice() { return demo_; }
@@ -56,6 +57,7 @@ class Dq710BackEnd final : public ScopeBackEnd {
     Dq710ConnectionPort& connection_;
     Dq710Device device_;
     Dq710DemoDevice demo_;
+    Dq710Lifecycle lifecycle_{state_, connection_, device_};
     ScopeDeviceWindowPort* window_ = nullptr;
 };
 

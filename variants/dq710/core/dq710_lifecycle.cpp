@@ -2,9 +2,7 @@
 
 #include "engine/core/scope_state.h"
 #include "platform/parport/ppdev_parallel_port.h"
-#include "variants/dq710/core/dq710_calibration.h"
 #include "variants/dq710/core/dq710_device.h"
-#include "variants/dq710/core/dq710_panel.h"
 
 namespace vaskoria {
 
@@ -24,79 +22,57 @@ ParallelPort* PpdevDq710Connection::port() {
     return port_.isOpen() ? &port_ : nullptr;
 }
 
-Dq710Lifecycle::Dq710Lifecycle(ScopeState& state, Dq710Model model, Dq710ConnectionPort& connection,
-                               Dq710Device& device, Dq710Calibration& calibration,
-                               Dq710LifecycleWindowPort& window)
-    : state_(state),
-      model_(model),
-      connection_(connection),
-      device_(device),
-      calibration_(calibration),
-      window_(window) {}
+Dq710Lifecycle::Dq710Lifecycle(ScopeState& state, Dq710ConnectionPort& connection,
+                               Dq710Device& device)
+    : state_(state), connection_(connection), device_(device) {}
 
-void Dq710Lifecycle::openPort() {
+bool Dq710Lifecycle::openPort(InstrumentStartWindowPort& window) {
     const auto error = connection_.open(state_);
-    openError_ = error.value_or("");
     state_.lifecycle.PortDriverError = error ? 1 : 0;
     ParallelPort* port = connection_.port();
     device_.setPort(port);
-    // The data register idles high from the start.
-    if (port) port->writeData(kIdleData);
-}
-
-bool Dq710Lifecycle::driverCheck() {
-    if (state_.flags.DemoMode || !state_.lifecycle.PortDriverError) return false;
-    window_.loadError(openError_);
-    state_.flags.DemoMode = 1;
-    return true;
-}
-
-bool Dq710Lifecycle::check() {
-    window_.checkingPanel(true);
-    const bool found = device_.hardwareCheck();
-    window_.checkingPanel(false);
-    if (found && state_.flags.HWdialog) {
-        calibration_.run();
-        calibrated_ = true;
-        state_.flags.HWdialog = 0;
+    if (error && !state_.flags.DemoMode) {
+        window.showError(kDq710LoadErrorCaption, *error);
+        state_.flags.DemoMode = 1;
+        window.makeDemoSignals();
+        return false;
     }
-    // "1ms" down, also after a check that found nothing.
-    applyDq710TimeBase(state_, model_, Dq710TimeBaseId::T1ms);
-    device_.sendControlWords();
-    window_.showPanel();
+    if (!port) return false;
+    // The data register idles high from the start.
+    port->writeData(kIdleData);
+    return !state_.flags.DemoMode;
+}
+
+bool Dq710Lifecycle::check(InstrumentStartWindowPort& window) {
+    window.showChecking(true);
+    const bool found = device_.hardwareCheck();
+    window.showChecking(false);
     return found;
 }
 
-void Dq710Lifecycle::connect() {
-    if (!check() && !check()) window_.noHardwareResponse();
-}
-
-void Dq710Lifecycle::startDevice(bool previousRunOpen) {
-    driverCheck();
-    if (state_.flags.DemoMode) return;
-    if (previousRunOpen && !window_.ask(kDq710OtherCopyQuestion)) {
-        // The instrument and the settings may be the other copy's: this one leaves both.
-        refused_ = true;
-        window_.closeMainWindow();
-        return;
+void Dq710Lifecycle::presenceTest(InstrumentStartWindowPort& window) {
+    const bool found = check(window) || check(window);
+    // The autoset and the close look at these, as after a shared detection.
+    state_.lifecycle.DeviceMissing = found ? 0 : 1;
+    state_.lifecycle.UsbConfigured = found ? 1 : 0;
+    if (!found) window.showNoHardwareResponse();
+    if (found && state_.flags.HWdialog) {
+        window.calibrate();
+        state_.lifecycle.RecPositionsStale = 1;
+        state_.flags.HWdialog = 0;
     }
-    connect();
+    window.pressStartRanges();
 }
 
-void Dq710Lifecycle::calibrateAndExit() {
-    if (!state_.flags.DemoMode) {
-        state_.flags.HWdialog = 1;
-        connect();
-    }
-    window_.closeMainWindow();
+void Dq710Lifecycle::start(InstrumentStartWindowPort& window) {
+    if (!device_.anyDeviceAttached() && !openPort(window)) return;
+    presenceTest(window);
 }
 
-void Dq710Lifecycle::afterHardwareSetup() {
-    openPort();
-    driverCheck();
-    if (state_.flags.DemoMode) return;
+void Dq710Lifecycle::afterHardwareSetup(InstrumentStartWindowPort& window) {
+    if (!openPort(window)) return;
     state_.flags.HWdialog = 1;
-    connect();
+    presenceTest(window);
 }
 
 }  // namespace vaskoria

@@ -1,21 +1,19 @@
 #pragma once
-// The DQ710's device side of start-up and close: the port at the settings' address opened
-// outside demo mode (one that cannot be had is the "Load Error " message, naming the device and
-// the reason, and demo mode), the question when the previous run did not close, the hardware
-// check (again once when it fails, then the "No hardware response!" dialog), the calibration
-// the check runs when one was asked for, "&Calibrate && Exit" and the hardware setup's
-// re-connection. A start the user refused ("No") ends the program without touching the
-// instrument or the settings file: they may belong to the other copy.
+// The DQ710's device side of start-up: the port at the settings' address opened outside demo
+// mode (one that cannot be had is the "Load Error " message, naming the device and the reason,
+// and demo mode), the hardware check (again once when it fails, then the "No hardware
+// response!" dialog), the calibration the check runs when one was asked for, and the hardware
+// setup's re-connection. The question when the previous run did not close is the shared
+// start-up's, asked before any of this.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "variants/dq710/core/dq710_words.h"
+#include "engine/core/scope_back_end.h"
 
 namespace vaskoria {
 
-class Dq710Calibration;
 class Dq710Device;
 class ParallelPort;
 class PpdevParallelPort;
@@ -45,57 +43,31 @@ class PpdevDq710Connection final : public Dq710ConnectionPort {
     PpdevParallelPort& port_;
 };
 
-// What start-up asks of the windows.
-class Dq710LifecycleWindowPort {
+// The device steps of the program's start-up, "&Calibrate && Exit" and the hardware setup, run
+// by the program's windows in place of the shared detection.
+class Dq710Lifecycle final : public InstrumentStartStrategy {
   public:
-    virtual ~Dq710LifecycleWindowPort() = default;
-    // A Yes/No question; true for Yes.
-    virtual bool ask(std::string_view text) = 0;
-    // The "Load Error " message box.
-    virtual void loadError(std::string_view text) = 0;
-    virtual void checkingPanel(bool shown) = 0;  // "Checking the hardware ..."
-    virtual void noHardwareResponse() = 0;       // the "No hardware response!" dialog
-    virtual void closeMainWindow() = 0;
-    // "1ms" down after a check (the panel follows the state).
-    virtual void showPanel() = 0;
-};
+    Dq710Lifecycle(ScopeState& state, Dq710ConnectionPort& connection, Dq710Device& device);
 
-class Dq710Lifecycle {
-  public:
-    Dq710Lifecycle(ScopeState& state, Dq710Model model, Dq710ConnectionPort& connection,
-                   Dq710Device& device, Dq710Calibration& calibration,
-                   Dq710LifecycleWindowPort& window);
-
-    // At the main window's creation: the port at the settings' address (not in demo mode).
-    void openPort();
-    // The device steps of the start-up timer's second tick. `previousRunOpen`: the settings
-    // file said the last run did not close.
-    void startDevice(bool previousRunOpen);
-    // "&Calibrate && Exit": outside demo mode calibrates at the next check, then closes.
-    void calibrateAndExit();
-    // After the hardware setup dialog: the port again at its address, then a calibrating check.
-    void afterHardwareSetup();
-
-    // Whether the close may write the settings file (not after a refused start).
-    bool writeSettingsAtClose() const { return !refused_; }
-    // A calibration ran since the recorder was last shown (it takes the new position then).
-    bool calibratedSinceRecorder() const { return calibrated_; }
-    void recorderShown() { calibrated_ = false; }
+    // The port at the settings' address, then the hardware check. A port that cannot be had is
+    // the "Load Error " box and demo mode, with no check and no "No hardware response!".
+    void start(InstrumentStartWindowPort& window) override;
+    // The hardware check, again once when the instrument does not answer, then the "No
+    // hardware response!" dialog; the calibration when one is asked for (HWdialog) and the
+    // instrument answered; "1ms" down whatever the check found.
+    void presenceTest(InstrumentStartWindowPort& window) override;
+    // The port again at the address the dialog left, then a calibrating check.
+    void afterHardwareSetup(InstrumentStartWindowPort& window) override;
 
   private:
-    bool driverCheck();
-    bool check();
-    void connect();
+    // False (after the "Load Error " box and the switch to demo mode) when the port cannot
+    // be had, and in demo mode.
+    bool openPort(InstrumentStartWindowPort& window);
+    bool check(InstrumentStartWindowPort& window);
 
     ScopeState& state_;
-    Dq710Model model_;
     Dq710ConnectionPort& connection_;
     Dq710Device& device_;
-    Dq710Calibration& calibration_;
-    Dq710LifecycleWindowPort& window_;
-    std::string openError_;
-    bool refused_ = false;
-    bool calibrated_ = false;
 };
 
 }  // namespace vaskoria

@@ -292,7 +292,8 @@ constexpr SnapshotFormat kSnapshot{.spanKeys = kSpanKeys,
                                    .dotJoin = false,
                                    .vectorAverage = false,
                                    .rangesFirst = true,
-                                   .couplingAsTriggerSource = true};
+                                   .couplingAsTriggerSource = true,
+                                   .generatorSymmetryLast = true};
 
 // Autoset starts on "4ms", searches the rows from "100ms" to "4us" (from "20us" in demo mode,
 // "4us" otherwise) and refines on the 4us class down to "0.1us"; the slow rows count a sample
@@ -313,7 +314,14 @@ constexpr AutosetProfile kAutoset{.startRow = TimeBaseId::T4ms,
                                   .refineFrom = TimeBaseId::T4us,
                                   .refinement = kAutosetRefinement,
                                   .runsPerDrawnPoint = true,
-                                  .triggerLevel = AutosetTriggerLevel::Nibble};
+                                  .triggerLevel = AutosetTriggerLevel::Nibble,
+                                  .recheckHardware = true};
+// The kit looks for no missing instrument: its autoset only finds it missing.
+constexpr AutosetProfile kM4460Autoset = [] {
+    AutosetProfile autoset = kAutoset;
+    autoset.recheckHardware = false;
+    return autoset;
+}();
 
 constexpr ModelProfile::Captions captions(std::string_view model, std::string_view about) {
     return {
@@ -334,7 +342,8 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
                                std::span<const TimeBaseRow> rows,
                                std::span<const ProgramWindow> windows, std::string_view about,
                                std::span<const PanelButton> controls,
-                               std::span<const CalibrationKey> calibrationKeys) {
+                               std::span<const CalibrationKey> calibrationKeys,
+                               const AutosetProfile& autoset) {
     return {
         .model = model,
         .mainCaption = "Oscilloscope",
@@ -372,7 +381,7 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
                   .driverHelp = "",
                   .recorderHelp = model == "M4460" ? "REC4460.chm" : "REC710.chm"},
         .snapshot = kSnapshot,
-        .autoset = kAutoset,
+        .autoset = autoset,
         .calibrationKeys = calibrationKeys,
         .screen = kDq710Screen,
         .sequencerDialogsInUserData = false,
@@ -381,10 +390,10 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
 
 constexpr ModelProfile kDq710 =
     profile("DQ710", "_710", "DQ710DG.lock", kDq710Programs, kDq710Rows, kDq710Windows,
-            "Software for Orvanta PC Oscilloscope DQ710", kDq710Buttons, kDq710Keys);
-constexpr ModelProfile kM4460 =
-    profile("M4460", "_4460", "M4460DG.lock", kM4460Programs, kM4460Rows, kM4460Windows,
-            "Software for Orvanta PC Oscilloscope M4460", kM4460Buttons, kCommonKeys);
+            "Software for Orvanta PC Oscilloscope DQ710", kDq710Buttons, kDq710Keys, kAutoset);
+constexpr ModelProfile kM4460 = profile(
+    "M4460", "_4460", "M4460DG.lock", kM4460Programs, kM4460Rows, kM4460Windows,
+    "Software for Orvanta PC Oscilloscope M4460", kM4460Buttons, kCommonKeys, kM4460Autoset);
 
 constexpr Dq710ModelTraits kDq710Traits{.model = Dq710Model::Dq710,
                                         .sectionSuffix = "_710",
