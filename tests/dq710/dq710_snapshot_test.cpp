@@ -199,7 +199,9 @@ struct RecordingHooks : SnapshotHooks {
             calls.emplace_back(handler);
     }
     void setPosition(std::string_view name, int position) override {
-        calls.push_back(std::string(name) + "=" + std::to_string(position));
+        // The recorder's slider is recalled too; only the generator's order is looked at.
+        if (name.starts_with("Gen."))
+            calls.push_back(std::string(name) + "=" + std::to_string(position));
     }
     void setGenerator(double frequency, double, double amplitude) override {
         calls.push_back("set " + formatSnapshotReal(frequency) + " " +
