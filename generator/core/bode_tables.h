@@ -191,6 +191,8 @@ struct BodeProfile {
     bool averagingOff = true;
 
     std::string_view helpFile = "DGU7700.chm";
+    // Opened when the help file cannot be (empty: none).
+    std::string_view helpFallback = "";
     std::string_view normalizeCaption = "&Normalize Output by Input";
     bool normalizeInfo = true;  // "Normalize Output by Input" explains itself when ticked
     std::string_view scopeName = "DQU7700";  // in the "Phase Plot" information
@@ -209,6 +211,12 @@ struct BodeProfile {
     bool phase = true;
     bool normalize = true;
     int smallRmsDecimals = 4;
+
+    // The window: its height (742 wide), whether "Clear Last" stands beside "Clear All" with
+    // multiple traces, and whether its pictures are saved and opened as bitmaps only.
+    int windowHeight = 453;
+    bool clearLast = true;
+    bool bitmapImages = false;
 };
 
 // The builds: the USB oscilloscope with the USB generator (the default profile), the USB

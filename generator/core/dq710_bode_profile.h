@@ -3,7 +3,8 @@
 // the one scope channel against frequency, without phase or normalising; the DQ710's six
 // ranges (full scale and the offset that makes 20 log10(RMS / full scale) a level in dBV), the
 // decades from 1 Hz with the 1-2-4 time/div rows, a reading stable within 10 % and the level
-// accepted after 50 acquisitions, automatic scale up at full scale.
+// accepted after 50 acquisitions, automatic scale up at full scale. The window (742 x 438) has
+// no phase, normalising or averaging items, no "Clear Last", and keeps its pictures as bitmaps.
 
 #include <array>
 
@@ -48,7 +49,7 @@ inline constexpr std::array<Refinement, 10> kDq710Refinements{{
 
 template <GenRange Top>
 constexpr BodeProfile dq710BuildBode(std::string_view build, std::string_view helpFile,
-                                     std::string_view scopeName) {
+                                     std::string_view helpFallback, std::string_view scopeName) {
     return BodeProfile{
         .build = build,
         .ranges = kDq710VoltsRanges,
@@ -62,6 +63,7 @@ constexpr BodeProfile dq710BuildBode(std::string_view build, std::string_view he
         .allowAveragingItem = false,
         .averagingOff = false,
         .helpFile = helpFile,
+        .helpFallback = helpFallback,
         .normalizeCaption = "",
         .normalizeInfo = false,
         .scopeName = scopeName,
@@ -72,16 +74,20 @@ constexpr BodeProfile dq710BuildBode(std::string_view build, std::string_view he
         .phase = false,
         .normalize = false,
         .smallRmsDecimals = 3,
+        .windowHeight = 438,
+        .clearLast = false,
+        .bitmapImages = true,
     };
 }
 
+// DQ710DG falls back from the HTML help to the older help file; the others have only the one.
 inline constexpr BodeProfile kDq710DgBode =
-    dq710BuildBode<GenRange::R2M>("DQ710DG", "DGU7700.chm", "DQ710");
+    dq710BuildBode<GenRange::R2M>("DQ710DG", "DGU7700.chm", "DGU7700.HLP", "DQ710");
 inline constexpr BodeProfile kM4460DgBode =
-    dq710BuildBode<GenRange::R2M>("M4460DG", "DGU7700.chm", "M4460");
+    dq710BuildBode<GenRange::R2M>("M4460DG", "DGU7700.chm", "", "M4460");
 inline constexpr BodeProfile kDq710Bode =
-    dq710BuildBode<GenRange::R1M>("DQ710", "DG71.chm", "DQ710");
+    dq710BuildBode<GenRange::R1M>("DQ710", "DG71.chm", "", "DQ710");
 inline constexpr BodeProfile kM4460Bode =
-    dq710BuildBode<GenRange::R1M>("M4460", "DG71.chm", "M4460");
+    dq710BuildBode<GenRange::R1M>("M4460", "DG71.chm", "", "M4460");
 
 }  // namespace vaskoria::bode

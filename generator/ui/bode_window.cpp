@@ -135,7 +135,8 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     titles->addWidget(new QLabel(QStringLiteral("Hz")));
     titles->addWidget(Label3);
     titles->addWidget(new QLabel(QStringLiteral("dBV")));
-    titles->addWidget(new QLabel(QStringLiteral("deg")));
+    Label7 = new QLabel(QStringLiteral("deg"));
+    titles->addWidget(Label7);
     tableBox->addLayout(titles);
     // One line a row, unwrapped: the values stay under their headings, and only the rows in
     // view are laid out, whatever the table's length.
@@ -156,7 +157,9 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     auto* openImageItem = file->addAction(QStringLiteral("&Open Image..."), this, [this] {
         const auto name = QFileDialog::getOpenFileName(
             this, {}, q(dialogFolder().string()),
-            QStringLiteral("PNG (*.PNG) (*.png);;Bitmap (*.BMP) (*.bmp)"));
+            profile_.bitmapImages
+                ? QStringLiteral("Bitmap file (*.bmp) (*.bmp);;All files (*.*) (*)")
+                : QStringLiteral("PNG (*.PNG) (*.png);;Bitmap (*.BMP) (*.bmp)"));
         if (!name.isEmpty()) openImage(name.toStdString());
     });
     auto* openDataItem = file->addAction(QStringLiteral("Open &Data..."), this, [this] {
@@ -167,14 +170,13 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     });
     auto* saveImageItem = file->addAction(QStringLiteral("&Save Image..."), this, [this] {
         QString filter;
-        auto name = QFileDialog::getSaveFileName(
+        const auto name = QFileDialog::getSaveFileName(
             this, {}, q(dialogFolder().string()),
-            QStringLiteral("PNG (*.PNG) (*.png);;Bitmap file (*.bmp) (*.bmp)"), &filter);
-        if (name.isEmpty()) return;
-        const bool bmp = name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ||
-                         (filter.contains(QStringLiteral("bmp")) && !name.contains('.'));
-        if (!name.contains('.')) name += bmp ? QStringLiteral(".bmp") : QStringLiteral(".png");
-        saveImage(name.toStdString(), !bmp);
+            profile_.bitmapImages
+                ? QStringLiteral("Bitmap file (*.bmp) (*.bmp)")
+                : QStringLiteral("PNG (*.PNG) (*.png);;Bitmap file (*.bmp) (*.bmp)"),
+            &filter);
+        if (!name.isEmpty()) saveImageAs(name, filter);
     });
     auto* saveDataItem = file->addAction(QStringLiteral("Save &Data..."), this, [this] {
         auto start = lastDataFile_.empty() ? dialogFolder() : lastDataFile_;
@@ -288,8 +290,7 @@ TBode_plot::TBode_plot(QWidget* parent) : QMainWindow(parent) {
     });
     connect(DontClearTraces1, &QAction::toggled, this, [this](bool on) {
         settings.BodeMultiTraces = on;
-        SpeedButton4->setVisible(on);
-        SpeedButton5->setVisible(on);
+        showClearButtons(on);
         draw();
     });
     connect(AllowAveraging1, &QAction::toggled, this, [this](bool on) {
@@ -374,6 +375,14 @@ void TBode_plot::setPorts(BodeScopePort* scope, BodeGeneratorPort* generator, Ev
 void TBode_plot::setProfile(const BodeProfile& profile) {
     profile_ = profile;
     if (sweep_) setPorts(scope_, generator_, pump_);
+    resize(742, profile_.windowHeight);
+    // A magnitude-only analyser offers neither the phase nor the normalising by CH2.
+    PhasePlot1->setVisible(profile_.phase);
+    Markersfph1->setVisible(profile_.phase);
+    Label7->setVisible(profile_.phase);
+    Normalize1->setVisible(profile_.normalize);
+    if (!profile_.normalize) Normalize1->setChecked(false);
+    showClearButtons(settings.BodeMultiTraces);
     for (std::size_t i = 0; i < rangeButtons.size(); ++i)
         rangeButtons[i]->setVisible(profile_.rangeButtons[i]);
     for (std::size_t i = 0; i < vRangeButtons.size(); ++i)
@@ -387,6 +396,15 @@ void TBode_plot::setProfile(const BodeProfile& profile) {
     // The range and start of the window's creation, now under this build's rules.
     selectRange(choice.range);
     selectStart(choice.start);
+}
+
+void TBode_plot::showClearButtons(bool shown) {
+    SpeedButton4->setVisible(shown);
+    SpeedButton5->setVisible(shown && profile_.clearLast);
+}
+
+bool TBode_plot::phaseShown() const {
+    return settings.BodePhasePlot && profile_.phase;
 }
 
 std::filesystem::path TBode_plot::dialogFolder() const {
@@ -471,7 +489,10 @@ void TBode_plot::curve_0() {
 }
 
 void TBode_plot::tekstit() {
-    BodeCanvas(image).texts(settings, axisTexts(settings, geometry, choice, currentRange()));
+    // A "Phase Plot" kept in the settings file gives no phase legend where there is no phase.
+    BodeSettings shown = settings;
+    shown.BodePhasePlot = phaseShown();
+    BodeCanvas(image).texts(settings, axisTexts(shown, geometry, choice, currentRange()));
     showImage();
 }
 
@@ -482,8 +503,7 @@ void TBode_plot::draw() {
     tekstit();
     BodeCanvas canvas(image);
     const auto frozen = canvas.freezeStrips(geometry);
-    canvas.traces(settings, planTraces(table, settings, geometry, currentRange()),
-                  settings.BodePhasePlot);
+    canvas.traces(settings, planTraces(table, settings, geometry, currentRange()), phaseShown());
     canvas.restoreStrips(geometry, frozen);
     if (!settings.BodeRunning) canvas.frame(settings, geometry);
     markers.foreign = false;
@@ -662,9 +682,12 @@ void TBode_plot::circuitAnalyserRange(int index, bool redraw) {
 
 void TBode_plot::setVRangeCaptions(bool x10) {
     x10_ = x10;
-    for (std::size_t i = 0; i < profile_.ranges.size() && i < vRangeButtons.size(); ++i)
+    for (std::size_t i = 0; i < profile_.ranges.size() && i < vRangeButtons.size(); ++i) {
+        const auto& r = profile_.ranges[i];
+        // A range without a probe caption keeps its own.
         vRangeButtons[i]->setText(
-            q(std::string(x10 ? profile_.ranges[i].x10Caption : profile_.ranges[i].caption)));
+            q(std::string(x10 && !r.x10Caption.empty() ? r.x10Caption : r.caption)));
+    }
 }
 
 void TBode_plot::closeEvent(QCloseEvent* event) {
@@ -722,8 +745,7 @@ void TBode_plot::sweepFinished() {
     if (stripsFrozen_) BodeCanvas(image).restoreStrips(geometry, strips_);
     stripsFrozen_ = false;
     setControlsEnabled(true);
-    SpeedButton4->setVisible(settings.BodeMultiTraces);
-    SpeedButton5->setVisible(settings.BodeMultiTraces);
+    showClearButtons(settings.BodeMultiTraces);
     showImage();
 }
 
@@ -770,6 +792,15 @@ bool TBode_plot::openData(const std::filesystem::path& file) {
     lastDataFile_ = file;
     draw();
     return true;
+}
+
+void TBode_plot::saveImageAs(QString name, const QString& filter) {
+    if (name.isEmpty()) return;
+    const bool bmp = profile_.bitmapImages ||
+                     name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ||
+                     (filter.contains(QStringLiteral("bmp")) && !name.contains('.'));
+    if (!name.contains('.')) name += bmp ? QStringLiteral(".bmp") : QStringLiteral(".png");
+    saveImage(name.toStdString(), !bmp);
 }
 
 bool TBode_plot::saveImage(const std::filesystem::path& file, bool png) {
@@ -819,8 +850,13 @@ void TBode_plot::copyData() {
 
 void TBode_plot::Help1Click() {
     if (!programDir) return;
-    const QString error =
-        openHelpFile(programDir(), helpFile, openDocument ? openDocument : desktopOpener());
+    const DocumentOpener opener = openDocument ? openDocument : desktopOpener();
+    QString error = openHelpFile(programDir(), helpFile, opener);
+    // The older help file serves when the first cannot be opened; the first one's trouble is
+    // the one reported when neither can.
+    if (!error.isEmpty() && !profile_.helpFallback.empty() &&
+        openHelpFile(programDir(), profile_.helpFallback, opener).isEmpty())
+        error.clear();
     if (!error.isEmpty()) info(QStringLiteral("Help"), error);
 }
 

@@ -93,6 +93,9 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     bool saveData(const std::filesystem::path& file);
     bool openData(const std::filesystem::path& file);
     bool saveImage(const std::filesystem::path& file, bool png);
+    // "&Save Image..." after its dialog: the name and the filter chosen. A name without an
+    // extension gets the filter's; a bitmap unless PNG was asked for where PNG is offered.
+    void saveImageAs(QString name, const QString& filter);
     bool openImage(const std::filesystem::path& file);
     void copyImage();
     void pasteImage();
@@ -103,6 +106,7 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     void mouseMove(int x, int y);
     void mouseUp(Qt::MouseButton button);
     void Colors1Click();
+    const std::string& levelReadoutText() const { return vReadout_; }  // as last written
     void ColorsofTraces1Click();
     // The generator's settings file: its colours, place and "Phase Plot" become the window's
     // (the phase-marker item follows; the plot is drawn again), and go back for the close.
@@ -110,7 +114,8 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     void giveStoredSettings(GeneratorFileValues& values, bool placeToo) const;
 
     QLabel *Image1, *Label1, *Label3, *Label5;
-    QListView* Memo1;  // the result table, one row a line
+    QLabel* Label7 = nullptr;  // "deg", the phase column's heading
+    QListView* Memo1;          // the result table, one row a line
     QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5;
     std::array<QRadioButton*, 4> vScaleButtons{};
     std::array<QRadioButton*, 7> rangeButtons{};
@@ -149,6 +154,8 @@ class TBode_plot : public QMainWindow, private bode::BodeSweepWindowPort {
     void setCaption();
     void setControlsEnabled(bool enabled);
     std::filesystem::path dialogFolder() const;
+    void showClearButtons(bool shown);
+    bool phaseShown() const;  // "Phase Plot" ticked, in an analyser that measures the phase
 
     bode::BodeProfile profile_;
     QVBoxLayout* startGroup_ = nullptr;

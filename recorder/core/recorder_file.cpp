@@ -166,6 +166,13 @@ std::string RecorderFileWriter::savedFile(std::span<const std::span<const uint8_
             if (static_cast<size_t>(i) < channels[c].size()) entries[c] = channels[c][i];
         appendRow(out, i + profile_.savedRowBase, entries);
     }
+    if (profile_.zeroRowsToPageEnd) {
+        for (int i = std::max(0, sampleIndex - 1); i < profile_.pageRows; ++i) {
+            appendInteger(out, i + profile_.savedRowBase);
+            for (int c = 0; c < profile_.channels; ++c) out += "\t0";
+            out.append(kLineEnd);
+        }
+    }
     for (const std::string& line : annotationBlockLines(annotation)) {
         out += line;
         out.append(kLineEnd);

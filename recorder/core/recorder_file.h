@@ -53,8 +53,8 @@ class RecorderFileWriter {
     // The autosave trailer: an empty line, "STOP:  ", the stop stamp, then the annotation.
     std::string autosaveTrailer(std::string_view stopStamp, const Annotation& annotation) const;
     // A whole "Save Data" file: a row for each recorded entry [0, sampleIndex - 1) of one page
-    // and nothing for the rest. `channels` holds each channel's entries; missing entries count
-    // as 255.
+    // and, where the profile pads the page, "0" rows for the rest. `channels` holds each channel's
+    // entries; missing entries count as 255.
     std::string savedFile(std::span<const std::span<const uint8_t>> channels, int sampleIndex,
                           const Annotation& annotation) const;
 

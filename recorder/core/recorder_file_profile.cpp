@@ -116,6 +116,7 @@ constexpr RecorderFileProfile kDq710 = {
     .previousSkip = 12,
     .previousEnabledAbove = 3398,
     .startPosition = 1700,
+    .zeroRowsToPageEnd = true,
 };
 
 constexpr LineRule kLoggerData = {4, {"ST", "COM"}, "COMMENT", false, true};

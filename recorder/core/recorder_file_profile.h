@@ -81,6 +81,9 @@ struct RecorderFileProfile {
     int previousSkip;
     int64_t previousEnabledAbove;
     int64_t startPosition;  // the stored position before any file was opened
+    // "Save Data" fills the page: the rows after the recorded ones carry the row number and
+    // "0" (read back as nothing recorded); false: the file ends with the last recorded row.
+    bool zeroRowsToPageEnd = false;
 };
 
 // The two-channel recorder of the USB oscilloscope builds.

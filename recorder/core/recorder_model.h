@@ -32,11 +32,32 @@ struct RecorderModel {
     // The data files' dialogs start in the current folder (else the user data folder).
     bool dataDialogsInCurrentFolder;
 
+    // Where the build's recording differs from the USB oscilloscope's.
+    struct Recording {
+        // The start puts the instrument into its recorder mode (time-base code 153) with a
+        // second settings transfer; false: the recorder's plain code 32 is the last one sent.
+        bool recorderModeCode = true;
+        // At a full page the recorder's plain code 32 goes out again with the settings.
+        bool wrapSendsSettings = false;
+        // The start writes "DEMO" in demo mode and erases it otherwise.
+        bool demoTextAtStart = false;
+        // Back to the oscilloscope: its down time/div button is pressed again and the
+        // waveform-parameters window shown again when its menu item is checked.
+        bool handBackTimeDiv = true;
+        bool handBackParameters = true;
+    };
+    Recording recording{};
+    // The recorder window's size.
+    int windowWidth = 808;
+    int windowHeight = 586;
+
     // Samples across one page: entries 0..pageSamples() are a screen, the next two scratch.
     int pageSamples() const { return screen.pageSamples; }
     // SampleIndex when a page is full, and the last entry a stop clears.
     int sweepFull() const { return screen.pageSamples + 1; }
     int scratchEnd() const { return screen.pageSamples + 2; }
+    // Channels recorded and shown (the screen's; 1 or 2).
+    int channels() const { return screen.channels; }
 
     // The row of a volts/div code, or -1.
     int rangeRowOfCode(uint8_t code) const;

@@ -114,6 +114,11 @@ void RecorderEngine::FormCreate() {
     const auto& start = model_.ranges[static_cast<std::size_t>(model_.defaultRangeRow)];
     scope_.panel.Ch1VoltsDivCode = start.voltsDivCode;
     scope_.panel.Ch2VoltsDivCode = start.voltsDivCode;
+    if (model_.channels() < 2) {
+        // A one-channel recorder has no CH2 controls: CH2 is never on.
+        state_.RecCh2On = 0;
+        state_.controls.ChannelOn[1] = 0;
+    }
     scope_.recorder.RecScreenDirty = 1;
     screen("FormCreate").putsataanko();
 }
@@ -185,9 +190,10 @@ void RecorderEngine::aloitus() {
     state_.RecStopped = 0;
     scope_.recorder.RecScreenDirty = 1;
     screen.putsataanko();
+    if (model_.recording.demoTextAtStart)
+        screen.writeText(RecText::Demo, "DEMO", scope_.flags.DemoMode == 0);
 
-    positionChange(1, state_.controls.Slider[0]);
-    positionChange(2, state_.controls.Slider[1]);
+    applyRecorderPositions();
 
     scope_.frontPanel.Ch1TimeBaseOffset = scope_.calibration.f10us_offs1;
     scope_.frontPanel.Ch2TimeBaseOffset = scope_.calibration.f10us_offs2;
@@ -214,8 +220,10 @@ void RecorderEngine::aloitus() {
     state_.SampleIndex = 0;
     state_.LiveColumn = 0;
 
-    scope_.panel.TimeBaseCode = kRecorderTimeBaseCode;
-    asetus("", 0);
+    if (model_.recording.recorderModeCode) {
+        scope_.panel.TimeBaseCode = kRecorderTimeBaseCode;
+        asetus("", 0);
+    }
 
     if (state_.RecTimeValue == kFastTimeValue) {
         screen.writeText(RecText::TimeDiv, state_.RecTimeDivText, true);
@@ -326,6 +334,10 @@ void RecorderEngine::takeSample() {
         state_.LiveColumn = 0;
         state_.LiveCh1Points.count = 0;
         state_.LiveCh2Points.count = 0;
+        if (model_.recording.wrapSendsSettings) {
+            scope_.panel.TimeBaseCode = kPlainTimeBaseCode;
+            asetus("", 0);
+        }
     }
     liveDraw();
     ++state_.SampleIndex;
@@ -669,16 +681,17 @@ void RecorderEngine::scopePositionMoved(int channel, int position) {
 }
 
 void RecorderEngine::pressRecorderSettings() {
-    rangeButtonClick(1, state_.controls.RangeRow[0]);
-    rangeButtonClick(2, state_.controls.RangeRow[1]);
+    const int channels = model_.channels();
+    for (int channel = 1; channel <= channels; ++channel)
+        rangeButtonClick(channel, state_.controls.RangeRow[channel - 1]);
     for (const RecCoupling c : {RecCoupling::Ac, RecCoupling::Dc, RecCoupling::Gnd})
-        for (int channel = 1; channel <= 2; ++channel)
+        for (int channel = 1; channel <= channels; ++channel)
             if (state_.controls.Coupling[channel - 1] == c) couplingClick(channel, c);
 }
 
 void RecorderEngine::applyRecorderPositions() {
-    positionChange(1, state_.controls.Slider[0]);
-    positionChange(2, state_.controls.Slider[1]);
+    for (int channel = 1; channel <= model_.channels(); ++channel)
+        positionChange(channel, state_.controls.Slider[channel - 1]);
 }
 
 void RecorderEngine::handBackToScope(bool spectrum) {
@@ -701,7 +714,7 @@ void RecorderEngine::handBackToScope(bool spectrum) {
                 controls.nameOf(panel_action::coupling(channel, coupling));
             if (!control.empty() && controls.down(control)) panel_.couplingClick(channel, coupling);
         }
-    if (!spectrum) {
+    if (!spectrum && model_.recording.handBackTimeDiv) {
         for (const auto& row : profile.timeBaseRows) {
             if (!row.control.empty() && controls.down(row.control)) {
                 panel_.timeBaseClick(row.id);

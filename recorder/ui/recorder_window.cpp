@@ -238,6 +238,37 @@ void TForm1_rec::buildVoltsGroup() {
     }
 }
 
+void TForm1_rec::fitLayout(const recorder::RecorderModel& m) {
+    // The screen's panel follows the image; the controls right of it move with its edge.
+    const int dx = m.screen.imageWidth - recorder::scopeRecorderScreen().imageWidth;
+    resize(m.windowWidth, m.windowHeight);
+    if (dx != 0) {
+        const auto widen = [dx](QWidget* w) {
+            if (w) w->resize(w->width() + dx, w->height());
+        };
+        const auto shift = [dx](QWidget* w) {
+            if (w) w->move(w->x() + dx, w->y());
+        };
+        widen(centralWidget()->findChild<QFrame*>(QStringLiteral("Panel3")));
+        widen(centralWidget()->findChild<QFrame*>(QStringLiteral("Panel10")));
+        widen(ScrollBar2);
+        for (QWidget* w :
+             {static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(Panel2),
+              static_cast<QWidget*>(SpeedButtonRun), static_cast<QWidget*>(SpeedButtonSingle),
+              static_cast<QWidget*>(GroupBox2)})
+            shift(w);
+    }
+    // A one-channel recorder has neither CH2 controls nor "On" buttons.
+    const bool two = m.channels() > 1;
+    for (QWidget* w :
+         {static_cast<QWidget*>(LabelCh2), static_cast<QWidget*>(onButtons[0]),
+          static_cast<QWidget*>(onButtons[1]), static_cast<QWidget*>(positionSliders[1])})
+        w->setVisible(two);
+    for (QToolButton* b : rangeButtons[1])
+        if (!two) b->setVisible(false);
+    for (QToolButton* b : couplingButtons[1]) b->setVisible(two);
+}
+
 void TForm1_rec::buildMenus() {
     const auto item = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
         auto* a = menu->addAction(QString::fromLatin1(caption));
@@ -317,6 +348,7 @@ void TForm1_rec::attach(Connection c) {
         }
     }
     ScrollBar2->setRange(0, m.pageSamples());
+    fitLayout(m);
     engine_ = std::make_unique<recorder::RecorderEngine>(
         *state_, *connection_.scope, *connection_.device, *connection_.panel, *connection_.samples,
         *connection_.pump, connection_.clocks, m);

@@ -214,6 +214,8 @@ class TForm1_rec : public QMainWindow, public recorder::RecorderWindowPort {
     void buildTimeGroup();
     void buildVoltsGroup();
     void buildAddText();
+    // The window's size, the screen's panel and the channel rows as the model has them.
+    void fitLayout(const recorder::RecorderModel& model);
     void refreshControls();
     void setLocked(bool locked);
     void showPage(const recorder::RecorderPage& page, bool paging);

@@ -37,7 +37,9 @@ class RecorderScope final : public recorder::RecorderScopePort {
         auto& s = form_.engine().state();
         FrontPanel& panel = form_.engine().frontPanel();
         auto& controls = panel.controls();
-        if (form_.MoreData1->isChecked() && form_.windows().Form_99) {
+        // What the build's recorder hands back.
+        const auto& rules = form_.windows().Form1_rec->model().recording;
+        if (rules.handBackParameters && form_.MoreData1->isChecked() && form_.windows().Form_99) {
             form_.windows().Form_99->show();
             form_.enableGetParameters(true);
         }
@@ -58,7 +60,7 @@ class RecorderScope final : public recorder::RecorderScopePort {
                 if (!control.empty() && controls.down(control))
                     panel.couplingClick(channel, coupling);
             }
-        if (!spectrum)
+        if (!spectrum && rules.handBackTimeDiv)
             for (const auto& row : panel.profile().timeBaseRows)
                 if (!row.control.empty() && controls.down(row.control)) {
                     panel.timeBaseClick(row.id);

@@ -32,7 +32,9 @@
 #include "tests/support/fake_clock_timers.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
+#include "tests/support/recording_parallel_port.h"
 #include "tests/support/runtime_dir.h"
+#include "tests/support/simulated_dq710.h"
 #include "tests/support/simulated_generator.h"
 #include "tests/support/simulated_scope.h"
 #include "tests/support/temp_dir.h"
@@ -46,11 +48,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// No instrument on the parallel port: the tests run the scope in demo mode.
-class NoConnection final : public Dq710ConnectionPort {
+// The simulated instrument's port, opened as the ppdev connection opens it: never in demo
+// mode.
+class SimulatedConnection final : public Dq710ConnectionPort {
   public:
-    std::optional<std::string> open(ScopeState&) override { return std::nullopt; }
-    ParallelPort* port() override { return nullptr; }
+    explicit SimulatedConnection(ParallelPort& port) : port_(port) {}
+    std::optional<std::string> open(ScopeState& state) override {
+        open_ = !state.flags.DemoMode;
+        return std::nullopt;
+    }
+    ParallelPort* port() override { return open_ ? &port_ : nullptr; }
+
+  private:
+    ParallelPort& port_;
+    bool open_ = false;
 };
 
 struct FakeNodes final : UsbSerialNodeLister {
@@ -134,7 +145,11 @@ class Dq710Build : public ::testing::TestWithParam<Build> {
     std::shared_ptr<FakeNodes> nodes = std::make_shared<FakeNodes>();
     testing::FakeEventPump pump;
     testing::FakeClockTimers timers;
-    NoConnection connection;
+    testing::SimulatedDq710 sim{GetParam().model == Dq710Model::Dq710
+                                    ? testing::SimulatedDq710::Model::Dq710
+                                    : testing::SimulatedDq710::Model::M4460};
+    testing::RecordingParallelPort port{sim};
+    SimulatedConnection connection{port};
     ScopeCore engine{dq710BackEnd(GetParam().model, connection, [] { return 0; }), pump,
                      dq710ModelProfile(GetParam().model)};
     std::unique_ptr<ScopeProgram> program;
@@ -265,6 +280,29 @@ TEST_P(Dq710Build, TheScreenIsTheOneChannelDrawing) {
     EXPECT_GT(engine.state().display.RmsTraceLevel, 0);
     EXPECT_EQ(engine.state().display.RmsReadoutText.rfind("Vrms: ", 0), 0u)
         << engine.state().display.RmsReadoutText;
+}
+
+// Started with HWdialog 0 on the instrument: the check finds it and nothing calibrates, so the
+// words come from the panel as the program's windows leave it (the recorder's creation among
+// them). Every word carries a gain code of the model: the simulated instrument fails the test
+// on any other.
+TEST_P(Dq710Build, AStartWithoutCalibrationSendsOnlyTheModelsGainCodes) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=0\n[") +
+                                                           (dq710 ? "Menu_710" : "Menu_4460") +
+                                                           "]\nHWdialog=0\n");
+    sim.clock = [this] { return std::chrono::duration_cast<std::chrono::milliseconds>(pump.now); };
+    start();
+    const ScopeState& s = engine.state();
+    EXPECT_EQ(s.flags.DemoMode, 0);
+    EXPECT_EQ(s.lifecycle.DeviceMissing, 0);
+    EXPECT_EQ(s.flags.HWdialog, 0);
+    ASSERT_FALSE(sim.latches().empty());
+    EXPECT_TRUE(sim.faults().empty());
+    // The check's words and every one after carry the "1V" gain of the model.
+    const uint32_t oneVolt = dq710 ? 13 : 3;
+    for (uint32_t words : sim.latches())
+        EXPECT_EQ(words >> 16 & 0x0F, oneVolt) << std::hex << words;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build,

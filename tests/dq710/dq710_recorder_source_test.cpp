@@ -40,11 +40,12 @@ void expectRecording(const SimulatedDq710& sim) {
     EXPECT_EQ(sim.timeBaseClass(), 1);
 }
 
-TEST(Dq710RecorderSource, StartSendsTheTimeBaseThenTheResetPulse) {
+// The recorder's start has sent its settings; the source's start is the reset pulse.
+TEST(Dq710RecorderSource, StartIsTheResetPulseInFreeRunAtTheRecordersTimeBase) {
     Rig rig;
     rig.control.settings().triggerOffCode = 0;  // the scope had its trigger on
     rig.source.start();
-    ASSERT_EQ(rig.sim.latches().size(), 3u);  // the words, then reset low and high
+    ASSERT_EQ(rig.sim.latches().size(), 2u);  // reset low, then high
     expectRecording(rig.sim);
     EXPECT_EQ(rig.control.settings().triggerOffCode, 64);
     EXPECT_EQ(rig.control.settings().runBit, 1);
@@ -71,7 +72,7 @@ TEST(Dq710RecorderSource, OneSampleGoldenTrace) {
         "C\\(02\\)x10 ";
     EXPECT_TRUE(std::regex_search(trace, std::regex(read))) << trace;
     EXPECT_EQ(rig.sim.samplesRead(), 1);
-    EXPECT_EQ(rig.sim.latches().size(), 3u + 3u);  // stop, reset low, reset high
+    EXPECT_EQ(rig.sim.latches().size(), 2u + 3u);  // stop, reset low, reset high
     expectRecording(rig.sim);
 }
 

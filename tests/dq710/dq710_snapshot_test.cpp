@@ -138,9 +138,8 @@ TEST_P(Dq710Snapshot, ARecalledFileBringsBackThePanelAndTheSpectrumFace) {
     EXPECT_EQ(p.TriggerSlope, kTriggerSlopeFalling);
     EXPECT_EQ(state().display.SpectrumMode, 1);
     EXPECT_TRUE(panel().controls().down("SpeedButton18"));
-    // "Transient Recorder" waits for the build's recorder window: shown disabled, and a recall
-    // does not open the recorder.
-    EXPECT_FALSE(form->SpeedButton27->isEnabled());
+    // The recall passes through the recorder and leaves it closed.
+    EXPECT_TRUE(form->SpeedButton27->isEnabled());
     EXPECT_FALSE(windows.Form1_rec && windows.Form1_rec->isVisible());
 }
 

@@ -179,8 +179,11 @@ TEST(RecorderFile, SavedFilesHaveTheirHeaderAndOnlyTheRecordedRows) {
          2012},
         // Stopped at 500: 499 rows of data and no row for a sample never taken.
         {&masterRecorderProfile(), 500, {{511, "499\t158\t189"}}, 511},
-        // One channel, 10 samples: rows 1..9.
-        {&dq710RecorderProfile(), 10, {{8, "32 = 3V"}, {9, ""}, {11, "N\tCH1"}, {21, "9\t56"}}, 21},
+        // One channel, 10 samples: rows 1..9, then "0" rows to the page's end.
+        {&dq710RecorderProfile(),
+         10,
+         {{8, "32 = 3V"}, {9, ""}, {11, "N\tCH1"}, {21, "9\t56"}, {22, "10\t0"}, {1712, "1700\t0"}},
+         1712},
         // Four channels after a Single recording of 1701 samples: rows 0..1699 carry data.
         {&loggerRecorderProfile(),
          1701,

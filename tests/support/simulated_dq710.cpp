@@ -1,6 +1,8 @@
 #include "tests/support/simulated_dq710.h"
 
+#ifndef VASKORIA_SIMULATOR_STANDALONE
 #include <gtest/gtest.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +59,10 @@ void SimulatedDq710::violation(const std::string& what) {
     // The first one tells what went wrong; the rest of a broken frame would only repeat it.
     if (violated_) return;
     violated_ = true;
-    ADD_FAILURE() << "DQ710 protocol violation: " << what;
+    faults_.push_back("DQ710 protocol violation: " + what);
+#ifndef VASKORIA_SIMULATOR_STANDALONE
+    ADD_FAILURE() << faults_.back();
+#endif
 }
 
 double SimulatedDq710::input(double t) const {

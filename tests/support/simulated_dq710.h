@@ -81,6 +81,9 @@ class SimulatedDq710 final : public ParallelPort {
     double levelExact(double volts) const;
     uint8_t level(double volts) const;
     double now() const;  // seconds
+    // The protocol violation seen (it also fails the running test; in the ppdev shim it goes
+    // to the shim's report).
+    const std::vector<std::string>& faults() const { return faults_; }
 
   private:
     enum class Frame : uint8_t { Idle, Open, Poll, Read };
@@ -99,6 +102,7 @@ class SimulatedDq710 final : public ParallelPort {
     bool selected_ = false;
     Frame frame_ = Frame::Idle;
     bool violated_ = false;
+    std::vector<std::string> faults_;
     uint32_t shift_ = 0;
     int bits_ = 0;
     int edges_ = 0;

@@ -13,7 +13,9 @@
 // VASKORIA_PPDEV_SHIM_DEVICE=dq730+generator the port holds both on one bus (each framed by
 // its own control bit), the generator's output wired to both of the oscilloscope's inputs
 // (full-scale samples give +-1 V; nothing while it does not play), and the report has both
-// parts and the access counts of the last generator stop and the last power pulse.
+// parts and the access counts of the last generator stop and the last power pulse. With
+// VASKORIA_PPDEV_SHIM_DEVICE=dq710 or m4460 the port holds a simulated DQ710 or M4460 kit
+// (tests/support/ppdev_shim/dq710_device.h).
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -30,11 +32,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "tests/support/parallel_port_bus.h"
+#include "tests/support/ppdev_shim/dq710_device.h"
 #include "tests/support/simulated_dq730.h"
 #include "tests/support/simulated_parallel_generator.h"
 
@@ -55,6 +59,7 @@ struct Shim {
     ParallelPortBus bus{scope, 0x02, generator, 0x08};
     bool dq730 = false;
     bool both = false;
+    std::unique_ptr<vaskoria::testing::SimulatedDq710> dq710;
     int lastStops = 0;
     int lastPulses = 0;
     long lastStopAccess = -1;
@@ -89,6 +94,9 @@ struct Shim {
             scope.ch1 = [this](double t) { return generatorOutput(t); };
             scope.ch2 = scope.ch1;
         }
+        dq710 = vaskoria::testing::makeShimDq710(device, [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(pauses);
+        });
     }
 
     // The generator's output at `t` seconds: its table played at its sample clock.
@@ -121,10 +129,11 @@ struct Shim {
     }
 
     vaskoria::ParallelPort& device() {
-        if (!dq730) return generator;
+        if (!dq730 && !dq710) return generator;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastAccess > std::chrono::milliseconds(5)) pauses += now - lastAccess;
         if (both) return bus;
+        if (dq710) return *dq710;
         return scope;
     }
     // After each access: the program's pause starts now.
@@ -155,6 +164,11 @@ struct Shim {
         line("opens", std::to_string(opens));
         line("claims", std::to_string(claims));
         line("accesses", std::to_string(accesses));
+        if (dq710) {
+            vaskoria::testing::reportShimDq710(*dq710, line);
+            write(text, path);
+            return;
+        }
         if (dq730 && !both) {
             reportScope(line);
             write(text, path);
@@ -325,7 +339,8 @@ int ioctl(int fd, unsigned long request, ...) {
                 case PPWCONTROL:
                     s.device().writeControl(*byte);
                     if (s.both) s.noteOrder();
-                    if ((!s.dq730 || s.both) && s.generator.loads() != s.reportedLoads) {
+                    if ((!s.dq730 || s.both) && !s.dq710 &&
+                        s.generator.loads() != s.reportedLoads) {
                         s.reportedLoads = s.generator.loads();
                         s.report();
                     }

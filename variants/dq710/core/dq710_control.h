@@ -24,7 +24,11 @@ struct Dq710Level {
 
 class Dq710Control {
   public:
-    Dq710Control(Dq710Model model, Dq710Link* link) : model_(model), link_(link) {}
+    // The fields start as the creation defaults' ("1V", "1ms", free run): a code the tables
+    // don't know (the recorder's creation leaves the master's "1V" code behind) keeps a gain
+    // code of the model, never one it lacks.
+    Dq710Control(Dq710Model model, Dq710Link* link)
+        : model_(model), link_(link), words_(composeDq710Words(model, settings_, fields_)) {}
 
     Dq710Model model() const { return model_; }
     Dq710Settings& settings() { return settings_; }
@@ -33,6 +37,7 @@ class Dq710Control {
     const Dq710Fields& fields() const { return fields_; }
     bool hasLink() const { return link_ != nullptr; }
     void setLink(Dq710Link* link) { link_ = link; }
+    Dq710Link* link() const { return link_; }
 
     // Composes both words and, with a link, transfers them (asetus_1).
     void sendWords();

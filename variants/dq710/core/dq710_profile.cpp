@@ -366,11 +366,13 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
         .controls = controls,
         // The level slider runs 1..15 (the level nibble is 15 minus it), 8 at start.
         .triggerLevelSlider = {1, 15, 8},
+        // The transient recorder's Help; the model's other files are none.
+        .files = {.lastSettings = "",
+                  .scopeHelp = "",
+                  .driverHelp = "",
+                  .recorderHelp = model == "M4460" ? "REC4460.chm" : "REC710.chm"},
         .snapshot = kSnapshot,
         .autoset = kAutoset,
-        // The DQ710 recorder window is connected here; until then "Transient Recorder" is
-        // shown disabled.
-        .recorderWindowReady = false,
         .calibrationKeys = calibrationKeys,
         .screen = kDq710Screen,
     };

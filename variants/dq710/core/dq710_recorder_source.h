@@ -18,12 +18,12 @@ class Dq710RecorderSource final : public recorder::RecorderSampleSource {
     static constexpr uint8_t kRecorderTimeBaseCode = 32;  // time-base class 1
     static constexpr uint8_t kFreeRunCode = 64;
 
-    // `port`: the instrument's parallel port, or null in demo mode and without a port (every
-    // sample is then missing).
-    Dq710RecorderSource(Dq710Control& control, ParallelPort* port);
+    // `port`: the instrument's parallel port; null: the control's own link, whichever port it
+    // has at each sample (without one every sample is missing).
+    Dq710RecorderSource(Dq710Control& control, ParallelPort* port = nullptr);
     ~Dq710RecorderSource() override;
 
-    // The recorder's time base sent once, then `reset`.
+    // `reset`: the recorder's start has sent its settings at the recorder's time base.
     void start() override;
     Outcome take(recorder::RowEntries& entries, const std::function<bool()>& stopped) override;
 

@@ -23,6 +23,7 @@
 #include "variants/dq710/core/dq710_lpt_profile.h"
 #include "variants/dq710/core/dq710_profile.h"
 #include "variants/dq710/ui/dq710_lpt_generator.h"
+#include "variants/dq710/ui/dq710_recorder_build.h"
 #include "variants/dq710/ui/dq710_windows.h"
 
 namespace vaskoria {
@@ -57,7 +58,7 @@ int runDq710Program(int& argc, char* argv[], Dq710Model model, Dq710GeneratorPan
     }
     // The builds' own scope data file; made first, it outlives the windows that use it.
     Dq710DataLoader dataLoader(engine);
-    ScopeProgram program(engine, StartupEnvironment::fromSystem(args));
+    ScopeProgram program(engine, StartupEnvironment::fromSystem(args), dq710RecorderBuild());
     const bode::BodeProfile& analyser = usbGenerator
                                             ? (dq710 ? bode::kDq710DgBode : bode::kM4460DgBode)
                                             : (dq710 ? bode::kDq710Bode : bode::kM4460Bode);
