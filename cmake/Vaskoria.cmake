@@ -38,9 +38,10 @@ endfunction()
 # vaskoria_unity(<target> <sources>...)
 #   Compiles the target's files in batches of VASKORIA_UNITY_BATCH, each batch as one file:
 #   under the sanitizers most of a test file's compile time goes to the same system headers
-#   and to the same inline functions, emitted again in every file; in a batch, once. The files
-#   of cmake/VaskoriaUnity.cmake are compiled alone. -DVASKORIA_UNITY=OFF compiles file by
-#   file, which recompiles less while one file is edited again and again.
+#   and to the same inline functions, emitted again in every file; in a batch, once. Only the
+#   files listed in cmake/VaskoriaUnity.cmake go into batches: a new file is compiled alone
+#   until it is listed there. -DVASKORIA_UNITY=OFF compiles file by file, which recompiles
+#   less while one file is edited again and again.
 option(VASKORIA_UNITY "Compile the test files in batches (unity build)" ON)
 set(VASKORIA_UNITY_BATCH 8 CACHE STRING "Files of one unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/VaskoriaUnity.cmake)
@@ -52,7 +53,7 @@ function(vaskoria_unity target)
                                                UNITY_BUILD_BATCH_SIZE ${VASKORIA_UNITY_BATCH})
     foreach(source ${ARGN})
         file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
-        if(path IN_LIST VASKORIA_UNITY_ALONE)
+        if(NOT path IN_LIST VASKORIA_UNITY_FILES)
             set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
     endforeach()
