@@ -15,6 +15,7 @@ struct GeneratorLinkState {
     uint8_t BodeStop = 0;          // stop request of the circuit analyser's sweep
     uint8_t BodeRunning = 0;       // the sweep runs
     uint8_t BodeVRangeLocked = 0;  // the analyser holds the CH1 range
+    uint8_t GenApplying = 0;       // the generator panel computes or sends its output
 };
 
 struct RecorderLinkState {

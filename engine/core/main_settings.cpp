@@ -249,6 +249,7 @@ void readCreationSettings(const IniFile& ini, ScopeState& s, const ModelProfile&
     m.VariablePersistence =
         ini.readBool(n(kPersistence), "VariablePersistence", m.VariablePersistence);
 
+    if (profile.demoModeByDefault) f.DemoMode = 1;
     f.DemoMode = flag(ini, n(kHardware), "DemoMode", f.DemoMode);
     f.LptPortIndex = readStored(ini, n, kHardware, "LPT_Port", f.LptPortIndex);
     f.LptCustomAddress = readStored(ini, n, kHardware, "LPT4", f.LptCustomAddress);

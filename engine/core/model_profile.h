@@ -112,6 +112,8 @@ struct ModelProfile {
     Captions captions;
     // The hardware setup's "demo mode" message stands at the main window's left + this.
     int demoChosenMessageDx = 240;
+    // Without a [Hardware] DemoMode key the program starts in demo mode.
+    bool demoModeByDefault = false;
 
     // The panel: what the model has, and its buttons besides the volts/div, time/div and span
     // buttons of the tables (probes, coupling, trigger, channel switches, the check boxes).

@@ -780,14 +780,14 @@ void GeneratorPanel::laske() {
         applyPending_ = true;
         return;
     }
-    applying_ = true;
+    setApplying(true);
     runLaske();
     waitWhileBusy();
     while (applyPending_) {
         applyPending_ = false;
         applyOnce();
     }
-    applying_ = false;
+    setApplying(false);
 }
 
 void GeneratorPanel::applyTrims(int gainTrim, int offsetTrim) {
@@ -813,12 +813,19 @@ void GeneratorPanel::apply() {
         stopTimer8();
         return;
     }
-    applying_ = true;
+    setApplying(true);
     do {
         applyPending_ = false;
         applyOnce();
     } while (applyPending_);
-    applying_ = false;
+    setApplying(false);
+}
+
+// The oscilloscope's close waits while this is set: a close inside the events let run during
+// a computation would stop the output, and the transfer after the computation start it again.
+void GeneratorPanel::setApplying(bool applying) {
+    applying_ = applying;
+    state_.link.GenApplying = applying ? 1 : 0;
 }
 
 void GeneratorPanel::applyOnce() {

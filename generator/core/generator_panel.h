@@ -207,6 +207,7 @@ class GeneratorPanel final : private GeneratorLinkPort {
     void stopTimer8() { timer8Due_.reset(); }
     void apply();
     void applyOnce();
+    void setApplying(bool applying);
     SynthesisHooks synthesisHooks();
     void showComputation();
     void runLaske();

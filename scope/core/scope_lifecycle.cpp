@@ -352,7 +352,10 @@ bool ScopeLifecycle::formCloseQuery() {
     ports_.panel.releaseRunButton();
     if (s.display.SaveRecallLastSettings && s.lifecycle.WriteSettingsOnClose)
         ports_.window.saveLastSettings();
-    if (s.panel.AcquisitionIdle && !s.generator.BodeRunning) return true;
+    // A generator computation lets events run: the close comes after its transfer, so that the
+    // output it would start again is the one the close stops.
+    if (s.panel.AcquisitionIdle && !s.generator.BodeRunning && !s.generator.GenApplying)
+        return true;
     ports_.window.startCloseRetryTimer();
     return false;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/ui/big_screen_control_strip.h"
+#include "scope/ui/dialog_placement.h"
 
 class QTimer;
 class QToolButton;
@@ -78,9 +79,6 @@ class BigScreenHost : public QObject {
     QPushButton* Autoset1 = nullptr;
     QPushButton* Autoset2 = nullptr;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     QMargins marginsOf(const QWidget* window) const;
     bool framed(const QWidget* window) const;
@@ -98,8 +96,8 @@ class BigScreenHost : public QObject {
     FrontPanelWidget* panelWidget_ = nullptr;
     std::vector<std::pair<std::string, QWidget*>> buttons_;
     int listener_ = 0;
-    // The pair was opened before the window manager framed it: the place check runs again.
-    bool awaitingFrames_ = false;
+    // The pair opened before the window manager framed it: the place check runs again.
+    FramedPlaceCheck* frameCheck_ = nullptr;
 };
 
 }  // namespace vaskoria

@@ -1,5 +1,6 @@
 #include "scope/ui/dialog_placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -51,6 +52,53 @@ bool keepInside(QWidget* window, const QRect& area, const QMargins& frame) {
     if (x == now.left() && y == now.top()) return false;
     window->move(x, y);
     return true;
+}
+
+FramedPlaceCheck::FramedPlaceCheck(std::function<bool(const QWidget*)> framed, QObject* parent)
+    : QObject(parent), framed_(std::move(framed)) {}
+
+bool FramedPlaceCheck::await(const std::vector<QWidget*>& windows, std::function<void()> check) {
+    cancel();
+    for (QWidget* window : windows)
+        if (window) windows_.emplace_back(window);
+    if (allFramed()) {
+        windows_.clear();
+        return false;
+    }
+    check_ = std::move(check);
+    for (const auto& window : windows_) window->installEventFilter(this);
+    return true;
+}
+
+void FramedPlaceCheck::cancel() {
+    for (const auto& window : windows_)
+        if (window) window->removeEventFilter(this);
+    windows_.clear();
+    check_ = nullptr;
+}
+
+bool FramedPlaceCheck::allFramed() const {
+    return std::all_of(windows_.begin(), windows_.end(),
+                       [this](const QPointer<QWidget>& w) { return w && framed_(w); });
+}
+
+bool FramedPlaceCheck::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Paint:
+            if (check_ && allFramed()) {
+                // Dropped before it runs: the check moves the windows it watched.
+                auto check = std::move(check_);
+                cancel();
+                check();
+            }
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void placeTopRight(QWidget* window, const QWidget* owner) {

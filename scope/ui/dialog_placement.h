@@ -5,7 +5,11 @@
 // a window manager's frame around it.
 
 #include <QMargins>
+#include <QObject>
+#include <QPointer>
 #include <QRect>
+#include <functional>
+#include <vector>
 
 #include "engine/core/window_places.h"
 
@@ -29,6 +33,33 @@ QMargins frameMargins(const QWidget* window);
 // lie inside `area`; a frame larger than the area is put at its top-left corner. Returns
 // whether the window moved.
 bool keepInside(QWidget* window, const QRect& area, const QMargins& frame);
+
+// A window shown for the first time is placed before a window manager has framed it: the
+// window manager frames it afterwards and may put the inside where the frame was to be (the
+// title bar above the screen), and the frame adds to the window's size. A place check awaited
+// here runs once more as soon as every watched window has its frame (at its first move,
+// resize, show or paint after that), and then leaves the windows to the user.
+class FramedPlaceCheck : public QObject {
+  public:
+    // `framed` says whether the window manager has framed a window.
+    explicit FramedPlaceCheck(std::function<bool(const QWidget*)> framed,
+                              QObject* parent = nullptr);
+    // Runs `check` once every one of `windows` is framed; false (nothing awaited) when all are
+    // framed already. A later call replaces the awaited check.
+    bool await(const std::vector<QWidget*>& windows, std::function<void()> check);
+    // Drops the awaited check (its windows were closed).
+    void cancel();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool allFramed() const;
+
+    std::function<bool(const QWidget*)> framed_;
+    std::vector<QPointer<QWidget>> windows_;
+    std::function<void()> check_;
+};
 // Places `window` at the top edge of `owner`, their frames right-aligned.
 void placeTopRight(QWidget* window, const QWidget* owner);
 

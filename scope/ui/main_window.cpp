@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
@@ -71,6 +72,11 @@ TForm1::TForm1(ScopeCore& engine, ScopeWindows& windows, StartupEnvironment envi
                             static_cast<qsizetype>(engine_.profile().mainCaption.size())));
     const auto& main = engine_.state().places.mainWindow;
     applyWindowBounds(this, main, true, true);
+    frameCheck_ = new FramedPlaceCheck(
+        [this](const QWidget* w) {
+            return !(frameMarginsOf ? frameMarginsOf(w) : frameMargins(w)).isNull();
+        },
+        this);
 
     Timer3 = new QTimer(this);
     Timer3->setInterval(200);
@@ -259,6 +265,33 @@ void TForm1::Options1Click() {
 void TForm1::View1Click() {
     SampleRate1->setEnabled(viewMenuState(engine_.state()).sampleRate);
     MoreData1->setChecked(windows_.Form_99 && windows_.Form_99->isVisible());
+}
+
+// Top and Left place the frame, but the window is placed before a window manager has framed
+// it: at its first show the window manager frames it afterwards, and may put the inside where
+// the frame was to be (the title bar above the screen, which the next close would store).
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (std::exchange(shownBefore_, true)) return;
+    frameCheck_->await({this}, [this] { placeOnceFramed(); });
+}
+
+// Framed, the frame goes back to the stored place where the window manager put it elsewhere;
+// a frame whose corner is off the screen (a place from a larger screen, or a title bar stored
+// above the screen) comes wholly onto it. A place the user chose partly off the screen stays.
+void TForm1::placeOnceFramed() {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const WindowBounds& place = engine_.state().places.mainWindow;
+    const QPoint corner(place.Left, place.Top);
+    if (pos() != corner) move(corner);
+    QRect area;
+    if (desktopArea) {
+        area = desktopArea();
+    } else if (const QScreen* screen = this->screen()) {
+        area = screen->availableGeometry();
+    }
+    if (area.isValid() && !area.contains(pos()))
+        keepInside(this, area, frameMarginsOf ? frameMarginsOf(this) : frameMargins(this));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

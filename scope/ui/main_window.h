@@ -6,6 +6,9 @@
 // close sequences ask of them.
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
+#include <functional>
 #include <memory>
 
 #include "generator/ui/generator_panel_host.h"
@@ -46,6 +49,7 @@ struct CalibrationUiDeleter {
     void operator()(CalibrationUi* ui) const;
 };
 class DataFilesHost;
+class FramedPlaceCheck;
 class FrontPanelHost;
 class FrontPanelWidget;
 class GeneratorPanelHost;
@@ -216,6 +220,10 @@ class TForm1 : public QMainWindow,
     ScopeDeviceUi* deviceUi = nullptr;
     QAction* Hardware1 = nullptr;  // "Hardware &Setup..."
     QAction* About2 = nullptr;     // "&About..."
+    // The part of the desktop the main window may take (the available geometry of its screen
+    // when unset) and the margins a window manager puts around it (`frameMargins` when unset).
+    std::function<QRect()> desktopArea;
+    std::function<QMargins(const QWidget*)> frameMarginsOf;
 
     // The life cycle's ports served by this window (the panel port is the core's).
     LifecyclePorts lifecyclePorts();
@@ -320,10 +328,15 @@ class TForm1 : public QMainWindow,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // A close asked for through the window title.
     void closeFromOutside();
+    // The main window's place check once a window manager has framed it (main_window.cpp).
+    void placeOnceFramed();
+    FramedPlaceCheck* frameCheck_ = nullptr;
+    bool shownBefore_ = false;
     // The probe buttons relabel the recorder's volts/div buttons (main_window_recorder.cpp).
     void recorderButtonCaptions(int channel, bool x10);
     void buildLayout();

@@ -41,6 +41,7 @@ namespace vaskoria {
 
 BigScreenHost::BigScreenHost(TForm1& form, ScopeCore& core, ScopeWindows& windows)
     : QObject(&form), form_(form), core_(core), windows_(windows) {
+    frameCheck_ = new FramedPlaceCheck([this](const QWidget* w) { return framed(w); }, this);
     screen_ = std::make_unique<BigScreen>(core.state(), core.captureBuffers(), core.controls(),
                                           core.profile());
     screen_->setVisibility([this] { return windows_.Form10 && windows_.Form10->isVisible(); });
@@ -98,8 +99,6 @@ BigScreenHost::BigScreenHost(TForm1& form, ScopeCore& core, ScopeWindows& window
                     });
         }
     }
-    if (windows_.Form10) windows_.Form10->installEventFilter(this);
-    if (windows_.Form11) windows_.Form11->installEventFilter(this);
     buildStrip();
     listener_ = core_.controls().addListener([this](std::string_view name) { syncButton(name); });
 }
@@ -312,7 +311,7 @@ void BigScreenHost::GrSpeedButton1Click() {
     screen_->piirrot();
     screen_->tekstit();
     strip->show();
-    awaitingFrames_ = !(framed(big) && framed(strip));
+    frameCheck_->await({big, strip}, [this] { keepPairOnScreen(); });
     form_.hide();
     refreshPanel();
     d.BigScreenOn = 1;
@@ -325,30 +324,6 @@ QMargins BigScreenHost::marginsOf(const QWidget* window) const {
 
 bool BigScreenHost::framed(const QWidget* window) const {
     return !marginsOf(window).isNull();
-}
-
-// The first place check of an opening knows no frame of a pair shown for the first time: a
-// window manager frames it afterwards, and may put the inside where the frame was to be, so
-// that the title bar stands above the screen. The check runs once more as soon as both
-// windows have their frames (their first move, resize or paint after that), and then leaves
-// the windows to the user.
-bool BigScreenHost::eventFilter(QObject* watched, QEvent* event) {
-    if (awaitingFrames_ && (watched == windows_.Form10 || watched == windows_.Form11)) {
-        switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Paint:
-                if (framed(windows_.Form10) && framed(windows_.Form11)) {
-                    awaitingFrames_ = false;
-                    keepPairOnScreen();
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 // A stored place (or the designed one, the strip at 751 under the big screen at 113) can be
@@ -387,7 +362,7 @@ void BigScreenHost::keepPairOnScreen() {
 }
 
 void BigScreenHost::hidePair() {
-    awaitingFrames_ = false;
+    frameCheck_->cancel();
     if (windows_.Form10) windows_.Form10->hide();
     if (windows_.Form11) windows_.Form11->hide();
 }

@@ -153,6 +153,43 @@ TEST_F(Dq730Build, GeneratorTransfersBetweenCapturesLeaveTheCapturesAlone) {
     EXPECT_FALSE(generator.playing());  // the panel's close disables the output
 }
 
+// The generator lets events run while it computes a table, and sends the table after. A close
+// that comes in those events waits for the transfer: the output it stops stays stopped, and the
+// stop comes before the power-off pulse.
+TEST_F(Dq730Build, ACloseDuringTheGeneratorsComputationLeavesTheOutputStopped) {
+    const auto r = run(false);
+    r->start();
+    r->windows().Form1->SpeedButton25Click();
+    TForm1_fgen* panel = r->windows().Form1_fgen;
+    ASSERT_NE(panel, nullptr);
+    panel->SpeedButton10->click();
+    for (int i = 0; i < 10; ++i) tick(*r);
+    const int loads = generator.loads();
+    ASSERT_GE(loads, 1);
+    ASSERT_TRUE(generator.playing());
+
+    // The close comes in the events of the next computation (another range).
+    TForm1* form = r->windows().Form1;
+    bool asked = false;
+    pump.onStep = [&] {
+        if (!asked && r->state().generator.GenApplying && generator.loads() == loads) {
+            asked = true;
+            form->close();
+        }
+    };
+    panel->rangeButtons.at(5)->click();
+    for (int i = 0; i < 10 && form->isVisible(); ++i) {
+        tick(*r);
+        form->Timer1Timer();  // the close's retry
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(generator.loads(), loads + 1);
+    EXPECT_FALSE(generator.playing());
+    EXPECT_EQ(scope.powerPulses(), 2);  // the presence test's and the close's
+    EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
+}
+
 // "ShareDQ730Data" and "ShareDSOData" only; the generator button makes the parallel-port
 // panel directly and the circuit analyser is the DQ730 build's.
 TEST_F(Dq730Build, ServesNoGeneratorLinkAndMakesTheParallelPortPanel) {

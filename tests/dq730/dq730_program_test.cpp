@@ -76,11 +76,12 @@ class Dq730Program : public ::testing::Test {
         sim.ch1 = [](double t) { return 1.0 * std::sin(2 * std::numbers::pi * 1000 * t); };
     }
 
-    void start(bool demo, bool firstRun = false, std::string_view more = "") {
-        std::ofstream(environment.settingsDir / "Oskira.ini")
-            << "[Hardware]\nDemoMode=" << (demo ? 1 : 0)
-            << "\n[Menu_730]\nHWdialog=" << (firstRun ? 1 : 0) << "\n"
-            << more;
+    // `demo`: [Hardware] DemoMode, or no such key.
+    void start(std::optional<bool> demo, bool firstRun = false, std::string_view more = "") {
+        std::ofstream settings(environment.settingsDir / "Oskira.ini");
+        if (demo) settings << "[Hardware]\nDemoMode=" << (*demo ? 1 : 0) << "\n";
+        settings << "[Menu_730]\nHWdialog=" << (firstRun ? 1 : 0) << "\n" << more;
+        settings.close();
         engine.openSharedBlocks();
         windows.Formx1 = &formx1;
         form = std::make_unique<testing::QuietMainWindow>(engine, windows, environment);
@@ -302,7 +303,8 @@ TEST_F(Dq730Program, APortThatCannotBeHadIsReportedAndTheProgramRunsOnInDemoMode
 }
 
 TEST_F(Dq730Program, DemoModeOpensNoPortAndTouchesNoRegister) {
-    start(true);
+    start(std::nullopt);  // no DemoMode key: the DQ730 starts in demo mode
+    EXPECT_EQ(engine.state().flags.DemoMode, 1);
     engine.SpeedButtonRunClick(true);
     runTicks(5);
     engine.SpeedButtonRunClick(false);

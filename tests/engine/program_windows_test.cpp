@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <fstream>
 #include <map>
+#include <optional>
 
 #include "display/ui/big_screen_control_strip.h"
 #include "display/ui/big_screen_window.h"
@@ -148,6 +150,76 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
             }
         }
         w.Form1->close();
+    }
+}
+
+// At a start the main window is placed before a window manager has framed it, and the window
+// manager may then put the inside where the frame was to be (the title bar above the screen).
+// Once framed, the frame goes to the stored place, and a place whose corner is off the screen
+// comes wholly onto it; a place the user left partly off the screen stays. The close stores
+// where the window then is.
+TEST(ProgramWindows, TheMainWindowTakesItsPlaceOnceTheWindowManagerHasFramedIt) {
+    testing::ensureGuiApp();
+    const QRect screen(0, 0, 1600, 1000);
+    const QMargins titleAndBorders(1, 21, 1, 1);
+    const struct {
+        const char* what;
+        const char* stored;  // the main window's stored place, "" for none (the designed one)
+        QPoint framedAt;     // where the window manager leaves the frame
+        std::optional<QPoint> wanted;  // none: anywhere wholly on the screen
+    } cases[] = {
+        {"the designed place", "", {6, -16}, QPoint(6, 5)},
+        {"a title bar stored above the screen", "Top=-15\nLeft=5\n", {5, -36}, QPoint(5, 0)},
+        {"a place from a larger screen", "Top=1300\nLeft=2400\n", {2400, 1279}, std::nullopt},
+        {"the user's place partly off the screen",
+         "Top=700\nLeft=1200\n",
+         {1200, 679},
+         QPoint(1200, 700)},
+        {"a window manager that keeps the place", "Top=40\nLeft=30\n", {30, 40}, QPoint(30, 40)},
+    };
+    QTimer answer;  // the demo-mode notice is answered at once
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    answer.start(0);
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        auto env = testing::headlessEnvironment(dir.path());
+        std::ofstream(env.settingsDir / "Oskira.ini")
+            << "[Hardware]\nDemoMode=1\n[ScopeMainForm_7700]\n"
+            << c.stored;
+        NoDeviceLink link;
+        testing::FakeEventPump pump;
+        ScopeCore engine{usbScopeBackEnd(link, dqu7700Profile()), pump, dqu7700Profile()};
+        ScopeProgram program(engine, env);
+        TForm1& form = *program.windows().Form1;
+        bool framed = false;
+        form.desktopArea = [&screen] { return screen; };
+        form.frameMarginsOf = [&](const QWidget*) { return framed ? titleAndBorders : QMargins(); };
+        program.showMainWindow();
+        form.Timer3Timer();
+        form.Timer3Timer();
+        ASSERT_TRUE(engine.state().lifecycle.StartupFinished) << c.what;
+        ASSERT_TRUE(form.isVisible()) << c.what;
+        // Unframed, the window stays where it was put.
+        const QPoint shownAt = form.pos();
+        form.repaint();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.pos(), shownAt) << c.what;
+
+        framed = true;
+        form.move(c.framedAt);
+        form.repaint();
+        QCoreApplication::processEvents();
+        if (c.wanted)
+            EXPECT_EQ(form.pos(), *c.wanted) << c.what;
+        else
+            EXPECT_TRUE(screen.contains(QRect(form.pos(), form.size().grownBy(titleAndBorders))))
+                << c.what;
+        const QPoint placed = form.pos();
+        form.close();
+        EXPECT_EQ(engine.state().places.mainWindow.Top, placed.y()) << c.what;
+        EXPECT_EQ(engine.state().places.mainWindow.Left, placed.x()) << c.what;
     }
 }
 

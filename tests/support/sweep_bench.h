@@ -17,6 +17,8 @@
 #include "engine/core/scope_state.h"
 #include "generator/core/bode_tables.h"
 #include "generator/ui/bode_window.h"
+#include "generator/ui/generator_panel_window.h"
+#include "scope/ui/main_window.h"
 #include "scope/ui/scope_windows.h"
 #include "tests/support/fake_clock_timers.h"
 #include "tests/support/fake_event_pump.h"
@@ -87,7 +89,9 @@ class SweepBench {
         if (s.vRange) b.vRangeButtons[std::size_t(*s.vRange)]->click();
         if (s.autoScale && !b.AutomaticVoltageScale1->isChecked()) {
             b.AutomaticVoltageScale1->trigger();
-            run(std::chrono::milliseconds(500));  // its timer starts the scope's Run
+            // Its timer starts the scope's Run a second later; the user reads the information
+            // box meanwhile.
+            run(std::chrono::milliseconds(1500));
         }
         ch1Codes.clear();
         b.SpeedButton1->click();

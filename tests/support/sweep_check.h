@@ -42,8 +42,9 @@ inline std::string joinLines(const std::vector<std::string>& lines) {
 }
 
 // Every point line (after a header "  Hz\t..." whose unit applies to the lines below it): the
-// generator gave a sine within 1 % of its frequency, and its value and its dBV are within
-// `tolerance` of the circuit's output RMS under that drive. Each failure is reported.
+// generator gave a sine within 1 % of its frequency, and its value (beyond the rounding of its
+// last digit) and its dBV are within `tolerance` of the circuit's output RMS under that drive.
+// Each failure is reported.
 inline SweepCheck checkSweepLines(const std::vector<std::string>& lines, const SimulatedDut& dut,
                                   double tolerance = 0.03) {
     SweepCheck check;
@@ -60,7 +61,8 @@ inline SweepCheck checkSweepLines(const std::vector<std::string>& lines, const S
             continue;
         }
         const auto valueEnd = line.find('\t', tab + 1);
-        const auto value = bode::parseNumber(line.substr(tab + 1, valueEnd - tab - 1));
+        const std::string valueText = line.substr(tab + 1, valueEnd - tab - 1);
+        const auto value = bode::parseNumber(valueText);
         if (!value) {
             ADD_FAILURE() << "no value in: " << line;
             continue;
@@ -72,7 +74,12 @@ inline SweepCheck checkSweepLines(const std::vector<std::string>& lines, const S
             continue;
         }
         p.expectedVolts = dut.outputRms(*drive);
-        const double valueError = std::fabs(p.rmsVolts / p.expectedVolts - 1);
+        // The value text's last digit is rounded: a value within half of it is exact.
+        const auto point = valueText.find('.');
+        const int decimals = point == std::string::npos ? 0 : int(valueText.size() - point - 1);
+        const double rounding = 0.5 * std::pow(10.0, -decimals) * unit;
+        const double valueError =
+            std::max(0.0, std::fabs(p.rmsVolts - p.expectedVolts) - rounding) / p.expectedVolts;
         const double dbvError = std::fabs(std::pow(10.0, p.dbv / 20) / p.expectedVolts - 1);
         EXPECT_LT(valueError, tolerance) << line << ": expected " << p.expectedVolts << " Vrms";
         EXPECT_LT(dbvError, tolerance)

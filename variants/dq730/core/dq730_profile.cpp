@@ -228,6 +228,7 @@ const ModelProfile kDq730{
             .calibrationWarning = kDq730CalibrationWarning,
         },
     .demoChosenMessageDx = 165,
+    .demoModeByDefault = true,
     // The DQ730 window has no big screen, no logic-analyser lanes, no trigger delay or
     // hold-off and no x10 probe; its buttons are the master panel's.
     .features = {.probes = false, .logicAnalyzer = false, .delay = false, .bigScreen = false},
