@@ -35,6 +35,30 @@ function(vaskoria_precompile target)
     target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# vaskoria_unity(<target> <sources>...)
+#   Compiles the target's files in batches of VASKORIA_UNITY_BATCH, each batch as one file:
+#   under the sanitizers most of a test file's compile time goes to the same system headers
+#   and to the same inline functions, emitted again in every file; in a batch, once. Only the
+#   files listed in cmake/VaskoriaUnity.cmake go into batches: a new file is compiled alone
+#   until it is listed there. -DVASKORIA_UNITY=OFF compiles file by file, which recompiles
+#   less while one file is edited again and again.
+option(VASKORIA_UNITY "Compile the test files in batches (unity build)" ON)
+set(VASKORIA_UNITY_BATCH 8 CACHE STRING "Files of one unity batch")
+include(${CMAKE_CURRENT_LIST_DIR}/VaskoriaUnity.cmake)
+function(vaskoria_unity target)
+    if(NOT VASKORIA_UNITY)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${VASKORIA_UNITY_BATCH})
+    foreach(source ${ARGN})
+        file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
+        if(NOT path IN_LIST VASKORIA_UNITY_FILES)
+            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 function(vaskoria_library name)
     cmake_parse_arguments(ARG "QT" "DIR" "DEPS;SOURCES;EXCLUDE" ${ARGN})
     if(ARG_SOURCES)
@@ -94,6 +118,7 @@ function(vaskoria_tests)
     target_link_options(${target} PRIVATE -no-pie)
     vaskoria_warnings(${target})
     vaskoria_precompile(${target} TESTS)
+    vaskoria_unity(${target} ${tests})
     # Tests run in the build folder, the folder that the compiler cache makes __FILE__
     # relative to. End-to-end tests give each program a runtime folder of its own
     # (XDG_RUNTIME_DIR), where its shared blocks and window title live, so they run side by
