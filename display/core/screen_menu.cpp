@@ -8,8 +8,9 @@
 
 namespace vaskoria {
 
-ScreenMenu::ScreenMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen)
-    : state_(state), controls_(controls), screen_(screen) {}
+ScreenMenu::ScreenMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
+                       const ScreenReadoutPlaces& places)
+    : state_(state), controls_(controls), screen_(screen), places_(places) {}
 
 // ---------------------------------------------------------------------------------------
 // Persistence
@@ -139,7 +140,7 @@ void ScreenMenu::dBmValue1Click() {
 void ScreenMenu::SampleRate1Click() {
     DisplayState& d = state_.display;
     d.ShowSampleRate = d.ShowSampleRate ? 0 : 1;
-    const int x = d.geometry.ScreenX0 + 492;
+    const int x = d.geometry.ScreenX0 + places_.sampleRate;
     if (d.ShowSampleRate)
         screen_.TulostaTeksti(state_.frontPanel.SampleRateTextNew, x, 3, ScreenColor::TimeMarker);
     else

@@ -9,6 +9,7 @@
 
 #include "display/core/persistence_core.h"
 #include "engine/core/display_state.h"
+#include "engine/core/screen_profile.h"
 
 namespace vaskoria {
 
@@ -18,7 +19,9 @@ struct ScopeState;
 
 class ScreenMenu {
   public:
-    ScreenMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen);
+    // `places`: where the screen's read-outs stand (the two-channel screen's by default).
+    ScreenMenu(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
+               const ScreenReadoutPlaces& places = {});
     ScopeState& state() { return state_; }
 
     // --- Persistence -------------------------------------------------------------------------
@@ -46,6 +49,7 @@ class ScreenMenu {
     ScopeState& state_;
     PanelControls& controls_;
     ScopeScreenPort& screen_;
+    ScreenReadoutPlaces places_;
 };
 
 }  // namespace vaskoria

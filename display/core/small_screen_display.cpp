@@ -356,9 +356,11 @@ bool windowInto(std::span<const int32_t, kChannelSamples> samples, FftWindowKind
     int64_t sum = 0;
     for (int32_t s : samples) sum += s;
     const double mean = double(sum) * (1.0 / kChannelSamples);
+    const int ramp = std::clamp(choice->edgeRamp, 0, kChannelSamples / 2);
     for (int i = 0; i < kChannelSamples; ++i) {
-        const double v =
-            (samples[std::size_t(i)] - mean) * choice->scale * fftWindowCoefficient(kind, i);
+        const int edge = std::min(i, kChannelSamples - 1 - i);
+        const double w = edge < ramp ? double(edge) / ramp : fftWindowCoefficient(kind, i);
+        const double v = (samples[std::size_t(i)] - mean) * choice->scale * w;
         out[std::size_t(i)] = double(std::clamp<long>(std::lround(v), -32768, 32767));
     }
     return true;

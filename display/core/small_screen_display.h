@@ -40,9 +40,19 @@ Geometry geometry(int imageWidth = kImageWidth, int imageHeight = kImageHeight);
 // The screen's geometry as the state holds it.
 Geometry geometry(const ScreenGeometry& screen);
 
-// Where the read-outs stand: x from ScreenX0 on the text line (the span text on the top row).
+// Where the read-outs stand: x from ScreenX0, the time/div, sample-rate and span texts on the
+// top row inside the 520-pixel picture, the marker, RMS and dBm read-outs on the text line.
 using ReadoutPlaces = ScreenReadoutPlaces;
-inline constexpr ReadoutPlaces kReadoutPlaces{};
+inline constexpr ReadoutPlaces kReadoutPlaces{.timeDiv = 432,
+                                              .sampleRate = 342,
+                                              .dt = 80,
+                                              .frequency = 155,
+                                              .volts = 0,
+                                              .rms = 360,
+                                              .dbm = 435,
+                                              .spectrumFrequency = 90,
+                                              .span = 432,
+                                              .spanY = 3};
 
 // The graticule: line positions and the minor ticks on the two centre lines.
 struct Grid {
@@ -191,15 +201,16 @@ std::vector<std::string> spectrumTable(std::span<const int32_t> levels, int32_t 
                                        int zoomStep, int viewStart, int drawCount,
                                        double topLevelDbv, bool logarithmic = false);
 
-// The "FFT &Window" items of these builds and the scale `window` applies with each.
+// The "FFT &Window" items of these builds and the scale `window` applies with each; the
+// rectangle rises and falls over its first and last 64 samples.
 inline constexpr std::array<ScreenWindowScale, 5> kWindows{
     {{uint8_t(FftWindowKind::Hamming), 1.85},
-     {uint8_t(FftWindowKind::Rectangle), 1.016},
+     {uint8_t(FftWindowKind::Rectangle), 1.016, 64},
      {uint8_t(FftWindowKind::Bartlett), 2.0},
      {uint8_t(FftWindowKind::Hanning), 1.95},
      {uint8_t(FftWindowKind::Blackman), 2.25}}};
-// `window`: the 4096 samples less their mean, times the scale and the window, as 16-bit
-// values. A window these builds do not offer gives nothing.
+// `window`: the 4096 samples less their mean, times the scale and the window (with its edge
+// ramp), as 16-bit values. A window these builds do not offer gives nothing.
 std::optional<std::vector<int16_t>> window(std::span<const int32_t, kChannelSamples> samples,
                                            FftWindowKind kind,
                                            std::span<const ScreenWindowScale> scales = kWindows);

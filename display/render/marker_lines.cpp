@@ -230,6 +230,7 @@ void MarkerLines::writeTexts(const std::function<int(int)>& at) {
     const ScreenColors& c = state_.colors;
     const ScreenDrawState& s = state_.screen;
     const MarkerPlaces& m = places_;
+    const ScreenReadoutPlaces& p = profile_.screen.places;
     const MarkerFrame f = screen_.frame();
     const int X0 = f.x0;
     const int Y0 = f.y0;
@@ -239,38 +240,38 @@ void MarkerLines::writeTexts(const std::function<int(int)>& at) {
     };
 
     if (d.SpectrumMode) {
-        put(s.SpanText, at(592), 3, c.ColorTimeMarker);
+        put(s.SpanText, at(p.span), p.spanY, c.ColorTimeMarker);
         if (d.Ch1On) put(d.Ch1VoltsDivText, at(10), 3, c.ColorCh1);
         if (!d.Ch1On) put(d.Ch2VoltsDivText, at(70), 3, c.ColorCh2);
         if (d.FftMarkersFv && m.FftMarkerX >= X0)
-            put(m.FftFrequencyMarkerText, at(125), T, c.ColorTimeMarker);
+            put(m.FftFrequencyMarkerText, at(p.spectrumFrequency), T, c.ColorTimeMarker);
         if (d.FftMarkersFv && (m.FftMarker1Y >= Y0 || m.FftMarker2Y >= Y0)) {
             put(m.FftLevelMarkerText, X0, T, d.Ch1On ? c.ColorCh1 : c.ColorCh2);
-            put(m.FftFrequencyMarkerText, at(125), T, c.ColorTimeMarker);
+            put(m.FftFrequencyMarkerText, at(p.spectrumFrequency), T, c.ColorTimeMarker);
         }
         return;
     }
 
     const bool math = !d.NoMath;
-    put(d.TimeDivText, at(592), 3, c.ColorTimeMarker);
-    if (d.ShowSampleRate) put(d.SampleRateText, at(492), 3, c.ColorTimeMarker);
+    put(d.TimeDivText, at(p.timeDiv), 3, c.ColorTimeMarker);
+    if (d.ShowSampleRate) put(d.SampleRateText, at(p.sampleRate), 3, c.ColorTimeMarker);
     if (d.Ch1On) {
         put(d.Ch1VoltsDivText, at(10), 3, c.ColorCh1);
         if (d.InvertCh1 && math) put(d.Ch1VoltsDivText, at(10), 3, c.ColorMath2);
-        if (d.ShowRms) put(d.RmsReadoutText, at(510), T, c.ColorCh1);
-        if (d.ShowDbm) put(d.DbmReadoutText, at(595), T, c.ColorCh1);
+        if (d.ShowRms) put(d.RmsReadoutText, at(p.rms), T, c.ColorCh1);
+        if (d.ShowDbm) put(d.DbmReadoutText, at(p.dbm), T, c.ColorCh1);
     }
     if (d.Ch2On) {
         put(d.Ch2VoltsDivText, at(70), 3, c.ColorCh2);
         if (d.InvertCh2 && math) put(d.Ch2VoltsDivText, at(70), 3, c.ColorMath2);
     }
     if (!d.Ch1On) {
-        if (d.ShowRms) put(d.RmsReadoutText, at(510), T, c.ColorCh2);
-        if (d.ShowDbm) put(d.DbmReadoutText, at(595), T, c.ColorCh2);
+        if (d.ShowRms) put(d.RmsReadoutText, at(p.rms), T, c.ColorCh2);
+        if (d.ShowDbm) put(d.DbmReadoutText, at(p.dbm), T, c.ColorCh2);
     }
     if (d.DsoMarkersOn && (m.TimeMarker1X >= X0 || m.TimeMarker2X >= X0)) {
-        put(m.TimeMarker1Text, at(185), T, c.ColorTimeMarker);
-        put(m.TimeMarker2Text, at(265), T, c.ColorTimeMarker);
+        put(m.TimeMarker1Text, at(p.dt), T, c.ColorTimeMarker);
+        put(m.TimeMarker2Text, at(p.frequency), T, c.ColorTimeMarker);
     }
     if (d.DsoMarkersOn && (m.VoltMarker1Y >= Y0 || m.VoltMarker2Y >= Y0)) {
         put(m.VoltMarkerText, X0, T, d.Ch1On ? c.ColorCh1 : c.ColorCh2);
@@ -284,6 +285,7 @@ void MarkerLines::wipeTexts(const std::function<int(int)>& at) {
     const DisplayState& d = state_.display;
     const ScreenDrawState& s = state_.screen;
     const MarkerPlaces& m = places_;
+    const ScreenReadoutPlaces& p = profile_.screen.places;
     const uint32_t bg = state_.colors.ColorBackground;
     const MarkerFrame f = screen_.frame();
     const int X0 = f.x0;
@@ -291,19 +293,19 @@ void MarkerLines::wipeTexts(const std::function<int(int)>& at) {
     if (d.SpectrumMode) {
         write(d.Ch1VoltsDivText, at(10), 3, bg);
         write(d.Ch2VoltsDivText, at(70), 3, bg);
-        write(s.SpanText, at(592), 3, bg);
+        write(s.SpanText, at(p.span), p.spanY, bg);
         write(m.FftLevelMarkerText, X0, T, bg);
-        write(m.FftFrequencyMarkerText, at(125), T, bg);
+        write(m.FftFrequencyMarkerText, at(p.spectrumFrequency), T, bg);
     } else {
-        write(d.TimeDivText, at(592), 3, bg);
-        write(d.SampleRateText, at(492), 3, bg);
+        write(d.TimeDivText, at(p.timeDiv), 3, bg);
+        write(d.SampleRateText, at(p.sampleRate), 3, bg);
         write(d.Ch1VoltsDivText, at(10), 3, bg);
         write(d.Ch2VoltsDivText, at(70), 3, bg);
-        write(m.TimeMarker1Text, at(185), T, bg);
-        write(m.TimeMarker2Text, at(265), T, bg);
+        write(m.TimeMarker1Text, at(p.dt), T, bg);
+        write(m.TimeMarker2Text, at(p.frequency), T, bg);
         write(m.VoltMarkerText, X0, T, bg);
-        write(d.RmsReadoutText, at(510), T, bg);
-        write(d.DbmReadoutText, at(595), T, bg);
+        write(d.RmsReadoutText, at(p.rms), T, bg);
+        write(d.DbmReadoutText, at(p.dbm), T, bg);
     }
 }
 

@@ -25,6 +25,9 @@ bool forBigScreen(const QString& text) {
     return true;
 }
 
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
 }  // namespace
 
 // While the main screen draws pieces that the twin draws for itself (its own clear draws its
@@ -182,8 +185,16 @@ void ScopeScreen::piirrot() {
 // ---------------------------------------------------------------------------------------
 // Texts
 
+// In the print colours the texts are black on a white brush, and a text written in the
+// background colour to remove it is white.
+uint32_t ScopeScreen::textColour(uint32_t colour) const {
+    if (!state_.display.PrintColors) return colour;
+    return colour == state_.colors.ColorBackground ? kWhite : kBlack;
+}
+
 void ScopeScreen::drawTextLocal(const QString& text, int x, int y, uint32_t colour) {
-    canvas_.drawText(text, x, y, colour, state_.colors.ColorBackground);
+    canvas_.drawText(text, x, y, textColour(colour),
+                     state_.display.PrintColors ? kWhite : state_.colors.ColorBackground);
 }
 
 void ScopeScreen::TulostaTeksti(const QString& text, int x, int y, uint32_t colour) {
@@ -195,7 +206,7 @@ void ScopeScreen::TulostaTeksti(const QString& text, int x, int y, uint32_t colo
 void ScopeScreen::noteText(const QString& text, int x, int top, int line, uint32_t colour,
                            bool first, bool transparent) {
     if (transparent)
-        canvas_.drawText(text, x, top + 13 * line, colour, std::nullopt);
+        canvas_.drawText(text, x, top + 13 * line, textColour(colour), std::nullopt);
     else
         drawTextLocal(text, x, top + 13 * line, colour);
     if (twinVisible()) twin_->noteText(text, x, top, line, colour, first, transparent);
@@ -245,13 +256,13 @@ void ScopeScreen::tekstit_pois() {
 }
 
 void ScopeScreen::wipeRmsReadout() {
-    const int x = oneChannel() ? profile_.screen.places.rms : 510;
+    const int x = profile_.screen.places.rms;
     TulostaTeksti(qs(state_.display.RmsReadoutText), x0() + x, state_.display.geometry.TextLineY,
                   state_.colors.ColorBackground);
 }
 
 void ScopeScreen::wipeDbmReadout() {
-    const int x = oneChannel() ? profile_.screen.places.dbm : 595;
+    const int x = profile_.screen.places.dbm;
     TulostaTeksti(qs(state_.display.DbmReadoutText), x0() + x, state_.display.geometry.TextLineY,
                   state_.colors.ColorBackground);
 }

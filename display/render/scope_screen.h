@@ -139,6 +139,7 @@ class ScopeScreen : public FrontPanelScreenPort, public AcquisitionPort, public 
     void drawTriggerPointMarker(uint32_t pen);
     void groundMarker(int channel, bool warnOnBadCalibration);
     void drawTextLocal(const QString& text, int x, int y, uint32_t colour);
+    uint32_t textColour(uint32_t colour) const;
 
     ScreenLook screenLook() const;
     // The one-channel drawing of the small parallel-port instruments.

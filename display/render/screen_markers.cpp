@@ -133,10 +133,11 @@ void ScreenMarkers::f_alue() {
                 s.colors.ColorTimeMarker);
         return;
     }
-    const int x = s.display.geometry.ScreenX0 + 592;
+    const ScreenReadoutPlaces& at = screen_.profile().screen.places;
+    const int x = s.display.geometry.ScreenX0 + at.span;
     const std::string label(spanLabel(s.panel.TimeDiv10ns));
-    screen_.TulostaTeksti(qs(s.screen.SpanText), x, 3, s.colors.ColorBackground);
-    screen_.TulostaTeksti(qs(label), x, 3, s.colors.ColorTimeMarker);
+    screen_.TulostaTeksti(qs(s.screen.SpanText), x, at.spanY, s.colors.ColorBackground);
+    screen_.TulostaTeksti(qs(label), x, at.spanY, s.colors.ColorTimeMarker);
     s.screen.SpanText = label;
 }
 

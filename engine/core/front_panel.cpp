@@ -23,8 +23,6 @@ constexpr size_t kMaxTextLength = 50;  // the short strings of the screen texts
 constexpr int kTextRow = 3;
 constexpr int kCh1TextX = 10;  // from ScreenX0
 constexpr int kCh2TextX = 70;
-constexpr int kSampleRateTextX = 492;
-constexpr int kTimeDivTextX = 592;
 constexpr int kKeyEnter = 13;
 
 constexpr double kMaxDelayMicroseconds = 42000000.0;
@@ -450,14 +448,15 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
         if (services_->spectrumOfCurrentTimeBase()) each(&FrontPanelScreenPort::piirrot);
     } else {
         const int x0 = display.geometry.ScreenX0;
+        const int timeDivX = x0 + profile_.screen.places.timeDiv;
+        const int sampleRateX = x0 + profile_.screen.places.sampleRate;
         for (auto* view : std::vector(views_)) {
-            view->TulostaTeksti(display.TimeDivText, x0 + kTimeDivTextX, kTextRow,
-                                ScreenColor::Background);
-            view->TulostaTeksti(text, x0 + kTimeDivTextX, kTextRow, ScreenColor::TimeMarker);
-            view->TulostaTeksti(display.SampleRateText, x0 + kSampleRateTextX, kTextRow,
+            view->TulostaTeksti(display.TimeDivText, timeDivX, kTextRow, ScreenColor::Background);
+            view->TulostaTeksti(text, timeDivX, kTextRow, ScreenColor::TimeMarker);
+            view->TulostaTeksti(display.SampleRateText, sampleRateX, kTextRow,
                                 ScreenColor::Background);
             if (display.ShowSampleRate)
-                view->TulostaTeksti(fp.SampleRateTextNew, x0 + kSampleRateTextX, kTextRow,
+                view->TulostaTeksti(fp.SampleRateTextNew, sampleRateX, kTextRow,
                                     ScreenColor::TimeMarker);
         }
         display.TimeDivText = limited(text);

@@ -171,6 +171,8 @@ struct ModelProfile {
     // "Function Generator" sets HW_Gen (0 in demo mode, else 71); unset, the panel keeps the
     // value its settings file gave.
     bool generatorButtonSetsHardware = true;
+    // "Function Generator" first makes ProgramDir the current folder; unset, the folder stays.
+    bool generatorButtonSetsFolder = true;
     // The generator panel's "&Hide Oscilloscope" hides the big screen and its control strip
     // with the main window, and showing the oscilloscope again shows the big screen when it
     // was on; its close then leaves a visible big screen alone.

@@ -28,21 +28,25 @@ struct ScreenRange {
     double topLevelDbv;
 };
 
-// Where the read-outs of the one-channel drawing stand: x from ScreenX0 on the text line (the
-// span text on the top row).
+// Where the screen's read-outs stand: x from ScreenX0, the time/div and sample-rate texts on the
+// top row, the span text at spanY in the time/div text's place, the rest on the text line. The
+// defaults are the two-channel screen's.
 struct ScreenReadoutPlaces {
-    int dt = 80, frequency = 155;  // time markers
-    int volts = 0;                 // volt and spectrum level markers
-    int rms = 360, dbm = 435;      // RMS and dBm
-    int spectrumFrequency = 90;    // spectrum frequency marker
-    int span = 432, spanY = 3;     // spectrum span
+    int timeDiv = 592, sampleRate = 492;  // top row
+    int dt = 185, frequency = 265;        // time markers
+    int volts = 0;                        // volt and spectrum level markers
+    int rms = 510, dbm = 595;             // RMS and dBm
+    int spectrumFrequency = 125;          // spectrum frequency marker
+    int span = 592, spanY = 3;            // spectrum span
 };
 
-// The scale the FFT input gets with an "FFT &Window" item (`window`: the window's number in the
-// shared window table).
+// An "FFT &Window" item of the one-channel drawing (`window`: the window's number in the shared
+// window table), the scale the FFT input gets with it and, when `edgeRamp` is set, the first and
+// last `edgeRamp` coefficients replaced by a ramp from 0 in steps of 1 / `edgeRamp`.
 struct ScreenWindowScale {
     uint8_t window;
     double scale;
+    int32_t edgeRamp = 0;
 };
 
 // Pens a model draws its default colour set with in place of the pens derived from the
@@ -69,6 +73,7 @@ struct ScreenProfile {
     int32_t smoothSum = 1;
     std::span<const int32_t> sincKernel{};
     int32_t sincSum = 1;
+    // The "FFT &Window" items of the one-channel drawing (empty: every shared window).
     std::span<const ScreenWindowScale> windowScales{};
     // The default colour set's own pens; none: every colour set draws with its derived pens.
     std::optional<ScreenDefaultPens> defaultPens{};

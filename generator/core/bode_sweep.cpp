@@ -155,7 +155,7 @@ void BodeSweep::beginDcHalf(bool plus) {
 
 void BodeSweep::acquire() {
     stage_ = Stage::Acquire;
-    if (!scope_.noScope()) scope_.single();
+    if (!noScope()) scope_.single();
     acquireDeadline_ = now_ + kAcquireLimit;
 }
 
@@ -170,7 +170,7 @@ void BodeSweep::tick(Clock now) {
                 finish();
                 return;
             }
-            if (scope_.noScope() || scope_.acquisitionIdle()) {
+            if (noScope() || scope_.acquisitionIdle()) {
                 acquired();
             } else if (now_ >= acquireDeadline_) {
                 finish();
@@ -196,7 +196,7 @@ void BodeSweep::acquired() {
 void BodeSweep::acAcquired() {
     previous_ = current_;
     ++acquisitions_;
-    if (scope_.noScope()) {
+    if (noScope()) {
         current_ = rmsValue_ = 2.0;
         traceLevel_ = 128;
     } else {
@@ -228,7 +228,7 @@ void BodeSweep::dcAcquired() {
         return;
     }
     const int half = measure_ == Measure::DcPlus ? 0 : 1;
-    if (!scope_.noScope()) {
+    if (!noScope()) {
         const auto ch1 = scope_.measure(true);
         dcCh1[half] = ch1.mean;
         traceLevel_ = ch1.traceLevel;
@@ -238,7 +238,7 @@ void BodeSweep::dcAcquired() {
         beginDcHalf(false);
         return;
     }
-    if (scope_.noScope()) {
+    if (noScope()) {
         rmsValue_ = 2.0;
         traceLevel_ = 128;
     } else {

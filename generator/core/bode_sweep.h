@@ -60,6 +60,8 @@ class BodeSweep {
     double probeFactor() const;
     bool phasePlot() const { return profile_.phase && s_.BodePhasePlot; }
     bool normalize() const { return profile_.normalize && s_.BodeNormalize; }
+    // A generator-only installation: no acquisitions, every reading 2.0.
+    bool noScope() const { return profile_.noScopeReadings && scope_.noScope(); }
 
     BodeSettings& s_;
     std::vector<std::string>& table_;

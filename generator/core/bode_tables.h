@@ -206,10 +206,12 @@ struct BodeProfile {
     double stableBand = 0.05;
     int levelAcquisitions = 30;
     double autoScaleUpper = 0.75;
-    // Magnitude-only builds measure no phase and never normalise by CH2; their values keep
-    // three decimals below 1 mV.
+    // Magnitude-only builds measure no phase, never normalise by CH2 and always measure, even
+    // in a generator-only installation (where the others write 2.0 at every point); their
+    // values keep three decimals below 1 mV.
     bool phase = true;
     bool normalize = true;
+    bool noScopeReadings = true;
     int smallRmsDecimals = 4;
 
     // The window: its height (742 wide), whether "Clear Last" stands beside "Clear All" with

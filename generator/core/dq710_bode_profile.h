@@ -1,10 +1,11 @@
 #pragma once
 // The circuit analyser of the DQ710 builds (DQ710DG, M4460DG, DQ710, M4460): the RMS level of
-// the one scope channel against frequency, without phase or normalising; the DQ710's six
-// ranges (full scale and the offset that makes 20 log10(RMS / full scale) a level in dBV), the
-// decades from 1 Hz with the 1-2-4 time/div rows, a reading stable within 10 % and the level
-// accepted after 50 acquisitions, automatic scale up at full scale. The window (742 x 438) has
-// no phase, normalising or averaging items, no "Clear Last", and keeps its pictures as bitmaps.
+// the one scope channel against frequency, without phase or normalising, measured even where
+// the settings name a generator-only installation; the DQ710's six ranges (full scale and the
+// offset that makes 20 log10(RMS / full scale) a level in dBV), the decades from 1 Hz with the
+// 1-2-4 time/div rows, a reading stable within 10 % and the level accepted after 50
+// acquisitions, automatic scale up at full scale. The window (742 x 438) has no phase,
+// normalising or averaging items, no "Clear Last", and keeps its pictures as bitmaps.
 
 #include <array>
 
@@ -73,6 +74,7 @@ constexpr BodeProfile dq710BuildBode(std::string_view build, std::string_view he
         .autoScaleUpper = 1.0,
         .phase = false,
         .normalize = false,
+        .noScopeReadings = false,
         .smallRmsDecimals = 3,
         .windowHeight = 438,
         .clearLast = false,

@@ -197,7 +197,7 @@ ScopeCore::ScopeCore(const ScopeBackEndMaker& backEnd, EventPump& pump, const Mo
       screenGuard_(std::make_unique<ScreenPortGuard>(*this)),
       spectrum_(std::make_unique<SpectrumAnalyser>(state_, frontPanel_, captureBuffers_.frame(),
                                                    captureBuffers_.spectrumFrame())),
-      screenMenu_(state_, frontPanel_.controls(), *screenGuard_),
+      screenMenu_(state_, frontPanel_.controls(), *screenGuard_, profile_.screen.places),
       math_(state_, frontPanel_.controls(), *screenGuard_, screenMenu_),
       panelServices_(std::make_unique<PanelServices>(*this)),
       spectrumWindow_(std::make_unique<SpectrumWindow>(*this)),

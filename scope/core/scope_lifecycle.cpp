@@ -190,9 +190,11 @@ void ScopeLifecycle::secondStage() {
     if (s.places.bigScreenVisible && !s.flags.HideScope) ports_.window.switchToBigScreen();
 
     const auto& c = s.colors;
-    ports_.screen.drawScreenText(d.TimeDivText, g.ScreenX0 + 592, 3, c.ColorTimeMarker);
+    const ScreenReadoutPlaces& at = engine_.profile().screen.places;
+    ports_.screen.drawScreenText(d.TimeDivText, g.ScreenX0 + at.timeDiv, 3, c.ColorTimeMarker);
     if (d.ShowSampleRate)
-        ports_.screen.drawScreenText(d.SampleRateText, g.ScreenX0 + 492, 3, c.ColorTimeMarker);
+        ports_.screen.drawScreenText(d.SampleRateText, g.ScreenX0 + at.sampleRate, 3,
+                                     c.ColorTimeMarker);
     ports_.screen.drawScreenText(d.Ch1VoltsDivText, g.ScreenX0 + 10, 3, c.ColorCh1);
     // A one-channel model has no CH2 text.
     if (engine_.profile().features.channels > 1)
@@ -449,7 +451,8 @@ void ScopeLifecycle::openGeneratorPanelIfNeeded(bool selectBodeRange) {
 
 void ScopeLifecycle::functionGeneratorButton() {
     auto& s = state();
-    ports_.window.setCurrentFolder(s.folders.ProgramDir);
+    if (engine_.profile().generatorButtonSetsFolder)
+        ports_.window.setCurrentFolder(s.folders.ProgramDir);
     const bool create = !s.lifecycle.GeneratorCreated;
     if (create) {
         ports_.instruments.createGeneratorPanel();

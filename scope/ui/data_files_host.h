@@ -60,6 +60,9 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     void useDataLoader(ScopeDataLoader& loader);
     // The annotation's lines drawn whole (tabs do not split them into columns).
     void drawNoteLinesWhole(bool whole) { noteLinesWhole_ = whole; }
+    // The annotation drawn on the screen (when it is shown): in the marker colour, or black on
+    // white while the screen is drawn in the print colours.
+    void drawNote();
 
     QSlider* ScrollBar1 = nullptr;
     QPushButton* History = nullptr;
@@ -150,7 +153,6 @@ class DataFilesHost : public QObject, private ScopeDataHooks, private SnapshotHo
     QAction* action(std::string_view name) const;
     std::filesystem::path ask(const FileDialogRequest& request);
     void recall(const std::filesystem::path& file, RecallEntry entry);
-    void drawNote();
 
     ScopeCore& engine_;
     ScopeWindows& windows_;

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "display/render/scope_screen.h"
+#include "scope/ui/data_files_host.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/screen_host.h"
 #include "scope/ui/screen_images_host.h"
@@ -18,6 +19,7 @@ void TForm1::buildImages() {
     const auto items = File1->actions();
     QAction* after = items.value(static_cast<int>(items.indexOf(SaveDataAs1)) + 1);
     imagesHost->buildMenus(menuBar(), File1, Options1, Help1, after);
+    imagesHost->redrawNote = [this] { dataFilesHost->drawNote(); };
 }
 
 void TForm1::SaveClick() {

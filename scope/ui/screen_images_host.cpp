@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kSaveFilter = "PNG (*.PNG) (*.png);;Bitmap file (*.bmp) (*.bmp)";
 constexpr const char* kOpenFilter = "PNG (*.PNG) (*.png);;Bitmap (*.BMP) (*.bmp)";
+constexpr const char* kBitmapFilter = "Bitmap file (*.bmp) (*.bmp)";
 constexpr const char* kSaveName = "Image1";
 
 QString q(const std::filesystem::path& p) {
@@ -32,6 +33,17 @@ QString q(const std::filesystem::path& p) {
 }
 
 }  // namespace
+
+std::unique_ptr<QFileDialog> imageFileDialog(QWidget* parent, const ImageDialogRequest& r) {
+    const QString start =
+        r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName;
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), start, r.filter);
+    dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->setDefaultSuffix(r.defaultSuffix);
+    return dialog;
+}
 
 ScreenImagesHost::ScreenImagesHost(ScopeCore& core, ScopeWindows& windows, ScopeScreen& screen,
                                    QWidget* window, std::function<bool()> bigScreenVisible)
@@ -43,13 +55,8 @@ ScreenImagesHost::ScreenImagesHost(ScopeCore& core, ScopeWindows& windows, Scope
       bigScreenVisible_(std::move(bigScreenVisible)),
       printer_(std::make_shared<PrinterSetup>()) {
     chooseFile = [this](const ImageDialogRequest& r) {
-        const QString start =
-            r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName;
-        QFileDialog dialog(window_, QString(), start, r.filter);
-        dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(r.defaultSuffix);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        const auto dialog = imageFileDialog(window_, r);
+        return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
     };
     message = [this](const QString& text) {
         QMessageBox::warning(window_, QApplication::applicationDisplayName(), text);
@@ -116,18 +123,35 @@ void ScreenImagesHost::stopAndMarkDirty() {
     state.panel.requestStop();
 }
 
+ImageDialogRequest ScreenImagesHost::request(bool save) const {
+    const bool bitmaps = files_.bitmapsOnly;
+    return {save,
+            QString::fromLatin1(bitmaps ? kBitmapFilter
+                                : save  ? kSaveFilter
+                                        : kOpenFilter),
+            bitmaps ? QStringLiteral("bmp") : QStringLiteral("png"),
+            q(files_.folder.empty() ? core_.state().folders.UserDataFolder : files_.folder),
+            save ? QString::fromLatin1(kSaveName) : QString()};
+}
+
+// A build that keeps its pictures as bitmaps writes a bitmap under whatever name was chosen
+// (".bmp" added to a name without an extension).
+QString ScreenImagesHost::write(const QImage& image, const std::filesystem::path& chosen) const {
+    if (!files_.bitmapsOnly) return writeImageFile(image, withImageExtension(chosen));
+    auto file = chosen;
+    if (!file.has_extension()) file += ".bmp";
+    return writeImageFile(image, file, ImageFileKind::Bitmap);
+}
+
 void ScreenImagesHost::saveOf(const QImage& image) {
-    const auto chosen =
-        ask({true, QString::fromLatin1(kSaveFilter), QStringLiteral("png"),
-             q(core_.state().folders.UserDataFolder), QString::fromLatin1(kSaveName)});
+    const auto chosen = ask(request(true));
     if (chosen.empty()) return;
-    const QString error = writeImageFile(image, withImageExtension(chosen));
+    const QString error = write(image, chosen);
     if (!error.isEmpty()) message(error);
 }
 
 bool ScreenImagesHost::openOnto(RasterCanvas& canvas) {
-    const auto chosen = ask({false, QString::fromLatin1(kOpenFilter), QStringLiteral("png"),
-                             q(core_.state().folders.UserDataFolder), QString()});
+    const auto chosen = ask(request(false));
     if (chosen.empty()) return false;
     const ImageRead read = readImageFile(chosen);
     if (!read.image) {
@@ -141,12 +165,11 @@ bool ScreenImagesHost::openOnto(RasterCanvas& canvas) {
 void ScreenImagesHost::SaveClick() {
     if (core_.profile().screen.drawing != ScreenDrawing::OneChannel) return saveOf(screen_.image());
     // The one-channel screens keep their picture in the print colours: the screen is drawn
-    // again on white with a silver grid and black traces, saved, and drawn back in its own
-    // colours with its own trace pens.
-    const auto chosen =
-        ask({true, QString::fromLatin1(kSaveFilter), QStringLiteral("png"),
-             q(core_.state().folders.UserDataFolder), QString::fromLatin1(kSaveName)});
+    // again on white with a silver grid, black traces and black texts and annotation, saved, and
+    // drawn back in its own colours with its own trace pens.
+    const auto chosen = ask(request(true));
     if (chosen.empty()) return;
+    if (!redrawNote) portNotConnected("redrawNote", "draw the annotation into the picture");
     ScopeState& state = core_.state();
     const uint32_t ch1Pen = state.colors.Ch1TracePen, ch2Pen = state.colors.Ch2TracePen;
     const auto redraw = [&](bool print) {
@@ -154,10 +177,11 @@ void ScreenImagesHost::SaveClick() {
         state.display.ScreenDirty = 1;
         screen_.putsataanko();
         screen_.piirrot();
+        redrawNote();
     };
     state.colors.Ch1TracePen = state.colors.Ch2TracePen = 0;  // black on the white ground
     redraw(true);
-    const QString error = writeImageFile(screen_.image(), withImageExtension(chosen));
+    const QString error = write(screen_.image(), chosen);
     state.colors.Ch1TracePen = ch1Pen;
     state.colors.Ch2TracePen = ch2Pen;
     redraw(false);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 class QAction;
+class QFileDialog;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -33,6 +34,17 @@ struct ImageDialogRequest {
     QString defaultSuffix;
     QString folder;
     QString fileName;
+};
+
+// The desktop's file dialog for a request; a save dialog asks before it replaces a file.
+std::unique_ptr<QFileDialog> imageFileDialog(QWidget* parent, const ImageDialogRequest& request);
+
+// The picture files a build offers: PNG and bitmap files in the user data folder, or bitmap
+// files only, opened from and saved into a folder of the build's own (as it stands, relative to
+// the program's current folder).
+struct ImageFileChoices {
+    bool bitmapsOnly = false;
+    std::filesystem::path folder;  // empty: the user data folder
 };
 
 class ScreenImagesHost : public QObject {
@@ -74,6 +86,8 @@ class ScreenImagesHost : public QObject {
     bool openOnto(RasterCanvas& canvas);
     void saveOf(const QImage& image);
 
+    void useImageFiles(const ImageFileChoices& choices) { files_ = choices; }
+
     // Hands both print previews the program's printer and what they print.
     void connectPreviews();
     PrinterSetup& printer() { return *printer_; }
@@ -88,9 +102,14 @@ class ScreenImagesHost : public QObject {
     std::function<void(const QString&)> message;
     std::function<bool(const std::filesystem::path&)> openDocument;
     std::function<bool(QWidget*)> setupPrinter;
+    // Draws the annotation again on a screen drawn anew for its picture (connected by the main
+    // window).
+    std::function<void()> redrawNote;
 
   private:
     std::filesystem::path ask(const ImageDialogRequest& request);
+    ImageDialogRequest request(bool save) const;
+    QString write(const QImage& image, const std::filesystem::path& chosen) const;
     void stopAndMarkDirty();
     void openHelp(std::string_view file);
 
@@ -100,6 +119,7 @@ class ScreenImagesHost : public QObject {
     QWidget* window_;
     std::function<bool()> bigScreenVisible_;
     std::shared_ptr<PrinterSetup> printer_;
+    ImageFileChoices files_;
 };
 
 }  // namespace vaskoria

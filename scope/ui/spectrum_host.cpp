@@ -134,7 +134,14 @@ void SpectrumHost::buildAxisButtons(QWidget* freqRangeBox) {
 void SpectrumHost::buildMenus(QAction* fftWindow, QAction* fftOptions, QAction* saveData) {
     if (fftWindow) {
         auto* menu = new QMenu(window_);
+        // A model that names its windows offers those only, in the menu's order.
+        const auto offered = core_.profile().screen.windowScales;
         for (const auto& info : kFftWindows) {
+            if (!offered.empty() &&
+                std::none_of(offered.begin(), offered.end(), [&info](const ScreenWindowScale& w) {
+                    return w.window == static_cast<uint8_t>(info.kind);
+                }))
+                continue;
             QAction* item = menu->addAction(qs(info.caption));
             item->setObjectName(qs(info.handler.substr(0, info.handler.size() - 5)));  // "...1"
             item->setCheckable(true);

@@ -210,8 +210,13 @@ TEST(SmallScreenSpectrum, SpanWindowAndAveraging) {
     for (int i = 0; i < kChannelSamples; ++i) samples[std::size_t(i)] = i % 2 ? 140 : 120;
     const auto rectangle = window(samples, FftWindowKind::Rectangle);
     ASSERT_TRUE(rectangle);
-    EXPECT_EQ((*rectangle)[0], -10);  // (120 - 130) x 1.016
-    EXPECT_EQ((*rectangle)[1], 10);
+    EXPECT_EQ((*rectangle)[100], -10);  // (120 - 130) x 1.016
+    EXPECT_EQ((*rectangle)[101], 10);
+    // The first and last 64 samples rise from and fall to 0 by 1/64.
+    EXPECT_EQ((*rectangle)[0], 0);
+    EXPECT_EQ((*rectangle)[32], -5);        // x 32/64
+    EXPECT_EQ((*rectangle)[4095 - 48], 8);  // x 48/64
+    EXPECT_EQ((*rectangle)[4095], 0);
     const auto hamming = window(samples, FftWindowKind::Hamming);
     ASSERT_TRUE(hamming);
     EXPECT_EQ((*hamming)[2049],

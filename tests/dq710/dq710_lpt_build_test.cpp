@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -179,19 +181,27 @@ TEST_P(Dq710LptBuild, DemoModeMakesTheParallelPortPanelAndTouchesNoPort) {
     EXPECT_EQ(scope.captures(), 0);
 }
 
-// "Function Generator": the M4460 sets the generator's code (0 in demo mode, else 71); the
-// DQ710 keeps the code the panel read from its settings file.
+// "Function Generator" (the window's button): the M4460 sets the generator's code (0 in demo
+// mode, else 71); the DQ710 keeps the code the panel read from its settings file. Neither
+// changes the current folder.
 TEST_P(Dq710LptBuild, TheGeneratorButtonSetsTheGeneratorCodeOnlyOnTheM4460) {
+    const QString folder = QDir::currentPath();
+    const auto elsewhere = dir.path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
     for (const bool demo : {true, false}) {
         testing::writeFile(env.settingsDir / "FGen.ini", "[Hardware]\nHW_Gen=4419\n");
         const auto r = run(demo);
         r->start();
-        r->windows().Form1->SpeedButton25Click();
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(elsewhere.string())));
+        r->windows().Form1->SpeedButton25->click();
         ASSERT_NE(r->windows().Form1_fgen, nullptr);
         EXPECT_EQ(r->state().generator.HW_Gen, dq710() ? 4419
                                                : demo  ? 0
                                                        : 71)
             << (demo ? "demo" : "instrument");
+        EXPECT_EQ(QDir::current().canonicalPath().toStdString(),
+                  QDir(QString::fromStdString(elsewhere.string())).canonicalPath().toStdString());
+        QDir::setCurrent(folder);
         r->windows().Form1_fgen->close();
         r->windows().Form1->close();
     }

@@ -1,17 +1,24 @@
 // The spectrum face of the DQ710 builds in the real main window (demo mode): the span text, the
 // frequency marker (also on the logarithmic axis) and the data table take the sample period of
-// the time base shown; the transform's input takes the DQ710 window scales; "Average" weighs
-// the new spectrum a quarter; the sine drawing at the end of the record reads only the record.
+// the time base shown; the transform's input takes the DQ710 window scales; "FFT &Window" has
+// the builds' five windows, the rectangle with its ramped edges; "Average" weighs the new
+// spectrum a quarter; the sine drawing at the end of the record reads only the record.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "display/core/fft_engine.h"
 #include "display/core/small_screen_display.h"
 #include "display/core/spectrum_analyser.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/control_ids.h"
+#include "scope/ui/main_window.h"
 #include "scope/ui/screen_host.h"
 #include "tests/dq710/dq710_demo_window.h"
 #include "variants/dq710/core/dq710_screen.h"
@@ -114,6 +121,81 @@ TEST_F(Dq710Spectrum, TheTransformInputTakesTheWindowsScale) {
             differ += input[std::size_t(i)] != (*expected)[std::size_t(i)];
         EXPECT_EQ(differ, 0) << int(w.window);
     }
+}
+
+// The display values of a direct transform of the prepared input at every third bin: |X[k]|
+// as levels of 64 per decade above 0.01, shown from level 210 up.
+constexpr int kBinStep = 3;
+std::vector<int> directSpectrum(const std::array<double, kChannelSamples>& input) {
+    std::vector<double> cosine(kChannelSamples), sine(kChannelSamples);
+    for (int n = 0; n < kChannelSamples; ++n) {
+        cosine[std::size_t(n)] = std::cos(2 * M_PI * n / kChannelSamples);
+        sine[std::size_t(n)] = std::sin(2 * M_PI * n / kChannelSamples);
+    }
+    std::vector<int> shown(kChannelSamples / 2);
+    for (int k = 0; k < kChannelSamples / 2; k += kBinStep) {
+        double re = 0, im = 0;
+        for (int n = 0; n < kChannelSamples; ++n) {
+            const auto at = std::size_t((k * n) % kChannelSamples);
+            re += input[std::size_t(n)] * cosine[at];
+            im -= input[std::size_t(n)] * sine[at];
+        }
+        const double level = std::nearbyint(64 * (std::log10(std::hypot(re, im) + 0.0001) + 2));
+        shown[std::size_t(k)] = std::clamp(int(level) - 210, 0, 255);
+    }
+    return shown;
+}
+
+// "FFT &Window" offers the builds' five windows (no flat top). "&Rectangle" weights the input
+// 1.0 but for its first and last 64 samples, which rise from 0 by 1/64, and scales it 1.016:
+// the spectrum of a tone between two bins, recomputed by the item, is a direct transform's.
+TEST_F(Dq710Spectrum, TheRectangleWindowRampsItsEdges) {
+    ASSERT_TRUE(click(control::kSpectrumAnalyzer));
+    ASSERT_EQ(state().display.FftLogScale, 0);
+    QMenu* menu = form->FFTWindow1->menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (const QAction* item : menu->actions()) items << item->text();
+    EXPECT_EQ(items.join(", ").toStdString(),
+              "&Rectangle, B&artlett, Ha&mming, &Hanning, &Blackman");
+
+    std::array<int32_t, kChannelSamples> tone{};
+    int64_t sum = 0;
+    CaptureFrame& input = engine.captureBuffers().spectrumFrame();
+    for (int i = 0; i < kChannelSamples; ++i) {
+        tone[std::size_t(i)] =
+            int32_t(std::lround(128 + 100 * std::sin(2 * M_PI * 300.5 * i / kChannelSamples)));
+        input[std::size_t(kCh1Offset + i)] = tone[std::size_t(i)];
+        sum += tone[std::size_t(i)];
+    }
+    const auto windowed = [&](bool ramps) {
+        std::array<double, kChannelSamples> x{};
+        for (int i = 0; i < kChannelSamples; ++i) {
+            const int edge = std::min(i, kChannelSamples - 1 - i);
+            const double w = ramps && edge < 64 ? 2.0 * edge / 128 : 1.0;
+            x[std::size_t(i)] =
+                double(std::lround((tone[std::size_t(i)] - sum / 4096.0) * 1.016 * w));
+        }
+        return x;
+    };
+    const std::vector<int> expected = directSpectrum(windowed(true));
+    const std::vector<int> withoutRamps = directSpectrum(windowed(false));
+
+    QAction* rectangle = form->findChild<QAction*>("Rectangle1");
+    ASSERT_NE(rectangle, nullptr);
+    rectangle->trigger();
+    EXPECT_TRUE(rectangle->isChecked());
+    EXPECT_EQ(state().spectrum.FftWindowChoice, FftWindowKind::Rectangle);
+    const CaptureFrame& shown = engine.captureBuffers().frame();
+    int off = 0, rampsShow = 0;
+    for (int k = 0; k < kChannelSamples / 2; k += kBinStep) {
+        const int value = shown[std::size_t(kCh1Offset + 2 * k)];
+        off += std::abs(value - expected[std::size_t(k)]) > 1 ||
+               shown[std::size_t(kCh1Offset + 2 * k + 1)] != value;
+        rampsShow += std::abs(withoutRamps[std::size_t(k)] - expected[std::size_t(k)]) > 3;
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(rampsShow, 50) << "the tone shows the ramps";
 }
 
 // "Average": the first spectrum after the switch stands alone; the next is a quarter of the new

@@ -108,6 +108,9 @@ struct SweepCase {
     testing::SweepSetup setup;
     std::size_t points;
     std::set<int> ranges;  // the CH1 codes the sweep goes through
+    // The settings name a generator-only installation (No_scope=1): the DQ710's analyser
+    // measures all the same.
+    bool noScopeSetting = false;
 };
 
 void PrintTo(const SweepCase& c, std::ostream* os) {
@@ -120,7 +123,8 @@ class Dq710Sweep : public ::testing::TestWithParam<SweepCase> {
     Dq710Sweep() {
         env = testing::headlessEnvironment(dir.path());
         testing::writeFile(env.settingsDir / "Oskira.ini",
-                           "[Hardware]\nDemoMode=0\n[Menu_710]\nHWdialog=0\n");
+                           std::string("[Hardware]\nDemoMode=0\n[Menu_710]\nHWdialog=0\n") +
+                               (GetParam().noScopeSetting ? "No_scope=1\n" : ""));
         pump.step = 5ms;
         scope.clock = [this] { return pump.now; };
         generator.setClock([this] { return pump.now; });
@@ -151,6 +155,7 @@ TEST_P(Dq710Sweep, FollowsTheCircuit) {
     const SweepCase& c = GetParam();
     ASSERT_TRUE(program->engine.state().lifecycle.StartupFinished);
     ASSERT_EQ(program->engine.state().lifecycle.DeviceMissing, 0);
+    ASSERT_EQ(program->engine.state().flags.NoScope, c.noScopeSetting ? 1 : 0);
     windows().Form1->SpeedButton26->click();  // "Circuit Analyzer"
     TBode_plot& bode = bench->bode();
     ASSERT_TRUE(bode.isVisible());
@@ -194,12 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 100 Hz to 10 kHz in log steps past a low-pass at 1 kHz, on "1V".
         SweepCase{
             "LogSteps", {Dut::Shape::LowPass, 1000.0, 1.0}, setup(2, false, false, 0), 19, {5}},
-        // 1 kHz to 10 kHz in linear steps over a band-pass about 4 kHz, 5 dB per division.
-        SweepCase{"LinearSteps",
+        // 1 kHz to 10 kHz in linear steps over a band-pass about 4 kHz, 5 dB per division; the
+        // settings name a generator-only installation, which this analyser does not heed.
+        SweepCase{"LinearStepsNoScopeSet",
                   {Dut::Shape::BandPass, 4000.0, 1.0, 1.5},
                   setup(3, true, false, 2),
                   10,
-                  {5}},
+                  {5},
+                  true},
         // A low-pass at 45 Hz from 10 Hz to 10 kHz, 1.6 Vrms down to 8 mVrms: automatic scale
         // steps from "1V" down to "30mV", 10 dB per division, and "1V" is back at the end.
         SweepCase{"AutomaticScale",

@@ -13,6 +13,8 @@ ModelProfile makeProfile(Dq710Model model) {
     p.generatorFirstConnection = false;
     // The DQ710 leaves the generator's code as its settings file gave it; the M4460 sets it.
     p.generatorButtonSetsHardware = model == Dq710Model::M4460;
+    // Neither changes the current folder for the panel.
+    p.generatorButtonSetsFolder = false;
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_windows.h"
 #include "scope/ui/screen_host.h"
+#include "scope/ui/screen_images_host.h"
 #include "variants/dq710/ui/dq710_dialogs_ui.h"
 
 namespace vaskoria {
@@ -25,6 +26,8 @@ Dq710Windows::Dq710Windows(ScopeWindows& windows, const bode::BodeProfile& analy
     if (TForm1* form = windows.Form1) {
         form->setGeneratorDeviceMaker(std::move(generator));
         if (form->dataFilesHost) form->dataFilesHost->drawNoteLinesWhole(true);
+        // Pictures are bitmaps, opened from and saved into the "data" folder.
+        if (form->imagesHost) form->imagesHost->useImageFiles({true, "data"});
         if (form->screenHost)
             form->screenHost->colourDialog = [dialog = colours_.get()](ScreenColors& colors) {
                 const uint32_t background = colors.ColorBackground;
