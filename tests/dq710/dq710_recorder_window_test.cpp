@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "display/ui/waveform_parameters_window.h"
+#include "generator/ui/bode_window.h"
 #include "generator/ui/generator_panel_window.h"
 #include "platform/print/printer.h"
 #include "recorder/render/recorder_screen.h"
@@ -37,7 +38,10 @@
 #include "tests/support/recording_parallel_port.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/simulated_dq710.h"
+#include "tests/support/simulated_dut.h"
 #include "tests/support/simulated_parallel_generator.h"
+#include "tests/support/sweep_bench.h"
+#include "tests/support/sweep_check.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria {
@@ -779,6 +783,78 @@ TEST(Dq710RecorderSharedPort, RecordsWhileTheGeneratorPlaysOnTheSamePort) {
     EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
     rec->FastTimer1->stop();
     panel->close();
+    program.windows().Form1->close();
+}
+
+}  // namespace
+}  // namespace vaskoria
+
+namespace vaskoria {
+namespace {
+
+// The DQ710 program as its main assembles it, both instruments on the one port: the recorder
+// takes its samples from the oscilloscope, hands back, and the circuit analyser then sweeps a
+// low-pass circuit between the parallel-port generator and the oscilloscope. The sweep's points
+// follow the circuit, and neither instrument's transactions ran inside the other's.
+TEST(Dq710RecorderSharedPort, RecordsThenTheAnalyserSweepsOnTheSamePort) {
+    testing::ensureGuiApp();
+    testing::TempDir dir;
+    testing::RuntimeDir runtime;
+    testing::Dq710ModalAnswerer answer;
+    const StartupEnvironment env = testing::headlessEnvironment(dir.path());
+    testing::writeFile(env.settingsDir / "Oskira.ini",
+                       "[Hardware]\nDemoMode=0\n[Menu_710]\nHWdialog=0\n");
+    testing::FakeEventPump pump;
+    pump.step = 5ms;
+    SimulatedDq710 scope;
+    scope.clock = [&pump] { return pump.now; };
+    testing::SimulatedParallelGenerator generator;
+    generator.setClock([&pump] { return pump.now; });
+    testing::SimulatedDut dut{{testing::SimulatedDut::Shape::LowPass, 2000.0, 1.0},
+                              testing::driveOf(generator)};
+    scope.ch1 = dut.outputSignal();
+    testing::ParallelPortBus bus{scope, kLptControlAutoFeed, generator, kLptControlSelectIn};
+    testing::Dq710TestConnection connection{bus};
+    testing::Dq710BuildProgram program(Dq710Model::Dq710, Dq710GeneratorPanel::ParallelPort, env,
+                                       connection, pump);
+    program.start();
+    ASSERT_EQ(program.state().lifecycle.DeviceMissing, 0);
+
+    // The generator is silent: the recording is the circuit's output at rest, 0 V.
+    program.windows().Form1->SpeedButton27->click();
+    TForm1_rec* rec = program.windows().Form1_rec;
+    ASSERT_TRUE(rec && rec->isVisible());
+    rec->SpeedButtonSingle->click();
+    for (int i = 0; i < 200; ++i) {
+        pump.now += 10ms;
+        rec->engine().FastTimer1Timer();
+    }
+    rec->SpeedButtonSingle->click();
+    auto& s = rec->state();
+    ASSERT_EQ(s.TraceEnd, 199);
+    for (int i = 0; i < 199; i += 11)
+        EXPECT_NEAR(s.RecCh1Samples[std::size_t(i)], 255 - scope.level(0.0), 2) << i;
+    rec->SpeedButton5->click();  // "Oscilloscope"
+    ASSERT_TRUE(program.windows().Form1->isVisible());
+
+    testing::SweepBench bench(pump, program.windows(), program.state());
+    bench.install();
+    program.windows().Form1->SpeedButton26->click();  // "Circuit Analyzer"
+    TBode_plot& bode = bench.bode();
+    ASSERT_TRUE(bode.isVisible());
+    testing::SweepSetup setup;
+    setup.range = bode::RangeButton::R10kHz;
+    setup.start = 3;
+    setup.vRange = 1;  // "1V"
+    ASSERT_TRUE(bench.sweep(setup)) << testing::joinLines(bode.table);
+    ASSERT_GT(bode.table.size(), 5u) << testing::joinLines(bode.table);
+    const auto check = testing::checkSweepLines(bode.table, dut);
+    testing::reportWorst("after the recorder", check);
+    EXPECT_GT(bus.scopeAccesses(), 0u);
+    EXPECT_GT(bus.generatorAccesses(), 0u);
+    EXPECT_EQ(bus.interleaved(), 0u);
+    EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
+    bode.close();
     program.windows().Form1->close();
 }
 
