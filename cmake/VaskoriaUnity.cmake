@@ -147,3 +147,42 @@ set(VASKORIA_UNITY_FILES
     tests/remote/program_presence_test.cpp
     tests/remote/remote_library_test.cpp
 )
+
+# The library files compiled alone in a unity build: every other file of a library goes into a
+# batch (vaskoria_unity ... LIBRARY). A file stays alone here where it names a file-local
+# helper, constant or type as another file of its library does, where a name it declares
+# would change what another file's names mean, or where a batch that holds it would pull more
+# into the remote-control libraries than they link. A library file added to a folder goes
+# into a batch at once: an error in a Unity/unity_N_cxx.cxx file names the clash; list the
+# file here (or give its helper a name of its own).
+set(VASKORIA_UNITY_ALONE
+    display/core/waveform_measurements.cpp
+    engine/core/demo_signals.cpp
+    engine/core/gen_link_server.cpp
+    engine/core/history_replay.cpp
+    engine/core/scope_data_file.cpp
+    engine/core/scope_data_loader.cpp
+    engine/core/scope_link_server.cpp
+    engine/core/settings_snapshot.cpp
+    generator/core/bode_markers.cpp
+    generator/core/bode_plot_model.cpp
+    generator/core/bode_sweep.cpp
+    generator/core/protocol.cpp
+    generator/core/synthesis.cpp
+    generator/core/usb_generator_device.cpp
+    generator/ui/bode_window.cpp
+    generator/ui/wave_editor_window.cpp
+    platform/print/print_preview.cpp
+    recorder/core/recorder_file.cpp
+    remote/core/scope_remote.cpp
+    scope/ui/about_box.cpp
+    scope/ui/scope_program.cpp
+    tests/support/simulated_dq730.cpp
+    tests/support/simulated_generator_line.cpp
+    variants/dq710/core/dq710_calibration.cpp
+    variants/dq710/core/dq710_device.cpp
+    variants/dq710/core/dq710_lifecycle.cpp
+    variants/dq710/core/dq710_recorder_model.cpp
+    variants/dq730/core/dq730_transport.cpp
+    variants/lptgen/core/lpt_synthesis.cpp
+)
