@@ -35,25 +35,32 @@ function(vaskoria_precompile target)
     target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# vaskoria_unity(<target> <sources>...)
+# vaskoria_unity(<target> [LIBRARY] <sources>...)
 #   Compiles the target's files in batches of VASKORIA_UNITY_BATCH, each batch as one file:
-#   under the sanitizers most of a test file's compile time goes to the same system headers
-#   and to the same inline functions, emitted again in every file; in a batch, once. Only the
-#   files listed in cmake/VaskoriaUnity.cmake go into batches: a new file is compiled alone
-#   until it is listed there. -DVASKORIA_UNITY=OFF compiles file by file, which recompiles
-#   less while one file is edited again and again.
-option(VASKORIA_UNITY "Compile the test files in batches (unity build)" ON)
+#   under the sanitizers most of a file's compile time goes to the same system headers and to
+#   the same inline functions, emitted again in every file; in a batch, once. A test file goes
+#   into a batch only when cmake/VaskoriaUnity.cmake lists it (VASKORIA_UNITY_FILES): a new
+#   test file is compiled alone until it is listed there. A LIBRARY file goes into a batch
+#   unless that file lists it among those compiled alone (VASKORIA_UNITY_ALONE).
+#   -DVASKORIA_UNITY=OFF compiles file by file, which recompiles less while one file is
+#   edited again and again.
+option(VASKORIA_UNITY "Compile the libraries' and tests' files in batches (unity build)" ON)
 set(VASKORIA_UNITY_BATCH 8 CACHE STRING "Files of one unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/VaskoriaUnity.cmake)
 function(vaskoria_unity target)
+    cmake_parse_arguments(ARG "LIBRARY" "" "" ${ARGN})
     if(NOT VASKORIA_UNITY)
         return()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                                                UNITY_BUILD_BATCH_SIZE ${VASKORIA_UNITY_BATCH})
-    foreach(source ${ARGN})
+    foreach(source ${ARG_UNPARSED_ARGUMENTS})
         file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
-        if(NOT path IN_LIST VASKORIA_UNITY_FILES)
+        if(ARG_LIBRARY)
+            if(path IN_LIST VASKORIA_UNITY_ALONE)
+                set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        elseif(NOT path IN_LIST VASKORIA_UNITY_FILES)
             set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
     endforeach()
@@ -90,6 +97,7 @@ function(vaskoria_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     vaskoria_warnings(${name})
     vaskoria_precompile(${name})
+    vaskoria_unity(${name} LIBRARY ${sources})
     # The libraries without UI keep one name for one thing: a local that hides a member or
     # an outer local is an error there.
     if(ARG_DIR MATCHES "/core$")

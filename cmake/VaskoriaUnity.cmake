@@ -17,6 +17,7 @@ set(VASKORIA_UNITY_FILES
     tests/display/scope_screen_test.cpp
     tests/display/spectrum_analyser_test.cpp
     tests/display/trace_builder_test.cpp
+    tests/display/waveform_measurements_test.cpp
     tests/dq710/dq710_acquisition_test.cpp
     tests/dq710/dq710_autoset_test.cpp
     tests/dq710/dq710_build_test.cpp
@@ -25,21 +26,27 @@ set(VASKORIA_UNITY_FILES
     tests/dq710/dq710_device_test.cpp
     tests/dq710/dq710_dialogs_test.cpp
     tests/dq710/dq710_dso_data_test.cpp
+    tests/dq710/dq710_mode_switch_test.cpp
     tests/dq710/dq710_postprocess_test.cpp
+    tests/dq710/dq710_print_colours_test.cpp
     tests/dq710/dq710_profile_test.cpp
     tests/dq710/dq710_program_test.cpp
+    tests/dq710/dq710_recorder_window_test.cpp
     tests/dq710/dq710_screen_test.cpp
     tests/dq710/dq710_settings_test.cpp
     tests/dq710/dq710_snapshot_test.cpp
+    tests/dq710/dq710_spectrum_test.cpp
     tests/dq710/dq710_words_test.cpp
     tests/dq730/dq730_acquisition_test.cpp
     tests/dq730/dq730_calibration_test.cpp
     tests/dq730/dq730_data_file_test.cpp
+    tests/dq730/dq730_demo_recorder_test.cpp
     tests/dq730/dq730_lpt_build_test.cpp
     tests/dq730/dq730_port_setup_test.cpp
     tests/dq730/dq730_program_test.cpp
     tests/dq730/dq730_recorder_window_test.cpp
     tests/dq730/dq730_remote_test.cpp
+    tests/dq730/dq730_window_items_test.cpp
     tests/dq730/dq730_window_test.cpp
     tests/dq730/dq730_words_test.cpp
     tests/dq730/dq730dg_generator_test.cpp
@@ -54,6 +61,7 @@ set(VASKORIA_UNITY_FILES
     tests/engine/assembled_program_test.cpp
     tests/engine/autoset_test.cpp
     tests/engine/big_screen_window_test.cpp
+    tests/engine/calibration_test.cpp
     tests/engine/calibration_window_test.cpp
     tests/engine/capture_pipeline_test.cpp
     tests/engine/capture_publication_test.cpp
@@ -61,14 +69,19 @@ set(VASKORIA_UNITY_FILES
     tests/engine/data_files_ui_test.cpp
     tests/engine/demo_signals_test.cpp
     tests/engine/equivalent_time_test.cpp
+    tests/engine/file_bytes_test.cpp
     tests/engine/front_panel_press_test.cpp
     tests/engine/front_panel_ranges_test.cpp
+    tests/engine/front_panel_timebase_test.cpp
     tests/engine/front_panel_widget_test.cpp
     tests/engine/hardware_dialogs_test.cpp
     tests/engine/hardware_setup_test.cpp
     tests/engine/history_replay_test.cpp
+    tests/engine/main_settings_test.cpp
     tests/engine/main_window_hooks_test.cpp
+    tests/engine/model_profile_test.cpp
     tests/engine/other_model_rows_test.cpp
+    tests/engine/program_windows_test.cpp
     tests/engine/remote_serving_test.cpp
     tests/engine/scope_core_test.cpp
     tests/engine/scope_data_file_test.cpp
@@ -89,12 +102,14 @@ set(VASKORIA_UNITY_FILES
     tests/generator/bode_window_test.cpp
     tests/generator/curve_test.cpp
     tests/generator/generator_link_test.cpp
+    tests/generator/generator_panel_test.cpp
     tests/generator/generator_panel_window_test.cpp
     tests/generator/generator_settings_test.cpp
     tests/generator/library_names_test.cpp
     tests/generator/panel_close_test.cpp
     tests/generator/protocol_test.cpp
     tests/generator/sequencer_program_test.cpp
+    tests/generator/sequencer_window_test.cpp
     tests/generator/serial_line_test.cpp
     tests/generator/serial_port_test.cpp
     tests/generator/synthesis_test.cpp
@@ -115,6 +130,7 @@ set(VASKORIA_UNITY_FILES
     tests/logger/logger_window_test.cpp
     tests/lptgen/dqu7700_build_test.cpp
     tests/lptgen/dqu7700_program_test.cpp
+    tests/lptgen/dqu7700_sweep_test.cpp
     tests/lptgen/lpt_driver_test.cpp
     tests/lptgen/lpt_panel_rules_test.cpp
     tests/lptgen/lpt_panel_window_test.cpp
@@ -146,4 +162,43 @@ set(VASKORIA_UNITY_FILES
     tests/remote/library_exports_test.cpp
     tests/remote/program_presence_test.cpp
     tests/remote/remote_library_test.cpp
+)
+
+# The library files compiled alone in a unity build: every other file of a library goes into a
+# batch (vaskoria_unity ... LIBRARY). A file stays alone here where it names a file-local
+# helper, constant or type as another file of its library does, where a name it declares
+# would change what another file's names mean, or where a batch that holds it would pull more
+# into the remote-control libraries than they link. A library file added to a folder goes
+# into a batch at once: an error in a Unity/unity_N_cxx.cxx file names the clash; list the
+# file here (or give its helper a name of its own).
+set(VASKORIA_UNITY_ALONE
+    display/core/waveform_measurements.cpp
+    engine/core/demo_signals.cpp
+    engine/core/gen_link_server.cpp
+    engine/core/history_replay.cpp
+    engine/core/scope_data_file.cpp
+    engine/core/scope_data_loader.cpp
+    engine/core/scope_link_server.cpp
+    engine/core/settings_snapshot.cpp
+    generator/core/bode_markers.cpp
+    generator/core/bode_plot_model.cpp
+    generator/core/bode_sweep.cpp
+    generator/core/protocol.cpp
+    generator/core/synthesis.cpp
+    generator/core/usb_generator_device.cpp
+    generator/ui/bode_window.cpp
+    generator/ui/wave_editor_window.cpp
+    platform/print/print_preview.cpp
+    recorder/core/recorder_file.cpp
+    remote/core/scope_remote.cpp
+    scope/ui/about_box.cpp
+    scope/ui/scope_program.cpp
+    tests/support/simulated_dq730.cpp
+    tests/support/simulated_generator_line.cpp
+    variants/dq710/core/dq710_calibration.cpp
+    variants/dq710/core/dq710_device.cpp
+    variants/dq710/core/dq710_lifecycle.cpp
+    variants/dq710/core/dq710_recorder_model.cpp
+    variants/dq730/core/dq730_transport.cpp
+    variants/lptgen/core/lpt_synthesis.cpp
 )

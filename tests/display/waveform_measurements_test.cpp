@@ -19,7 +19,7 @@ namespace vaskoria {
 namespace {
 
 namespace r = wave_row;
-constexpr double kPi = std::numbers::pi;
+constexpr double kPiRad = std::numbers::pi;
 
 // Fills one channel (1 or 2) of the frame from a function of the sample index.
 void fill(CaptureFrame& frame, int channel, const std::function<int(int)>& signal) {
@@ -29,8 +29,8 @@ void fill(CaptureFrame& frame, int channel, const std::function<int(int)>& signa
 }
 
 int sine(int i, double offset, double amplitude, double period, double degrees = 0) {
-    return static_cast<int>(
-        std::lround(offset + amplitude * std::sin(2 * kPi * i / period + degrees * kPi / 180)));
+    return static_cast<int>(std::lround(
+        offset + amplitude * std::sin(2 * kPiRad * i / period + degrees * kPiRad / 180)));
 }
 
 int square(int i, int low, int high, double period, double duty) {

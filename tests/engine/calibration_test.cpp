@@ -60,7 +60,7 @@ TEST(CalibrationReport, LinesAndFileAreByteExact) {
               "EXT Trigger middle         :\t50\tOK\r\n");
 }
 
-struct RecordingWindow : CalibrationWindowPort {
+struct RecordingCalibrationWindow : CalibrationWindowPort {
     std::vector<std::string> calls;
     std::vector<std::string> progress_;
     struct Message {
@@ -83,7 +83,7 @@ struct RecordingWindow : CalibrationWindowPort {
     }
 };
 
-std::string readFile(const std::filesystem::path& file) {
+std::string readLogFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -116,12 +116,12 @@ class CalibrationTest : public testing::ProcedureFixture {
         ProcedureFixture::SetUp();
         state().folders.UserDataFolder = rig.root;
     }
-    std::string log() { return readFile(rig.root / "Calibration.log"); }
+    std::string log() { return readLogFile(rig.root / "Calibration.log"); }
     bool hasLine(const std::string& line) {
         return std::find(window.shownReport.begin(), window.shownReport.end(), line) !=
                window.shownReport.end();
     }
-    RecordingWindow window;
+    RecordingCalibrationWindow window;
     EngineCalibrationDevice device{rig.state, rig.commands, acquisition, *buffers, panel};
     Calibration calibration{rig.state, panel, device, window};
 };

@@ -246,7 +246,7 @@ const ModelProfile& smallBuild() {
     return profile;
 }
 
-QStringList labelTexts(const QWidget& w) {
+QStringList aboutLabelTexts(const QWidget& w) {
     QStringList texts;
     for (const QLabel* label : w.findChildren<QLabel*>()) texts << label->text();
     return texts;
@@ -333,7 +333,7 @@ TEST_F(BuildWindows, ASmallerBuildMakesOnlyItsWindowsWithItsOwnTexts) {
     EXPECT_EQ(w.Form1->windowTitle(), "Scope B");
     ASSERT_NE(w.AboutBox, nullptr);
     EXPECT_EQ(w.AboutBox->windowTitle(), "Scope B program");
-    EXPECT_TRUE(labelTexts(*w.AboutBox).contains("Software for scope B"));
+    EXPECT_TRUE(aboutLabelTexts(*w.AboutBox).contains("Software for scope B"));
     EXPECT_EQ(w.BtnBottomDlg->RadioButton1->text(), "Model B");
     EXPECT_EQ(w.BtnBottomDlg_33->windowTitle(), "Model B Calibration Results");
     EXPECT_NE(w.Form9, nullptr);

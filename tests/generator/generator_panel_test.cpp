@@ -85,7 +85,7 @@ struct FakeView final : GeneratorPanelWindowPort {
     }
 };
 
-struct FakeScope final : GeneratorScopePort {
+struct PanelScope final : GeneratorScopePort {
     void showCircuitAnalyser() override {}
     void closeWaveEditorAndCircuitAnalyser() override {}
     std::filesystem::path folder;
@@ -116,7 +116,7 @@ class NoPorts final : public SerialPortLister {
     std::vector<SerialPortInfo> availablePorts() override { return ports; }
 };
 
-void ensureApp() {
+void ensureGuiApplication() {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "generator_panel_test";
@@ -129,7 +129,7 @@ struct PanelFixture : ::testing::Test {
     GeneratorLinkState link;
     GeneratorState state{link};
     FakeView view;
-    FakeScope scope;
+    PanelScope scope;
     QtSerialPort port;
     NoPorts lister;
     testing::FakeEventPump pump;
@@ -137,7 +137,7 @@ struct PanelFixture : ::testing::Test {
     std::unique_ptr<GeneratorPanel> panel;
 
     PanelFixture() {
-        ensureApp();
+        ensureGuiApplication();
         scope.folder = dir.path();
         view.clock = &pump.now;
         pump.onStep = [this] {
@@ -574,7 +574,7 @@ TEST(GeneratorPanelOverADevice, TheDeviceGivesRangesSettingsAndTheTransfers) {
     GeneratorLinkState link;
     GeneratorState state{link};
     FakeView view;
-    FakeScope scope;
+    PanelScope scope;
     scope.folder = dir.path();
     testing::FakeEventPump pump;
     RecordingDevice device(state);

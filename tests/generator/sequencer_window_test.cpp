@@ -35,7 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Scope final : GeneratorScopePort {
+struct SequencerScope final : GeneratorScopePort {
     std::filesystem::path folder;
     bool demo = true;
     int runSingleDisabled = 0;
@@ -63,7 +63,7 @@ struct Scope final : GeneratorScopePort {
     void closeWaveEditorAndCircuitAnalyser() override {}
 };
 
-struct Lister final : SerialPortLister {
+struct SequencerLister final : SerialPortLister {
     std::vector<SerialPortInfo> ports;
     std::vector<SerialPortInfo> availablePorts() override { return ports; }
 };
@@ -89,7 +89,7 @@ class SerialPeer {
     std::string slave_;
 };
 
-std::vector<uint8_t> streamFor(const std::vector<uint8_t>& body) {
+std::vector<uint8_t> sequencerStreamFor(const std::vector<uint8_t>& body) {
     std::vector<uint8_t> stream{0xFF, 0xFF, 0xFF};
     for (std::size_t i = 0; i + 3 < body.size(); ++i) {
         uint8_t r = 0;
@@ -110,11 +110,11 @@ struct SequencerFixture : ::testing::Test {
     testing::TempDir dir;
     GeneratorLinkState link;
     GeneratorState state{link};
-    Scope scope;
+    SequencerScope scope;
     QtSerialPort generatorPort;
-    Lister generatorPorts;
+    SequencerLister generatorPorts;
     QtSerialPort sequencePort;
-    Lister sequencePorts;
+    SequencerLister sequencePorts;
     testing::FakeEventPump pump;
     std::unique_ptr<testing::SimulatedGenerator> sim;
     std::unique_ptr<UsbGeneratorDevice> usbDevice;
@@ -147,7 +147,7 @@ struct SequencerFixture : ::testing::Test {
             const auto file = testing::buildConfigurationFile(body);
             testing::writeFile(dir / "program" / "dgu7701.bit",
                                std::string(file.begin(), file.end()));
-            sim = std::make_unique<testing::SimulatedGenerator>(streamFor(body));
+            sim = std::make_unique<testing::SimulatedGenerator>(sequencerStreamFor(body));
             generatorPorts.ports = {{sim->portPath(), sim->portPath(), "DGU7700", ""}};
             scope.demo = false;
             link.HW_Gen = 71;
