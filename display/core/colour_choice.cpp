@@ -22,8 +22,12 @@ void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenP
                         ScreenMenu& screenMenu, const ScreenProfile& screenProfile,
                         const std::function<void()>& recorderColours) {
     ScreenColors& colors = state.colors;
-    if (colors.DefaultColorsChosen)
-        setColours(colors, colors.BrightScreenDefaults ? kBlackScreenSet : kBrightScreenSet);
+    if (colors.DefaultColorsChosen) {
+        if (screenProfile.defaultSet)
+            useDefaultColours(colors, screenProfile);
+        else
+            setColours(colors, colors.BrightScreenDefaults ? kBlackScreenSet : kBrightScreenSet);
+    }
 
     deriveScreenPens(colors, state.display, state.menu.BrightGridDso);
     if (useDefaultPens(colors, screenProfile)) chooseTracePens(colors, state.display);

@@ -13,7 +13,7 @@ class ScreenMenu;
 struct ScopeState;
 struct ScreenProfile;
 
-// `screenProfile`: the model's screen, whose default set may draw with pens of its own.
+// `screenProfile`: the model's screen, which may have a default set of its own.
 // `recorderColours` is the recorder window's own colour routine, run after its colours have
 // been copied (empty: none).
 // A pressed "Persist" is released through `screenMenu`.

@@ -49,12 +49,15 @@ struct ScreenWindowScale {
     int32_t edgeRamp = 0;
 };
 
-// Pens a model draws its default colour set with in place of the pens derived from the
-// colours: while the screen's colours are `colours` (background, CH1, CH2, math 1, math 2, dark
-// grid, bright grid, time marker, as stored), the traces, math traces and markers take these.
-struct ScreenDefaultPens {
+// A model's own default colour set: the colours (background, CH1, CH2, math 1, math 2, dark
+// grid, bright grid, time marker, as stored) a start without stored colours and the colour
+// dialog's "Default Colors" give, and the pens the screen draws them with in place of the pens
+// derived from them: the channels, the two math traces and the markers.
+struct ScreenDefaultSet {
     std::array<uint32_t, 8> colours;
-    uint32_t ch1, ch2, math1, math2, marker;
+    struct Pens {
+        uint32_t ch1, ch2, math1, math2, marker;
+    } pens;
 };
 
 struct ScreenProfile {
@@ -75,21 +78,35 @@ struct ScreenProfile {
     int32_t sincSum = 1;
     // The "FFT &Window" items of the one-channel drawing (empty: every shared window).
     std::span<const ScreenWindowScale> windowScales{};
-    // The default colour set's own pens; none: every colour set draws with its derived pens.
-    std::optional<ScreenDefaultPens> defaultPens{};
+    // The model's own default set; none: the colour dialog's two sets, drawn with derived pens.
+    std::optional<ScreenDefaultSet> defaultSet{};
 
     constexpr int32_t graticuleWidth() const { return divisionsX * divisionWidth; }
 };
 
-// After derivePens: the profile's fixed pens while the colours are its default set (the trace
-// pens are the channels' again, as derivePens leaves them). True when they were taken.
+// The colours of the profile's default set, when it has one.
+constexpr void useDefaultColours(ScreenColors& c, const ScreenProfile& screen) {
+    if (!screen.defaultSet) return;
+    const auto& set = screen.defaultSet->colours;
+    c.ColorBackground = set[0];
+    c.ColorCh1 = set[1];
+    c.ColorCh2 = set[2];
+    c.ColorMath1 = set[3];
+    c.ColorMath2 = set[4];
+    c.ColorDarkGrid = set[5];
+    c.ColorBrightGrid = set[6];
+    c.ColorTimeMarker = set[7];
+}
+
+// After derivePens: the pens of the profile's default set while the colours are that set (the
+// trace pens are the channels' again, as derivePens leaves them). True when they were taken.
 constexpr bool useDefaultPens(ScreenColors& c, const ScreenProfile& screen) {
-    if (!screen.defaultPens) return false;
-    const ScreenDefaultPens& p = *screen.defaultPens;
+    if (!screen.defaultSet) return false;
     const std::array<uint32_t, 8> colours{c.ColorBackground, c.ColorCh1,       c.ColorCh2,
                                           c.ColorMath1,      c.ColorMath2,     c.ColorDarkGrid,
                                           c.ColorBrightGrid, c.ColorTimeMarker};
-    if (colours != p.colours) return false;
+    if (colours != screen.defaultSet->colours) return false;
+    const ScreenDefaultSet::Pens& p = screen.defaultSet->pens;
     c.Ch1XorPen = c.Ch1TracePen = p.ch1;
     c.Ch2XorPen = c.Ch2TracePen = p.ch2;
     c.Math1XorPen = p.math1;

@@ -98,6 +98,7 @@ void ScopeLifecycle::formCreate() {
     IniFile& ini = *engine_.settings();
     // The creation reads and the running flag: one reading of the file, one replace.
     IniFile::Pass creationPass(ini);
+    useDefaultColours(s.colors, engine_.profile().screen);  // where none are stored
     readCreationSettings(ini, s, engine_.profile());
     ports_.window.applyMainWindowBounds();
 

@@ -60,6 +60,9 @@ void TForm1::wireParametersWindow() {
             dialog->raise();
             dialog->activateWindow();
         };
+    } else {
+        // A build without the thresholds dialog offers no button for it.
+        form->GrSpeedButton3->hide();
     }
 }
 

@@ -28,6 +28,7 @@
 #include "tests/support/parallel_port_bus.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/simulated_dq730.h"
+#include "tests/support/simulated_dut.h"
 #include "tests/support/simulated_parallel_generator.h"
 #include "tests/support/temp_dir.h"
 #include "variants/dq730/core/dq730_back_end.h"
@@ -228,6 +229,32 @@ TEST_F(Dq730Build, ClosingThePanelDuringAComputationLeavesTheOutputStopped) {
     EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
     r->windows().Form1->close();
     EXPECT_FALSE(generator.playing());
+}
+
+// The last run's settings select a 1 kHz sine of 2 Vpp at 0 V. The recall presses the sine
+// before it sets the stored frequency and amplitude, so the sine first plays what the panel
+// had; the apply after the stored offset then carries the stored signal to the generator.
+TEST_F(Dq730Build, TheRecalledSinePlaysTheStoredSignal) {
+    testing::writeFile(env.settingsDir / "Oskira.ini",
+                       "[Hardware]\nDemoMode=0\n[Menu_730]\nHWdialog=0\n"
+                       "SaveRecallLastSettings=1\nNoNote=1\n");
+    const auto folder = env.localAppData / "Orvanta" / "VASKORIA";
+    std::filesystem::create_directories(folder);
+    testing::writeFile(folder / "settings730.ini",
+                       "[Device]\r\nGenerator=1\r\n[Freq]\r\n1kHz=1\r\n[Wave]\r\nSine=1\r\n"
+                       "[Signal]\r\nSymmetry=50\r\nFrequency=1000\r\nAmplitude=2\r\n"
+                       "Offset=128\r\n");
+    const auto r = std::make_unique<testing::Dq730BuildProgram>(env, bus, connection, pump);
+    r->start();
+    for (int i = 0; i < 100; ++i) tick(*r);
+    ASSERT_TRUE(generator.playing());
+    const testing::DutDrive drive = testing::driveOf(generator).drive();
+    EXPECT_NEAR(drive.hertz, 1000.0, 1.0);
+    // 2 Vpp with the generator's default gain factor 0.95 (the panel's own 5 Vpp: 2.4 V peak).
+    EXPECT_NEAR(drive.peakVolts, 0.95, 0.05);
+    EXPECT_NEAR(drive.offsetVolts, 0.0, 0.05);
+    EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
+    r->windows().Form1->close();
 }
 
 // "ShareDQ730Data" and "ShareDSOData" only; the generator button makes the parallel-port

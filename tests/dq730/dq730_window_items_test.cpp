@@ -71,16 +71,22 @@ class Dq730WindowItems : public ::testing::Test {
     std::unique_ptr<testing::Dq730BuildProgram> program;
 };
 
-// The window has no persistence modes: no menu offers one, and a mode left in the settings
-// file does not take "PERSIST" over at the next start.
-TEST_F(Dq730WindowItems, PersistHasNoModes) {
+// The window has no persistence modes and no thresholds dialog: no menu offers a mode, the
+// waveform parameters offer no "Options...", and a mode left in the settings file does not take
+// "PERSIST" over at the next start.
+TEST_F(Dq730WindowItems, OffersNoPersistenceModesNorThresholds) {
     int offered = 0;
     for (const QAction* a : form().findChildren<QAction*>())
         if (a->text().contains(QStringLiteral("Persistence"))) {
             ++offered;
             EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
         }
-    EXPECT_EQ(offered, 4);  // the three modes and "Persistence Options..." exist, hidden
+    EXPECT_EQ(offered, 4);        // the three modes and "Persistence Options..." exist, hidden
+    form().MoreData1->trigger();  // "&Waveform Parameters..."
+    TForm_99* parameters = program->windows().Form_99;
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_TRUE(parameters->isVisible());
+    EXPECT_FALSE(parameters->GrSpeedButton3->isVisibleTo(parameters));
     form().close();
     program.reset();
     testing::writeFile(env.settingsDir / "Oskira.ini",

@@ -119,11 +119,17 @@ TEST_F(Dq730Window, DefaultColoursAreTheBlackScreensYellowAndGreen) {
 }
 
 // The default set draws with pens of its own, not with the ones derived from its colours: the
-// channels, the math traces (a sum shows CH1 with the first math pen) and the markers. A set
-// the user chose has its derived pens, and a start with the default set stored takes its pens.
+// channels, the math traces (a sum shows CH1 with the first math pen) and the markers. A first
+// start, with no colours stored, shows that set; a set the user chose has its derived pens, and
+// a start with the default set stored takes its pens.
 TEST_F(Dq730Window, TheDefaultSetDrawsWithItsOwnPens) {
     ScreenHost& host = *program->windows().Form1->screenHost;
     const auto& c = state().colors;
+    EXPECT_EQ(coloursOf(c), kBlackScreenSet);
+    EXPECT_EQ(c.Ch1TracePen, 0x800000u);
+    EXPECT_EQ(c.MarkerXorPen, 0x000080u);
+    EXPECT_EQ(state().recorder.RecColors.ColorBackground, 0x000000u);  // the recorder's copy
+
     const auto defaultSet = [](ScreenColors& colors) {
         colors.DefaultColorsChosen = 1;  // its "Default Colors" button
         colors.BrightScreenDefaults = 1;

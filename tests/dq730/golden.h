@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace vaskoria::golden {
 
+// Made absolute before any test runs: a test may change the current folder (the generator
+// panel's creation does), and the compiler may name this file relative to the build folder.
+inline const std::filesystem::path kFolder =
+    std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path() / "golden");
+
 inline std::string path(const std::string& name) {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/golden/" + name + ".log";
+    return (kFolder / (name + ".log")).string();
 }
 
 }  // namespace vaskoria::golden

@@ -60,16 +60,12 @@ struct Dq730Colors {
     uint32_t Time_Marker = 0xFFFF00;
 };
 inline constexpr Dq730Colors kDq730DefaultColors{};
-// The pens the screen draws that set with: CH1, CH2, the two math traces, the markers.
-inline constexpr ScreenDefaultPens kDq730DefaultPens{
+// That set and the pens the screen draws it with: CH1, CH2, the two math traces, the markers.
+inline constexpr ScreenDefaultSet kDq730DefaultSet{
     {kDq730DefaultColors.Background, kDq730DefaultColors.Ch1, kDq730DefaultColors.Ch2,
      kDq730DefaultColors.Math1, kDq730DefaultColors.Math2, kDq730DefaultColors.Dark_Grid,
      kDq730DefaultColors.Bright_Grid, kDq730DefaultColors.Time_Marker},
-    0x800000,
-    0x800080,
-    0x000000,
-    0x008000,
-    0x000080};
+    {0x800000, 0x800080, 0x000000, 0x008000, 0x000080}};
 
 // The windows made at start, in order (the generator panel is made on first use).
 inline constexpr std::array<std::string_view, 33> kDq730Windows{

@@ -245,8 +245,9 @@ const ModelProfile kDq730{
               .recorderHelp = kDq730RecorderHelp},
     // Leaving the 1 GS/s mode only clears it: the Run loop re-arms the DQ730 itself.
     .equivalentTimeRearm = false,
-    // The default colour set draws with pens of its own, not with the ones derived from it.
-    .screen = {.defaultPens = kDq730DefaultPens},
+    // One default colour set, black with a yellow CH1 and a green CH2, drawn with pens of its
+    // own.
+    .screen = {.defaultSet = kDq730DefaultSet},
     .sequencerDialogsInUserData = false,
 };
 
