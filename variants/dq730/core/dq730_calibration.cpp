@@ -28,7 +28,7 @@ constexpr int kCaptureUnchanged = 2;
 // Message places relative to the main window.
 constexpr int kFailedDx = 125;
 constexpr int kCompleteDx = 180;
-constexpr int kMessageDy = 200;
+constexpr int kCalibrationMessageDy = 200;
 
 // Position points in the order they are found: low, middle, high; the keys they fill.
 struct Point {
@@ -445,7 +445,7 @@ void Dq730Calibration::finish() {
     std::string_view message = kDq730CalibrationComplete;
     if (report_.failed()) message = kDq730CalibrationFailed;
     if (!written) message = kDq730CalibrationLogNotWritten;
-    window_.end(report_, failed, message, failed ? kFailedDx : kCompleteDx, kMessageDy);
+    window_.end(report_, failed, message, failed ? kFailedDx : kCompleteDx, kCalibrationMessageDy);
 }
 
 }  // namespace vaskoria
