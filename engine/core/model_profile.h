@@ -27,6 +27,10 @@ inline constexpr std::array<std::string_view, 3> kUsbNoHardwareLines{
     "  Please make sure that the USB cable is connected.",
     "  If connected: Disconnect and reconnect USB cable.",
     "Choose Options | Hardware Setup to select the operation mode."};
+// The same lines of an instrument on the parallel port.
+inline constexpr std::array<std::string_view, 4> kParallelPortNoHardwareLines{
+    "  Please make sure that:", "- The right LPT port is selected",
+    "- The oscilloscope power is on", "Choose Options | Hardware Setup to select the LPT port."};
 
 // How a logic-analyser trace loses its trailing idle run: `Always` drops the last point and
 // then each point on or below the bottom rail before it; `OnlyFromBottom` does the same only
@@ -106,6 +110,9 @@ struct ModelProfile {
         std::string_view calibrateExitQuestion = {};
         // The lines of the "No hardware response!" window, under its title.
         std::span<const std::string_view> noHardwareLines = kUsbNoHardwareLines;
+        // The start-up's message when the program runs in demo mode; "": the USB instrument's,
+        // which also points to the hardware setup.
+        std::string_view demoModeMessage = {};
         // The warning of a ground marker drawn from an unusable position calibration.
         std::string_view calibrationWarning = "Communication error. Calibration failed.";
     };

@@ -320,16 +320,24 @@ bool ScopeLifecycle::deviceOrDemo() {
     ports_.window.startServing();
     if (demo) {
         ports_.device.makeDemoSignals();
-        if (!s.flags.HideScope)
-            message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
+        if (!s.flags.HideScope) demoModeMessage();
         return true;
     }
     ports_.device.detectDevice(s);
+    // A family's own start that could not have its port ("Load Error ") runs in demo mode
+    // from here on, and says so.
+    if (s.flags.DemoMode && engine_.backEnd().startStrategy()) demoModeMessage();
     // An instrument that did not answer its family's own presence test leaves the program
     // running without demo signals until the user chooses demo mode or another port.
     if (s.lifecycle.DeviceMissing == 1 && !engine_.backEnd().startStrategy())
         enterDemoAfterMissingDevice();
     return true;
+}
+
+void ScopeLifecycle::demoModeMessage() {
+    const std::string_view own = engine_.profile().captions.demoModeMessage;
+    const std::string text = own.empty() ? std::string(kDemoModeMessage) : std::string(own);
+    message(MessageKind::Information, text.c_str(), kDemoMessagePlace);
 }
 
 void ScopeLifecycle::enterDemoAfterMissingDevice() {

@@ -90,6 +90,8 @@ class ScopeLifecycle {
     void secondStage();
     bool deviceOrDemo();  // false when the user chose to end the program
     void enterDemoAfterMissingDevice();
+    // "Software runs now in ..." in the model's words.
+    void demoModeMessage();
     void message(MessageKind kind, const char* text, MessagePlace place);
     void createDataFolders();
     // HWdialog asks for the first-run calibration and this start may run it.

@@ -160,12 +160,13 @@ void ScopeDeviceUi::Hardware1Click() {
     state.panel.requestStop();
     stopAcquisition();
     showSetupDialog();
+    // A port that cannot be had at the chosen address ("Load Error ") is demo mode too.
+    const bool chosen = state.flags.DemoMode != 0;
+    if (!chosen) strategy->afterHardwareSetup(*this);
     if (state.flags.DemoMode) {
-        makeDemoSignals();
+        if (chosen) makeDemoSignals();
         showInformation(kDemoModeChosenMessage, engine_.profile().demoChosenMessageDx, kMessageDy);
         state.lifecycle.RecPositionsStale = 1;
-    } else {
-        strategy->afterHardwareSetup(*this);
     }
     state.display.ScreenDirty = 1;
     redrawScreen();
