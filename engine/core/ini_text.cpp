@@ -1,7 +1,5 @@
 #include "engine/core/ini_text.h"
 
-#include <algorithm>
-
 #include "engine/core/annotation_block.h"
 
 namespace vaskoria {
@@ -13,13 +11,6 @@ std::string_view trim(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 std::optional<std::string_view> sectionName(std::string_view line) {
@@ -38,62 +29,68 @@ std::optional<std::string_view> keyName(std::string_view line) {
     return trim(line.substr(0, eq));
 }
 
+std::string lowered(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
 }  // namespace
 
 IniText::IniText(std::string_view text) {
     crlf_ = text.empty() || text.find("\r\n") != std::string_view::npos;
     for (auto line : splitLines(text)) lines_.emplace_back(line);
+    index();
+}
+
+void IniText::index() {
+    sections_.clear();
+    Section* current = nullptr;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string& line = lines_[i];
+        if (auto name = sectionName(line)) {
+            // Only the first section of a name counts; the lines of a later one are passed by.
+            const auto [at, first] = sections_.try_emplace(lowered(*name));
+            current = first ? &at->second : nullptr;
+            if (current) current->header = i, current->end = i + 1;
+            continue;
+        }
+        if (!current) continue;
+        if (auto name = keyName(line)) current->keys.try_emplace(lowered(*name), i);
+        if (!trim(line).empty()) current->end = i + 1;
+    }
 }
 
 std::optional<std::string> IniText::get(std::string_view section, std::string_view key) const {
-    bool inSection = false, seen = false;
-    for (const auto& line : lines_) {
-        if (auto name = sectionName(line)) {
-            if (inSection) return std::nullopt;
-            inSection = !seen && sameName(*name, section);
-            seen = seen || inSection;
-            continue;
-        }
-        if (!inSection) continue;
-        if (auto name = keyName(line); name && sameName(*name, key)) {
-            auto value = trim(std::string_view(line).substr(line.find('=') + 1));
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                value.back() == value.front())
-                value = value.substr(1, value.size() - 2);
-            return std::string(value);
-        }
-    }
-    return std::nullopt;
+    const auto at = sections_.find(lowered(section));
+    if (at == sections_.end()) return std::nullopt;
+    const auto line = at->second.keys.find(lowered(key));
+    if (line == at->second.keys.end()) return std::nullopt;
+    const std::string& text = lines_[line->second];
+    auto value = trim(std::string_view(text).substr(text.find('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
 }
 
 void IniText::set(std::string_view section, std::string_view key, std::string_view value) {
     std::string line(key);
     line += '=';
     for (char c : value) line += (c == '\r' || c == '\n') ? ' ' : c;
-    bool inSection = false;
-    std::optional<size_t> sectionEnd;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (auto name = sectionName(lines_[i])) {
-            if (inSection) break;
-            if (sectionEnd) continue;  // only the first section of the name
-            inSection = sameName(*name, section);
-            if (inSection) sectionEnd = i + 1;
-            continue;
-        }
-        if (!inSection) continue;
-        if (auto name = keyName(lines_[i]); name && sameName(*name, key)) {
-            lines_[i] = line;
-            return;
-        }
-        if (!trim(lines_[i]).empty()) sectionEnd = i + 1;
+    if (const auto at = sections_.find(lowered(section)); at != sections_.end()) {
+        const Section& found = at->second;
+        if (const auto old = found.keys.find(lowered(key)); old != found.keys.end())
+            lines_[old->second] = std::move(line);
+        else
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(found.end), std::move(line));
+    } else {
+        if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
+        lines_.push_back("[" + std::string(section) + "]");
+        lines_.push_back(std::move(line));
     }
-    if (sectionEnd) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), line);
-        return;
-    }
-    if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(line);
+    index();
 }
 
 std::string IniText::text() const {

@@ -5,9 +5,11 @@
 // section, or adds the section at the end) keeping every other line. The settings snapshots
 // are read and written whole through this.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vaskoria {
@@ -23,7 +25,17 @@ class IniText {
     std::string text() const;
 
   private:
+    // Where each name is found: per section name (in lower case), the first section of that
+    // name with the line of the first key of each name in it. Built again after every change.
+    struct Section {
+        std::size_t header = 0;  // the line of its "[...]"
+        std::size_t end = 0;     // the line after its last non-empty line
+        std::unordered_map<std::string, std::size_t> keys;
+    };
+    void index();
+
     std::vector<std::string> lines_;
+    std::unordered_map<std::string, Section> sections_;
     bool crlf_ = true;
 };
 
