@@ -13,6 +13,13 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+std::string lowered(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
 std::optional<std::string_view> sectionName(std::string_view line) {
     line = trim(line);
     if (line.size() < 2 || line.front() != '[') return std::nullopt;
@@ -29,22 +36,15 @@ std::optional<std::string_view> keyName(std::string_view line) {
     return trim(line.substr(0, eq));
 }
 
-std::string lowered(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 }  // namespace
 
 IniText::IniText(std::string_view text) {
     crlf_ = text.empty() || text.find("\r\n") != std::string_view::npos;
     for (auto line : splitLines(text)) lines_.emplace_back(line);
-    index();
 }
 
-void IniText::index() {
+void IniText::index() const {
+    indexed_ = true;
     sections_.clear();
     Section* current = nullptr;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -53,7 +53,7 @@ void IniText::index() {
             // Only the first section of a name counts; the lines of a later one are passed by.
             const auto [at, first] = sections_.try_emplace(lowered(*name));
             current = first ? &at->second : nullptr;
-            if (current) current->header = i, current->end = i + 1;
+            if (current) current->end = i + 1;
             continue;
         }
         if (!current) continue;
@@ -63,6 +63,7 @@ void IniText::index() {
 }
 
 std::optional<std::string> IniText::get(std::string_view section, std::string_view key) const {
+    if (!indexed_) index();
     const auto at = sections_.find(lowered(section));
     if (at == sections_.end()) return std::nullopt;
     const auto line = at->second.keys.find(lowered(key));
@@ -76,21 +77,55 @@ std::optional<std::string> IniText::get(std::string_view section, std::string_vi
 }
 
 void IniText::set(std::string_view section, std::string_view key, std::string_view value) {
+    if (!indexed_) index();
     std::string line(key);
     line += '=';
     for (char c : value) line += (c == '\r' || c == '\n') ? ' ' : c;
-    if (const auto at = sections_.find(lowered(section)); at != sections_.end()) {
-        const Section& found = at->second;
-        if (const auto old = found.keys.find(lowered(key)); old != found.keys.end())
-            lines_[old->second] = std::move(line);
-        else
-            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(found.end), std::move(line));
-    } else {
+    // The line is found again under this key's name unless the key reads otherwise (a key with
+    // blanks around it, or one that makes a comment or a section line): the index is then
+    // built again at the next use.
+    const auto parsed = keyName(line);
+    const std::string name = lowered(key);
+    const bool plain = !sectionName(line) && parsed && lowered(*parsed) == name;
+
+    const auto at = sections_.find(lowered(section));
+    if (at == sections_.end()) {
         if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
         lines_.push_back("[" + std::string(section) + "]");
         lines_.push_back(std::move(line));
+        // A section line whose name reads otherwise than it was given, or one of a name
+        // already there, is indexed again at the next use.
+        indexed_ = false;
+        if (const auto header = sectionName(lines_[lines_.size() - 2]);
+            plain && header && lowered(*header) == lowered(section) &&
+            !sections_.contains(lowered(*header))) {
+            Section& added = sections_[lowered(*header)];
+            added.keys.emplace(name, lines_.size() - 1);
+            added.end = lines_.size();
+            indexed_ = true;
+        }
+        return;
     }
-    index();
+    Section& found = at->second;
+    if (const auto old = found.keys.find(name); old != found.keys.end()) {
+        lines_[old->second] = std::move(line);
+        if (!plain) indexed_ = false;
+        return;
+    }
+    const std::size_t place = found.end;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(place), std::move(line));
+    if (!plain) {
+        indexed_ = false;
+        return;
+    }
+    // Every line from the new one on moved down by one.
+    for (auto& [unused, other] : sections_) {
+        if (other.end > place) ++other.end;
+        for (auto& [unusedKey, index] : other.keys)
+            if (index >= place) ++index;
+    }
+    found.keys.emplace(name, place);
+    found.end = place + 1;
 }
 
 std::string IniText::text() const {

@@ -25,17 +25,20 @@ class IniText {
     std::string text() const;
 
   private:
-    // Where each name is found: per section name (in lower case), the first section of that
-    // name with the line of the first key of each name in it. Built again after every change.
+    // Where the reads find each name: per section name (in lower case) the first section of
+    // that name, and in it the line of the first key of each name, with the line after its
+    // last non-empty one (where a new key goes). Built at the first use after the text was
+    // taken, and kept up by the writes, so neither a read nor a write makes a pass over the
+    // lines.
     struct Section {
-        std::size_t header = 0;  // the line of its "[...]"
-        std::size_t end = 0;     // the line after its last non-empty line
         std::unordered_map<std::string, std::size_t> keys;
+        std::size_t end = 0;
     };
-    void index();
+    void index() const;
 
     std::vector<std::string> lines_;
-    std::unordered_map<std::string, Section> sections_;
+    mutable std::unordered_map<std::string, Section> sections_;
+    mutable bool indexed_ = false;
     bool crlf_ = true;
 };
 
