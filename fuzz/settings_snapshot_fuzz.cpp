@@ -1,5 +1,8 @@
 // A settings snapshot as the recall reads it: any text parses, every key read gives a value
 // or nothing, reals parse to finite numbers, and a write keeps every key it did not touch.
+// After any run of writes, also of names that read otherwise than they are given (blanks, a
+// comment or section mark, an equals sign, case), every read answers as a read of the text
+// written does.
 
 #include <cmath>
 #include <cstddef>
@@ -32,5 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.get("Trigger", "Position") != "128") std::abort();
     for (size_t i = 0; i < std::size(keys); ++i)
         if (again.get(keys[i][0], keys[i][1]).value_or("<none>") != before[i]) std::abort();
+
+    constexpr std::string_view names[] = {"Trigger", "trigger", "CH1",      "Time",
+                                          "1ms",     "Signal",  "Position", " Position",
+                                          "[Time]",  "x=y",     ";c",       ""};
+    constexpr size_t count = std::size(names);
+    for (size_t i = 0; i + 2 < size && i < 36; i += 3)
+        again.set(names[data[i] % count], names[data[i + 1] % count], std::to_string(data[i + 2]));
+    const IniText written(again.text());
+    for (std::string_view section : names)
+        for (std::string_view key : names)
+            if (again.get(section, key) != written.get(section, key)) std::abort();
     return 0;
 }

@@ -31,6 +31,10 @@ inline constexpr std::array<std::string_view, 3> kUsbNoHardwareLines{
 inline constexpr std::string_view kUsbDemoModeMessage =
     "Software runs now in Demo Mode.\rClick 'Run' to start the demo.\r\rChoose Options|Hardware "
     "Setup menu to enter normal mode.";
+// The same lines of an instrument on the parallel port.
+inline constexpr std::array<std::string_view, 4> kParallelPortNoHardwareLines{
+    "  Please make sure that:", "- The right LPT port is selected",
+    "- The oscilloscope power is on", "Choose Options | Hardware Setup to select the LPT port."};
 
 // How a logic-analyser trace loses its trailing idle run: `Always` drops the last point and
 // then each point on or below the bottom rail before it; `OnlyFromBottom` does the same only

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -316,22 +317,33 @@ TEST_P(Dq710Build, AStartWithoutCalibrationSendsOnlyTheModelsGainCodes) {
 }
 
 // A port that cannot be had is the "Load Error " box naming the device and the reason, then
-// demo mode: no hardware check, so no "No hardware response!" after it. An instrument that
-// does not answer is checked twice, then that dialog, and the program stays out of demo mode.
-TEST_P(Dq710Build, ALoadErrorIsDemoModeWithoutTheNoHardwareDialog) {
+// demo mode and its message in the model's words: no hardware check, so no "No hardware
+// response!" after it. The same after the hardware setup, when the port at the chosen address
+// cannot be had.
+TEST_P(Dq710Build, ALoadErrorIsDemoModeWithItsMessageAndWithoutTheNoHardwareDialog) {
     const bool dq710 = GetParam().model == Dq710Model::Dq710;
     const std::string settings = std::string("[Hardware]\nDemoMode=0\n[") +
                                  (dq710 ? "Menu_710" : "Menu_4460") + "]\nHWdialog=0\n";
+    const QString demoMessage = "Software runs now in demo mode.\nClick 'Run' to start the demo.";
     testing::writeFile(env.settingsDir / "Oskira.ini", settings);
     connection.error = "/dev/parport0: No such device.";
     start();
     EXPECT_EQ(engine.state().flags.DemoMode, 1);
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0], "/dev/parport0: No such device.");
-    for (const QString& box : boxes) EXPECT_NE(box, "vaskoria::TBtnBottomDlg1");
+    EXPECT_EQ(boxes, (std::vector<QString>{"/dev/parport0: No such device.", demoMessage}));
+    EXPECT_TRUE(port.log().empty());
+
+    // "Hardware &Setup..." with the instrument chosen, its port still not to be had.
+    engine.state().flags.DemoMode = 0;
+    boxes.clear();
+    windows().Form1->Hardware1Click();
+    EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    EXPECT_EQ(boxes, (std::vector<QString>{"vaskoria::TBtnBottomDlg",
+                                           "/dev/parport0: No such device.", demoMessage}));
     EXPECT_TRUE(port.log().empty());
 }
 
+// An instrument that does not answer is checked twice, then the "No hardware response!" dialog
+// with what to check on a parallel port, and the program stays out of demo mode.
 TEST_P(Dq710Build, AnInstrumentThatDoesNotAnswerIsCheckedTwiceThenTheNoHardwareDialog) {
     const bool dq710 = GetParam().model == Dq710Model::Dq710;
     testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=0\n[") +
@@ -342,8 +354,15 @@ TEST_P(Dq710Build, AnInstrumentThatDoesNotAnswerIsCheckedTwiceThenTheNoHardwareD
     EXPECT_EQ(engine.state().flags.DemoMode, 0);
     EXPECT_EQ(engine.state().lifecycle.DeviceMissing, 1);
     EXPECT_EQ(engine.state().flags.HWdialog, 1);  // the calibration waits for the instrument
-    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "vaskoria::TBtnBottomDlg1"), 1)
-        << boxes.size();
+    EXPECT_EQ(boxes, std::vector<QString>{"vaskoria::TBtnBottomDlg1"});
+    ASSERT_EQ(modals.size(), 1u);
+    ASSERT_TRUE(modals[0]);
+    QStringList lines;
+    for (const QLabel* label : modals[0]->findChildren<QLabel*>()) lines << label->text();
+    EXPECT_TRUE(lines.contains("- The right LPT port is selected"))
+        << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("Choose Options | Hardware Setup to select the LPT port."));
+    EXPECT_FALSE(lines.join(' ').contains("USB")) << lines.join('|').toStdString();
     // Two checks of at most 10002 polls each: five writes, a read and two writes a poll.
     const uint64_t statusReads = port.count(testing::LptAccess::ReadStatus);
     EXPECT_GT(statusReads, 10002u);

@@ -352,5 +352,22 @@ TEST(IniTextTest, KeysMatchWithoutCaseAndWritesKeepOtherLines) {
     EXPECT_EQ(ini.text(), "; note\n[A]\nx=3\nz=4\n\n[b]\ny = two\n[A]\nx=shadow\n\n[C]\nk=v\n");
 }
 
+// A name given twice counts where it stands first: the first key of a name in the first section
+// of a name, also after writes have moved the lines; a key only in a later section of the same
+// name is not found, and writing it adds it to the first.
+TEST(IniTextTest, TheFirstSectionAndTheFirstKeyOfANameCount) {
+    IniText ini("[A]\nk=1\nK=2\n;k=c\n[B]\nk=b\n[a]\nk=3\nonly=4\n");
+    EXPECT_EQ(ini.get("A", "k"), "1");
+    EXPECT_EQ(ini.get("a", "only"), std::nullopt);
+    EXPECT_EQ(ini.get("A", ";k"), std::nullopt);  // a comment is no key
+    ini.set("A", "new", "n");                     // moves every later line down
+    ini.set("a", "K", "5");
+    ini.set("A", "only", "6");
+    EXPECT_EQ(ini.get("A", "k"), "5");
+    EXPECT_EQ(ini.get("A", "only"), "6");
+    EXPECT_EQ(ini.get("B", "k"), "b");
+    EXPECT_EQ(ini.text(), "[A]\nK=5\nK=2\n;k=c\nnew=n\nonly=6\n[B]\nk=b\n[a]\nk=3\nonly=4\n");
+}
+
 }  // namespace
 }  // namespace vaskoria

@@ -1,5 +1,6 @@
 #include "variants/dq710/core/dq710_lifecycle.h"
 
+#include "engine/core/hardware_setup.h"
 #include "engine/core/scope_state.h"
 #include "platform/parport/ppdev_parallel_port.h"
 #include "variants/dq710/core/dq710_device.h"
@@ -8,7 +9,9 @@ namespace vaskoria {
 
 namespace {
 constexpr uint8_t kIdleData = 0xFF;
-}
+// The start's demo-mode message stands at the main window's left + this.
+constexpr int kDq710DemoMessageDx = 163;
+}  // namespace
 
 std::optional<std::string> PpdevDq710Connection::open(ScopeState& state) {
     port_.close();
@@ -65,12 +68,25 @@ void Dq710Lifecycle::presenceTest(InstrumentStartWindowPort& window) {
 }
 
 void Dq710Lifecycle::start(InstrumentStartWindowPort& window) {
-    if (!device_.anyDeviceAttached() && !openPort(window)) return;
+    if (!device_.anyDeviceAttached() && !openPort(window)) {
+        // A port that cannot be had ("Load Error ") leaves the program in demo mode: it says so
+        // as a start in demo mode does.
+        if (state_.lifecycle.PortDriverError && state_.flags.DemoMode && !state_.flags.HideScope)
+            window.showInformation(kDemoModeChosenMessage, kDq710DemoMessageDx, kMessageDy);
+        return;
+    }
     presenceTest(window);
 }
 
 void Dq710Lifecycle::afterHardwareSetup(InstrumentStartWindowPort& window) {
-    if (!openPort(window)) return;
+    if (!openPort(window)) {
+        // The port at the chosen address cannot be had: demo mode, as if it had been chosen.
+        if (state_.lifecycle.PortDriverError && state_.flags.DemoMode) {
+            window.showInformation(kDemoModeChosenMessage, kDemoModeChosenDx, kMessageDy);
+            state_.lifecycle.RecPositionsStale = 1;
+        }
+        return;
+    }
     state_.flags.HWdialog = 1;
     presenceTest(window);
 }

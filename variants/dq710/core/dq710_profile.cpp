@@ -334,6 +334,8 @@ constexpr ModelProfile::Captions captions(std::string_view model, std::string_vi
         .otherCopyQuestion =
             "Other Oskira software may be active.\rSimultaneous use will cause problems.\rRun "
             "anyway?",
+        .noHardwareLines = kParallelPortNoHardwareLines,
+        .demoModeMessage = "Software runs now in demo mode.\rClick 'Run' to start the demo.",
     };
 }
 
