@@ -45,11 +45,21 @@ struct RecorderModel {
         // waveform-parameters window shown again when its menu item is checked.
         bool handBackTimeDiv = true;
         bool handBackParameters = true;
+        // The fastest time/div ("20ms") keeps the sample-rate text of the one before it.
+        bool fastestKeepsSampleRate = false;
     };
     Recording recording{};
     // The recorder window's size.
     int windowWidth = 808;
     int windowHeight = 586;
+    // ScrollBar2's position when the window is made (its handler does not run).
+    int scrollBarStart = 0;
+
+    // Pictures of the screen ("&Save Image...", "&Print...") drawn in black on white: the
+    // grid silver in a saved image, grey on the printed page. False: in the screen's colours.
+    bool blackWhitePictures = false;
+    // The image dialogs take bitmaps only (else PNG as well).
+    bool bitmapImagesOnly = false;
 
     // Samples across one page: entries 0..pageSamples() are a screen, the next two scratch.
     int pageSamples() const { return screen.pageSamples; }

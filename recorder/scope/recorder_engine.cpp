@@ -490,7 +490,9 @@ void RecorderEngine::timeButtonClick(int row) {
     if (!state_.RecStopped) return;  // the group is locked while recording
     const TimeRow& r = kTimeRows[row];
     state_.controls.TimeRow = row;
-    state_.RecSampleRateText = r.sampleRateText;
+    const bool fastest = row + 1 == static_cast<int>(kTimeRows.size());
+    if (!(fastest && model_.recording.fastestKeepsSampleRate))
+        state_.RecSampleRateText = r.sampleRateText;
     state_.RecTimeValue = r.timeValue;
     state_.timer.IntervalMs = r.intervalMs;
     state_.timer.ResolutionMs = r.resolutionMs;

@@ -40,6 +40,10 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kSilver = 0xC0C0C0;
+constexpr Color kGrey = 0x808080;
+
 }  // namespace
 
 VoltsPerDiv voltsPerDivOf(const RecorderModel& model, int voltsDivCode, bool probeX10) {
@@ -58,11 +62,15 @@ RecorderScreenView::RecorderScreenView(RecorderState& state, ScopeState& scope,
 void RecorderScreenView::sync() {
     const auto& r = scope_.recorder;
     const ScreenColors& c = r.RecColors;
-    const RecorderColours colours{c.ColorBackground,
-                                  {c.ColorCh1, c.ColorCh2, c.ColorMath1, c.ColorMath2},
-                                  c.ColorDarkGrid,
-                                  c.ColorBrightGrid,
-                                  c.ColorTimeMarker};
+    RecorderColours colours{c.ColorBackground,
+                            {c.ColorCh1, c.ColorCh2, c.ColorMath1, c.ColorMath2},
+                            c.ColorDarkGrid,
+                            c.ColorBrightGrid,
+                            c.ColorTimeMarker};
+    if (ink_ != PictureInk::Screen) {
+        const Color grid = ink_ == PictureInk::Saved ? kSilver : kGrey;
+        colours = {kWhite, {0, 0, 0, 0}, grid, grid, 0};
+    }
     // The profile's fixed pens hold while the colours are its defaults.
     if (colours != screen_.colours()) screen_.setColours(colours, colours == model_.screen.colours);
     const bool bright = scope_.flags.BrightGridRec != 0;
@@ -98,7 +106,7 @@ void RecorderScreenView::sync() {
     note.y = s.Note.y;
     note.lines.clear();
     for (const auto& line : s.Note.lines) note.lines.push_back(q(line));
-    m.demo = scope_.flags.DemoMode != 0;
+    m.demo = scope_.flags.DemoMode != 0 && ink_ == PictureInk::Screen;
     const auto v1 =
         voltsPerDivOf(model_, scope_.panel.Ch1VoltsDivCode, scope_.channels.Ch1ProbeX10);
     const auto v2 =
@@ -110,7 +118,7 @@ void RecorderScreenView::sync() {
     m.timeValue = s.RecTimeValue;
     m.recordedTimeValue = s.RecordedTimeValue;
     m.nextRow = s.RecNextRow;
-    m.printColours = scope_.display.PrintColors != 0;
+    m.printColours = scope_.display.PrintColors != 0 || ink_ != PictureInk::Screen;
 }
 
 void RecorderScreenView::done() {
@@ -133,6 +141,11 @@ void RecorderScreenView::redrawAll() {
     sync();
     screen_.redrawAll();
     done();
+}
+
+void RecorderScreenView::setPictureInk(PictureInk ink) {
+    ink_ = ink;
+    redrawAll();
 }
 
 void RecorderScreenView::scrollTo(int position) {

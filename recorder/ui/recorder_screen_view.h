@@ -15,6 +15,10 @@ struct ScopeState;
 
 namespace vaskoria::recorder {
 
+// The ink the screen is drawn in: its own colours, or black on white for a picture of it (a
+// saved image with a silver grid, a printed page with a grey one; no "DEMO").
+enum class PictureInk { Screen, Saved, Printed };
+
 class RecorderScreenView final : public RecorderScreenPort {
   public:
     RecorderScreenView(RecorderState& state, ScopeState& scope,
@@ -31,6 +35,9 @@ class RecorderScreenView final : public RecorderScreenPort {
 
     // Clears and rebuilds the whole image from the state (colours, grid, view menu changes).
     void redrawAll();
+    // Redraws the whole image in `ink`.
+    void setPictureInk(PictureInk ink);
+    PictureInk pictureInk() const { return ink_; }
     // ScrollBar2Change: the stored record from sample `position` on.
     void scrollTo(int position);
     // Any other drawing on the screen, between the state's copy in and the flags' copy out.
@@ -59,6 +66,7 @@ class RecorderScreenView final : public RecorderScreenPort {
     ScopeState& scope_;
     const RecorderModel& model_;
     RecorderScreen screen_;
+    PictureInk ink_ = PictureInk::Screen;
 };
 
 // Volts per division and unit of a volts/div code of the model, the probe factor applied.

@@ -49,6 +49,8 @@ constexpr const char* kDataFilter = "Text file (*.txt);;All files (*)";
 constexpr const char* kOpenDataFilter =
     "Text file (*.txt);;Unfinished recording (*.part);;All files (*)";
 constexpr const char* kImageFilter = "PNG (*.png);;Bitmap file (*.bmp)";
+constexpr const char* kBitmapSaveFilter = "Bitmap file (*.bmp)";
+constexpr const char* kBitmapOpenFilter = "Bitmaps (*.bmp);;All Files (*.*)";
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -348,6 +350,7 @@ void TForm1_rec::attach(Connection c) {
         }
     }
     ScrollBar2->setRange(0, m.pageSamples());
+    state_->controls.ScrollBar = m.scrollBarStart;
     fitLayout(m);
     engine_ = std::make_unique<recorder::RecorderEngine>(
         *state_, *connection_.scope, *connection_.device, *connection_.panel, *connection_.samples,
@@ -605,7 +608,17 @@ void TForm1_rec::PrintSetup1Click() {
 }
 
 void TForm1_rec::Print1Click() {
-    if (view_ && printRecorderScreen) printRecorderScreen(view_->screen().image());
+    if (!view_ || !printRecorderScreen) return;
+    if (!model().blackWhitePictures) {
+        printRecorderScreen(view_->screen().image());
+        return;
+    }
+    // The page gets the screen in black on white with a grey grid; the screen's own colours
+    // return when the preview closes.
+    view_->setPictureInk(recorder::PictureInk::Printed);
+    const QImage printed = view_->screen().image().copy();
+    printRecorderScreen(printed);
+    view_->setPictureInk(recorder::PictureInk::Screen);
 }
 
 // --- Recording and controls -------------------------------------------------------------------
@@ -797,18 +810,20 @@ std::filesystem::path TForm1_rec::pick(FileChoice choice) {
                                                 QString::fromLatin1(kOpenDataFilter));
             break;
         case FileChoice::SaveImage: {
+            const bool bitmaps = model().bitmapImagesOnly;
             QFileDialog dialog(this, QStringLiteral("Save Image"), folder,
-                               QString::fromLatin1(kImageFilter));
+                               QString::fromLatin1(bitmaps ? kBitmapSaveFilter : kImageFilter));
             dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix(QStringLiteral("png"));
+            dialog.setDefaultSuffix(bitmaps ? QStringLiteral("BMP") : QStringLiteral("png"));
             dialog.selectFile(QStringLiteral("Image1"));
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
                 name = dialog.selectedFiles().front();
             break;
         }
         case FileChoice::OpenImage:
-            name = QFileDialog::getOpenFileName(this, QStringLiteral("Open Image"), folder,
-                                                QString::fromLatin1(kImageFilter));
+            name = QFileDialog::getOpenFileName(
+                this, QStringLiteral("Open Image"), folder,
+                QString::fromLatin1(model().bitmapImagesOnly ? kBitmapOpenFilter : kImageFilter));
             break;
     }
     return name.isEmpty() ? std::filesystem::path() : std::filesystem::path(name.toStdString());
@@ -962,13 +977,22 @@ void TForm1_rec::SpeedButton1Click() {
 // --- Images ------------------------------------------------------------------------------------
 
 void TForm1_rec::SaveClick() {
-    const auto file = pick(FileChoice::SaveImage);
+    auto file = pick(FileChoice::SaveImage);
     if (file.empty()) return;
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const char* format = extension == ".png" ? "PNG" : "BMP";
-    if (!view().screen().image().save(q(file.string()), format))
+    const bool bitmaps = model().bitmapImagesOnly;
+    if (bitmaps && extension.empty()) file += ".BMP";
+    const char* format = extension == ".png" && !bitmaps ? "PNG" : "BMP";
+    QImage picture = view().screen().image();
+    if (model().blackWhitePictures) {
+        // Saved in black on white with a silver grid, then drawn again in colour.
+        view().setPictureInk(recorder::PictureInk::Saved);
+        picture = view().screen().image().copy();
+        view().setPictureInk(recorder::PictureInk::Screen);
+    }
+    if (!picture.save(q(file.string()), format))
         message(QStringLiteral("The image could not be saved as %1.").arg(q(file.string())));
 }
 

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <chrono>
 #include <cmath>
@@ -139,6 +142,9 @@ TEST_F(Dq710RecorderWindow, IsTheOneChannelWindowOfTheDq710) {
     EXPECT_EQ(state().RecCh1On, 1);
     EXPECT_EQ(state().RecCh2On, 0);
     EXPECT_EQ(rec->ScrollBar2->maximum(), 1700);
+    // The scroll bar stands at 1 without having moved the record.
+    EXPECT_EQ(rec->ScrollBar2->value(), 1);
+    EXPECT_EQ(state().ScrollOffset, 0);
     // Everything stays inside the window.
     for (QWidget* w : {static_cast<QWidget*>(rec->SpeedButtonRun),
                        static_cast<QWidget*>(rec->GroupBox2), static_cast<QWidget*>(rec->Image1)})
@@ -159,6 +165,99 @@ TEST_F(Dq710RecorderWindow, IsTheOneChannelWindowOfTheDq710) {
     // Horizontal lines every 32 pixels over 8 divisions, without fine ticks.
     for (int k = 0; k <= 8; ++k) EXPECT_NE(image.pixel(left + 100, top + 32 * k), background) << k;
     EXPECT_EQ(image.pixel(left + 8 * 32 + 4, top + 4 * 32 + 2), background);
+
+    // "dV && dt": the time markers half a division inside the grid's ends, the voltage markers
+    // half a division below its top and above its bottom.
+    rec->MarkersVdt1->trigger();
+    EXPECT_EQ(state().RecTimeMarker1X, left + 16);
+    EXPECT_EQ(state().RecTimeMarker2X, left + 528);
+    EXPECT_EQ(state().RecVoltMarker1Y, top + 16);
+    EXPECT_EQ(state().RecVoltMarker2Y, top + 240);
+    EXPECT_NE(image.pixel(left + 528, top + 33), background);
+}
+
+// "20ms" records at 10 ms and shows two samples a division, as every button from "1s" on, but
+// leaves the sample-rate text of the button before it.
+TEST_F(Dq710RecorderWindow, TwentyMsKeepsTheSampleRateText) {
+    open(true);
+    rec->SampleRate1->trigger();
+    struct Case {
+        int row;
+        const char* rate;
+    };
+    for (const Case& c : {Case{9, "50S/s"}, Case{15, "50S/s"}, Case{10, "100S/s"},
+                          Case{15, "100S/s"}, Case{3, "1S/2s"}, Case{15, "1S/2s"}}) {
+        rec->timeButtons[c.row]->click();
+        EXPECT_EQ(state().RecSampleRateText, c.rate) << c.row;
+        EXPECT_EQ(state().ShownSampleRateText, c.rate) << c.row;
+    }
+    EXPECT_EQ(state().RecTimeDivText, "20ms");
+    EXPECT_EQ(state().RecTimeValue, 500);
+    EXPECT_EQ(state().timer.IntervalMs, 10);
+    EXPECT_EQ(state().RecBaseXScale, 0.125);
+}
+
+// "&Save Image..." writes a bitmap of the screen in black on white with a silver grid and
+// without "DEMO", and the screen keeps its colours; "&Open Image..." draws a bitmap back.
+// Both dialogs offer bitmaps only.
+TEST_F(Dq710RecorderWindow, SavedImagesAreBlackOnWhiteBitmaps) {
+    open(true);
+    rec->SpeedButtonSingle->click();
+    for (int i = 0; i < 400; ++i) tick();
+    rec->SpeedButtonSingle->click();
+    const QImage before = rec->view().screen().image().copy();
+    const int left = 567 / 2 - 273, top = 20;
+    ASSERT_NE(before.pixel(5, 150) & 0xFFFFFF, 0xFFFFFFu) << "the screen itself is not white";
+
+    chosen = dir.path() / "shot";  // the dialog adds ".BMP"
+    rec->Save1->trigger();
+    ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
+    const auto file = dir.path() / "shot.BMP";
+    ASSERT_EQ(testing::readFile(file).substr(0, 2), "BM");
+    QImage saved(QString::fromStdString(file.string()));
+    ASSERT_EQ(saved.size(), QSize(567, 299));
+    EXPECT_EQ(saved.pixel(5, 150) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(saved.pixel(left + 32, top + 16) & 0xFFFFFF, 0xC0C0C0u);  // grid
+    EXPECT_EQ(saved.pixel(left - 1, top + 16) & 0xFFFFFF, 0xC0C0C0u);   // frame
+    int black = 0, colour = 0;
+    for (int y = top + 1; y < top + 256; ++y)
+        for (int x = left + 1; x < left + 544; ++x) {
+            const QColor c = saved.pixelColor(x, y);
+            black += c.rgb() == qRgb(0, 0, 0);
+            colour += c.red() != c.green() || c.green() != c.blue();
+        }
+    EXPECT_GT(black, 100) << "the trace in black";
+    EXPECT_EQ(colour, 0);
+    for (int y = 0; y < 18; ++y)
+        for (int x = left + 240; x < left + 280; ++x)
+            ASSERT_EQ(saved.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "no DEMO at " << x << "," << y;
+    EXPECT_EQ(rec->view().screen().image(), before) << "the screen is drawn in colour again";
+
+    // The saved bitmap opened again covers the screen.
+    chosen = file;
+    rec->Open1->trigger();
+    EXPECT_EQ(rec->view().screen().image().pixel(5, 150) & 0xFFFFFF, 0xFFFFFFu);
+
+    // The real dialogs' filters.
+    rec->chooseFile = nullptr;
+    for (QAction* command : {rec->Save1, rec->Open1}) {
+        QStringList filters;
+        QString suffix;
+        QTimer::singleShot(0, rec, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                filters = dialog->nameFilters();
+                suffix = dialog->defaultSuffix();
+                dialog->reject();
+            }
+        });
+        command->trigger();
+        if (command == rec->Save1) {
+            EXPECT_EQ(filters, QStringList{"Bitmap file (*.bmp)"});
+            EXPECT_EQ(suffix, "BMP");
+        } else {
+            EXPECT_EQ(filters, (QStringList{"Bitmaps (*.bmp)", "All Files (*.*)"}));
+        }
+    }
 }
 
 // Each button sets the DQ710's code and the range offset the oscilloscope's button of the
@@ -492,9 +591,9 @@ TEST_F(Dq710RecorderWindow, HelpOpensTheModelsRecorderHelp) {
     }
 }
 
-// "&Print..." shows the recorder's 567 x 299 screen on the page at its own aspect: on a
-// landscape page across the height between margins of a fifth, centred; on a portrait page
-// across the width between margins of a tenth. "Print" writes it into the PDF the printer
+// "&Print..." shows the recorder's 567 x 299 screen, in black on white, on the page at its own
+// aspect: on a landscape page across the height between margins of a fifth, centred; on a portrait
+// page across the width between margins of a tenth. "Print" writes it into the PDF the printer
 // setup chose.
 TEST_F(Dq710RecorderWindow, PrintPutsTheScreenOnThePageInBothOrientations) {
     open(true);
@@ -504,6 +603,7 @@ TEST_F(Dq710RecorderWindow, PrintPutsTheScreenOnThePageInBothOrientations) {
     TForm1* form = program->windows().Form1;
     TPreviewForm_rec* preview = program->windows().PreviewForm_rec;
     ASSERT_NE(preview, nullptr);
+    const QImage screenBefore = rec->view().screen().image().copy();
     for (const bool landscape : {true, false}) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         const auto pdf = dir.path() / (landscape ? "landscape.pdf" : "portrait.pdf");
@@ -539,21 +639,35 @@ TEST_F(Dq710RecorderWindow, PrintPutsTheScreenOnThePageInBothOrientations) {
             EXPECT_NEAR(page.width - r.right, page.width / 10.0, 1);
             EXPECT_NEAR(r.top, page.height / 10.0, 1);
         }
-        // The rectangle holds the recorder's screen: mostly its background.
-        const QImage& screen = rec->view().screen().image();
-        const QRgb background = screen.pixel(5, 150);
-        ASSERT_NE(background & 0xFFFFFF, 0xFFFFFFu) << "the page itself is white";
+        // The page gets the screen in black on white with a grey grid and a black trace; the
+        // screen keeps its own colours.
+        const QImage printed = preview->sourceImage();
+        ASSERT_EQ(printed.size(), QSize(567, 299));
+        const int left = 567 / 2 - 273, top = 20;
+        EXPECT_EQ(printed.pixel(5, 150) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(printed.pixel(left + 64, top + 8) & 0xFFFFFF, 0x808080u);
+        int black = 0;
+        for (int y = top + 1; y < top + 256; ++y)
+            for (int x = left + 1; x < left + 400; ++x)
+                black += printed.pixel(x, y) == qRgb(0, 0, 0);
+        EXPECT_GT(black, 40) << "the trace in black";
+        EXPECT_EQ(rec->view().screen().image(), screenBefore);
+        // The rectangle holds that picture: mostly white, with the grey grid in it.
         const QImage& picture = preview->pagePicture();
-        int same = 0, all = 0;
-        for (int y = kPreviewPageTop + r.top + 2; y < kPreviewPageTop + r.bottom - 2; y += 3)
-            for (int x = page.left + r.left + 2; x < page.left + r.right - 2; x += 3) {
+        int white = 0, grey = 0, all = 0;
+        for (int y = kPreviewPageTop + r.top + 2; y < kPreviewPageTop + r.bottom - 2; ++y)
+            for (int x = page.left + r.left + 2; x < page.left + r.right - 2; ++x) {
                 ++all;
-                same += picture.pixel(x, y) == background;
+                const QColor c = picture.pixelColor(x, y);
+                white += c.rgb() == qRgb(255, 255, 255);
+                grey +=
+                    c.red() == c.green() && c.green() == c.blue() && c.red() > 64 && c.red() < 224;
             }
-        EXPECT_GT(same, all / 2);
-        const std::string printed = testing::readFile(pdf);
-        EXPECT_EQ(printed.substr(0, 5), "%PDF-");
-        EXPECT_NE(printed.find("/Width 567"), std::string::npos);
+        EXPECT_GT(white, all / 2);
+        EXPECT_GT(grey, 50);
+        const std::string document = testing::readFile(pdf);
+        EXPECT_EQ(document.substr(0, 5), "%PDF-");
+        EXPECT_NE(document.find("/Width 567"), std::string::npos);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 #include "tests/support/ppdev_shim.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_display.h"
 
 namespace vaskoria {
 namespace {
@@ -35,83 +35,6 @@ constexpr const char* kTitle = "Oscilloscope DQU7700";
 constexpr const char* kSnapshot =
     "[Device]\r\nGenerator=1\r\n[Freq]\r\n1kHz=1\r\n[Wave]\r\nSine=1\r\n"
     "[Signal]\r\nSymmetry=50\r\nFrequency=1000\r\nAmplitude=2\r\nOffset=128\r\n";
-
-// A private X server for what a user does in a dialog, and xdotool to do it; not running when
-// either program is missing (scripts/install-deps installs both).
-class XServer {
-  public:
-    XServer() {
-        const auto xvfb = onPath("Xvfb");
-        if (xvfb.empty() || onPath("xdotool").empty()) return;
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        std::string path = xvfb.string(), fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {path, "-displayfd",   fd,          "-screen",
-                                         "0",  "1280x1024x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        // The server writes its display number once it takes clients.
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c;
-        while (pid_ > 0 && ::poll(&wait, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~XServer() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool running() const { return !display_.empty(); }
-    const std::string& display() const { return display_; }
-
-    // The first shown window whose title matches `pattern`; "" when there is none.
-    std::string findWindow(const std::string& pattern) const {
-        std::string id = xdotool("search --onlyvisible --name '" + pattern + "'");
-        return id.substr(0, id.find('\n'));
-    }
-    void pressKey(const std::string& window, const std::string& key) const {
-        xdotool("key --window " + window + " " + key);
-    }
-
-  private:
-    static std::filesystem::path onPath(const std::string& name) {
-        const char* path = ::getenv("PATH");
-        std::string_view rest = path ? path : "/usr/bin";
-        while (!rest.empty()) {
-            const auto colon = rest.find(':');
-            const std::filesystem::path candidate =
-                std::filesystem::path(rest.substr(0, colon)) / name;
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-            rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
-        }
-        return {};
-    }
-    std::string xdotool(const std::string& args) const {
-        std::string out;
-        FILE* pipe =
-            ::popen(("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null").c_str(), "r");
-        if (!pipe) return out;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-        return out;
-    }
-
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 class Dqu7700Program : public ::testing::Test {
   protected:
@@ -257,7 +180,7 @@ TEST_F(Dqu7700Program, GeneratorOnlyLoadsTheSnapshotsSineAndClosesWithTheOutputO
 // confirms it. The dialog is a real one, on a private X server; the last settings are not
 // recalled.
 TEST_F(Dqu7700Program, ASnapshotNamedOnTheCommandLineIsRecalledWhenTheUserConfirmsIt) {
-    const XServer x;
+    const testing::XServer x;
     if (!x.running()) GTEST_SKIP() << "Xvfb and xdotool are needed";
     const std::filesystem::path snapshot = dir / "sine.set";
     testing::writeFile(snapshot, kSnapshot);

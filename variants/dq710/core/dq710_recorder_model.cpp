@@ -71,9 +71,13 @@ const recorder::RecorderModel& dq710RecorderModel() {
                       .wrapSendsSettings = true,
                       .demoTextAtStart = true,
                       .handBackTimeDiv = false,
-                      .handBackParameters = false},
+                      .handBackParameters = false,
+                      .fastestKeepsSampleRate = true},
         .windowWidth = 725,
         .windowHeight = 560,
+        .scrollBarStart = 1,
+        .blackWhitePictures = true,
+        .bitmapImagesOnly = true,
     };
     return model;
 }
