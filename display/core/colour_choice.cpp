@@ -6,6 +6,7 @@
 #include "engine/core/panel_controls.h"
 #include "engine/core/scope_screen_port.h"
 #include "engine/core/scope_state.h"
+#include "engine/core/screen_profile.h"
 
 namespace vaskoria {
 
@@ -18,12 +19,14 @@ void colourLabel(PanelControls& controls, const char* name, uint32_t colour) {
 }  // namespace
 
 void applyChosenColours(ScopeState& state, PanelControls& controls, ScopeScreenPort& screen,
-                        ScreenMenu& screenMenu, const std::function<void()>& recorderColours) {
+                        ScreenMenu& screenMenu, const ScreenProfile& screenProfile,
+                        const std::function<void()>& recorderColours) {
     ScreenColors& colors = state.colors;
     if (colors.DefaultColorsChosen)
         setColours(colors, colors.BrightScreenDefaults ? kBlackScreenSet : kBrightScreenSet);
 
     deriveScreenPens(colors, state.display, state.menu.BrightGridDso);
+    if (useDefaultPens(colors, screenProfile)) chooseTracePens(colors, state.display);
     colourLabel(controls, "LabelCh1", colors.ColorCh1);
     colourLabel(controls, "LabelCh2", colors.ColorCh2);
 

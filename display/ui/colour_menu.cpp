@@ -21,7 +21,7 @@ void Colors1Click(const ColourMenu& menu) {
     showColourDialog(menu.dialog, state.colors, menu.showModal);
     ScreenMenu screenMenu(state, menu.screen.controls(), menu.screen);
     applyChosenColours(state, menu.screen.controls(), menu.screen, screenMenu,
-                       menu.recorderColours);
+                       menu.screen.profile().screen, menu.recorderColours);
 }
 
 }  // namespace vaskoria

@@ -27,6 +27,10 @@ inline constexpr std::array<std::string_view, 3> kUsbNoHardwareLines{
     "  Please make sure that the USB cable is connected.",
     "  If connected: Disconnect and reconnect USB cable.",
     "Choose Options | Hardware Setup to select the operation mode."};
+// The start-up's message when the program runs in demo mode.
+inline constexpr std::string_view kUsbDemoModeMessage =
+    "Software runs now in Demo Mode.\rClick 'Run' to start the demo.\r\rChoose Options|Hardware "
+    "Setup menu to enter normal mode.";
 
 // How a logic-analyser trace loses its trailing idle run: `Always` drops the last point and
 // then each point on or below the bottom rail before it; `OnlyFromBottom` does the same only
@@ -108,6 +112,8 @@ struct ModelProfile {
         std::span<const std::string_view> noHardwareLines = kUsbNoHardwareLines;
         // The warning of a ground marker drawn from an unusable position calibration.
         std::string_view calibrationWarning = "Communication error. Calibration failed.";
+        // Told when the start-up runs in demo mode.
+        std::string_view demoModeMessage = kUsbDemoModeMessage;
     };
     Captions captions;
     // The hardware setup's "demo mode" message stands at the main window's left + this.

@@ -94,6 +94,9 @@ struct PanelFeatures {
     bool mathItems = true;       // the Math menu's channel sums, XY and inversions
     bool recorder = true;        // the transient recorder
     bool bigScreen = true;       // the big screen and its control panel
+    // The View menu's persistence modes; without them "PERSIST" keeps every trace until it is
+    // released.
+    bool persistenceModes = true;
 };
 
 }  // namespace vaskoria

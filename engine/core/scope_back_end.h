@@ -39,6 +39,8 @@ class InstrumentStartWindowPort {
     virtual ~InstrumentStartWindowPort() = default;
     // A modal error box with its own caption and an OK button.
     virtual void showError(std::string_view caption, std::string_view text) = 0;
+    // A modal information box at the main window's left + dx, top + dy.
+    virtual void showInformation(std::string_view text, int dx, int dy) = 0;
     // "Checking the hardware..." shown or hidden.
     virtual void showChecking(bool shown) = 0;
     virtual void showNoHardwareResponse() = 0;

@@ -5,10 +5,13 @@
 // read-out places, filter kernels and FFT window scales. The screen reads only this; which
 // model it draws for it never asks.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "engine/core/screen_colors.h"
 #include "engine/core/screen_geometry.h"
 
 namespace vaskoria {
@@ -46,6 +49,14 @@ struct ScreenWindowScale {
     int32_t edgeRamp = 0;
 };
 
+// Pens a model draws its default colour set with in place of the pens derived from the
+// colours: while the screen's colours are `colours` (background, CH1, CH2, math 1, math 2, dark
+// grid, bright grid, time marker, as stored), the traces, math traces and markers take these.
+struct ScreenDefaultPens {
+    std::array<uint32_t, 8> colours;
+    uint32_t ch1, ch2, math1, math2, marker;
+};
+
 struct ScreenProfile {
     ScreenDrawing drawing = ScreenDrawing::TwoChannel;
     int32_t imageWidth = kScreenImageWidth;
@@ -64,9 +75,28 @@ struct ScreenProfile {
     int32_t sincSum = 1;
     // The "FFT &Window" items of the one-channel drawing (empty: every shared window).
     std::span<const ScreenWindowScale> windowScales{};
+    // The default colour set's own pens; none: every colour set draws with its derived pens.
+    std::optional<ScreenDefaultPens> defaultPens{};
 
     constexpr int32_t graticuleWidth() const { return divisionsX * divisionWidth; }
 };
+
+// After derivePens: the profile's fixed pens while the colours are its default set (the trace
+// pens are the channels' again, as derivePens leaves them). True when they were taken.
+constexpr bool useDefaultPens(ScreenColors& c, const ScreenProfile& screen) {
+    if (!screen.defaultPens) return false;
+    const ScreenDefaultPens& p = *screen.defaultPens;
+    const std::array<uint32_t, 8> colours{c.ColorBackground, c.ColorCh1,       c.ColorCh2,
+                                          c.ColorMath1,      c.ColorMath2,     c.ColorDarkGrid,
+                                          c.ColorBrightGrid, c.ColorTimeMarker};
+    if (colours != p.colours) return false;
+    c.Ch1XorPen = c.Ch1TracePen = p.ch1;
+    c.Ch2XorPen = c.Ch2TracePen = p.ch2;
+    c.Math1XorPen = p.math1;
+    c.Math2XorPen = p.math2;
+    c.MarkerXorPen = p.marker;
+    return true;
+}
 
 // The graticule's corner and the default marker places of the screen.
 constexpr ScreenGeometry screenGeometryFor(const ScreenProfile& screen) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/fine_tune.h"
 #include "generator/core/synthesis.h"
@@ -118,6 +119,12 @@ void GeneratorPanel::shown() {
 bool GeneratorPanel::FormClose(bool writePlaces) {
     state_.link.GenOutputMode = 0;
     Disable();
+    // A close in the events a computation lets run: the computation ends in the stop sequence
+    // instead of its transfer, so that the hidden panel leaves no output playing.
+    if (applying_ && !outputOffHeld_) {
+        outputOffHeld_ = state_.GenOutputOff;
+        state_.GenOutputOff = 1;
+    }
     // A start-up cut short here never ends its check: the next showing starts it again.
     if (device_.starting()) reconnect_ = true;
     device_.shutdown();
@@ -826,6 +833,7 @@ void GeneratorPanel::apply() {
 void GeneratorPanel::setApplying(bool applying) {
     applying_ = applying;
     state_.link.GenApplying = applying ? 1 : 0;
+    if (!applying && outputOffHeld_) state_.GenOutputOff = *std::exchange(outputOffHeld_, {});
 }
 
 void GeneratorPanel::applyOnce() {

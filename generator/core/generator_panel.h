@@ -238,6 +238,9 @@ class GeneratorPanel final : private GeneratorLinkPort {
     bool filterButtonDown_ = true;
     bool applying_ = false;
     bool applyPending_ = false;
+    // The output-off request as it was when the panel closed inside a computation: held at 1
+    // until the computation has ended.
+    std::optional<uint8_t> outputOffHeld_;
     bool attenuated_ = false;
     bool dialogWaveformDown_ = false;
     // A change other than the offset waits for Timer8: its apply must upload.

@@ -377,7 +377,7 @@ PhaseResult ScopeCore::calculatePhase() {
 }
 
 void ScopeCore::Colors1Chosen() {
-    applyChosenColours(state_, controls(), screen("Colors1Chosen"), screenMenu_,
+    applyChosenColours(state_, controls(), screen("Colors1Chosen"), screenMenu_, profile_.screen,
                        [this] { window("Colors1Chosen").recorderColours(); });
 }
 

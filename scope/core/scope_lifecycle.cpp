@@ -72,7 +72,7 @@ ScopeLifecycle::ScopeLifecycle(ScopeCore& engine, LifecyclePorts ports,
       env_(std::move(environment)),
       instanceLock_(env_.settingsDir / engine_.profile().instanceLockFile) {}
 
-void ScopeLifecycle::message(MessageKind kind, const char* text, MessagePlace place) {
+void ScopeLifecycle::message(MessageKind kind, std::string_view text, MessagePlace place) {
     if (!closePending_) ports_.dialogs.showMessage(kind, text, place);
 }
 
@@ -102,6 +102,7 @@ void ScopeLifecycle::formCreate() {
     ports_.window.applyMainWindowBounds();
 
     derivePens(s.colors, s.menu.BrightGridDso);
+    useDefaultPens(s.colors, engine_.profile().screen);
 
     if (positionCalibrationUsable(s.calibration)) {
         s.lifecycle.CalibrationFailed = 0;
@@ -323,7 +324,8 @@ bool ScopeLifecycle::deviceOrDemo() {
     if (demo) {
         ports_.device.makeDemoSignals();
         if (!s.flags.HideScope)
-            message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
+            message(MessageKind::Information, engine_.profile().captions.demoModeMessage,
+                    kDemoMessagePlace);
         return true;
     }
     ports_.device.detectDevice(s);
@@ -337,7 +339,8 @@ bool ScopeLifecycle::deviceOrDemo() {
 void ScopeLifecycle::enterDemoAfterMissingDevice() {
     auto& s = state();
     if (!closePending_) ports_.dialogs.showNoHardwareResponse();
-    message(MessageKind::Information, kDemoModeMessage, kDemoMessagePlace);
+    message(MessageKind::Information, engine_.profile().captions.demoModeMessage,
+            kDemoMessagePlace);
     s.flags.DemoMode = 1;
     ports_.device.makeDemoSignals();
 }

@@ -29,9 +29,7 @@ struct StartupEnvironment {
     static StartupEnvironment fromSystem(std::vector<std::string> args);
 };
 
-inline constexpr const char* kDemoModeMessage =
-    "Software runs now in Demo Mode.\rClick 'Run' to start the demo.\r\rChoose Options|Hardware "
-    "Setup menu to enter normal mode.";
+inline constexpr const char* kDemoModeMessage = kUsbDemoModeMessage.data();
 inline constexpr const char* kCalibrationNotice =
     "The oscilloscope will now be calibrated.\rPlease make sure that all the oscilloscope inputs "
     "CH1, CH2 and EXT\rare disconnected from external circuits.";
@@ -90,7 +88,7 @@ class ScopeLifecycle {
     void secondStage();
     bool deviceOrDemo();  // false when the user chose to end the program
     void enterDemoAfterMissingDevice();
-    void message(MessageKind kind, const char* text, MessagePlace place);
+    void message(MessageKind kind, std::string_view text, MessagePlace place);
     void createDataFolders();
     // HWdialog asks for the first-run calibration and this start may run it.
     bool firstRunCalibrationDue();

@@ -115,6 +115,11 @@ void TForm1::offerOnlyTheBuildsWindows() {
     offer(screenHost->Colors1, ProgramWindow::Colours);
     offer(screenHost->PersistencewithIntensityGrading2, ProgramWindow::PersistenceOptions);
     offer(imagesHost->Print1, ProgramWindow::PrintPreview);
+    if (!profile.features.persistenceModes)
+        for (QAction* item :
+             {screenHost->NormalPersistence1, screenHost->PersistencewithIntensityGrading1,
+              screenHost->VariablePersistence1})
+            if (item) item->setVisible(false);
     offerOnlyTheBuildsInstruments(*this);
 }
 

@@ -308,7 +308,9 @@ void ScreenHost::selectPersistenceRadios() {
 }
 
 // The ticked persistence items are pressed in the order Infinite, Intensity Grading, Variable.
+// A build without the modes keeps "PERSIST" plain whatever the settings file says.
 void ScreenHost::applyPersistenceMenuChecks() {
+    if (!core_.profile().features.persistenceModes) return;
     const MenuChecks m = core_.state().menu;
     if (m.NormalPersistence) core_.persistenceModeClick(PersistenceKind::Infinite);
     if (m.PersistenceWithIntensityGrading)

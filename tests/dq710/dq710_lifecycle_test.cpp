@@ -43,6 +43,9 @@ struct Window : InstrumentStartWindowPort {
         if (shown) calls.push_back("check");
     }
     void showNoHardwareResponse() override { calls.push_back("no hardware"); }
+    void showInformation(std::string_view text, int, int) override {
+        calls.push_back(std::string(text));
+    }
     void extendedCalibrationWait() override { calls.push_back("extended wait"); }
     void calibrate() override { calls.push_back("calibrate"); }
     void makeDemoSignals() override { calls.push_back("demo"); }

@@ -279,6 +279,23 @@ TEST_F(Dq710RecorderWindow, TheVoltsDivButtonsSetTheDq710CodesAndRangeOffsets) {
     }
 }
 
+// "GND" grounds the DQ710's input through its gain word, "AC" and "DC" lift it again to the
+// range's gain and mark the range text with "~" for AC.
+TEST_F(Dq710RecorderWindow, TheCouplingButtonsReachTheInstrument) {
+    open();
+    const auto ac = rec->couplingButtons[0][0], dc = rec->couplingButtons[0][1],
+               gnd = rec->couplingButtons[0][2];
+    for (QToolButton* lift : {ac, dc}) {
+        gnd->click();
+        EXPECT_TRUE(sim.gnd());
+        lift->click();
+        EXPECT_FALSE(sim.gnd());
+        EXPECT_EQ(sim.rangeRow(), 1);
+        EXPECT_EQ(scope().panel.Ch1AcCoupling, lift == ac ? 1 : 0);
+        EXPECT_EQ(state().RecCh1Text, lift == ac ? "1V~" : "1V");
+    }
+}
+
 // The start sends the position's words, the recorder's time base in free run once, then the
 // reset pulse; each sample stops the instrument, reads one sample of the slow signal and
 // arms it again; a Single recording fills entries 0..1700 and stops at 1701.

@@ -50,6 +50,9 @@ struct Window final : InstrumentStartWindowPort, Dq730CalibrationWindowPort {
     }
     void showChecking(bool) override {}
     void showNoHardwareResponse() override { events.push_back("no hardware"); }
+    void showInformation(std::string_view text, int dx, int dy) override {
+        events.push_back(std::string(text) + "@" + std::to_string(dx) + "," + std::to_string(dy));
+    }
     void extendedCalibrationWait() override { events.push_back("wait"); }
     void calibrate() override { calibration->run(); }
     void makeDemoSignals() override { events.push_back("demo"); }
@@ -128,15 +131,31 @@ TEST(Dq730Lifecycle, NoDeviceIsTestedTwiceThenTheDialogWithoutDemoSignals) {
     EXPECT_EQ(r.state.panel.Ch1VoltsDivCode, 11);
 }
 
+// At the start and after the hardware setup: the box, demo mode and the message of each.
 TEST(Dq730Lifecycle, APortThatCannotBeHadIsTheLoadErrorAndDemoMode) {
-    Rig r;
-    r.connection.failure = "Could not claim /dev/parport0: Device or resource busy.";
-    r.lifecycle.start(r.window);
-    EXPECT_EQ(r.window.events,
-              (std::vector<std::string>{
-                  "Load Error | Could not claim /dev/parport0: Device or resource busy.", "demo"}));
-    EXPECT_EQ(r.state.flags.DemoMode, 1);
-    EXPECT_EQ(r.port.accesses(), 0u);
+    struct Case {
+        bool atStart;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{true, "Software runs now in Demo Mode.\rClick 'Run' to start the demo.@163,200"},
+          Case{false, "Software runs now in demo mode.\rClick 'Run' to start the demo.@165,200"}}) {
+        Rig r;
+        r.connection.failure = "Could not claim /dev/parport0: Device or resource busy.";
+        if (c.atStart)
+            r.lifecycle.start(r.window);
+        else
+            r.lifecycle.afterHardwareSetup(r.window);
+        EXPECT_EQ(r.window.events,
+                  (std::vector<std::string>{
+                      "Load Error | Could not claim /dev/parport0: Device or resource busy.",
+                      "demo", c.message}));
+        EXPECT_EQ(r.state.flags.DemoMode, 1);
+        EXPECT_EQ(r.port.accesses(), 0u);
+        if (!c.atStart) {
+            EXPECT_EQ(r.state.lifecycle.RecPositionsStale, 1);
+        }
+    }
 }
 
 TEST(Dq730Lifecycle, TheHardwareSetupOpensTheNewAddressAndCalibratesAgain) {

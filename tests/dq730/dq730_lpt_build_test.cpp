@@ -190,6 +190,46 @@ TEST_F(Dq730Build, ACloseDuringTheGeneratorsComputationLeavesTheOutputStopped) {
     EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
 }
 
+// The panel closed alone in the events of a computation: the computation ends in the stop
+// sequence instead of its table, so nothing plays behind the hidden panel; shown again, the
+// panel plays at the user's next choice.
+TEST_F(Dq730Build, ClosingThePanelDuringAComputationLeavesTheOutputStopped) {
+    const auto r = run(false);
+    r->start();
+    r->windows().Form1->SpeedButton25Click();
+    TForm1_fgen* panel = r->windows().Form1_fgen;
+    ASSERT_NE(panel, nullptr);
+    panel->SpeedButton10->click();
+    for (int i = 0; i < 10; ++i) tick(*r);
+    const int loads = generator.loads();
+    ASSERT_TRUE(generator.playing());
+
+    bool closed = false;
+    pump.onStep = [&] {
+        if (!closed && r->state().generator.GenApplying && generator.loads() == loads) {
+            closed = true;
+            panel->close();
+        }
+    };
+    panel->rangeButtons.at(5)->click();
+    pump.onStep = nullptr;
+    for (int i = 0; i < 10; ++i) tick(*r);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(generator.loads(), loads);
+    EXPECT_FALSE(generator.playing());
+
+    r->windows().Form1->SpeedButton25Click();
+    ASSERT_TRUE(panel->isVisible());
+    panel->rangeButtons.at(4)->click();
+    for (int i = 0; i < 10; ++i) tick(*r);
+    EXPECT_EQ(generator.loads(), loads + 1);
+    EXPECT_TRUE(generator.playing());
+    EXPECT_TRUE(generator.faults().empty()) << generator.faults().front();
+    r->windows().Form1->close();
+    EXPECT_FALSE(generator.playing());
+}
+
 // "ShareDQ730Data" and "ShareDSOData" only; the generator button makes the parallel-port
 // panel directly and the circuit analyser is the DQ730 build's.
 TEST_F(Dq730Build, ServesNoGeneratorLinkAndMakesTheParallelPortPanel) {

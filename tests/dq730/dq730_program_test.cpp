@@ -292,11 +292,26 @@ TEST_F(Dq730Program, APortThatCannotBeHadIsReportedAndTheProgramRunsOnInDemoMode
     });
     closer.start(0);
     start(false);
-    closer.stop();
     EXPECT_EQ(shown, *connection.failure);
     EXPECT_EQ(caption, "Load Error ");
     EXPECT_EQ(connection.opens, 1);
     EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    // Then the start's demo-mode message, as a start in demo mode gives it.
+    ASSERT_EQ(form->messages.size(), 1u);
+    EXPECT_EQ(form->messages[0], "Software runs now in Demo Mode.\rClick 'Run' to start the demo.");
+    EXPECT_EQ(form->messagePlaces[0].dx, 163);
+
+    // The hardware setup with the instrument chosen and the port still not to be had: the box,
+    // and the setup's own demo-mode message at its place.
+    shown.clear();
+    engine.state().flags.DemoMode = 0;
+    form->Hardware1Click();
+    closer.stop();
+    EXPECT_EQ(shown, *connection.failure);
+    EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    ASSERT_EQ(form->messages.size(), 2u);
+    EXPECT_EQ(form->messages[1], "Software runs now in demo mode.\rClick 'Run' to start the demo.");
+    EXPECT_EQ(form->messagePlaces[1].dx, 165);
     EXPECT_EQ(sim.latches(), 0);
     form->close();
     EXPECT_EQ(sim.powerPulses(), 0);
@@ -305,6 +320,8 @@ TEST_F(Dq730Program, APortThatCannotBeHadIsReportedAndTheProgramRunsOnInDemoMode
 TEST_F(Dq730Program, DemoModeOpensNoPortAndTouchesNoRegister) {
     start(std::nullopt);  // no DemoMode key: the DQ730 starts in demo mode
     EXPECT_EQ(engine.state().flags.DemoMode, 1);
+    EXPECT_EQ(form->messages, std::vector<std::string>{"Software runs now in Demo Mode.\rClick "
+                                                       "'Run' to start the demo."});
     engine.SpeedButtonRunClick(true);
     runTicks(5);
     engine.SpeedButtonRunClick(false);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "display/core/persistence_core.h"
 #include "display/render/scope_screen.h"
 #include "display/ui/add_text_dialog.h"
 #include "display/ui/screen_widget.h"
@@ -69,6 +70,26 @@ class Dq730WindowItems : public ::testing::Test {
     testing::Dq730TestConnection connection;
     std::unique_ptr<testing::Dq730BuildProgram> program;
 };
+
+// The window has no persistence modes: no menu offers one, and a mode left in the settings
+// file does not take "PERSIST" over at the next start.
+TEST_F(Dq730WindowItems, PersistHasNoModes) {
+    int offered = 0;
+    for (const QAction* a : form().findChildren<QAction*>())
+        if (a->text().contains(QStringLiteral("Persistence"))) {
+            ++offered;
+            EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+        }
+    EXPECT_EQ(offered, 4);  // the three modes and "Persistence Options..." exist, hidden
+    form().close();
+    program.reset();
+    testing::writeFile(env.settingsDir / "Oskira.ini",
+                       "[Hardware]\nDemoMode=1\n[Menu_730]\nHWdialog=0\nNoNote=1\n"
+                       "[Persistence_730]\nNormalPersistence=0\nVariablePersistence=1\n");
+    program = std::make_unique<testing::Dq730BuildProgram>(env, port, connection, pump);
+    program->start();
+    EXPECT_EQ(state().display.PersistenceMode, static_cast<uint8_t>(PersistenceKind::Infinite));
+}
 
 // "ON" switches the channel as its "OFF" button does; both "ON" buttons stay the inverse of the
 // "OFF" buttons and the spectrum average starts again.

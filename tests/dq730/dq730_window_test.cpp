@@ -118,6 +118,52 @@ TEST_F(Dq730Window, DefaultColoursAreTheBlackScreensYellowAndGreen) {
     EXPECT_EQ(controls().get("LabelCh2").color, 0x00FF00u);
 }
 
+// The default set draws with pens of its own, not with the ones derived from its colours: the
+// channels, the math traces (a sum shows CH1 with the first math pen) and the markers. A set
+// the user chose has its derived pens, and a start with the default set stored takes its pens.
+TEST_F(Dq730Window, TheDefaultSetDrawsWithItsOwnPens) {
+    ScreenHost& host = *program->windows().Form1->screenHost;
+    const auto& c = state().colors;
+    const auto defaultSet = [](ScreenColors& colors) {
+        colors.DefaultColorsChosen = 1;  // its "Default Colors" button
+        colors.BrightScreenDefaults = 1;
+    };
+    host.colourDialog = defaultSet;
+    host.Colors1Click();
+    EXPECT_EQ(c.Ch1TracePen, 0x800000u);
+    EXPECT_EQ(c.Ch2TracePen, 0x800080u);
+    EXPECT_EQ(c.Ch1XorPen, 0x800000u);
+    EXPECT_EQ(c.Math1XorPen, 0x000000u);
+    EXPECT_EQ(c.Math2XorPen, 0x008000u);
+    EXPECT_EQ(c.MarkerXorPen, 0x000080u);
+
+    menuItem("CH1CH21")->trigger();
+    host.Colors1Click();
+    EXPECT_EQ(c.Ch1TracePen, 0x000000u);  // the sum's math pen
+    EXPECT_EQ(c.Ch2TracePen, 0x800080u);
+    menuItem("CH1CH21")->trigger();
+
+    host.colourDialog = [](ScreenColors& colors) {
+        colors.DefaultColorsChosen = 0;  // OK with a red CH1
+        colors.ColorCh1 = 0x0000FF;
+    };
+    host.Colors1Click();
+    EXPECT_EQ(c.Ch1TracePen, trueColour(0x0000FF, 0));
+    EXPECT_EQ(c.Ch2TracePen, trueColour(0x00FF00, 0));
+    EXPECT_EQ(c.MarkerXorPen, trueColour(0xFFFF00, 0));
+
+    // The next start reads the default set from the settings file.
+    host.colourDialog = defaultSet;
+    host.Colors1Click();
+    program->windows().Form1->close();
+    program.reset();
+    program = std::make_unique<testing::Dq730BuildProgram>(env, port, connection, pump);
+    program->start();
+    EXPECT_EQ(state().colors.ColorCh1, 0x00FFFFu);
+    EXPECT_EQ(state().colors.Ch1TracePen, 0x800000u);
+    EXPECT_EQ(state().colors.MarkerXorPen, 0x000080u);
+}
+
 // Help "&Contents" opens DSO730.chm from the program's "Info" folder, the recorder's help
 // REC730.chm.
 TEST_F(Dq730Window, HelpOpensTheDq730FilesFromTheInfoFolder) {

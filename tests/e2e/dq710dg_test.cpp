@@ -230,8 +230,12 @@ TEST_P(Dq710BuildsOnScreen, DrawsTheGridRecordsDemoTracesAndReturns) {
     for (const XRect& b : buttons)
         if (std::abs(b.centreY() - foot) <= 3 && (!recorderButton || b.left > recorderButton->left))
             recorderButton = b;
-    x.click(scope, recorderButton->centreX(), recorderButton->centreY());
-    const std::string recorder = onlyWindow("Transient Recorder", 60s);
+    // Clicked again, as a user would, should the start-up still hold the button.
+    std::string recorder;
+    for (int i = 0; i < 6 && recorder.empty(); ++i) {
+        x.click(scope, recorderButton->centreX(), recorderButton->centreY());
+        recorder = onlyWindow("Transient Recorder", 15s);
+    }
     ASSERT_FALSE(recorder.empty()) << "no \"Transient Recorder\" window";
     EXPECT_TRUE(x.windows("^Oscilloscope$").empty()) << "the scope window stays hidden";
 

@@ -1,5 +1,6 @@
 #include "variants/dq730/core/dq730_lifecycle.h"
 
+#include "engine/core/hardware_setup.h"
 #include "engine/core/scope_state.h"
 #include "platform/parport/ppdev_parallel_port.h"
 #include "variants/dq730/core/dq730_port_setup.h"
@@ -58,13 +59,22 @@ void Dq730Lifecycle::presenceTest(InstrumentStartWindowPort& window) {
 }
 
 void Dq730Lifecycle::start(InstrumentStartWindowPort& window) {
-    if (!port_.isOpen() && !openPort(window)) return;
+    if (!port_.isOpen() && !openPort(window)) {
+        // The start runs on in demo mode, and says so as a start in demo mode does.
+        window.showInformation(kDq730DemoModeMessage, kDq730DemoModeMessageDx, kMessageDy);
+        return;
+    }
     presenceTest(window);
 }
 
 void Dq730Lifecycle::afterHardwareSetup(InstrumentStartWindowPort& window) {
-    // The address may have changed: the port again, then a new calibration.
-    if (!openPort(window)) return;
+    // The address may have changed: the port again, then a new calibration. A port that cannot
+    // be had leaves demo mode chosen, as "None = Demo mode" does.
+    if (!openPort(window)) {
+        window.showInformation(kDemoModeChosenMessage, kDq730DemoChosenMessageDx, kMessageDy);
+        state_.lifecycle.RecPositionsStale = 1;
+        return;
+    }
     state_.flags.HWdialog = 1;
     presenceTest(window);
 }

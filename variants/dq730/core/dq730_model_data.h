@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/screen_profile.h"
+
 namespace vaskoria {
 
 inline constexpr std::string_view kDq730Model = "DQ730";
@@ -19,6 +21,12 @@ inline constexpr std::string_view kDq730About = "Software for Orvanta PC Oscillo
 // Asked at start when the settings say the last run did not close.
 inline constexpr std::string_view kDq730OtherCopyQuestion =
     "Other Oskira software may be active.\rSimultaneous use will cause problems.\rRun anyway?";
+// Told when the start-up runs in demo mode, also after a port that could not be had; after the
+// hardware setup the demo mode is told in lower case at the main window's left + 165.
+inline constexpr std::string_view kDq730DemoModeMessage =
+    "Software runs now in Demo Mode.\rClick 'Run' to start the demo.";
+inline constexpr int kDq730DemoModeMessageDx = 163;
+inline constexpr int kDq730DemoChosenMessageDx = 165;
 // Asked before "&Calibrate && Exit" calibrates.
 inline constexpr std::string_view kDq730DisconnectInputs =
     "Please make sure that all the oscilloscope inputs CH1, CH2 and EXT\rare disconnected from "
@@ -52,6 +60,16 @@ struct Dq730Colors {
     uint32_t Time_Marker = 0xFFFF00;
 };
 inline constexpr Dq730Colors kDq730DefaultColors{};
+// The pens the screen draws that set with: CH1, CH2, the two math traces, the markers.
+inline constexpr ScreenDefaultPens kDq730DefaultPens{
+    {kDq730DefaultColors.Background, kDq730DefaultColors.Ch1, kDq730DefaultColors.Ch2,
+     kDq730DefaultColors.Math1, kDq730DefaultColors.Math2, kDq730DefaultColors.Dark_Grid,
+     kDq730DefaultColors.Bright_Grid, kDq730DefaultColors.Time_Marker},
+    0x800000,
+    0x800080,
+    0x000000,
+    0x008000,
+    0x000080};
 
 // The windows made at start, in order (the generator panel is made on first use).
 inline constexpr std::array<std::string_view, 33> kDq730Windows{

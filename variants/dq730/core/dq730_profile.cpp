@@ -226,12 +226,17 @@ const ModelProfile kDq730{
             .calibrateExitQuestion = kDq730DisconnectInputs,
             .noHardwareLines = kDq730NoHardwareLines,
             .calibrationWarning = kDq730CalibrationWarning,
+            .demoModeMessage = kDq730DemoModeMessage,
         },
-    .demoChosenMessageDx = 165,
+    .demoChosenMessageDx = kDq730DemoChosenMessageDx,
     .demoModeByDefault = true,
     // The DQ730 window has no big screen, no logic-analyser lanes, no trigger delay or
-    // hold-off and no x10 probe; its buttons are the master panel's.
-    .features = {.probes = false, .logicAnalyzer = false, .delay = false, .bigScreen = false},
+    // hold-off, no x10 probe and no persistence modes; its buttons are the master panel's.
+    .features = {.probes = false,
+                 .logicAnalyzer = false,
+                 .delay = false,
+                 .bigScreen = false,
+                 .persistenceModes = false},
     .controls = dqu7700Profile().controls,
     // Help from the program's "Info" folder; the last run's settings in "settings730.ini".
     .files = {.lastSettings = kDq730SnapshotFile,
@@ -240,6 +245,8 @@ const ModelProfile kDq730{
               .recorderHelp = kDq730RecorderHelp},
     // Leaving the 1 GS/s mode only clears it: the Run loop re-arms the DQ730 itself.
     .equivalentTimeRearm = false,
+    // The default colour set draws with pens of its own, not with the ones derived from it.
+    .screen = {.defaultPens = kDq730DefaultPens},
     .sequencerDialogsInUserData = false,
 };
 

@@ -24,7 +24,8 @@ recorder::RecorderScreenProfile makeDq730RecorderScreen() {
     // Black, a yellow CH1 and a green CH2; the math colours ride in the spare channel places.
     p.colours = {0, {0x00FFFF, 0x00FF00, 0xFFFFFF, 0xFF00FF}, 0x800000, 0xFF0000, 0xFFFF00};
     p.fixedDefaultPens = true;
-    p.defaultPens = {{0x800000, 0x800080, 0, 0x008000}, 0x000080};
+    const ScreenDefaultPens& pens = kDq730DefaultPens;  // the oscilloscope screen's
+    p.defaultPens = {{pens.ch1, pens.ch2, pens.math1, pens.math2}, pens.marker};
     return p;
 }
 
