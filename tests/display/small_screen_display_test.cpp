@@ -42,8 +42,10 @@ TEST(SmallScreen, GeometryGraticuleAndKernels) {
     EXPECT_EQ(std::vector<int>(grid.centreColumnTicks.begin(), grid.centreColumnTicks.begin() + 12),
               (std::vector<int>{20, 26, 33, 39, 46, 52, 59, 65, 72, 78, 84, 90}));
     EXPECT_EQ(grid.centreColumnTicks.back(), 276);
-    EXPECT_EQ(std::accumulate(kSmoothKernel.begin(), kSmoothKernel.end(), 0), kSmoothSum);
-    EXPECT_EQ(std::accumulate(kSincKernel.begin(), kSincKernel.end(), 0), kSincSum);
+    EXPECT_EQ(std::accumulate(kSmoothKernel.begin(), kSmoothKernel.end(), 0), 1100);
+    EXPECT_EQ(std::accumulate(kSincKernel.begin(), kSincKernel.end(), 0), 995);
+    EXPECT_EQ(kSmoothSum, 1100);
+    EXPECT_EQ(kSincSum, 995);
     EXPECT_EQ(kSincKernel[73], 227);
     for (std::size_t i = 0; i < kSincKernel.size(); ++i)
         ASSERT_EQ(kSincKernel[i], kSincKernel[kSincKernel.size() - 1 - i]) << i;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QPrinter>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -17,10 +20,14 @@
 #include "display/render/small_screen_render.h"
 #include "display/ui/add_text_dialog.h"
 #include "generator/core/dq710_bode_profile.h"
+#include "platform/print/printer.h"
 #include "scope/ui/data_files_host.h"
+#include "scope/ui/print_preview_window.h"
 #include "scope/ui/screen_host.h"
 #include "scope/ui/screen_images_host.h"
 #include "tests/dq710/dq710_demo_window.h"
+#include "tests/support/temp_dir.h"
+#include "variants/dq710/ui/dq710_dialogs_ui.h"
 #include "variants/dq710/ui/dq710_windows.h"
 
 namespace vaskoria {
@@ -29,9 +36,12 @@ namespace {
 class Dq710PrintColours : public ::testing::Test, public testing::Dq710DemoWindow {
   protected:
     Dq710PrintColours() : Dq710DemoWindow(Dq710Model::Dq710) {
+        // As the program makes them: the main window and the print preview, then the DQ710's.
         windows.Form1 = form.get();
+        windows.PreviewForm = new TPreviewForm;
         parts = std::make_unique<Dq710Windows>(windows, bode::kDq710Bode, GeneratorDeviceMaker{});
     }
+    ~Dq710PrintColours() override { delete windows.PreviewForm; }
 
     void capture() {
         engine.SpeedButtonRunClick(true);
@@ -125,6 +135,34 @@ TEST_F(Dq710PrintColours, TheAnnotationIsBlackOnWhiteInTheSavedPicture) {
         }
     EXPECT_EQ(differ, 0) << "the letters black on white, whole";
     EXPECT_EQ(coloured, ink) << "the screen shows the annotation in its own colour again";
+}
+
+// "&Print..." of the real window: the preview of these builds prints the screen picture (in the
+// screen's colours) into the program's printer, here a PDF file.
+TEST_F(Dq710PrintColours, PrintPutsTheScreenPictureIntoAPdf) {
+    capture();
+    const auto pdf = dir / "screen.pdf";
+    QPrinter& printer = form->imagesHost->printer().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    bool printed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        auto* preview = qobject_cast<dq710::TPreviewForm*>(shown);
+        if (!preview) {
+            if (shown) shown->close();
+            return;
+        }
+        preview->Button1Click();
+        printed = true;
+        preview->Button2Click();
+    });
+    form->imagesHost->Print1->trigger();
+    ASSERT_TRUE(printed) << "the DQ710 preview was not shown";
+    EXPECT_EQ(state().display.PrintColors, 0);
+    const std::string file = testing::readFile(pdf);
+    EXPECT_EQ(file.substr(0, 5), "%PDF-");
+    EXPECT_NE(file.find("/Width 520"), std::string::npos);
 }
 
 // "&Open Image..." and "&Save Image..." offer bitmap files only, in the "data" folder; saving
