@@ -74,7 +74,9 @@ TEST(Dq710Lifecycle, APortThatCannotBeHadIsTheLoadErrorAndDemoModeWithoutACheck)
     rig.connection.error = "/dev/parport0: Permission denied.";
     rig.lifecycle.start(rig.window);
     EXPECT_EQ(rig.window.calls,
-              (std::vector<std::string>{"Load Error /dev/parport0: Permission denied.", "demo"}));
+              (std::vector<std::string>{"Load Error /dev/parport0: Permission denied.", "demo",
+                                        "Software runs now in demo mode.\rClick 'Run' to start "
+                                        "the demo."}));
     EXPECT_EQ(rig.state.flags.DemoMode, 1);
     EXPECT_EQ(rig.state.lifecycle.PortDriverError, 1);
     EXPECT_TRUE(rig.port.log().empty());
