@@ -24,6 +24,7 @@
 #include "generator/core/generator_port_discovery.h"
 #include "generator/ui/bode_frequency_step_dialog.h"
 #include "generator/ui/bode_info_box.h"
+#include "generator/ui/bode_wait_time_dialog.h"
 #include "generator/ui/bode_window.h"
 #include "generator/ui/discovered_usb_generator.h"
 #include "generator/ui/generator_panel_window.h"
@@ -312,6 +313,31 @@ TEST_P(Dq710Analyser, FrequencyStepItemsSetTheStepAndAreSelectedBack) {
     item->trigger();
     EXPECT_EQ(step.ComboBox1->currentIndex(), 7);
     step.hide();
+}
+
+// "Wait Time" lists 0 to 10 seconds; a chosen item sets the wait, and "&Wait Time..." opens with
+// the current wait selected.
+TEST_P(Dq710Analyser, WaitTimeItemsSetTheWaitAndTheCurrentOneIsSelected) {
+    TBode_plot& w = bode();
+    QAction* item = action(QStringLiteral("&Wait Time..."));
+    ASSERT_NE(item, nullptr);
+    TOKRightDlg_1& wait = *windows().OKRightDlg_1;
+    QStringList items;
+    for (int i = 0; i < wait.ComboBox1->count(); ++i) items << wait.ComboBox1->itemText(i);
+    EXPECT_EQ(items, QStringList({"0s", "1s", "2s", "5s", "10s"}));
+    for (const auto& [row, seconds] :
+         {std::pair{3, 5}, std::pair{4, 10}, std::pair{1, 1}, std::pair{0, 0}, std::pair{3, 5}}) {
+        item->trigger();
+        ASSERT_TRUE(wait.isVisible());
+        wait.ComboBox1->setCurrentIndex(row);
+        Q_EMIT wait.ComboBox1->activated(row);
+        EXPECT_EQ(w.settings.BodeWaitTime, seconds) << row;
+        wait.ComboBox1->setCurrentIndex(row == 0 ? 4 : 0);
+        wait.hide();
+        item->trigger();
+        EXPECT_EQ(wait.ComboBox1->currentText().toStdString(), std::to_string(seconds) + "s");
+        wait.hide();
+    }
 }
 
 // "Automatic Voltage Scale": trigger off, the information shown, and a second later Timer1

@@ -396,15 +396,10 @@ TEST_F(Dq710RecorderWindow, ATimeoutStoresDrawsAndSavesNothing) {
     const auto text = lines(chosen);
     ASSERT_GE(text.size(), 12u + 40u);
     // The autosave form of the 12 header lines.
-    EXPECT_EQ(text[0], "");
-    EXPECT_EQ(text[1], "START: \t1.1.2026\t10:00:00");
-    EXPECT_EQ(text[3], "TIME STEP:");
-    EXPECT_EQ(text[6], "VOLTAGE STEP:");
-    EXPECT_EQ(text[7], "32 = 1V");
-    EXPECT_EQ(text[8], "");
-    EXPECT_EQ(text[9], "");
-    EXPECT_EQ(text[11], "");
-    EXPECT_EQ(text[10], "N\tCH1");
+    EXPECT_EQ(
+        std::vector<std::string>(text.begin(), text.begin() + 12),
+        (std::vector<std::string>{"", "START: \t1.1.2026\t10:00:00", "", "TIME STEP:", "100 = 1s",
+                                  "", "VOLTAGE STEP:", "32 = 1V", "", "", "N\tCH1", ""}));
     EXPECT_EQ(text[12].substr(0, 2), "0\t");
     EXPECT_EQ(text[12 + 39].substr(0, 3), "39\t");
     EXPECT_EQ(text[12 + 39], "39\t" + std::to_string(255 - state().RecCh1Samples[39]));
@@ -424,12 +419,11 @@ TEST_F(Dq710RecorderWindow, SavedDataHoldsTheRecordedRowsAndOpensAgain) {
     rec->N1->trigger();
     const auto text = lines(chosen);
     ASSERT_EQ(text.size(), 12u + 1700u);
-    EXPECT_EQ(text[0], "START: \t1.1.2026\t10:00:00");
-    EXPECT_EQ(text[4], "100 = 1s");
-    EXPECT_EQ(text[7], "32 = 0.3V");
-    EXPECT_EQ(text[8], "");
-    EXPECT_EQ(text[9], "");
-    EXPECT_EQ(text[10], "N\tCH1");
+    // The saved form of the 12 header lines.
+    EXPECT_EQ(std::vector<std::string>(text.begin(), text.begin() + 12),
+              (std::vector<std::string>{"START: \t1.1.2026\t10:00:00",
+                                        "STOP : \t1.1.2026\t10:00:00", "", "TIME STEP:", "100 = 1s",
+                                        "", "VOLTAGE STEP:", "32 = 0.3V", "", "", "N\tCH1", ""}));
     for (int row = 1; row <= 9; ++row)
         EXPECT_EQ(text[11 + row], std::to_string(row) + "\t" +
                                       std::to_string(255 - state().RecCh1Samples[row - 1]));
@@ -445,6 +439,35 @@ TEST_F(Dq710RecorderWindow, SavedDataHoldsTheRecordedRowsAndOpensAgain) {
         EXPECT_EQ(state().RecCh1Samples[i],
                   255 - std::stoi(text[12 + i].substr(text[12 + i].find('\t') + 1)))
             << i;
+}
+
+// A program that ends before the stop leaves the autosave's rows in "<name>.part", each row on
+// disk as soon as it is taken: that file opens again with its range and its rows, and the
+// page past the last row is empty.
+TEST_F(Dq710RecorderWindow, AnUnfinishedAutosaveOpensFromItsPartFile) {
+    open();
+    rec->rangeButtons[0][2]->click();  // "0.3V"
+    chosen = dir.path() / "auto.txt";
+    rec->N2->trigger();
+    rec->SpeedButtonRun->click();
+    for (int i = 0; i < 40; ++i) tick();
+    const std::vector<uint8_t> recorded(state().RecCh1Samples.begin(),
+                                        state().RecCh1Samples.begin() + 40);
+    // What the disk holds now is what a killed program leaves.
+    const auto part = dir.path() / "auto.txt.part";
+    ASSERT_TRUE(std::filesystem::exists(part));
+    const auto killed = dir.path() / "killed.txt.part";
+    std::filesystem::copy_file(part, killed);
+    rec->SpeedButtonRun->click();
+
+    rec->rangeButtons[0][0]->click();  // "3V"
+    chosen = killed;
+    rec->OpenData1->trigger();
+    ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
+    EXPECT_TRUE(rec->rangeButtons[0][2]->isChecked());
+    EXPECT_EQ(scope().panel.Ch1VoltsDivCode, 9);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(state().RecCh1Samples[i], recorded[i]) << i;
+    for (int i = 40; i <= 1700; ++i) ASSERT_EQ(state().RecCh1Samples[i], recorder::kNoSample) << i;
 }
 
 // One tick on the port: the busy poll (select on five times, one status read, select off

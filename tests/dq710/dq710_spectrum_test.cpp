@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScrollBar>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "display/core/spectrum_analyser.h"
 #include "display/render/scope_screen.h"
 #include "engine/core/control_ids.h"
+#include "scope/ui/front_panel_widget.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/screen_host.h"
 #include "tests/dq710/dq710_demo_window.h"
@@ -235,19 +237,32 @@ TEST_F(Dq710Spectrum, AverageWeighsTheNewSpectrumAQuarter) {
     EXPECT_GT(averagedEntries, 10);
 }
 
-// The sine drawing at 0.1 us/div scrolled to the end of the record reads only the record
-// (AddressSanitizer watches the reads).
+// The sine drawing at 0.1 us/div with the window's scroll bar at its end reads only the record
+// (AddressSanitizer watches the reads): the samples the filter wants past the last are the last
+// one again, never the frame's fill words after it.
 TEST_F(Dq710Spectrum, TheSineDrawingAtTheScrollEndReadsOnlyTheRecord) {
     ASSERT_TRUE(click(engine.profile().timeBaseByCaption("0.1us")->control));
-    state().panel.ViewStartSample = 4050;
     capture();
     ASSERT_EQ(state().panel.InterpolationMode, 2);
-    ASSERT_EQ(state().panel.ViewStartSample, 4050);
-    const auto points = form->screenHost->screen().tracePoints().valid();
-    ASSERT_FALSE(points.empty());
-    for (const TracePoint& p : points) {
-        ASSERT_LE(p.x, state().display.geometry.ScreenX0 + 480);
-    }
+    ASSERT_FALSE(engine.controls().down(control::kLinearInterpolation));  // "S/L" up: sine
+    QScrollBar* scroll = form->frontPanelWidget->ScrollBar2();
+    ASSERT_TRUE(scroll->isEnabled());
+    scroll->setValue(scroll->maximum());
+    ASSERT_EQ(state().panel.ViewStartSample, kLastViewStartSample);
+    const auto& trace = form->screenHost->screen().tracePoints();
+    const std::vector<TracePoint> atEnd(trace.valid().begin(), trace.valid().end());
+    ASSERT_FALSE(atEnd.empty());
+    for (const TracePoint& p : atEnd) ASSERT_LE(p.x, state().display.geometry.ScreenX0 + 480);
+
+    // The words after the last sample changed: the same trace.
+    CaptureFrame& frame = engine.captureBuffers().frame();
+    const int32_t last = frame[std::size_t(kCh1Offset + small_screen::kLastSample)];
+    for (std::size_t i = kCh1Offset + small_screen::kSamples; i < frame.size(); ++i)
+        frame[i] = last < 128 ? 255 : 0;
+    scroll->setValue(scroll->maximum() - 1);
+    scroll->setValue(scroll->maximum());
+    ASSERT_EQ(state().panel.ViewStartSample, kLastViewStartSample);
+    EXPECT_EQ(std::vector<TracePoint>(trace.valid().begin(), trace.valid().end()), atEnd);
 }
 
 }  // namespace

@@ -147,6 +147,9 @@ TEST(Dq710Bode, StabilityAndLevelLimits) {
     // A change of exactly 10 % is not stable: 21 readings; 9 % is: the first reading.
     EXPECT_EQ(acquisitionsAtSecondPoint(0.9, 128), 21);
     EXPECT_EQ(acquisitionsAtSecondPoint(0.91, 128), 1);
+    // A rise of exactly 10 % is not stable either; the fall back after it (1 / 1.1) is.
+    EXPECT_EQ(acquisitionsAtSecondPoint(1.1, 128), 2);
+    EXPECT_EQ(acquisitionsAtSecondPoint(1.09, 128), 1);
     // A trace level of 64 or 192 is outside the window: the 51st acquisition is taken.
     EXPECT_EQ(acquisitionsAtSecondPoint(0.91, 64), 51);
     EXPECT_EQ(acquisitionsAtSecondPoint(0.91, 192), 51);
