@@ -124,6 +124,32 @@ TEST(Dq710ColourDialog, PreviewShowsTheTraceGridsAndMarkerAndFollowsAPick) {
     dialog.SpeedButton1->click();  // "Trace"
     EXPECT_EQ(colors.ColorCh1, 0xFF8000u);
     EXPECT_EQ(pixel(10), rgb(0xFF8000));
+    // Each button picks its own colour and no other.
+    const std::pair<QToolButton*, uint32_t ScreenColors::*> buttons[] = {
+        {dialog.SpeedButton1, &ScreenColors::ColorCh1},
+        {dialog.SpeedButton4, &ScreenColors::ColorDarkGrid},
+        {dialog.SpeedButton5, &ScreenColors::ColorBrightGrid},
+        {dialog.SpeedButton6, &ScreenColors::ColorTimeMarker},
+        {dialog.SpeedButton3, &ScreenColors::ColorBackground}};
+    const char* captions[] = {"Trace", "Dark Grid", "Bright Grid", "Time Marker", "Background"};
+    for (std::size_t b = 0; b < std::size(buttons); ++b) {
+        ScreenColors before;
+        before.ColorCh1 = 0x000001;
+        before.ColorDarkGrid = 0x000002;
+        before.ColorBrightGrid = 0x000003;
+        before.ColorTimeMarker = 0x000004;
+        before.ColorBackground = 0x000005;
+        ScreenColors picked = before;
+        dialog.attach(picked);
+        EXPECT_EQ(buttons[b].first->text(), QString::fromLatin1(captions[b]));
+        buttons[b].first->click();
+        for (std::size_t other = 0; other < std::size(buttons); ++other) {
+            const uint32_t ScreenColors::*member = buttons[other].second;
+            EXPECT_EQ(picked.*member, other == b ? 0xFF8000u : before.*member)
+                << captions[b] << " " << other;
+        }
+    }
+    dialog.attach(colors);
     for (const char* absent : {"Ch2", "Math 1", "Math 2", "Black Screen"})
         for (const QToolButton* b : dialog.findChildren<QToolButton*>())
             EXPECT_NE(b->text(), QString::fromLatin1(absent));
