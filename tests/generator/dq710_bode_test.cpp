@@ -119,12 +119,12 @@ TEST(Dq710Bode, MagnitudeOnlyWhateverThePhaseAndNormaliseSettingsSay) {
     EXPECT_EQ(fields(silent.table[1])[2], "-80");
 }
 
-// Acquisitions at the second point of a 10 % sweep with readings that alternate by `factor`
-// and a trace level of `level`.
-int acquisitionsAtSecondPoint(double factor, int32_t level) {
+// Acquisitions at the second point of a sweep in steps of `stepRow` (3: 10 %) with readings
+// that alternate by `factor` and a trace level of `level`.
+int acquisitionsAtSecondPoint(double factor, int32_t level, int stepRow = 3) {
     Rig rig(kDq710DgBode);
     dq710Rig(rig);
-    rig.settings.stepRow = 3;  // 10 %
+    rig.settings.stepRow = stepRow;
     rig.settings.BodeLogSteps = true;
     rig.settings.BodeEndFreq = 10000;
     rig.settings.BodeRatio = 100;  // 10 Hz .. 1 kHz: the second point is 11 Hz
@@ -150,6 +150,8 @@ TEST(Dq710Bode, StabilityAndLevelLimits) {
     // A rise of exactly 10 % is not stable either; the fall back after it (1 / 1.1) is.
     EXPECT_EQ(acquisitionsAtSecondPoint(1.1, 128), 2);
     EXPECT_EQ(acquisitionsAtSecondPoint(1.09, 128), 1);
+    // Steps of 100 %: no reading is measured again.
+    EXPECT_EQ(acquisitionsAtSecondPoint(0.9, 128, 0), 1);
     // A trace level of 64 or 192 is outside the window: the 51st acquisition is taken.
     EXPECT_EQ(acquisitionsAtSecondPoint(0.91, 64), 51);
     EXPECT_EQ(acquisitionsAtSecondPoint(0.91, 192), 51);
