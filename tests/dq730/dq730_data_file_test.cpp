@@ -1,11 +1,16 @@
 // The DQ730's scope data file: the texts it writes, the loader's recognition in the DQ730's
 // order, and a save and open through the DQ730 program's own loader (demo mode, the real main
-// window headless): every time/div row and range caption comes back, notes are kept whole, and
-// a file the loader cannot take in full changes nothing.
+// window headless): every time/div row and range caption comes back, notes are kept whole, a
+// 1 GS/s file opens with the 1 GS/s notice unless the user switched it off, and a file the
+// loader cannot take in full changes nothing.
 #include "variants/dq730/core/dq730_data_file.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -18,6 +23,7 @@
 #include "generator/ui/bode_window.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/main_window.h"
+#include "scope/ui/sampling_notice_dialog.h"
 #include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
 #include "tests/support/headless_main_window.h"
@@ -202,6 +208,38 @@ TEST_F(Dq730DataFile, EveryTimeDivAndRangeComesBack) {
                                f.begin() + kCh1Offset))
             << row.caption;
     }
+}
+
+// A file of a 1 GS/s range opens in the equivalent-time mode at "0.2us" with the 1 GS/s notice;
+// once the notice's "Never" is ticked, the next such file opens without it.
+TEST_F(Dq730DataFile, AGigasampleFileShowsTheNoticeUntilItIsSwitchedOff) {
+    auto& flags = engine.state().flags;
+    flags.NoNote = 0;  // as on a first run, before "Never" was ever ticked
+    const auto file = dir.path() / "fast.txt";
+    ASSERT_TRUE(writeFileBytes(file, fileText("0.5us", "5V", "5V")));
+    const auto open = [&](bool tickNever) {
+        int notices = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* notice = qobject_cast<TBtnBottomDlg3*>(QApplication::activeModalWidget());
+            if (notice == nullptr) return;
+            ++notices;
+            if (tickNever) notice->CheckBox2->click();
+            notice->GrSpeedButton1->click();
+        });
+        answer.start(0);
+        std::string message;
+        EXPECT_EQ(loader().open(file, message), ScopeDataResult::Done) << message;
+        auto& panel = engine.state().panel;
+        EXPECT_EQ(panel.EquivalentTimeMode, 1);
+        EXPECT_EQ(panel.TimeBaseCode, engine.profile().timeBase(TimeBaseId::Et02us)->timeBaseCode);
+        engine.frontPanel().ms730off();
+        engine.frontPanel().pressTimeBase(TimeBaseId::T1ms);
+        return notices;
+    };
+    EXPECT_EQ(open(true), 1);
+    EXPECT_EQ(flags.NoNote, 1);
+    EXPECT_EQ(open(false), 0);
 }
 
 TEST_F(Dq730DataFile, NotesAreKeptWholeAndABadFileChangesNothing) {

@@ -1,11 +1,14 @@
 // The transient recorder of the DQ730 build through its real windows, over the simulated DQ730:
 // the DQ730's volts/div buttons, a Single recording of one 1700-sample page, the stop when the
-// instrument stops answering, 1700-row data files and their pager, and the default colours.
+// instrument stops answering, 1700-row data files and their pager, the default colours, and the
+// saved and printed pictures in black on white.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
 #include <QToolButton>
 #include <chrono>
 #include <fstream>
@@ -14,12 +17,15 @@
 #include <vector>
 
 #include "display/ui/colour_dialog.h"
+#include "platform/print/printer.h"
 #include "recorder/core/recorder_file_output.h"
 #include "recorder/core/recorder_file_profile.h"
 #include "recorder/render/recorder_screen.h"
+#include "recorder/ui/recorder_print_preview.h"
 #include "recorder/ui/recorder_screen_view.h"
 #include "recorder/ui/recorder_window.h"
 #include "scope/ui/screen_host.h"
+#include "scope/ui/screen_images_host.h"
 #include "tests/dq730/dq730_build_rig.h"
 #include "tests/support/recording_parallel_port.h"
 #include "tests/support/runtime_dir.h"
@@ -259,6 +265,78 @@ TEST_F(Dq730RecorderWindow, TheDefaultColoursGiveABlackScreenAndAYellowAndAGreen
         EXPECT_EQ(r.ColorCh1, kDq730DefaultColors.Ch1);
         EXPECT_EQ(r.ColorBackground, 0u);
     }
+}
+
+// A picture of the screen leaves in black on white, without "DEMO": "&Save Image..." with a
+// silver grid and frame, "&Print..." hands the preview one with a grey grid. The screen keeps its
+// own colours.
+TEST_F(Dq730RecorderWindow, SavedAndPrintedPicturesAreBlackOnWhite) {
+    open(true);
+    rec->SpeedButtonSingle->click();
+    for (int i = 0; i < 400 && !state().RecStopped; ++i) {
+        pump.now += 10ms;
+        rec->engine().FastTimer1Timer();
+    }
+    if (!state().RecStopped) rec->SpeedButtonSingle->click();
+    const QImage before = rec->view().screen().image().copy();
+    ASSERT_EQ(before.size(), QSize(672, 299));
+    ASSERT_EQ(before.pixel(5, 150) & 0xFFFFFF, 0x000000u) << "the screen itself is black";
+    const int left = 672 / 2 - 273, top = 20;
+    // Black on white with no colour, the trace in black, the "DEMO" place empty; the grid line
+    // and the frame's left side in `grid` (where no trace crosses them).
+    const auto blackOnWhite = [&](const QImage& p, QRgb grid) {
+        EXPECT_EQ(p.size(), before.size());
+        EXPECT_EQ(p.pixel(5, 150) & 0xFFFFFF, 0xFFFFFFu);
+        int black = 0, colour = 0;
+        for (int y = top + 1; y < top + 256; ++y)
+            for (int x = left + 1; x < left + 17 * 32; ++x) {
+                const QColor c = p.pixelColor(x, y);
+                black += c.rgb() == qRgb(0, 0, 0);
+                colour += c.red() != c.green() || c.green() != c.blue();
+            }
+        EXPECT_GT(black, 100) << "the trace in black";
+        EXPECT_EQ(colour, 0);
+        for (int y = 0; y < 18; ++y)
+            for (int x = left + 240; x < left + 280; ++x)
+                ASSERT_EQ(p.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "no DEMO at " << x << "," << y;
+        int line = 0, frame = 0;
+        for (int y = top + 1; y < top + 256; ++y) {
+            line += (p.pixel(left + 32, y) & 0xFFFFFF) == (grid & 0xFFFFFF);
+            frame += (p.pixel(left - 1, y) & 0xFFFFFF) == (grid & 0xFFFFFF);
+        }
+        EXPECT_GT(line, 200);
+        EXPECT_GT(frame, 200);
+    };
+
+    chosen = dir.path() / "shot.png";
+    rec->Save1->trigger();
+    ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
+    const QImage saved(QString::fromStdString(chosen.string()));
+    ASSERT_FALSE(saved.isNull());
+    blackOnWhite(saved, qRgb(0xC0, 0xC0, 0xC0));  // silver
+    EXPECT_EQ(rec->view().screen().image(), before) << "the screen is drawn in colour again";
+
+    // The program's printer writes into a PDF; the preview shows the page and is closed.
+    TForm1* form = program->windows().Form1;
+    TPreviewForm_rec* preview = program->windows().PreviewForm_rec;
+    ASSERT_NE(preview, nullptr);
+    const auto pdf = dir.path() / "page.pdf";
+    form->imagesHost->setupPrinter = [&](QWidget*) {
+        QPrinter& printer = form->imagesHost->printer().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        return true;
+    };
+    rec->PrintSetup1->trigger();
+    QImage printed;
+    QTimer::singleShot(0, preview, [&] {
+        if (preview->isVisible()) printed = preview->sourceImage();
+        preview->GrSpeedButton1->click();  // "Close"
+    });
+    rec->Print1->trigger();
+    ASSERT_FALSE(printed.isNull()) << "no print preview";
+    blackOnWhite(printed, qRgb(0x80, 0x80, 0x80));  // grey
+    EXPECT_EQ(rec->view().screen().image(), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // DQ730 build in demo mode: the math menus leave the interpolated "0.2us" and "0.1us" rows,
 // the markers item under XY and inversion, the one default colour set, the ground-marker
 // warning of the parallel-port model and the help files from the program's "Info" folder.
+// The default set's fixed pens are shown on the screen after the real dialog's "Default Colors".
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,67 @@ TEST_F(Dq730Window, TheDefaultSetDrawsWithItsOwnPens) {
     EXPECT_EQ(state().colors.ColorCh1, 0x00FFFFu);
     EXPECT_EQ(state().colors.Ch1TracePen, 0x800000u);
     EXPECT_EQ(state().colors.MarkerXorPen, 0x000080u);
+}
+
+// Through the real menu item and colour dialog: a CH1 the user picked draws with the pen derived
+// from it (red on the screen), and "Default Colors" brings the default set back with its own
+// pens, so the traces show in the pens' not-xor colours on black (pale yellow and pale green),
+// not in the colours a derived pen would give.
+TEST_F(Dq730Window, DefaultColorsInTheDialogDrawTheTracesWithTheFixedPens) {
+    TBtnBottomDlg2* dialog = program->windows().BtnBottomDlg2;
+    ASSERT_NE(dialog, nullptr);
+    ScreenHost& host = *program->windows().Form1->screenHost;
+    // One capture of Run, its timer and the demo's pacing timer on simulated time.
+    const auto capture = [&] {
+        ScopeCore& engine = program->engine;
+        auto& shown = state().display.CaptureShown;
+        shown = 0;
+        engine.SpeedButtonRunClick(true);
+        for (int i = 0; i < 2000 && !shown; ++i) {
+            pump.now += std::chrono::milliseconds(20);
+            if (state().acquisition.Timer4Enabled) engine.acquisition().Timer4Timer();
+            engine.acquisition().FastTimer1Timer();
+        }
+        engine.SpeedButtonRunClick(false);
+        ASSERT_NE(shown, 0);
+    };
+    // Pixels of the screen in the colour 0xRRGGBB.
+    const auto pixels = [&](QRgb colour) {
+        const QImage& image = host.screen().image();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    };
+    const QRgb red = qRgb(0xFF, 0, 0), green = qRgb(0, 0xFF, 0);
+    const QRgb paleYellow = qRgb(0xFF, 0xFF, 0x7F), paleGreen = qRgb(0x7F, 0xFF, 0x7F);
+
+    dialog->setPicker([](uint32_t) { return std::optional<uint32_t>(0x0000FF); });  // red
+    QTimer::singleShot(0, [dialog] {
+        dialog->SpeedButton1->click();    // CH1's colour
+        dialog->GrSpeedButton1->click();  // "OK"
+    });
+    host.Colors1->trigger();
+    capture();
+    EXPECT_EQ(state().colors.ColorCh1, 0x0000FFu);
+    EXPECT_GT(pixels(red), 50);
+    EXPECT_GT(pixels(green), 50);
+    EXPECT_EQ(pixels(paleYellow), 0);
+    EXPECT_EQ(pixels(paleGreen), 0);
+
+    QTimer::singleShot(0, [dialog] { dialog->GrSpeedButton3->click(); });  // "Default Colors"
+    host.Colors1->trigger();
+    capture();
+    EXPECT_EQ(coloursOf(state().colors), kBlackScreenSet);
+    EXPECT_EQ(state().colors.Ch1TracePen, 0x800000u);
+    EXPECT_EQ(state().colors.Ch2TracePen, 0x800080u);
+    EXPECT_EQ(state().colors.MarkerXorPen, 0x000080u);
+    EXPECT_GT(pixels(paleYellow), 50);
+    EXPECT_GT(pixels(paleGreen), 50);
+    EXPECT_EQ(pixels(red), 0);
+    // The recorder took the set and its pens.
+    EXPECT_EQ(state().recorder.RecColors.ColorCh1, 0x00FFFFu);
 }
 
 // Help "&Contents" opens DSO730.chm from the program's "Info" folder, the recorder's help

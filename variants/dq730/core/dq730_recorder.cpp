@@ -80,6 +80,9 @@ const recorder::RecorderModel& dq730RecorderModel() {
         .lightSet = kDq730RecorderColours,
         .darkSet = kDq730RecorderColours,
         .dataDialogsInCurrentFolder = true,
+        // Saved and printed pictures in black on white: a silver grid in a saved image, a grey
+        // one on the page.
+        .blackWhitePictures = true,
     };
     return model;
 }

@@ -17,7 +17,8 @@ class ParallelPort;
 
 const recorder::RecorderScreenProfile& dq730RecorderScreen();
 // The DQ730 builds' recorder: that screen, the 1700-row data file, the DQ730's eight volts/div
-// buttons per channel (no x10 probe) and its one default colour set.
+// buttons per channel (no x10 probe), its one default colour set, and its saved and printed
+// pictures in black on white.
 const recorder::RecorderModel& dq730RecorderModel();
 
 class Dq730RecorderSource final : public recorder::RecorderSampleSource {
