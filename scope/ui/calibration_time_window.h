@@ -15,6 +15,9 @@ class TForm9 : public QDialog {
     explicit TForm9(QWidget* parent = nullptr);
 
     QProgressBar* ProgressBar1 = nullptr;  // 0..150
+    // The wait's start where a build's window starts Run itself (from its own timer); unset:
+    // the window is shown and Run pressed at once.
+    std::function<void()> onStart;
     // FormClose: the wait is over.
     std::function<void()> onClose;
 

@@ -45,7 +45,8 @@ TBtnBottomDlg::TBtnBottomDlg(const ModelProfile::Captions& captions, QWidget* pa
 
     Panel1 = panel(this);
     auto* port = new QVBoxLayout(Panel1);
-    port->addWidget(new QLabel(QStringLiteral("LPT port address for Function Generator"), Panel1));
+    addressCaption_ = new QLabel(QStringLiteral("LPT port address for Function Generator"), Panel1);
+    port->addWidget(addressCaption_);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setEditable(true);
     ComboBox1->addItems({QStringLiteral("378"), QStringLiteral("278"), QStringLiteral("3BC")});
@@ -59,8 +60,9 @@ TBtnBottomDlg::TBtnBottomDlg(const ModelProfile::Captions& captions, QWidget* pa
 
     Panel3 = panel(this);
     auto* speed = new QVBoxLayout(Panel3);
-    speed->addWidget(
-        new QLabel(QStringLiteral("Communication Speed for Function Generator"), Panel3));
+    speedCaption_ =
+        new QLabel(QStringLiteral("Communication Speed for Function Generator"), Panel3);
+    speed->addWidget(speedCaption_);
     RadioButton3 = new QRadioButton(QStringLiteral("Normal"), Panel3);
     RadioButton4 = new QRadioButton(QStringLiteral("Slow"), Panel3);
     RadioButton3->setChecked(true);
@@ -107,6 +109,12 @@ void TBtnBottomDlg::preset(const ScopeState& state) {
 void TBtnBottomDlg::showGeneratorPortPanels(bool show) {
     Panel1->setVisible(show);
     Panel3->setVisible(show);
+}
+
+void TBtnBottomDlg::showPortPanels(const QString& addressCaption, const QString& speedCaption) {
+    addressCaption_->setText(addressCaption);
+    speedCaption_->setText(speedCaption);
+    showGeneratorPortPanels(true);
 }
 
 void TBtnBottomDlg::chooseHardware(bool demo) {

@@ -1,7 +1,8 @@
 #pragma once
 // "Oscilloscope": the hardware setup dialog. The user chooses the USB oscilloscope or demo
 // mode; the radio buttons act at once and OK closes. The parallel-port generator's address and
-// speed panels are shown only in a build with that generator.
+// speed panels are shown only in a build with that generator; a build whose oscilloscope is on
+// the parallel port shows them under its own captions.
 
 #include <QDialog>
 #include <functional>
@@ -32,6 +33,8 @@ class TBtnBottomDlg : public QDialog {
     void preset(const ScopeState& state);
     // Shows or hides the generator's address and speed panels (hidden at creation).
     void showGeneratorPortPanels(bool show);
+    // Shows the address and speed panels as the oscilloscope's own, under these captions.
+    void showPortPanels(const QString& addressCaption, const QString& speedCaption);
 
     QPushButton* GrSpeedButton1 = nullptr;  // "OK"
     QFrame* Panel1 = nullptr;               // parallel-port address
@@ -58,6 +61,8 @@ class TBtnBottomDlg : public QDialog {
 
     ScopeState* state_ = nullptr;
     std::function<void()> releaseRunAndSingle_;
+    QLabel* addressCaption_ = nullptr;
+    QLabel* speedCaption_ = nullptr;
 };
 
 }  // namespace vaskoria

@@ -116,8 +116,13 @@ void ScopeDeviceUi::showLoadingPanel(bool shown) {
         return;
     }
     qApp->removeEventFilter(this);
+    // Hidden at once: the boxes that follow run event loops of their own, in which the deferred
+    // deletion does not happen.
     for (auto& panel : loadingPanels_)
-        if (panel) panel->deleteLater();
+        if (panel) {
+            panel->hide();
+            panel->deleteLater();
+        }
     loadingPanels_.clear();
 }
 
@@ -194,7 +199,11 @@ void ScopeDeviceUi::showError(std::string_view caption, std::string_view text) {
 }
 
 void ScopeDeviceUi::showChecking(bool shown) {
-    if (checkingPanel_) checkingPanel_->deleteLater();
+    // Hidden at once, before the calibration's boxes (see showLoadingPanel).
+    if (checkingPanel_) {
+        checkingPanel_->hide();
+        checkingPanel_->deleteLater();
+    }
     checkingPanel_ = nullptr;
     if (!shown) return;
     checkingPanel_ = makeLoadingPanel(&main_, QStringLiteral("Checking the hardware..."));
@@ -209,10 +218,13 @@ void ScopeDeviceUi::extendedCalibrationWait() {
     ScopeState& state = engine_.state();
     engine_.frontPanel().pressTimeBase(TimeBaseId::T1ms);
     state.acquisition.ExtendedCalStep = 0;
-    if (TForm9* wait = windows_.Form9) {
-        wait->ProgressBar1->setValue(0);
-        wait->show();
+    TForm9* wait = windows_.Form9;
+    if (wait) wait->ProgressBar1->setValue(0);
+    if (wait && wait->onStart) {
+        wait->onStart();
+        return;
     }
+    if (wait) wait->show();
     engine_.SpeedButtonRunClick(true);
 }
 

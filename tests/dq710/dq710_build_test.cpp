@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "generator/ui/generator_panel_window.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/data_files_host.h"
+#include "scope/ui/hardware_setup_dialog.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_program.h"
 #include "scope/ui/scope_windows.h"
@@ -389,13 +392,75 @@ TEST_P(Dq710Build, ARefusedStartTouchesNeitherThePortNorTheSettings) {
     EXPECT_EQ(testing::readFile(env.settingsDir / "Oskira.ini"), settings);
 }
 
-// The first start, without a settings file: demo mode, the port never opened.
+// The first start, without a settings file: demo mode, the port never opened, the "data"
+// folder made.
 TEST_P(Dq710Build, AFirstStartRunsInDemoMode) {
     std::filesystem::remove(env.settingsDir / "Oskira.ini");
     start();
     EXPECT_EQ(engine.state().flags.DemoMode, 1);
     EXPECT_TRUE(port.log().empty());
     for (const QString& box : boxes) EXPECT_NE(box, "vaskoria::TBtnBottomDlg1");
+    EXPECT_TRUE(std::filesystem::is_directory(env.settingsDir / "data"));
+}
+
+// "Hardware &Setup..." shows the port address of the settings file in hexadecimal, four digits
+// above 0xFFF, with the oscilloscope's own address and speed choices.
+class Dq710BuildSetup : public Dq710Build {
+  protected:
+    void expectAddressShown(int address, const QString& shown) {
+        testing::writeFile(env.settingsDir / "Oskira.ini",
+                           "[Hardware]\nDemoMode=1\nLPT4=" + std::to_string(address) + "\n");
+        start();
+        boxes.clear();
+        action(windows().Form1, QStringLiteral("Hardware &Setup..."))->trigger();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.front(), QStringLiteral("vaskoria::TBtnBottomDlg"));
+        TBtnBottomDlg& setup = *windows().BtnBottomDlg;
+        EXPECT_EQ(setup.ComboBox1->currentText(), shown);
+        EXPECT_TRUE(setup.Panel1->isVisibleTo(&setup));
+        EXPECT_TRUE(setup.Panel3->isVisibleTo(&setup));
+        EXPECT_FALSE(setup.RadioButton3->isEnabled());  // "Normal" and "Slow" in demo mode
+        EXPECT_EQ(engine.state().flags.LptCustomAddress, address);
+    }
+};
+
+TEST_P(Dq710BuildSetup, AnAddressAbove0xFFFShowsFourDigits) {
+    expectAddressShown(4096, QStringLiteral("1000"));
+}
+
+TEST_P(Dq710BuildSetup, TheDefaultAddressShowsThreeDigits) {
+    expectAddressShown(888, QStringLiteral("378"));
+}
+
+// A busy line that needs 6000 polls to rise and 5000 more to fall: the one count over both
+// waits passes 10000, so the instrument counts as missing (twice), then the dialog.
+TEST_P(Dq710Build, ABusyLineTooSlowOverBothWaitsCountsAsMissing) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=0\n[") +
+                                                           (dq710 ? "Menu_710" : "Menu_4460") +
+                                                           "]\nHWdialog=0\n");
+    // A poll is 8 port accesses, 8 us of the instrument's time.
+    sim.riseDelay = 48ms;
+    sim.readyDelay = 88ms;
+    start();
+    EXPECT_EQ(engine.state().lifecycle.DeviceMissing, 1);
+    EXPECT_EQ(boxes, std::vector<QString>{"vaskoria::TBtnBottomDlg1"});
+    EXPECT_EQ(engine.state().flags.DemoMode, 0);
+}
+
+// Generator-only use (Hide_scope set, No_Gen clear): the generator panel opens at start and the
+// oscilloscope's window stays hidden.
+TEST_P(Dq710Build, HideScopeOpensTheGeneratorPanelAndKeepsTheScopeHidden) {
+    const bool dq710 = GetParam().model == Dq710Model::Dq710;
+    testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=1\n[") +
+                                                           (dq710 ? "Menu_710" : "Menu_4460") +
+                                                           "]\nHide_scope=1\nNo_Gen=0\n");
+    start();
+    ASSERT_NE(windows().Form1_fgen, nullptr);
+    EXPECT_TRUE(windows().Form1_fgen->isVisible());
+    windows().Form1->Timer3Timer();  // a later tick keeps it hidden
+    EXPECT_FALSE(windows().Form1->isVisible());
+    windows().Form1_fgen->close();
 }
 
 // The window shown, its start-up's boxes up: the screen behind them carries the grid and the CH1
@@ -447,13 +512,13 @@ TEST_P(Dq710Build, AutosetLooksForAMissingDq710Again) {
     engine.state().panel.requestStop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build,
-                         ::testing::Values(Build{Dq710Model::Dq710, &bode::kDq710DgBode},
-                                           Build{Dq710Model::M4460, &bode::kM4460DgBode}),
-                         [](const auto& info) {
-                             return std::string(info.param.model == Dq710Model::Dq710 ? "DQ710DG"
-                                                                                      : "M4460DG");
-                         });
+const auto kDq710DgBuilds = ::testing::Values(Build{Dq710Model::Dq710, &bode::kDq710DgBode},
+                                              Build{Dq710Model::M4460, &bode::kM4460DgBode});
+const auto kDq710DgBuildName = [](const auto& info) {
+    return std::string(info.param.model == Dq710Model::Dq710 ? "DQ710DG" : "M4460DG");
+};
+INSTANTIATE_TEST_SUITE_P(Builds, Dq710Build, kDq710DgBuilds, kDq710DgBuildName);
+INSTANTIATE_TEST_SUITE_P(Builds, Dq710BuildSetup, kDq710DgBuilds, kDq710DgBuildName);
 
 }  // namespace
 }  // namespace vaskoria

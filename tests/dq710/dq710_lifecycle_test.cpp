@@ -1,6 +1,7 @@
 // The DQ710's start-up on the simulated instrument: a port that cannot be had is the load
 // error and demo mode, without a check; the hardware check runs twice before the "No hardware
-// response!" dialog; a check that finds the instrument calibrates when asked.
+// response!" dialog; a check that finds the instrument calibrates when asked, on the DQ710 with
+// ExtendCalTime set only after the "Extended calibration time" wait.
 
 #include <gtest/gtest.h>
 
@@ -54,19 +55,21 @@ struct Window : InstrumentStartWindowPort {
 };
 
 struct Rig {
-    Rig() {
+    explicit Rig(Dq710Model model = Dq710Model::Dq710) : model(model) {
         sim.clock = [this] { return pump.now; };
         connection.device = &port;
         state.flags.DemoMode = 0;
     }
-    SimulatedDq710 sim;
+    Dq710Model model;
+    SimulatedDq710 sim{model == Dq710Model::Dq710 ? SimulatedDq710::Model::Dq710
+                                                  : SimulatedDq710::Model::M4460};
     RecordingParallelPort port{sim};
     FakeEventPump pump;
     ScopeState state;
     Window window;
     Connection connection;
-    Dq710Device device{state, Dq710Model::Dq710, nullptr, pump};
-    Dq710Lifecycle lifecycle{state, connection, device};
+    Dq710Device device{state, model, nullptr, pump};
+    Dq710Lifecycle lifecycle{state, connection, device, model};
 };
 
 TEST(Dq710Lifecycle, APortThatCannotBeHadIsTheLoadErrorAndDemoModeWithoutACheck) {
@@ -97,6 +100,23 @@ TEST(Dq710Lifecycle, TheFirstStartChecksAndCalibrates) {
     rig.state.flags.HWdialog = 1;
     rig.lifecycle.presenceTest(rig.window);
     EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"check", "calibrate", "start ranges"}));
+}
+
+// ExtendCalTime: the DQ710 starts the wait, whose close calibrates, and keeps the request until
+// then; the M4460 has no wait window and calibrates at once.
+TEST(Dq710Lifecycle, ExtendCalTimeWaitsBeforeTheDq710sCalibrationOnly) {
+    for (const Dq710Model model : {Dq710Model::Dq710, Dq710Model::M4460}) {
+        const bool dq710 = model == Dq710Model::Dq710;
+        Rig rig(model);
+        rig.state.flags.ExtendCalTime = 1;
+        rig.lifecycle.start(rig.window);
+        EXPECT_EQ(rig.window.calls,
+                  (std::vector<std::string>{"check", dq710 ? "extended wait" : "calibrate",
+                                            "start ranges"}))
+            << dq710;
+        EXPECT_EQ(rig.state.flags.HWdialog, dq710 ? 1 : 0) << dq710;
+        EXPECT_EQ(rig.state.flags.ExtendCalTime, 1) << dq710;
+    }
 }
 
 TEST(Dq710Lifecycle, NoInstrumentIsCheckedTwiceThenTheDialogAndNoDemoMode) {

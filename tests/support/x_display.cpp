@@ -146,8 +146,12 @@ std::string XServer::findWindow(const std::string& pattern) const {
     return ids.empty() ? std::string() : ids.front();
 }
 
+// The window takes the focus and the key goes through the server's test extension, press and
+// release alike. ("key --window" sends the release to the window the press was for: when the
+// press closed it, the release fails, the server holds the key down, and its repeat answers
+// every box that comes after.)
 void XServer::pressKey(const std::string& window, const std::string& key) const {
-    run("xdotool key --window " + window + " " + key);
+    run("xdotool windowfocus " + window + " key " + key);
 }
 
 void XServer::click(const std::string& window, int x, int y) const {

@@ -46,6 +46,7 @@ class XServer {
     std::vector<std::string> windows(const std::string& pattern) const;
     // The first of them; "" when there is none.
     std::string findWindow(const std::string& pattern) const;
+    // A key pressed and released in the window, which takes the focus.
     void pressKey(const std::string& window, const std::string& key) const;
     // A left click at (x, y) of the window.
     void click(const std::string& window, int x, int y) const;

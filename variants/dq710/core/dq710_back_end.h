@@ -57,7 +57,7 @@ class Dq710BackEnd final : public ScopeBackEnd {
     Dq710ConnectionPort& connection_;
     Dq710Device device_;
     Dq710DemoDevice demo_;
-    Dq710Lifecycle lifecycle_{state_, connection_, device_};
+    Dq710Lifecycle lifecycle_{state_, connection_, device_, model_};
     ScopeDeviceWindowPort* window_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/scope_state.h"
 #include "platform/parport/ppdev_parallel_port.h"
 #include "variants/dq710/core/dq710_device.h"
+#include "variants/dq710/core/dq710_profile.h"
 
 namespace vaskoria {
 
@@ -26,8 +27,8 @@ ParallelPort* PpdevDq710Connection::port() {
 }
 
 Dq710Lifecycle::Dq710Lifecycle(ScopeState& state, Dq710ConnectionPort& connection,
-                               Dq710Device& device)
-    : state_(state), connection_(connection), device_(device) {}
+                               Dq710Device& device, Dq710Model model)
+    : state_(state), connection_(connection), device_(device), model_(model) {}
 
 bool Dq710Lifecycle::openPort(InstrumentStartWindowPort& window) {
     const auto error = connection_.open(state_);
@@ -60,9 +61,15 @@ void Dq710Lifecycle::presenceTest(InstrumentStartWindowPort& window) {
     state_.lifecycle.UsbConfigured = found ? 1 : 0;
     if (!found) window.showNoHardwareResponse();
     if (found && state_.flags.HWdialog) {
-        window.calibrate();
-        state_.lifecycle.RecPositionsStale = 1;
-        state_.flags.HWdialog = 0;
+        if (state_.flags.ExtendCalTime && dq710Traits(model_).extendedCalibrationTime) {
+            // A newly installed instrument is given time first: the wait window's close
+            // calibrates and clears the request.
+            window.extendedCalibrationWait();
+        } else {
+            window.calibrate();
+            state_.lifecycle.RecPositionsStale = 1;
+            state_.flags.HWdialog = 0;
+        }
     }
     window.pressStartRanges();
 }
