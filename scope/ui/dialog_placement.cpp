@@ -33,10 +33,12 @@ void applyWindowBounds(QWidget* window, const WindowBounds& bounds, bool place, 
 
 QMargins frameMargins(const QWidget* window) {
     if (window == nullptr) return {};
-    // The native window's own margins are read afresh from the window manager; the widget's
-    // copy is renewed only when the window moves, so it misses a frame put round a window
-    // already shown (a window manager started after the program).
-    if (const QWindow* native = window->windowHandle()) return native->frameMargins();
+    // A shown window's margins are read afresh from the window manager: the widget's copy is
+    // renewed only when the window moves, so it misses a frame put round a window already
+    // shown (a window manager started after the program). A hidden window has no frame now:
+    // the widget's copy keeps the one it had.
+    const QWindow* native = window->windowHandle();
+    if (native && window->isVisible()) return native->frameMargins();
     const QRect inside = window->geometry();
     const QRect frame = window->frameGeometry();
     return {inside.left() - frame.left(), inside.top() - frame.top(),
@@ -46,14 +48,14 @@ QMargins frameMargins(const QWidget* window) {
 QPoint framePlace(const QWidget* window) {
     if (window == nullptr) return {};
     const QMargins frame = frameMargins(window);
-    if (frame.isNull()) return window->pos();
+    if (frame.isNull() || !window->isVisible()) return window->pos();
     return window->geometry().topLeft() - QPoint(frame.left(), frame.top());
 }
 
 void moveFrame(QWidget* window, const QPoint& corner) {
     if (window == nullptr) return;
     const QMargins frame = frameMargins(window);
-    if (frame.isNull()) {
+    if (frame.isNull() || !window->isVisible()) {
         window->move(corner);
         return;
     }
