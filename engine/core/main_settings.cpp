@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -143,6 +144,14 @@ int32_t readStored(const IniFile& ini, const Sections& sections, std::string_vie
     return value < row.low || value > row.high ? fallback : value;
 }
 
+// Whether the file holds a usable value of `key` (a missing or bad one leaves the default).
+bool readsStored(const IniFile& ini, const Sections& sections, std::string_view section,
+                 std::string_view key) {
+    constexpr int32_t kNone = std::numeric_limits<int32_t>::min();
+    return ini.hasKey(sections(section), key) &&
+           readStored(ini, sections, section, key, kNone) != kNone;
+}
+
 void readBounds(const IniFile& ini, const Sections& sections, std::string_view section,
                 WindowBounds& b, bool place, bool size) {
     if (place) {
@@ -221,6 +230,8 @@ void readCreationSettings(const IniFile& ini, ScopeState& s, const ModelProfile&
     }
 
     readBounds(ini, n, kMainForm, s.places.mainWindow, true, true);
+    s.places.mainWindowPlaceStored =
+        readsStored(ini, n, kMainForm, "Top") || readsStored(ini, n, kMainForm, "Left");
 
     auto& f = s.flags;
     auto& d = s.display;

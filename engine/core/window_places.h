@@ -18,6 +18,7 @@ struct WindowBounds {
 struct WindowPlaces {
     WindowBounds mainWindow{5, 6, 809, 588};     // designed place and size of the main window
     bool mainWindowNormal = true;                // neither minimized nor maximized
+    bool mainWindowPlaceStored = false;          // Top or Left read back (else the designed place)
     WindowBounds bigScreen{113, 20, 1009, 630};  // [Big_Screen], designed place and size
     bool bigScreenVisible = false;               // [Big_Screen] Visible, default its visibility
     WindowBounds bigScreenCtrl{751, 20, 0, 0};   // [Big_Screen_ctrl]: under the big screen

@@ -1,9 +1,11 @@
 #include "scope/ui/dialog_placement.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -18,8 +20,8 @@ void centreOnScreen(QWidget* window) {
 
 WindowBounds windowBounds(const QWidget* window) {
     if (window == nullptr) return {};
-    // pos() is the frame's corner, the one move() takes; geometry() would be the inside's.
-    const QPoint corner = window->pos();
+    // The frame's corner, the one moveFrame() takes; geometry() would be the inside's.
+    const QPoint corner = framePlace(window);
     return {corner.y(), corner.x(), window->width(), window->height()};
 }
 
@@ -31,14 +33,43 @@ void applyWindowBounds(QWidget* window, const WindowBounds& bounds, bool place, 
 
 QMargins frameMargins(const QWidget* window) {
     if (window == nullptr) return {};
+    // A shown window's margins are read afresh from the window manager: the widget's copy is
+    // renewed only when the window moves, so it misses a frame put round a window already
+    // shown (a window manager started after the program). A hidden window has no frame now:
+    // the widget's copy keeps the one it had.
+    const QWindow* native = window->windowHandle();
+    if (native && window->isVisible()) return native->frameMargins();
     const QRect inside = window->geometry();
     const QRect frame = window->frameGeometry();
     return {inside.left() - frame.left(), inside.top() - frame.top(),
             frame.right() - inside.right(), frame.bottom() - inside.bottom()};
 }
 
+QPoint framePlace(const QWidget* window) {
+    if (window == nullptr) return {};
+    const QMargins frame = frameMargins(window);
+    if (frame.isNull() || !window->isVisible()) return window->pos();
+    return window->geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+void moveFrame(QWidget* window, const QPoint& corner) {
+    if (window == nullptr) return;
+    const QMargins frame = frameMargins(window);
+    if (frame.isNull() || !window->isVisible()) {
+        window->move(corner);
+        return;
+    }
+    // The inside is placed itself: move() would go by the widget's own copy of the margins.
+    const QRect inside(corner + QPoint(frame.left(), frame.top()), window->size());
+    if (inside != window->geometry()) window->setGeometry(inside);
+}
+
 QRect frameRect(const QWidget* window, const QMargins& frame) {
-    return {window->pos(), window->size().grownBy(frame)};
+    return {framePlace(window), window->size().grownBy(frame)};
+}
+
+QRect titleBarRect(const QRect& frameRect, const QMargins& frame) {
+    return {frameRect.topLeft(), QSize(frameRect.width(), std::max(frame.top(), 1))};
 }
 
 bool keepInside(QWidget* window, const QRect& area, const QMargins& frame) {
@@ -50,12 +81,16 @@ bool keepInside(QWidget* window, const QRect& area, const QMargins& frame) {
     x = std::max(x, area.left());
     y = std::max(y, area.top());
     if (x == now.left() && y == now.top()) return false;
-    window->move(x, y);
+    moveFrame(window, {x, y});
     return true;
 }
 
 FramedPlaceCheck::FramedPlaceCheck(std::function<bool(const QWidget*)> framed, QObject* parent)
     : QObject(parent), framed_(std::move(framed)) {}
+
+FramedPlaceCheck::~FramedPlaceCheck() {
+    cancel();
+}
 
 bool FramedPlaceCheck::await(const std::vector<QWidget*>& windows, std::function<void()> check) {
     cancel();
@@ -67,6 +102,10 @@ bool FramedPlaceCheck::await(const std::vector<QWidget*>& windows, std::function
     }
     check_ = std::move(check);
     for (const auto& window : windows_) window->installEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installNativeEventFilter(this);
+        nativeFilter_ = true;
+    }
     return true;
 }
 
@@ -75,6 +114,36 @@ void FramedPlaceCheck::cancel() {
         if (window) window->removeEventFilter(this);
     windows_.clear();
     check_ = nullptr;
+    if (nativeFilter_) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+        nativeFilter_ = false;
+    }
+}
+
+void FramedPlaceCheck::runIfFramed() {
+    if (!check_ || !allFramed()) return;
+    // Dropped before it runs: the check moves the windows it watched.
+    auto check = std::move(check_);
+    cancel();
+    check();
+}
+
+// A window manager may frame a window without moving, resizing or exposing it (one started
+// after the program frames the windows already shown where they are): the frame is looked
+// for again once the window system's events at hand have been handled.
+bool FramedPlaceCheck::nativeEventFilter(const QByteArray&, void*, qintptr*) {
+    if (check_ && !lookPending_) {
+        lookPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                lookPending_ = false;
+                runIfFramed();
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
 }
 
 bool FramedPlaceCheck::allFramed() const {
@@ -88,12 +157,7 @@ bool FramedPlaceCheck::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Paint:
-            if (check_ && allFramed()) {
-                // Dropped before it runs: the check moves the windows it watched.
-                auto check = std::move(check_);
-                cancel();
-                check();
-            }
+            runIfFramed();
             break;
         default:
             break;

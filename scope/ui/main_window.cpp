@@ -281,22 +281,28 @@ void TForm1::showEvent(QShowEvent* event) {
     frameCheck_->await({this}, [this] { placeOnceFramed(); });
 }
 
-// Framed, the frame goes back to the stored place where the window manager put it elsewhere;
-// a frame whose corner is off the screen (a place from a larger screen, or a title bar stored
-// above the screen) comes wholly onto it. A place the user chose partly off the screen stays.
+// Framed, the frame goes back to the stored place where the window manager put it elsewhere.
+// The title bar must then be on the screen: the whole of it at the designed place (the first
+// start), and for a stored place at least its left end, the whole bar high (a place from a
+// larger screen, or a title bar stored above the screen). Where it is not, the frame comes
+// wholly onto the screen as far as it fits; a place the user left partly off the side or foot
+// of the screen, its title bar within reach, stays.
 void TForm1::placeOnceFramed() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-    const WindowBounds& place = engine_.state().places.mainWindow;
-    const QPoint corner(place.Left, place.Top);
-    if (pos() != corner) move(corner);
+    const WindowPlaces& places = engine_.state().places;
+    const QPoint corner(places.mainWindow.Left, places.mainWindow.Top);
+    if (framePlace(this) != corner) moveFrame(this, corner);
     QRect area;
     if (desktopArea) {
         area = desktopArea();
     } else if (const QScreen* screen = this->screen()) {
         area = screen->availableGeometry();
     }
-    if (area.isValid() && !area.contains(pos()))
-        keepInside(this, area, frameMarginsOf ? frameMarginsOf(this) : frameMargins(this));
+    if (!area.isValid()) return;
+    const QMargins frame = frameMarginsOf ? frameMarginsOf(this) : frameMargins(this);
+    QRect titleBar = titleBarRect(frameRect(this, frame), frame);
+    if (places.mainWindowPlaceStored) titleBar.setWidth(1);
+    if (!area.contains(titleBar)) keepInside(this, area, frame);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

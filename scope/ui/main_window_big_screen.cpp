@@ -357,7 +357,7 @@ void BigScreenHost::keepPairOnScreen() {
     const QRect stripFrame = frameRect(strip, stripMargins);
     if (stripMoved && bigFrame.intersects(stripFrame)) {
         const int top = std::max(area.top(), stripFrame.top() - bigFrame.height());
-        big->move(big->pos().x(), top);
+        moveFrame(big, {bigFrame.left(), top});
     }
 }
 

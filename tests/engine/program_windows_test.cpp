@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -154,28 +155,72 @@ TEST(ProgramWindows, AStartCloseAndStartKeepEveryWindowInPlace) {
 }
 
 // At a start the main window is placed before a window manager has framed it, and the window
-// manager may then put the inside where the frame was to be (the title bar above the screen).
-// Once framed, the frame goes to the stored place, and a place whose corner is off the screen
-// comes wholly onto it; a place the user left partly off the screen stays. The close stores
-// where the window then is.
+// manager may then put the inside where the frame was to be (the title bar above the screen),
+// or, started after the program, frame the shown window where it is without moving it. Once
+// framed, the frame goes to the stored place, and where its title bar is then out of reach the
+// frame comes wholly onto the screen; a place the user left partly off the screen, its title
+// bar within reach, stays. The designed place (nothing stored) has its whole title bar on the
+// screen. The close stores where the window then is.
 TEST(ProgramWindows, TheMainWindowTakesItsPlaceOnceTheWindowManagerHasFramedIt) {
     testing::ensureGuiApp();
-    const QRect screen(0, 0, 1600, 1000);
     const QMargins titleAndBorders(1, 21, 1, 1);
+    const QRect large(0, 0, 1600, 1000);
+    enum Screen { Large, JustNarrower };  // JustNarrower: 3 pixels narrower than the frame + 6
     const struct {
         const char* what;
         const char* stored;  // the main window's stored place, "" for none (the designed one)
         QPoint framedAt;     // where the window manager leaves the frame
-        std::optional<QPoint> wanted;  // none: anywhere wholly on the screen
+        Screen screen = Large;
+        // The window manager frames the shown window without an event to it (one started after
+        // the program, which leaves the inside where it is).
+        bool quietly = false;
+        std::optional<QPoint> wanted = std::nullopt;  // none: anywhere wholly on the screen
     } cases[] = {
-        {"the designed place", "", {6, -16}, QPoint(6, 5)},
-        {"a title bar stored above the screen", "Top=-15\nLeft=5\n", {5, -36}, QPoint(5, 0)},
-        {"a place from a larger screen", "Top=1300\nLeft=2400\n", {2400, 1279}, std::nullopt},
+        {"the designed place", "", {6, -16}, Large, false, QPoint(6, 5)},
+        {"the designed place, a window manager started after the program",
+         "",
+         {5, -16},
+         Large,
+         true,
+         QPoint(6, 5)},
+        {"the designed place, its title bar past the side of a narrower screen",
+         "",
+         {6, 5},
+         JustNarrower,
+         false,
+         QPoint(3, 5)},
+        {"a stored place, its title bar's left end on that screen",
+         "Top=5\nLeft=6\n",
+         {6, 5},
+         JustNarrower,
+         false,
+         QPoint(6, 5)},
+        {"a title bar stored above the screen",
+         "Top=-15\nLeft=5\n",
+         {5, -36},
+         Large,
+         false,
+         QPoint(5, 0)},
+        {"a title bar stored above the screen, a window manager started after the program",
+         "Top=-15\nLeft=5\n",
+         {4, -36},
+         Large,
+         true,
+         QPoint(5, 0)},
+        {"a title bar stored partly below the screen", "Top=990\nLeft=30\n", {30, 990}},
+        {"a place from a larger screen", "Top=1300\nLeft=2400\n", {2400, 1279}},
         {"the user's place partly off the screen",
          "Top=700\nLeft=1200\n",
          {1200, 679},
+         Large,
+         false,
          QPoint(1200, 700)},
-        {"a window manager that keeps the place", "Top=40\nLeft=30\n", {30, 40}, QPoint(30, 40)},
+        {"a window manager that keeps the place",
+         "Top=40\nLeft=30\n",
+         {30, 40},
+         Large,
+         false,
+         QPoint(30, 40)},
     };
     QTimer answer;  // the demo-mode notice is answered at once
     QObject::connect(&answer, &QTimer::timeout, [] {
@@ -194,6 +239,7 @@ TEST(ProgramWindows, TheMainWindowTakesItsPlaceOnceTheWindowManagerHasFramedIt) 
         ScopeProgram program(engine, env);
         TForm1& form = *program.windows().Form1;
         bool framed = false;
+        QRect screen = large;
         form.desktopArea = [&screen] { return screen; };
         form.frameMarginsOf = [&](const QWidget*) { return framed ? titleAndBorders : QMargins(); };
         program.showMainWindow();
@@ -201,21 +247,33 @@ TEST(ProgramWindows, TheMainWindowTakesItsPlaceOnceTheWindowManagerHasFramedIt) 
         form.Timer3Timer();
         ASSERT_TRUE(engine.state().lifecycle.StartupFinished) << c.what;
         ASSERT_TRUE(form.isVisible()) << c.what;
+        const QSize frameSize = form.size().grownBy(titleAndBorders);
+        if (c.screen == JustNarrower) screen = QRect(0, 0, 6 + frameSize.width() - 3, 1000);
         // Unframed, the window stays where it was put.
         const QPoint shownAt = form.pos();
         form.repaint();
         QCoreApplication::processEvents();
         EXPECT_EQ(form.pos(), shownAt) << c.what;
 
-        framed = true;
-        form.move(c.framedAt);
-        form.repaint();
+        if (c.quietly) {
+            // The window system's events say nothing to the window itself.
+            form.move(c.framedAt);
+            QCoreApplication::processEvents();
+            framed = true;
+            qintptr result = 0;
+            int nativeEvent = 0;
+            QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t",
+                                                                    &nativeEvent, &result);
+        } else {
+            framed = true;
+            form.move(c.framedAt);
+            form.repaint();
+        }
         QCoreApplication::processEvents();
         if (c.wanted)
             EXPECT_EQ(form.pos(), *c.wanted) << c.what;
         else
-            EXPECT_TRUE(screen.contains(QRect(form.pos(), form.size().grownBy(titleAndBorders))))
-                << c.what;
+            EXPECT_TRUE(screen.contains(QRect(form.pos(), frameSize))) << c.what;
         const QPoint placed = form.pos();
         form.close();
         EXPECT_EQ(engine.state().places.mainWindow.Top, placed.y()) << c.what;

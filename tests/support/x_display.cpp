@@ -94,8 +94,12 @@ XServer::XServer() {
     int fds[2];
     if (::pipe(fds) != 0) return;
     std::string path = xvfb.string(), fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {path, "-displayfd",   fd,          "-screen",
-                                     "0",  "1280x1024x24", "-nolisten", "tcp"};
+    // -noreset: by default the server resets each time its last client leaves, and a reset
+    // drops every connection not yet through its handshake. A test polls with xdotool while
+    // the program connects, so one xdotool leaving could end the program's connection ("could
+    // not connect to display"), the more often the busier the machine.
+    std::vector<std::string> args = {path,           "-displayfd", fd,    "-screen", "0",
+                                     "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
