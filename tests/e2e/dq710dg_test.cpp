@@ -98,11 +98,18 @@ class Dq710Builds : public ::testing::TestWithParam<Build> {
         ASSERT_TRUE(running());
     }
 
-    bool running() { return !ended && ::waitpid(pid, &status, WNOHANG) == 0; }
+    // A program found ended here is reaped: the close and the fixture's end must not wait for
+    // or kill its pid again, which may belong to another process by then.
+    bool running() {
+        if (ended) return false;
+        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+        ended = reaped == pid;
+        return reaped == 0;
+    }
 
     int close() {
         if (!askToClose(kTitle)) return -1;
-        ended = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60s);
+        waitFor([&] { return !running(); }, 60s);
         return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 

@@ -61,9 +61,16 @@ struct LoggerProgram {
         char* argv[] = {path.data(), nullptr};
         ASSERT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
     }
-    bool running() { return !ended && ::waitpid(pid, &status, WNOHANG) == 0; }
+    // A program found ended here is reaped: the close and the fixture's end must not wait for
+    // or kill its pid again, which may belong to another process by then.
+    bool running() {
+        if (ended) return false;
+        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+        ended = reaped == pid;
+        return reaped == 0;
+    }
     int waitForExit() {
-        ended = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60s);
+        waitUntil([&] { return !running(); }, 60s);
         return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     ~LoggerProgram() {

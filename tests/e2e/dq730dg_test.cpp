@@ -94,7 +94,14 @@ class Dq730dgProgram : public ::testing::Test {
         capture = SharedBlock::openOrCreate(Capture::kName, Capture::kBytes);
     }
 
-    bool running() { return !ended && ::waitpid(pid, &status, WNOHANG) == 0; }
+    // A program found ended here is reaped: the close and the fixture's end must not wait for
+    // or kill its pid again, which may belong to another process by then.
+    bool running() {
+        if (ended) return false;
+        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+        ended = reaped == pid;
+        return reaped == 0;
+    }
 
     // The client's rule: the argument and its sequence number first, the code last; the
     // command was carried out once the program echoes the number. A command written before
@@ -121,7 +128,7 @@ class Dq730dgProgram : public ::testing::Test {
     // Closes through the window title; the exit code, or -1.
     int close() {
         if (!askToClose(kTitle)) return -1;
-        ended = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60s);
+        waitFor([&] { return !running(); }, 60s);
         return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 

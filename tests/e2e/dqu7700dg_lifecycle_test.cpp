@@ -55,10 +55,15 @@ class RunningProgram {
         }
     }
     bool started() const { return started_; }
-    bool running() { return !ended_ && ::waitpid(pid_, &status_, WNOHANG) == 0; }
+    bool running() {
+        if (ended_) return false;
+        const pid_t reaped = ::waitpid(pid_, &status_, WNOHANG);
+        ended_ = reaped == pid_;
+        return reaped == 0;
+    }
     // Waits for the end; the exit code, or -1 when it did not end normally in time.
     int waitForExit(std::chrono::milliseconds limit) {
-        ended_ = waitFor([&] { return ::waitpid(pid_, &status_, WNOHANG) == pid_; }, limit);
+        waitFor([&] { return !running(); }, limit);
         return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
 
