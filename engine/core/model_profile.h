@@ -170,6 +170,12 @@ struct ModelProfile {
     bool placesOnlyInNormalState = false;
     // The first-run calibration runs in generator-only use too.
     bool firstRunCalibrationGeneratorOnly = false;
+    // Generator-only use (HideScope) keeps the main window hidden: it is not shown at start and
+    // each start-up tick hides it again; false: it shows beside the generator panel.
+    bool hideScopeHidesMainWindow = true;
+    // Generator-only use starts in demo mode without looking for the instrument; false: only
+    // demo mode does, and a hidden oscilloscope is checked (and calibrated) as in any start.
+    bool hideScopeStartsInDemo = true;
     // The generator buttons run the new panel's first connection and switch its output off.
     bool generatorFirstConnection = true;
     // "Function Generator" sets HW_Gen (0 in demo mode, else 71); unset, the panel keeps the

@@ -135,7 +135,8 @@ void ScopeLifecycle::formCreate() {
 
 void ScopeLifecycle::startupTick() {
     auto& s = state();
-    if (s.flags.HideScope) ports_.window.hideMainWindow();
+    if (s.flags.HideScope && engine_.profile().hideScopeHidesMainWindow)
+        ports_.window.hideMainWindow();
     if (s.lifecycle.StartupFinished || inSecondStage_ || ending_) return;
     if (++s.lifecycle.DisplayStateBits < 2) return;
 
@@ -301,7 +302,8 @@ void ScopeLifecycle::createDataFolders() {
 
 bool ScopeLifecycle::deviceOrDemo() {
     auto& s = state();
-    const bool demo = s.flags.DemoMode || s.flags.HideScope;
+    const bool demo =
+        s.flags.DemoMode || (s.flags.HideScope && engine_.profile().hideScopeStartsInDemo);
     // A copy that is running now (it holds the instance lock) is asked about in demo mode
     // too: two copies must not serve the same shared blocks.
     if (s.lifecycle.RunningAtStart && (!demo || s.lifecycle.OtherInstanceRunning)) {

@@ -194,7 +194,10 @@ ScopeProgram::~ScopeProgram() {
 }
 
 void ScopeProgram::showMainWindow() {
-    if (windows_.Form1 && !windows_.Form1->engine().state().flags.HideScope) windows_.Form1->show();
+    if (!windows_.Form1) return;
+    const ScopeCore& engine = windows_.Form1->engine();
+    if (!engine.state().flags.HideScope || !engine.profile().hideScopeHidesMainWindow)
+        windows_.Form1->show();
 }
 
 }  // namespace vaskoria

@@ -448,18 +448,26 @@ TEST_P(Dq710Build, ABusyLineTooSlowOverBothWaitsCountsAsMissing) {
     EXPECT_EQ(engine.state().flags.DemoMode, 0);
 }
 
-// Generator-only use (Hide_scope set, No_Gen clear): the generator panel opens at start and the
-// oscilloscope's window stays hidden.
-TEST_P(Dq710Build, HideScopeOpensTheGeneratorPanelAndKeepsTheScopeHidden) {
+// Generator-only use (Hide_scope set, No_Gen clear): the generator panel opens at start and
+// hides the oscilloscope's window. Before it, the DQ710 hides the window on each start-up tick;
+// the M4460 kit's ticks leave it shown.
+TEST_P(Dq710Build, HideScopeOpensTheGeneratorPanelThatHidesTheScope) {
     const bool dq710 = GetParam().model == Dq710Model::Dq710;
     testing::writeFile(env.settingsDir / "Oskira.ini", std::string("[Hardware]\nDemoMode=1\n[") +
                                                            (dq710 ? "Menu_710" : "Menu_4460") +
                                                            "]\nHide_scope=1\nNo_Gen=0\n");
-    start();
+    program = std::make_unique<ScopeProgram>(engine, env);
+    parts = std::make_unique<Dq710Windows>(program->windows(), *GetParam().analyser,
+                                           discoveredUsbGeneratorMaker(nodes, dir / "by-id"));
+    program->showMainWindow();
+    windows().Form1->Timer3Timer();
+    EXPECT_EQ(windows().Form1->isVisible(), !dq710);
+    windows().Form1->Timer3Timer();
+    ASSERT_TRUE(engine.state().lifecycle.StartupFinished);
     ASSERT_NE(windows().Form1_fgen, nullptr);
     EXPECT_TRUE(windows().Form1_fgen->isVisible());
-    windows().Form1->Timer3Timer();  // a later tick keeps it hidden
     EXPECT_FALSE(windows().Form1->isVisible());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();  // no demo-mode message
     windows().Form1_fgen->close();
 }
 

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/ui/generator_panel_window.h"
 #include "platform/core/ini_file.h"
 #include "scope/ui/calibration_time_window.h"
 #include "tests/dq710/dq710_build_rig.h"
@@ -193,6 +195,25 @@ TEST_P(Dq710Startup, ExtendCalTimeWaitsInItsWindowBeforeTheDq710sCalibration) {
     IniFile ini(env.settingsDir / "Oskira.ini");
     EXPECT_EQ(ini.readInteger(section("Menu"), "HWdialog", 1), 0);
     EXPECT_NEAR(ini.readInteger(section("Calibration"), "offs_1", 0), 135, 1);
+}
+
+// Generator-only use (Hide_scope) outside demo mode is no demo mode: the first start checks the
+// instrument and calibrates it while the oscilloscope's window stays hidden, says nothing of demo
+// mode, and opens the generator panel.
+TEST_P(Dq710Startup, AHiddenScopeOutsideDemoModeIsCheckedAndCalibrated) {
+    start("[Hardware]\nDemoMode=0\n[" + section("Menu") + "]\nHide_scope=1\nNo_Gen=0\n");
+    const ScopeState& s = program->state();
+    EXPECT_EQ(s.flags.DemoMode, 0);
+    EXPECT_EQ(s.lifecycle.DeviceMissing, 0);
+    EXPECT_GT(sim.polls(), 0);
+    EXPECT_EQ(s.flags.HWdialog, 0);
+    EXPECT_NEAR(s.calibration.offs_1, 135, 1);
+    EXPECT_EQ(std::ranges::count(boxes, QStringLiteral("The calibration is complete.")), 1);
+    for (const QString& box : boxes)
+        EXPECT_FALSE(box.contains(QStringLiteral("demo mode"))) << box.toStdString();
+    EXPECT_FALSE(program->windows().Form1->isVisible());
+    ASSERT_NE(program->windows().Form1_fgen, nullptr);
+    EXPECT_TRUE(program->windows().Form1_fgen->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -323,6 +323,25 @@ constexpr AutosetProfile kM4460Autoset = [] {
     return autoset;
 }();
 
+constexpr Dq710ModelTraits kDq710Traits{.model = Dq710Model::Dq710,
+                                        .sectionSuffix = "_710",
+                                        .gnd = true,
+                                        .timeBaseCorrections = true,
+                                        .postProcessing = true,
+                                        .extendedCalibrationTime = true,
+                                        .hideScopeAtStart = true,
+                                        .probePrompt = false,
+                                        .calibrationReportLines = 5};
+constexpr Dq710ModelTraits kM4460Traits{.model = Dq710Model::M4460,
+                                        .sectionSuffix = "_4460",
+                                        .gnd = false,
+                                        .timeBaseCorrections = false,
+                                        .postProcessing = false,
+                                        .extendedCalibrationTime = false,
+                                        .hideScopeAtStart = false,
+                                        .probePrompt = true,
+                                        .calibrationReportLines = 2};
+
 constexpr ModelProfile::Captions captions(std::string_view model, std::string_view about) {
     return {
         .application = "Oscilloscope",
@@ -345,7 +364,7 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
                                std::span<const ProgramWindow> windows, std::string_view about,
                                std::span<const PanelButton> controls,
                                std::span<const CalibrationKey> calibrationKeys,
-                               const AutosetProfile& autoset) {
+                               const AutosetProfile& autoset, const Dq710ModelTraits& traits) {
     return {
         .model = model,
         .mainCaption = "Oscilloscope",
@@ -384,37 +403,23 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
                   .recorderHelp = model == "M4460" ? "REC4460.chm" : "REC710.chm"},
         .snapshot = kSnapshot,
         .autoset = autoset,
+        // Generator-only use still looks for the instrument; only the DQ710 keeps its window
+        // hidden.
+        .hideScopeHidesMainWindow = traits.hideScopeAtStart,
+        .hideScopeStartsInDemo = false,
         .calibrationKeys = calibrationKeys,
         .screen = kDq710Screen,
         .sequencerDialogsInUserData = false,
     };
 }
 
-constexpr ModelProfile kDq710 =
-    profile("DQ710", "_710", "DQ710DG.lock", kDq710Programs, kDq710Rows, kDq710Windows,
-            "Software for Orvanta PC Oscilloscope DQ710", kDq710Buttons, kDq710Keys, kAutoset);
-constexpr ModelProfile kM4460 = profile(
-    "M4460", "_4460", "M4460DG.lock", kM4460Programs, kM4460Rows, kM4460Windows,
-    "Software for Orvanta PC Oscilloscope M4460", kM4460Buttons, kCommonKeys, kM4460Autoset);
-
-constexpr Dq710ModelTraits kDq710Traits{.model = Dq710Model::Dq710,
-                                        .sectionSuffix = "_710",
-                                        .gnd = true,
-                                        .timeBaseCorrections = true,
-                                        .postProcessing = true,
-                                        .extendedCalibrationTime = true,
-                                        .hideScopeAtStart = true,
-                                        .probePrompt = false,
-                                        .calibrationReportLines = 5};
-constexpr Dq710ModelTraits kM4460Traits{.model = Dq710Model::M4460,
-                                        .sectionSuffix = "_4460",
-                                        .gnd = false,
-                                        .timeBaseCorrections = false,
-                                        .postProcessing = false,
-                                        .extendedCalibrationTime = false,
-                                        .hideScopeAtStart = false,
-                                        .probePrompt = true,
-                                        .calibrationReportLines = 2};
+constexpr ModelProfile kDq710 = profile("DQ710", "_710", "DQ710DG.lock", kDq710Programs, kDq710Rows,
+                                        kDq710Windows, "Software for Orvanta PC Oscilloscope DQ710",
+                                        kDq710Buttons, kDq710Keys, kAutoset, kDq710Traits);
+constexpr ModelProfile kM4460 =
+    profile("M4460", "_4460", "M4460DG.lock", kM4460Programs, kM4460Rows, kM4460Windows,
+            "Software for Orvanta PC Oscilloscope M4460", kM4460Buttons, kCommonKeys, kM4460Autoset,
+            kM4460Traits);
 
 }  // namespace
 

@@ -26,7 +26,7 @@ struct Dq710ModelTraits {
     bool timeBaseCorrections;        // f20us_offs, f10us_offs, f4us_offs
     bool postProcessing;             // spectrum delay, GND levelling, smoothing, median
     bool extendedCalibrationTime;    // the "Extended calibration time" window
-    bool hideScopeAtStart;           // the start-up timer hides a generator-only main window
+    bool hideScopeAtStart;           // generator-only use keeps the main window hidden
     bool probePrompt;                // calibration asks for the probe to be shorted first
     int calibrationReportLines;      // stages the report names (offset, 1V, then the time bases)
 };
