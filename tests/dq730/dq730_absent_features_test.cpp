@@ -276,5 +276,16 @@ TEST_F(Dq730Absent, PersistKeepsTheTracesAndItsReleaseRedrawsTheLastOne) {
     form().close();
 }
 
+// The model has no x10 probe: a factor of 10 in its settings section scales no read-out.
+TEST_F(Dq730Absent, AProbeFactorInTheSettingsFileScalesNothing) {
+    for (const Build& build : kBuilds) {
+        start(build, "[ScopeMainForm_730]\nProbe_CH1=10\nProbe_CH2=10\n");
+        EXPECT_EQ(program->state().channels.Ch1ProbeFactor, 1.0) << build.name;
+        EXPECT_EQ(program->state().channels.Ch2ProbeFactor, 1.0) << build.name;
+        form().close();
+        program.reset();
+    }
+}
+
 }  // namespace
 }  // namespace vaskoria
