@@ -392,17 +392,23 @@ bool writeCloseSettings(IniFile& ini, ScopeState& s, const ModelProfile& profile
     w.boolean(kMenu, "ShowHistoryHint", d.ShowHistoryHint != 0);
     w.boolean(kMenu, "ClearDisplay", s.panel.ClearDisplay != 0);
 
+    // A build without the persistence modes keeps no persistence keys.
     const auto& m = s.menu;
-    w.boolean(kPersistence, "NormalPersistence", m.NormalPersistence);
-    w.boolean(kPersistence, "Persistence_with_Intensity_Grading",
-              m.PersistenceWithIntensityGrading);
-    w.boolean(kPersistence, "VariablePersistence", m.VariablePersistence);
+    const bool persistence = profile.features.persistenceModes;
+    if (persistence) {
+        w.boolean(kPersistence, "NormalPersistence", m.NormalPersistence);
+        w.boolean(kPersistence, "Persistence_with_Intensity_Grading",
+                  m.PersistenceWithIntensityGrading);
+        w.boolean(kPersistence, "VariablePersistence", m.VariablePersistence);
+    }
     if (secondStageRan) {
-        w.text(kPersistence, "Number_of_Acquisitions", m.NumberOfAcquisitions);
-        w.text(kPersistence, "LowColor", m.LowColor);
-        w.text(kPersistence, "HighColor", m.HighColor);
-        w.integer(kPersistence, "Duration", d.PersistenceDepthMask);
-        w.integer(kPersistence, "Duration2", d.PersistenceDuration);
+        if (persistence) {
+            w.text(kPersistence, "Number_of_Acquisitions", m.NumberOfAcquisitions);
+            w.text(kPersistence, "LowColor", m.LowColor);
+            w.text(kPersistence, "HighColor", m.HighColor);
+            w.integer(kPersistence, "Duration", d.PersistenceDepthMask);
+            w.integer(kPersistence, "Duration2", d.PersistenceDuration);
+        }
         w.integer(kMenu, "Ch1RiseFallThreshold", d.Ch1RiseFallThreshold);
         w.integer(kMenu, "Ch2RiseFallThreshold", d.Ch2RiseFallThreshold);
         w.integer(kMenu, "Ch1WidthThreshold", d.Ch1WidthThreshold);

@@ -90,6 +90,13 @@ constexpr Key kMath[] = {{"CH1+CH2", "CH1CH21", "CH1CH21Click"},
                          {"XY_Plot", "XYplot1", "xyplot1Click"},
                          {"CH2_Invert", "InvertCH21", "InvertCH21Click"},
                          {"CH1_Invert", "InvertCH11", "InvertCH11Click"}};
+// The [Math] keys the format stores: all of them, or all but CH1_Invert.
+std::vector<Key> mathKeys(const SnapshotFormat& format) {
+    std::vector<Key> keys;
+    for (const Key& k : kMath)
+        if (format.ch1Invert || k.key != "CH1_Invert") keys.push_back(k);
+    return keys;
+}
 constexpr Key kAverage[] = {{"Off", "Off1", "Off1Click"}, {"2", "N21", "N21Click"},
                             {"4", "N41", "N41Click"},     {"8", "N81", "N81Click"},
                             {"16", "N161", "N161Click"},  {"32", "N321", "N321Click"},
@@ -323,7 +330,7 @@ class Writer : Access {
         down("DSO_Markers", kDsoMarkers);
         downs("FFT_Markers", kFftMarkers);
         if (has.mathItems) {
-            downs("Math", kMath);
+            for (const Key& k : mathKeys(format)) down("Math", k);
             boolean("Math", "Button", Access::down("SpeedButton21"));
         }
         if (format.average) downs("Average", kAverage);
@@ -549,7 +556,8 @@ void Recall::run(RecallEntry entry) {
         menu("Trigger", {"HF_Reject", "HFReject1", "HFReject1Click"});
     }
     menu("DSO_Markers", kDsoMarkers);
-    if (has.mathItems) menus("Math", kMath);
+    if (has.mathItems)
+        for (const Key& k : mathKeys(format)) menu("Math", k);
     menus("View", kViewMenu);
     // 15..16. The recorder.
     // (A build whose recorder window is not connected keeps the keys and presses nothing.)
@@ -682,7 +690,7 @@ std::vector<std::string> snapshotWindowHandlers(const ModelProfile& model) {
     };
     if (format.persistence) names.emplace_back("OKRightDlg.OKBtnClick");
     if (has.bigScreen) names.emplace_back("Form11.SpeedButton22Click");
-    if (has.mathItems) add(kMath);
+    if (has.mathItems) add(mathKeys(format));
     add(kViewMenu);
     add(std::array{kDsoMarkers, kMaximum, kAverageFft});
     if (format.dotJoin) add(std::array{kDotJoin});

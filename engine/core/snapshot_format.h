@@ -23,6 +23,7 @@ struct SnapshotFormat {
     bool average = true;        // [Average] and [Trigger] HF_Reject
     bool dotJoin = true;        // [View] DotJoin
     bool vectorAverage = true;  // [FFT_Options] VectorAverage
+    bool ch1Invert = true;      // [Math] CH1_Invert
     // [CH1] lists the volts/div keys before the coupling keys.
     bool rangesFirst = false;
     // [Trigger] CH1 and CH2 hold the "AC" and "DC" buttons' states: written, never recalled.

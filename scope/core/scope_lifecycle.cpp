@@ -168,6 +168,9 @@ void ScopeLifecycle::secondStage() {
     // The second stage's reads: one reading of the file.
     IniFile::Pass readPass(ini);
     readProbeSettings(ini, s, engine_.profile());
+    // A model without the x10 probe measures x1 whatever factor the file holds.
+    if (!engine_.profile().features.probes)
+        s.channels.Ch1ProbeFactor = s.channels.Ch2ProbeFactor = 1.0;
     const bool x10[2] = {s.channels.Ch1ProbeFactor == 10.0, s.channels.Ch2ProbeFactor == 10.0};
     if (x10[0] || x10[1]) s.channels.ProbeWarningOff = 1;
     for (int ch = 1; ch <= 2; ++ch)

@@ -91,7 +91,7 @@ TEST_F(Dq730WindowItems, OffersNoPersistenceModesNorThresholds) {
     program.reset();
     testing::writeFile(env.settingsDir / "Oskira.ini",
                        "[Hardware]\nDemoMode=1\n[Menu_730]\nHWdialog=0\nNoNote=1\n"
-                       "[Persistence_730]\nNormalPersistence=0\nVariablePersistence=1\n");
+                       "[Persistence]\nNormalPersistence=0\nVariablePersistence=1\n");
     program = std::make_unique<testing::Dq730BuildProgram>(env, port, connection, pump);
     program->start();
     EXPECT_EQ(state().display.PersistenceMode, static_cast<uint8_t>(PersistenceKind::Infinite));

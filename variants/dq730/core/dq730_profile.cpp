@@ -243,6 +243,12 @@ const ModelProfile kDq730{
               .scopeHelp = kDq730Help,
               .driverHelp = kDq730DriverHelp,
               .recorderHelp = kDq730RecorderHelp},
+    // Snapshots hold none of the missing features' keys, nor CH1 inversion, dot join, vector
+    // average or the persistence's number of acquisitions.
+    .snapshot = {.persistence = false,
+                 .dotJoin = false,
+                 .vectorAverage = false,
+                 .ch1Invert = false},
     // Leaving the 1 GS/s mode only clears it: the Run loop re-arms the DQ730 itself.
     .equivalentTimeRearm = false,
     // One default colour set, black with a yellow CH1 and a green CH2, drawn with pens of its
