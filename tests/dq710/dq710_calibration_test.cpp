@@ -278,5 +278,23 @@ TEST(Dq710Calibration, ALevelOf128EndsTheCoarseStageAtOnce) {
     }
 }
 
+// The fine offset stage takes both limits of its window as inside: from level 128 (a sum of
+// 12800) one step takes the level to 127 (sum 12700) or, at three counts a step, to 125 (sum
+// 12500), and two passes without change end the stage there: one coarse and three fine
+// captures, the fifth step only reports.
+TEST(Dq710Calibration, TheFineStageEndsOnSumsAtItsLimits) {
+    for (const double countsPerStep : {-1.0, -3.0}) {
+        SCOPED_TRACE(countsPerStep);
+        Rig rig;
+        rig.sim.rangeError = {};
+        rig.sim.timeBaseError = {};
+        rig.sim.countsPerOffsetStep = countsPerStep;
+        ASSERT_TRUE(rig.calibration.start());
+        for (int step = 0; step < 5; ++step) rig.calibration.tick();
+        EXPECT_EQ(rig.state.calibration.offs_1, 129);
+        EXPECT_EQ(rig.sim.captures(), 4);
+    }
+}
+
 }  // namespace
 }  // namespace vaskoria
