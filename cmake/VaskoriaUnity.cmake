@@ -26,6 +26,7 @@ set(VASKORIA_UNITY_FILES
     tests/dq710/dq710_device_test.cpp
     tests/dq710/dq710_dialogs_test.cpp
     tests/dq710/dq710_dso_data_test.cpp
+    tests/dq710/dq710_front_panel_test.cpp
     tests/dq710/dq710_mode_switch_test.cpp
     tests/dq710/dq710_postprocess_test.cpp
     tests/dq710/dq710_print_colours_test.cpp

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -12,8 +13,10 @@
 #include "variants/dq730/core/dq730_profile.h"
 
 namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
+void check(bool ok, int line = __builtin_LINE()) {
+    if (ok) return;
+    std::fprintf(stderr, "check failed on line %d\n", line);
+    std::abort();
 }
 }  // namespace
 

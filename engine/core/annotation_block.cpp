@@ -1,5 +1,7 @@
 #include "engine/core/annotation_block.h"
 
+#include <algorithm>
+
 namespace vaskoria {
 
 namespace {
@@ -58,10 +60,18 @@ AnnotationRead readAnnotationBlock(std::span<const std::string_view> rest) {
     read.x = coordinate(line(2));
     read.y = coordinate(line(3));
     if (const auto flag = parseBoundedInt(line(4), 1)) read.transparent = *flag == 1;
-    for (size_t i = 0; i < static_cast<size_t>(*count); ++i) read.lines.emplace_back(line(5 + i));
+    // A memo line holds no line end of its own: a lone CR inside one reads as the space the
+    // writer puts in its place.
+    const auto memoLine = [](std::string_view text) {
+        std::string out(text);
+        std::replace(out.begin(), out.end(), '\r', ' ');
+        return out;
+    };
+    for (size_t i = 0; i < static_cast<size_t>(*count); ++i)
+        read.lines.push_back(memoLine(line(5 + i)));
     // The block closes with an empty line; text there (a block written by hand) is kept.
     if (!line(5 + static_cast<size_t>(*count)).empty())
-        read.lines.emplace_back(line(5 + static_cast<size_t>(*count)));
+        read.lines.push_back(memoLine(line(5 + static_cast<size_t>(*count))));
     read.found = AnnotationFound::Block;
     return read;
 }

@@ -463,13 +463,22 @@ void FrontPanel::AsetaAika(uint8_t zoom, std::string_view text) {
         display.SampleRateText = fp.SampleRateTextNew;
 
         panel.ZoomStep = std::max<int>(zoom, 1);
-        // A stopped trace is redrawn stretched by the ratio of the new to the captured time base.
+        // A stopped trace is redrawn stretched by the ratio of the new to the captured time base;
+        // on a model whose rows give sample periods (several rows share a rate), by the ratio
+        // of the periods.
         const int32_t traced =
             panel.TraceTimeDiv10ns > 0 ? panel.TraceTimeDiv10ns : panel.TimeDiv10ns;
-        panel.SampleStepPx =
-            static_cast<double>(panel.TimeDiv10ns) / traced * panel.PixelsPerSample;
+        double stretch = static_cast<double>(panel.TimeDiv10ns) / traced;
+        const TimeBaseRow* shown = downTimeBaseRow();
+        const TimeBaseRow* captured = nullptr;
+        for (const auto& row : profile_.timeBaseRows)
+            if (row.timeDiv10ns == traced && row.timeValue > 0) captured = &row;
+        if (shown && shown->timeValue > 0 && captured)
+            stretch = static_cast<double>(shown->timeValue) / captured->timeValue;
+        panel.SampleStepPx = stretch * panel.PixelsPerSample;
         if (panel.SampleStepPx >= 65535.0) panel.SampleStepPx = 100.0;
-        const bool drawable = panel.SampleStepPx > 0.4 && panel.SampleStepPx < 80.0;
+        const bool drawable =
+            panel.SampleStepPx > profile_.redrawStepAbove && panel.SampleStepPx < 80.0;
 
         const double step = static_cast<double>(panel.PixelsPerSample) /
                             (panel.ZoomStep * (panel.LogicAnalyzerMode ? 20.0 : 5.0));
@@ -891,7 +900,7 @@ void FrontPanel::ScrollBar2Change() {
     }
     panel.CapturesSinceChange = 0;
     each(&FrontPanelScreenPort::putsataanko);
-    if (panel.SampleStepPx > 0.4) {
+    if (panel.SampleStepPx > profile_.redrawStepAbove) {
         each(&FrontPanelScreenPort::fft_viiva_off);
         each(&FrontPanelScreenPort::poisto);
         double step = 1.0;

@@ -95,6 +95,9 @@ struct ModelProfile {
     // seconds without a trigger.
     int32_t readoutEveryCaptureAbove10ns = 1000000;
     int triggerNoticeSeconds = 3;
+    // A stopped trace is drawn again on another time/div, or moved by the scroll bar, only
+    // while the drawing step it then takes lies above this (and, on a time/div, below 80).
+    double redrawStepAbove = 0.4;
 
     // --- The build's windows and captions ------------------------------------------------
     // The windows made at start beside the main window, in their order; FunctionGenerator when

@@ -6,6 +6,7 @@
 
 #include "display/ui/big_screen_control_strip.h"
 #include "display/ui/big_screen_window.h"
+#include "engine/core/scope_state.h"
 #include "scope/core/scope_core.h"
 #include "scope/ui/front_panel_widget.h"
 #include "scope/ui/main_window.h"
@@ -60,9 +61,9 @@ bool TForm1::densityMarkersChecked() const {
 void TForm1::showVectorAverageNote() {
     spectrumHost->showVectorAverageNote();
 }
-// No data file is loaded in this program.
+// The scope data file shown, if any: the faces' captions name it.
 std::string TForm1::loadedFileName() const {
-    return {};
+    return engine_.state().acquisition.LoadedFileName;
 }
 
 }  // namespace vaskoria

@@ -207,7 +207,8 @@ TEST_F(Dq710Acquisition, TheTriggerNoticeReturnsAfterTwoSeconds) {
 }
 
 // Demo mode on the DQ710's own demo device: read-outs on every 6th capture, and on every
-// capture at 40 ms/div and 100 ms/div; each capture waits for the time/div in ms + 1.
+// capture at 40 ms/div and 100 ms/div; each capture waits for the sample period's time/div in
+// ms + 1 (101 ms at 100 ms/div and 40 ms/div, 2 ms at 1 ms/div), none at 0.2 ms/div and faster.
 TEST_F(Dq710Acquisition, DemoRunPacesCapturesAndReadouts) {
     struct Row {
         uint8_t timeBaseCode;
@@ -216,8 +217,9 @@ TEST_F(Dq710Acquisition, DemoRunPacesCapturesAndReadouts) {
         int captures;  // a tick starts the pacing, the first tick past it takes the capture
         int readouts;
     };
-    for (const Row& r : {Row{88, 100000, 1000, 25, 5}, Row{65, 4000000, 1000, 7, 7},
-                         Row{66, 2000000, 1000, 25, 5}}) {
+    for (const Row& r :
+         {Row{88, 100000, 1000, 25, 5}, Row{65, 4000000, 1000, 7, 7}, Row{66, 2000000, 1000, 25, 5},
+          Row{64, 10000000, 1000, 7, 7}, Row{90, 20000, 1000, 50, 9}}) {
         SCOPED_TRACE(r.timeBaseCode);
         state.flags.DemoMode = 1;
         state.panel.TimeBaseCode = r.timeBaseCode;

@@ -101,6 +101,38 @@ TEST_P(Dq710Autoset, ASilentInstrumentEndsItWithAMessage) {
     EXPECT_FALSE(engine.state().acquisition.FastTimer1Enabled);
 }
 
+// Where the ladders end for other signals: runs of 50..200 samples on the first time/div pass
+// leave the starting "4us"; runs of about 25 samples there press "2us", "1us" and "0.4us" in
+// turn (not "0.2us", below 20); a signal clipped at "3V" stays on "3V".
+TEST_P(Dq710Autoset, TheLaddersEndWhereTheSignalSays) {
+    struct Row {
+        const char* name;
+        double hz;
+        double amplitude;
+        uint8_t voltsDivCode;
+        const char* timeButton;
+    };
+    // 201 kHz: 80 samples a half period at 32 MS/s; 630 kHz: 25.4. Neither a multiple of the
+    // 8 kS/s of the range stage, which would show it as a flat level.
+    const Row rows[] = {
+        {"RunsInTheWindow", 201e3, 1.0, 9, "SpeedButton5us"},
+        {"RunsOf25", 630e3, 1.0, 9, "SpeedButton05us"},
+        {"ClippedAt3V", 3000, 20.0, 13, "SpeedButton02ms"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        sim.ch1 = [r](double t) { return r.amplitude * std::sin(2 * std::numbers::pi * r.hz * t); };
+        form->Autoset1Click();
+        engine.autoset().runToEnd();
+        engine.SpeedButtonRunClick(false);
+        const auto& p = engine.state().panel;
+        EXPECT_EQ(p.Ch1VoltsDivCode, r.voltsDivCode);
+        EXPECT_TRUE(engine.frontPanel().controls().down(r.timeButton));
+        EXPECT_EQ(p.TriggerOffCode, 0);
+        EXPECT_TRUE(form->messages.empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, Dq710Autoset,
                          ::testing::Values(Dq710Model::Dq710, Dq710Model::M4460),
                          [](const auto& info) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "variants/dq710/core/dq710_calibration.h"
 #include "variants/dq710/core/dq710_device.h"
+#include "variants/dq710/core/dq710_link.h"
 #include "variants/dq710/core/dq710_panel.h"
 
 namespace vaskoria {
@@ -167,6 +169,131 @@ TEST(Dq710Calibration, TheKitAsksFirstAndReportsTwoLines) {
     ASSERT_EQ(kit.window.lines.size(), 4u);
     EXPECT_NEAR(kit.state.calibration.offs_1, 136, 1);
     EXPECT_EQ(kit.state.calibration.f20us_offs1, 0);
+}
+
+// Each reported item judged by its limits, through the calibrator and the "Calibration.log" it
+// writes: the instrument's errors are set so that the servo of one item ends exactly on the
+// value of the row, the others well inside their limits. An item out of its limits is reported
+// "FAIL" with the value found and keeps its previous value, listed after the results.
+//
+// Without errors the offset base ends one step above 128 (the coarse servo finds level 128, the
+// fine one takes a sum of 12800 down to 12700, level 127), and every correction, measured
+// against it, one step below its error.
+TEST(Dq710Calibration, EachItemIsJudgedByItsLimitsInTheLog) {
+    enum class Item { Offset, V1, F20us, F10us, F4us };
+    struct Row {
+        Item item;
+        int value;  // where the item's servo ends
+        bool ok;
+    };
+    const Row rows[] = {
+        {Item::Offset, 100, false}, {Item::Offset, 101, true}, {Item::Offset, 155, true},
+        {Item::Offset, 156, false}, {Item::V1, -50, false},    {Item::V1, -49, true},
+        {Item::V1, 49, true},       {Item::V1, 50, false},     {Item::F20us, -50, false},
+        {Item::F20us, -49, true},   {Item::F20us, 49, true},   {Item::F20us, 50, false},
+        {Item::F10us, -50, false},  {Item::F4us, 50, false},
+    };
+    for (const Row& r : rows) {
+        Rig rig;
+        SCOPED_TRACE(std::to_string(static_cast<int>(r.item)) + " at " + std::to_string(r.value));
+        auto& c = rig.state.calibration;
+        // The values of an earlier calibration.
+        c.offs_1 = 130;
+        c.v5_offs1 = 3;
+        c.f20us_offs1 = 4;
+        c.f10us_offs1 = 5;
+        c.f5us_offs1 = 6;
+        const CalibrationState previous = c;
+        rig.sim.rangeError = {};
+        rig.sim.timeBaseError = {};
+        std::string_view label;
+        int32_t CalibrationState::*key = nullptr;
+        switch (r.item) {
+            case Item::Offset:  // on "3V" at 2 ms/div
+                rig.sim.rangeError[0] = r.value - 129;
+                label = dq710_label::kOffset3V, key = &CalibrationState::offs_1;
+                break;
+            case Item::V1:
+                rig.sim.rangeError[1] = r.value + 1;
+                label = dq710_label::kOffset1V, key = &CalibrationState::v5_offs1;
+                break;
+            case Item::F20us:  // 8 MS/s
+                rig.sim.timeBaseError[2] = r.value + 1;
+                label = dq710_label::kCorrection20us, key = &CalibrationState::f20us_offs1;
+                break;
+            case Item::F10us:  // 16 MS/s
+                rig.sim.timeBaseError[1] = r.value + 1;
+                label = dq710_label::kCorrection10us, key = &CalibrationState::f10us_offs1;
+                break;
+            case Item::F4us:  // 32 MS/s
+                rig.sim.timeBaseError[0] = r.value + 1;
+                label = dq710_label::kCorrection4us, key = &CalibrationState::f5us_offs1;
+                break;
+        }
+        ASSERT_TRUE(rig.calibration.run());
+
+        std::vector<std::string> log;
+        std::stringstream text(rig.log());
+        for (std::string line; std::getline(text, line, '\n');) {
+            ASSERT_TRUE(!line.empty() && line.back() == '\r') << "CR LF line ends";
+            line.pop_back();
+            log.push_back(line);
+        }
+        EXPECT_EQ(log, rig.window.lines) << "the log holds the results list";
+        const std::string result =
+            std::string(label) + std::to_string(r.value) + (r.ok ? "\tOK" : "\tFAIL");
+        EXPECT_NE(std::find(log.begin(), log.end(), result), log.end()) << result;
+        const auto failures = std::count_if(
+            log.begin(), log.end(), [](const std::string& l) { return l.ends_with("\tFAIL"); });
+        EXPECT_EQ(failures, r.ok ? 0 : 1);
+        EXPECT_EQ(rig.window.failed, !r.ok);
+        EXPECT_EQ(rig.window.message, r.ok ? kDq710CalibrationComplete : kDq710CalibrationFailed);
+        EXPECT_EQ(c.*key, r.ok ? r.value : previous.*key);
+        const auto kept = std::find(log.begin(), log.end(), std::string(kCalibrationKeptTitle));
+        if (r.ok) {
+            EXPECT_EQ(kept, log.end());
+        } else {
+            ASSERT_NE(kept, log.end());
+            EXPECT_EQ(log.back(), std::string(label) + std::to_string(previous.*key));
+        }
+    }
+}
+
+// A first level measurement of exactly 128 ends the coarse offset stage after that one pass:
+// the next step is already the fine stage's full capture. One step off, the coarse stage
+// measures again.
+TEST(Dq710Calibration, ALevelOf128EndsTheCoarseStageAtOnce) {
+    for (const int error : {0, 1}) {
+        Rig rig;
+        rig.sim.rangeError = {error, 0, 0, 0, 0, 0};
+        rig.sim.timeBaseError = {};
+        ASSERT_TRUE(rig.calibration.start());
+        rig.calibration.tick();
+        EXPECT_EQ(rig.state.calibration.offs_1, 128 + error);
+        rig.calibration.tick();
+        if (error == 0)
+            EXPECT_EQ(rig.sim.samplesRead(), kDq710CaptureSamples) << "a full capture";
+        else
+            EXPECT_EQ(rig.sim.samplesRead(), kDq710ShortSamples) << "a level measurement";
+    }
+}
+
+// The fine offset stage takes both limits of its window as inside: from level 128 (a sum of
+// 12800) one step takes the level to 127 (sum 12700) or, at three counts a step, to 125 (sum
+// 12500), and two passes without change end the stage there: one coarse and three fine
+// captures, the fifth step only reports.
+TEST(Dq710Calibration, TheFineStageEndsOnSumsAtItsLimits) {
+    for (const double countsPerStep : {-1.0, -3.0}) {
+        SCOPED_TRACE(countsPerStep);
+        Rig rig;
+        rig.sim.rangeError = {};
+        rig.sim.timeBaseError = {};
+        rig.sim.countsPerOffsetStep = countsPerStep;
+        ASSERT_TRUE(rig.calibration.start());
+        for (int step = 0; step < 5; ++step) rig.calibration.tick();
+        EXPECT_EQ(rig.state.calibration.offs_1, 129);
+        EXPECT_EQ(rig.sim.captures(), 4);
+    }
 }
 
 }  // namespace

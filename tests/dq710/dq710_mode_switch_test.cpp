@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "display/core/spectrum_analyser.h"
@@ -72,6 +73,22 @@ TEST_P(Dq710ModeSwitch, MaximumAndAverageExcludeEachOther) {
     spectrum.Maximum1Click();  // twice: peak hold off
     EXPECT_EQ(state().spectrum.FftMaximum, 0);
     EXPECT_EQ(state().spectrum.FftRmsAverage, 0);
+}
+
+// With a data file shown, each face's caption is followed by the file's name without folder.
+TEST_P(Dq710ModeSwitch, TheCaptionsNameTheFileShown) {
+    const std::filesystem::path file = dir.path() / "loaded.txt";
+    form->dataFilesHost->chooseFile = [&file](const FileDialogRequest&) {
+        return QString::fromStdString(file.string());
+    };
+    capture();
+    form->dataFilesHost->SaveDSOData1Click();
+    form->dataFilesHost->OpenData1Click();
+    SpectrumAnalyser& spectrum = engine.spectrum();
+    spectrum.fft1Click();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Spectrum Analyzer - loaded.txt"));
+    spectrum.SpeedButton22Click();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Oscilloscope - loaded.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Dq710ModeSwitch,

@@ -12,12 +12,15 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/core/capture_buffers.h"
 #include "engine/core/scope_state.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/link_blocks.h"
 #include "platform/core/shared_block.h"
 #include "scope/core/scope_core.h"
+#include "scope/ui/data_files_host.h"
 #include "scope/ui/main_window.h"
 #include "scope/ui/scope_windows.h"
 #include "tests/support/fake_event_pump.h"
@@ -27,6 +30,7 @@
 #include "tests/support/simulated_dq710.h"
 #include "tests/support/temp_dir.h"
 #include "variants/dq710/core/dq710_back_end.h"
+#include "variants/dq710/core/dq710_data_loader.h"
 #include "variants/dq710/core/dq710_profile.h"
 
 namespace vaskoria {
@@ -158,6 +162,37 @@ TEST_P(Dq710Program, DemoModeOpensNoPortAndTouchesNoRegister) {
     EXPECT_EQ(connection.opens, 0);
     EXPECT_TRUE(port.log().empty());
     EXPECT_EQ(sim.captures(), 0);
+}
+
+// "Open DSO Data..." with the instrument attached: the file's capture is put on screen and
+// published by a Single that neither waits for the instrument nor reads it.
+TEST_P(Dq710Program, ALoadedFileIsReplayedWithoutTheInstrument) {
+    start(false, false);
+    Dq710DataLoader loader(engine);
+    form->dataFilesHost->useDataLoader(loader);
+    const std::filesystem::path file = dir.path() / "capture.txt";
+    form->dataFilesHost->chooseFile = [&file](const FileDialogRequest&) {
+        return QString::fromStdString(file.string());
+    };
+    engine.SpeedButtonRunClick(true);
+    runTicks(10);
+    engine.SpeedButtonRunClick(false);
+    ASSERT_GE(sim.captures(), 1);
+    form->dataFilesHost->SaveDSOData1Click();
+    const auto& frame = engine.captureBuffers().frame();
+    const std::vector<int32_t> saved(frame.begin() + kCh1Offset, frame.begin() + kCh1Offset + 4079);
+
+    const int captures = sim.captures();
+    port.clearLog();
+    SharedBlock& dso = *engine.sharedBlocks()->SharedCaptureView;
+    dso.setWord(Capture::kNewData, 0);
+    form->dataFilesHost->OpenData1Click();
+    EXPECT_EQ(dso.word(Capture::kNewData), 1);
+    EXPECT_EQ(dso.word(Capture::kCh1Section + Capture::kSamples + 200), saved[200]);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), frame.begin() + kCh1Offset));
+    EXPECT_EQ(sim.captures(), captures);
+    EXPECT_EQ(port.count(testing::LptAccess::ReadStatus), 0u) << "no poll and no read";
+    EXPECT_EQ(engine.state().flags.DemoMode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Dq710Program,

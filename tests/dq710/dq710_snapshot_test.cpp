@@ -6,6 +6,7 @@
 
 #include <QToolButton>
 
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@
 #include "engine/core/scope_device.h"
 #include "engine/core/scope_state.h"
 #include "engine/core/settings_snapshot.h"
+#include "platform/core/link_blocks.h"
+#include "platform/core/shared_block.h"
 #include "recorder/ui/recorder_window.h"
 #include "scope/ui/data_files_host.h"
 #include "tests/dq710/dq710_demo_window.h"
@@ -169,6 +172,37 @@ TEST_P(Dq710Snapshot, MissingOrBadKeysLeaveTheirSettings) {
     // A present key still toggles its item.
     recall("[View]\r\nSample_Rate=" + std::to_string(rate ? 0 : 1) + "\r\n");
     EXPECT_NE(d.ShowSampleRate, rate);
+}
+
+// Every capture is published with the rate of the row it was taken on and the full scale of
+// its range (eight divisions, in mV).
+TEST_P(Dq710Snapshot, TheSharedCaptureTakesTheRowsRateAndTheRangesFullScale) {
+    struct Row {
+        const char* range;
+        const char* time;
+        int32_t rate;
+        int32_t fullScale;
+    };
+    const Row rows[] = {
+        {"SpeedButton05v1", "SpeedButton10us", 16000000, 24000},  // "3V", "10us"
+        {"SpeedButton10mv1", "SpeedButton50ms", 800, 80},         // "10mV", "40ms"
+    };
+    SharedBlock& dso = *engine.sharedBlocks()->SharedCaptureView;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.time);
+        panel().press(r.range);
+        panel().press(r.time);
+        dso.setWord(TSharedCapture::kNewData, 0);
+        engine.SpeedButtonRunClick(true);
+        for (int i = 0; i < 12 && state().acquisition.FastTimer1Enabled; ++i) {
+            pump.now += std::chrono::milliseconds(20);
+            engine.acquisition().FastTimer1Timer();
+        }
+        engine.SpeedButtonRunClick(false);
+        ASSERT_EQ(dso.word(TSharedCapture::kNewData), 1);
+        EXPECT_EQ(dso.word(TSharedCapture::kCh1Section + TSharedCapture::kRate), r.rate);
+        EXPECT_EQ(dso.word(TSharedCapture::kCh1Section + TSharedCapture::kFullScale), r.fullScale);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Dq710Snapshot,

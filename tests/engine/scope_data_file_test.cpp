@@ -185,6 +185,12 @@ TEST(AnnotationBlock, ReadingCases) {
     EXPECT_EQ(odd.y, 5);
     EXPECT_FALSE(odd.transparent);  // left as it is
     EXPECT_EQ(odd.lines, (std::vector<std::string>{"one", "", ""}));
+
+    // A CR inside a memo line reads as the space the writer would write for it.
+    const auto cr = read({"COMMENT", "1", "1", "1", "0", "a\rb", "c\r"});
+    EXPECT_EQ(cr.lines, (std::vector<std::string>{"a b", "c "}));
+    EXPECT_EQ(encodeAnnotationBlock({cr.lines, 1, 1, false}),
+              encodeAnnotationBlock({{"a\rb", "c\r"}, 1, 1, false}));
 }
 
 // Saving and opening against the front panel, in demo mode.

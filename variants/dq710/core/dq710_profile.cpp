@@ -390,6 +390,8 @@ constexpr ModelProfile profile(std::string_view model, std::string_view suffix,
         // says "Waiting for trigger" again every 2 s.
         .readoutEveryCaptureAbove10ns = 9999999,
         .triggerNoticeSeconds = 2,
+        // A stopped trace is redrawn only from one sample a drawn point.
+        .redrawStepAbove = 0.999,
         .windows = windows,
         .captions = captions(model, about),
         .features = kFeatures,
