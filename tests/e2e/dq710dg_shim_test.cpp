@@ -26,6 +26,7 @@
 #include "platform/core/link_blocks.h"
 #include "platform/core/rendezvous.h"
 #include "platform/core/shared_block.h"
+#include "tests/support/child_process.h"
 #include "tests/support/ppdev_shim.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_display.h"
@@ -64,10 +65,7 @@ class Dq710ShimBuild : public ::testing::TestWithParam<ShimBuild> {
         std::filesystem::create_directories(config);
     }
     ~Dq710ShimBuild() override {
-        if (pid > 0 && !ended) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+        process.kill();
         ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
     }
 
@@ -84,37 +82,18 @@ class Dq710ShimBuild : public ::testing::TestWithParam<ShimBuild> {
                  "XDG_DATA_HOME=" + (dir / "xdg-data").string(),
                  "XDG_RUNTIME_DIR=" + runtime.string()})
             environment.push_back(e);
-        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* value = std::getenv(keep))
-                environment.push_back(std::string(keep) + "=" + value);
-        std::vector<char*> env;
-        for (auto& e : environment) env.push_back(e.data());
-        env.push_back(nullptr);
-        std::string path = (std::filesystem::path(binDir) / GetParam().program).string();
-        char* argv[] = {path.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-        ASSERT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, env.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_TRUE(process.start(std::filesystem::path(binDir) / GetParam().program, environment,
+                                  dir.path()));
         ASSERT_TRUE(waitUntil([&] { return findWindow(kShimTitle) || !running(); }, 90s))
             << "the program never showed its window";
         ASSERT_TRUE(running());
     }
 
-    // A program found ended here is reaped: the close and the fixture's end must not wait for
-    // or kill its pid again, which may belong to another process by then.
-    bool running() {
-        if (ended) return false;
-        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-        ended = reaped == pid;
-        return reaped == 0;
-    }
+    bool running() { return process.running(); }
 
     int close() {
         if (!askToClose(kShimTitle)) return -1;
-        waitUntil([&] { return !running(); }, 60s);
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return process.waitForExit(60s);
     }
 
     // The windows of the program's title, the largest (the oscilloscope's) first.
@@ -134,9 +113,7 @@ class Dq710ShimBuild : public ::testing::TestWithParam<ShimBuild> {
     std::filesystem::path config = dir / "config";
     std::filesystem::path report = dir / "shim.report";
     std::string savedRuntime;
-    pid_t pid = -1;
-    int status = 0;
-    bool ended = false;
+    ChildProcess process;
 };
 
 TEST_P(Dq710ShimBuild, CalibratesAtStartPublishesTheKitsSineAndWritesTheValues) {

@@ -13,6 +13,7 @@
 
 #include "platform/core/ini_file.h"
 #include "platform/core/rendezvous.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria::testing {
@@ -34,9 +35,7 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 struct LoggerProgram {
     TempDir dir;
     std::filesystem::path config = dir / "config";
-    pid_t pid = -1;
-    int status = 0;
-    bool ended = false;
+    ChildProcess process;
 
     void start() {
         const char* binDir = std::getenv("VASKORIA_BIN_DIR");
@@ -51,34 +50,10 @@ struct LoggerProgram {
             "VASKORIA_CONFIG_DIR=" + config.string(),
             "XDG_RUNTIME_DIR=" + runtime.string(),
         };
-        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* value = std::getenv(keep))
-                environment.push_back(std::string(keep) + "=" + value);
-        std::vector<char*> env;
-        for (auto& e : environment) env.push_back(e.data());
-        env.push_back(nullptr);
-        std::string path = (std::filesystem::path(binDir) / "DQ71_4476").string();
-        char* argv[] = {path.data(), nullptr};
-        ASSERT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
+        ASSERT_TRUE(process.start(std::filesystem::path(binDir) / "DQ71_4476", environment));
     }
-    // A program found ended here is reaped: the close and the fixture's end must not wait for
-    // or kill its pid again, which may belong to another process by then.
-    bool running() {
-        if (ended) return false;
-        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-        ended = reaped == pid;
-        return reaped == 0;
-    }
-    int waitForExit() {
-        waitUntil([&] { return !running(); }, 60s);
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ~LoggerProgram() {
-        if (pid > 0 && !ended) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
+    bool running() { return process.running(); }
+    int waitForExit() { return process.waitForExit(60s); }
 };
 
 TEST(Dq71_4476Program, FirstRunWritesTheDefaultsAndClosesThroughItsTitle) {

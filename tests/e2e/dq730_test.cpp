@@ -29,6 +29,7 @@
 #include "platform/core/link_blocks.h"
 #include "platform/core/rendezvous.h"
 #include "platform/core/shared_block.h"
+#include "tests/support/child_process.h"
 #include "tests/support/ppdev_shim.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_display.h"
@@ -83,10 +84,7 @@ class Dq730Build : public ::testing::Test {
         std::filesystem::create_directories(dir / "data" / "Orvanta" / "VASKORIA");
     }
     ~Dq730Build() override {
-        if (pid > 0 && !ended) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+        process.kill();
         ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
     }
 
@@ -109,23 +107,8 @@ class Dq730Build : public ::testing::Test {
                  "XDG_CONFIG_HOME=" + (dir / "xdg-config").string(),
                  "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_RUNTIME_DIR=" + runtime.string()})
             environment.push_back(e);
-        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* value = std::getenv(keep))
-                environment.push_back(std::string(keep) + "=" + value);
-        std::vector<char*> env;
-        for (auto& e : environment) env.push_back(e.data());
-        env.push_back(nullptr);
-        std::string path = (std::filesystem::path(binDir) / "DQ730").string();
-        char* argv[] = {path.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string logPath = (dir / "program.log").string();
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-        ASSERT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, env.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_TRUE(process.start(std::filesystem::path(binDir) / "DQ730", environment, dir.path(),
+                                  dir / "program.log"));
         ASSERT_TRUE(waitFor([&] { return findWindow(kTitle) || !running(); }, 90s))
             << "the program never showed its window";
         ASSERT_TRUE(running());
@@ -133,14 +116,7 @@ class Dq730Build : public ::testing::Test {
         capture = SharedBlock::openOrCreate(Capture::kName, Capture::kBytes);
     }
 
-    // A program found ended here is reaped: the close and the fixture's end must not wait for
-    // or kill its pid again, which may belong to another process by then.
-    bool running() {
-        if (ended) return false;
-        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-        ended = reaped == pid;
-        return reaped == 0;
-    }
+    bool running() { return process.running(); }
 
     // The argument and its sequence number first, the code last; done once the program echoes
     // the number (a command written before the program serves is written again).
@@ -158,8 +134,7 @@ class Dq730Build : public ::testing::Test {
 
     int close() {
         if (!askToClose(kTitle)) return -1;
-        waitFor([&] { return !running(); }, 60s);
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return process.waitForExit(60s);
     }
     std::string log() const {
         std::ifstream in(dir / "program.log");
@@ -173,9 +148,7 @@ class Dq730Build : public ::testing::Test {
     std::filesystem::path config = dir / "config";
     std::filesystem::path report = dir / "shim.report";
     std::string savedRuntime;
-    pid_t pid = -1;
-    int status = 0;
-    bool ended = false;
+    ChildProcess process;
     int32_t sequence = 0;
     std::unique_ptr<SharedBlock> client;
     std::unique_ptr<SharedBlock> capture;

@@ -15,6 +15,7 @@
 
 #include "platform/core/ini_file.h"
 #include "platform/core/rendezvous.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace vaskoria::testing {
@@ -32,47 +33,6 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
     }
     return true;
 }
-
-class RunningProgram {
-  public:
-    RunningProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
-                   const std::vector<std::string>& environment) {
-        std::vector<char*> env;
-        for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-        env.push_back(nullptr);
-        std::string path = program.string();
-        char* argv[] = {path.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        started_ = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, env.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RunningProgram() {
-        if (started_ && !ended_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool started() const { return started_; }
-    bool running() {
-        if (ended_) return false;
-        const pid_t reaped = ::waitpid(pid_, &status_, WNOHANG);
-        ended_ = reaped == pid_;
-        return reaped == 0;
-    }
-    // Waits for the end; the exit code, or -1 when it did not end normally in time.
-    int waitForExit(std::chrono::milliseconds limit) {
-        waitFor([&] { return !running(); }, limit);
-        return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int status_ = 0;
-    bool started_ = false;
-    bool ended_ = false;
-};
 
 TEST(Dqu7700dgProgram, StartsInDemoModeAndClosesThroughItsWindowTitle) {
     const char* binDir = std::getenv("VASKORIA_BIN_DIR");
@@ -92,12 +52,10 @@ TEST(Dqu7700dgProgram, StartsInDemoModeAndClosesThroughItsWindowTitle) {
         "XDG_DATA_HOME=" + (dir / "xdg-data").string(),
         "XDG_RUNTIME_DIR=" + runtime.string(),
     };
-    for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char* value = std::getenv(keep))
-            environment.push_back(std::string(keep) + "=" + value);
 
-    RunningProgram program(std::filesystem::path(binDir) / "DQU7700DG", dir.path(), environment);
-    ASSERT_TRUE(program.started());
+    ChildProcess program;
+    ASSERT_TRUE(
+        program.start(std::filesystem::path(binDir) / "DQU7700DG", environment, dir.path()));
     ASSERT_TRUE(waitFor([&] { return findWindow(kTitle) || !program.running(); }, 60s))
         << "the program never showed its window";
     ASSERT_TRUE(program.running());
